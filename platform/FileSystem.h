@@ -1,0 +1,98 @@
+#pragma once
+
+// The file system as the engine sees it, over POSIX.
+//
+// Names inside the system keep the backslashes of the game's data ("data\\models\\box.mlf").
+// At this boundary a backslash becomes '/', empty components (from doubled
+// separators) are dropped, and every component is looked up without regard to
+// case (an exact match first), so "Data" and "data" name one folder on every
+// machine. A name is absolute when it begins with '/' or with two backslashes;
+// a single leading backslash stays relative.
+//
+// Nothing here throws; failures are reported by the results. The functions keep
+// no state and may be called from any thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// True when the name begins with '/' or with two backslashes.
+bool IsAbsolutePath(const std::string& path);
+
+// The name with '/' separators and without empty components; an absolute name
+// keeps one leading '/' ("/" alone for the root). No disk access.
+std::string ToNativePath(const std::string& path);
+
+// ToNativePath, then each component matched against its folder's entries: the
+// exact name when it exists, else the first (in byte order) that differs only in
+// case, else the component as written (so a file about to be created keeps its name).
+std::string ResolvePath(const std::string& path);
+
+// A file or a folder exists at the name (links followed).
+bool PathExists(const std::string& path);
+bool IsFolder(const std::string& path);
+
+// Creates one folder; false when it could not be made (also when it exists).
+bool CreateFolder(const std::string& path);
+
+// '*' matches any run of characters, '?' any one; letters match either case.
+bool MatchesMask(const std::string& name, const std::string& mask);
+
+struct FoundFile {
+    std::string name;  // the entry's own name, without its folder
+    bool isFolder;
+};
+
+// The entries of a folder whose names match the mask, without "." and "..",
+// sorted by name without regard to case (byte order breaks ties). Links to
+// folders are left out, so a search never walks into them; links to files are
+// listed as files. An unreadable folder gives an empty list.
+std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& mask);
+
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share; created when missing. "" when neither is known or the
+// folder cannot be made.
+std::string GetAppDataPath();
+
+// Removes a file, or a folder with everything in it. Links are removed, never
+// followed. Refuses (false, nothing touched) an empty name, the root folder and
+// any name with a ".." or "." component.
+bool DeleteTree(const std::string& path);
+
+// Moves a finished temporary file over the target in one step: the temporary
+// file's bytes are forced to disk first, so the target is either the old file
+// or the whole new one. False when either step fails.
+bool ReplaceFile(const std::string& temporary, const std::string& target);
+
+// One open operating-system file, read or written at explicit offsets, so two
+// users of one object never disturb each other through a shared position.
+class File {
+public:
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens an existing regular file for reading; a folder or a device fails.
+    bool OpenForReading(const std::string& path);
+    // Creates or truncates a file for writing; a folder fails.
+    bool OpenForWriting(const std::string& path);
+    void Close();
+    bool IsOpen() const { return descriptor >= 0; }
+
+    // Size in bytes of the file opened for reading.
+    std::uint64_t GetSize() const { return size; }
+
+    // Bytes transferred; fewer than asked at the end of the file or on failure.
+    std::size_t ReadAt(std::uint64_t offset, void* destination, std::size_t count);
+    std::size_t WriteAt(std::uint64_t offset, const void* source, std::size_t count);
+
+private:
+    int descriptor = -1;
+    std::uint64_t size = 0;
+};
+
+}  // namespace Platform

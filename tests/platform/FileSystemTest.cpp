@@ -1,0 +1,203 @@
+#include "platform/FileSystem.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include <unistd.h>
+
+using TestSupport::TempDir;
+
+namespace {
+
+// Sets an environment variable for the life of the object, then puts it back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name(name) {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+std::string Names(const std::vector<Platform::FoundFile>& found) {
+    std::string text;
+    for (const Platform::FoundFile& file : found)
+        text += file.name + (file.isFolder ? "/ " : " ");
+    return text;
+}
+
+}  // namespace
+
+TEST(FileSystem, NamesAreMappedOntoLinuxPaths) {
+    struct Case {
+        const char* name;
+        const char* native;
+        bool absolute;
+    } cases[] = {
+        {"data\\models\\box.mlf", "data/models/box.mlf", false},
+        {"data\\\\wood.jpg", "data/wood.jpg", false},
+        {"\\data\\x.bmp", "data/x.bmp", false},
+        {"\\\\home\\user\\x", "/home/user/x", true},
+        {"/opt//game/\\data\\", "/opt/game/data", true},
+        {"/", "/", true},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Platform::ToNativePath(c.name), c.native) << c.name;
+        EXPECT_EQ(Platform::IsAbsolutePath(c.name), c.absolute) << c.name;
+    }
+}
+
+TEST(FileSystem, ComponentsResolveWithoutRegardToCaseExactMatchFirst) {
+    TempDir dir;
+    dir.Write("Data/Models/Box.MLF", "x");
+    dir.Write("Data/b.txt", "x");
+    dir.Write("data/c.txt", "x");
+    struct Case {
+        const char* name;
+        const char* resolved;
+    } cases[] = {
+        {"\\DATA\\MODELS\\box.mlf", "/Data/Models/Box.MLF"},  // "Data" sorts before "data"
+        {"\\data\\c.txt", "/data/c.txt"},                     // the exact folder wins
+        {"\\Data\\B.TXT", "/Data/b.txt"},
+        {"\\data\\new\\file.txt", "/data/new/file.txt"},      // missing parts stay as written
+        {"\\DATA\\New\\File.txt", "/Data/New/File.txt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::ResolvePath(dir.Path() + c.name), dir.Path() + c.resolved) << c.name;
+    EXPECT_TRUE(Platform::PathExists(dir.Path() + "\\DATA\\MODELS\\BOX.mlf"));
+    EXPECT_TRUE(Platform::IsFolder(dir.Path() + "\\DATA\\models"));
+    EXPECT_FALSE(Platform::IsFolder(dir.Path() + "\\DATA\\models\\box.mlf"));
+}
+
+TEST(FileSystem, MasksMatchWithoutRegardToCase) {
+    struct Case {
+        const char* name;
+        const char* mask;
+        bool matches;
+    } cases[] = {
+        {"pack0.pak", "*.pak", true},  {"PACK0.PAK", "*.pak", true}, {"pack0.pakx", "*.pak", false},
+        {"a.prf", "?.prf", true},      {"ab.prf", "?.prf", false},   {"anything", "*", true},
+        {"", "*", true},               {"abc", "a*c", true},         {"abcd", "a*c", false},
+        {"a.b.c", "*.*.c", true},      {"x", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
+}
+
+TEST(FileSystem, SearchSortsWithoutCaseAndNeverListsLinkedFolders) {
+    TempDir outside;
+    outside.Write("secret.pak", "x");
+    TempDir dir;
+    dir.Write("b.pak", "x");
+    dir.Write("A.PAK", "x");
+    dir.Write("c.txt", "x");
+    dir.Write("sub.pak/inner.pak", "x");
+    dir.Write("target.bin", "x");
+    std::filesystem::create_directory_symlink(outside.Path(), dir.File("linked.pak"));
+    std::filesystem::create_symlink(dir.File("target.bin"), dir.File("file-link.pak"));
+
+    EXPECT_EQ(Names(Platform::FindFiles(dir.Path(), "*.pak")), "A.PAK b.pak file-link.pak sub.pak/ ");
+    EXPECT_EQ(Names(Platform::FindFiles(dir.Path() + "\\SUB.PAK", "*")), "inner.pak ");
+    EXPECT_TRUE(Platform::FindFiles(dir.File("missing"), "*").empty());
+}
+
+TEST(FileSystem, AppDataFolderComesFromAbsoluteXdgDataHomeElseHome) {
+    TempDir dir;
+    {
+        ScopedEnvironment data("XDG_DATA_HOME", dir.File("xdg/share").c_str());
+        EXPECT_EQ(Platform::GetAppDataPath(), dir.File("xdg/share"));
+        EXPECT_TRUE(std::filesystem::is_directory(dir.File("xdg/share")));
+    }
+    {
+        ScopedEnvironment data("XDG_DATA_HOME", "relative/share");
+        ScopedEnvironment home("HOME", dir.File("home").c_str());
+        EXPECT_EQ(Platform::GetAppDataPath(), dir.File("home/.local/share"));
+        EXPECT_TRUE(std::filesystem::is_directory(dir.File("home/.local/share")));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("relative")));
+    }
+    {
+        ScopedEnvironment data("XDG_DATA_HOME", nullptr);
+        ScopedEnvironment home("HOME", nullptr);
+        EXPECT_EQ(Platform::GetAppDataPath(), "");
+    }
+}
+
+TEST(FileSystem, DeleteTreeRefusesDangerousNames) {
+    TempDir dir;
+    dir.Write("keep/a.txt", "x");
+    const std::string refused[] = {
+        "", "/", "\\\\", "//", "/.", dir.File("keep/../keep"), dir.Path() + "\\keep\\..", dir.File("keep/."),
+    };
+    for (const std::string& name : refused)
+        EXPECT_FALSE(Platform::DeleteTree(name)) << name;
+    EXPECT_TRUE(dir.Exists("keep/a.txt"));
+}
+
+TEST(FileSystem, DeleteTreeRemovesLinksButNotWhatTheyPointAt) {
+    TempDir outside;
+    outside.Write("precious.txt", "x");
+    TempDir dir;
+    dir.Write("Profile/data.prf", "x");
+    std::filesystem::create_directory_symlink(outside.Path(), dir.File("Profile/link"));
+
+    EXPECT_TRUE(Platform::DeleteTree(dir.Path() + "\\profile"));
+    EXPECT_FALSE(dir.Exists("Profile"));
+    EXPECT_TRUE(outside.Exists("precious.txt"));
+
+    dir.Write("single.txt", "x");
+    EXPECT_TRUE(Platform::DeleteTree(dir.File("single.txt")));
+    EXPECT_FALSE(dir.Exists("single.txt"));
+    EXPECT_FALSE(Platform::DeleteTree(dir.File("single.txt")));
+}
+
+TEST(FileSystem, ReplaceFileSwapsInTheNewFileOrKeepsTheOld) {
+    TempDir dir;
+    dir.Write("game.ini", "old");
+    dir.Write("game.ini.tmp", "new");
+    EXPECT_TRUE(Platform::ReplaceFile(dir.File("game.ini.tmp"), dir.File("game.ini")));
+    EXPECT_EQ(dir.Read("game.ini"), "new");
+    EXPECT_FALSE(dir.Exists("game.ini.tmp"));
+
+    EXPECT_FALSE(Platform::ReplaceFile(dir.File("missing.tmp"), dir.File("game.ini")));
+    EXPECT_EQ(dir.Read("game.ini"), "new");
+}
+
+TEST(FileSystem, FilesOpenOnlyOnRegularFiles) {
+    TempDir dir;
+    dir.Write("folder/a.bin", "abcdef");
+    Platform::File file;
+    EXPECT_FALSE(file.OpenForReading(dir.File("folder")));
+    EXPECT_FALSE(file.OpenForWriting(dir.File("folder")));
+    EXPECT_FALSE(file.OpenForReading(dir.File("missing")));
+
+    ASSERT_TRUE(file.OpenForReading(dir.Path() + "\\FOLDER\\A.BIN"));
+    EXPECT_EQ(file.GetSize(), 6u);
+    char bytes[8] = {};
+    EXPECT_EQ(file.ReadAt(4, bytes, 8), 2u);
+    EXPECT_EQ(std::string(bytes, 2), "ef");
+
+    ASSERT_TRUE(file.OpenForWriting(dir.File("folder/out.bin")));
+    EXPECT_EQ(file.WriteAt(0, "hello", 5), 5u);
+    EXPECT_EQ(file.WriteAt(0, "J", 1), 1u);
+    file.Close();
+    EXPECT_EQ(dir.Read("folder/out.bin"), "Jello");
+}
