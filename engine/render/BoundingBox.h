@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/Matrix4.h"
+#include "engine/Ray.h"
+#include "engine/Vector3.h"
+
+namespace Brassmoth {
+
+// The box record of models, cells, particle systems and GUI windows: a local
+// axis-aligned box, an optional transform, and the world-space box, centre,
+// half-extent and bounding-sphere radius derived from them. A plain value:
+// every operation that changes min, max or the transform recomputes the
+// derived fields. Everything starts at zero; both matrices start as the
+// identity.
+class BoundingBox {
+public:
+    BoundingBox() = default;
+    BoundingBox(const Vector3& min, const Vector3& max);
+    BoundingBox(const BoundingBox& other) = default;
+    BoundingBox& operator=(const BoundingBox& other) = default;
+
+    // Copies every field, both matrices included.
+    void Assign(const BoundingBox& other) { *this = other; }
+
+    // New local bounds without a transform (both matrices become identity).
+    void SetBounds(const Vector3& newMin, const Vector3& newMax);
+    // Transforms the local bounds by matrix.
+    void SetMatrix(const Matrix4& matrix);
+    // Grows the local bounds to hold the other box's world bounds; the
+    // transform is dropped, so the merged box is in world space.
+    void Merge(const BoundingBox& other);
+    // Rebuilds world min/max, centre, half-extent and radius, through the
+    // transform when useTransform is set, otherwise resetting both matrices.
+    void Recompute(bool useTransform);
+
+    // Interpolates centre and half-extent; the result carries no transform.
+    static BoundingBox Lerp(const BoundingBox& a, const BoundingBox& b, float t);
+
+    // Whether the segment from ray.origin to ray.origin + ray.direction
+    // overlaps the world box; touching counts.
+    bool IntersectsSegment(const Ray& ray) const;
+
+    const Vector3& GetMin() const { return min; }
+    const Vector3& GetMax() const { return max; }
+    const Matrix4& GetMatrix() const { return transform; }
+    const Vector3& GetWorldMin() const { return worldMin; }
+    const Vector3& GetWorldMax() const { return worldMax; }
+    const Vector3& GetCenter() const { return center; }
+    const Vector3& GetHalfExtent() const { return halfExtent; }
+    float GetRadius() const { return radius; }
+
+    // Carried with the box for its owner; the box's own operations never
+    // read it, and it is reset to identity together with the transform.
+    Matrix4 userMatrix;
+
+private:
+    Vector3 min;
+    Vector3 max;
+    Matrix4 transform;
+    Vector3 worldMin;
+    Vector3 worldMax;
+    Vector3 center;
+    Vector3 halfExtent;
+    float radius = 0.0f;
+};
+
+}  // namespace Brassmoth
