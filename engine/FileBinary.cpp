@@ -1,0 +1,179 @@
+#include "engine/FileBinary.h"
+
+#include "engine/Error.h"
+#include "engine/StringUtils.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Brassmoth {
+
+namespace {
+
+constexpr std::uint32_t MaxStringLength = 254;
+
+std::string DiskPath(const std::string& path) {
+    return Platform::IsAbsolutePath(path) ? path : GetExeDirectory() + "\\" + path;
+}
+
+}  // namespace
+
+FileBinary::FileBinary(MessageManager* log, const std::string& path, bool forWrite, bool preload,
+                       bool fromPack, std::uint32_t packSize, const std::uint8_t* packBytes)
+    : log(log), path(path), forWrite(forWrite) {
+    const std::string openError = "Failed to open \"" + path + "\" file";
+    if (forWrite) {
+        if (!diskFile.OpenForWriting(DiskPath(path)))
+            throw FileError(openError);
+        return;
+    }
+    if (fromPack) {
+        size = packSize;
+        if (packSize > 0)
+            memoryImage.assign(packBytes, packBytes + packSize);
+        inMemory = true;
+        return;
+    }
+    // A folder, a device or a file too large for a 32-bit size cannot be opened.
+    if (!diskFile.OpenForReading(DiskPath(path)) || diskFile.GetSize() > UINT32_MAX)
+        throw FileError(openError);
+    size = static_cast<std::uint32_t>(diskFile.GetSize());
+    if (preload || size <= MemoryImageLimit) {
+        memoryImage.resize(size);
+        if (diskFile.ReadAt(0, memoryImage.data(), size) != size)
+            ThrowReadError(size);
+        diskFile.Close();
+        inMemory = true;
+    }
+}
+
+FileBinary::~FileBinary() = default;
+
+void FileBinary::Read(void* destination, std::uint32_t count, std::uint32_t* bytesRead) {
+    if (count == 0) {
+        if (bytesRead)
+            *bytesRead = 0;
+        return;
+    }
+    // The position may lie past the end (a seek in an empty file): nothing is left then.
+    std::uint32_t left = position < size ? size - position : 0;
+    std::uint32_t available = std::min(count, left);
+    std::uint32_t copied = available;
+    if (forWrite) {
+        copied = 0;
+    } else if (inMemory) {
+        if (available > 0)
+            std::memcpy(destination, memoryImage.data() + position, available);
+    } else {
+        copied = static_cast<std::uint32_t>(diskFile.ReadAt(position, destination, available));
+    }
+    position += copied;
+    if (bytesRead)
+        *bytesRead = copied;
+    else if (copied < count)
+        ThrowReadError(count);
+}
+
+void FileBinary::Write(const void* source, std::uint32_t count, std::uint32_t* bytesWritten) {
+    if (count == 0) {
+        if (bytesWritten)
+            *bytesWritten = 0;
+        return;
+    }
+    std::uint32_t written = 0;
+    // A write that would carry the position past 4 GiB is refused whole.
+    if (forWrite && count <= UINT32_MAX - position)
+        written = static_cast<std::uint32_t>(diskFile.WriteAt(position, source, count));
+    position += written;
+    size = std::max(size, position);
+    if (bytesWritten)
+        *bytesWritten = written;
+    else if (written != count)
+        ThrowWriteError(count);
+}
+
+bool FileBinary::Seek(std::uint32_t origin, std::int32_t offset) {
+    bool result = true;
+    std::int64_t target = position;
+    if (origin == SeekFromStart) {
+        target = offset;
+    } else if (origin == SeekBackFromEnd) {
+        if (offset > static_cast<std::int64_t>(size)) {
+            position = 0;
+            return false;
+        }
+        target = static_cast<std::int64_t>(size) - offset;
+    } else if (origin == SeekFromCurrent) {
+        target = static_cast<std::int64_t>(position) + offset;
+    }
+    if (target < 0) {
+        target = 0;
+        result = false;
+    }
+    if (size > 0 && target > static_cast<std::int64_t>(size) - 1) {
+        target = static_cast<std::int64_t>(size) - 1;
+        result = false;
+    }
+    // Only an empty file leaves room above 4 GiB - 1 here (origin 2 past the
+    // end of a file being written); keep the position representable.
+    position = static_cast<std::uint32_t>(std::min<std::int64_t>(target, UINT32_MAX));
+    return result;
+}
+
+void FileBinary::ReadU32(std::uint32_t& value) {
+    std::uint8_t bytes[4];
+    Read(bytes, 4);
+    value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+void FileBinary::WriteU8(std::uint8_t value) {
+    Write(&value, 1);
+}
+
+void FileBinary::ReadString(std::string& text) {
+    std::uint8_t count = 0;
+    Read(&count, 1);
+    char characters[256];
+    Read(characters, count);
+    text.assign(characters, strnlen(characters, count));
+}
+
+void FileBinary::ReadWString(std::u16string& text) {
+    std::uint8_t count = 0;
+    Read(&count, 1);
+    std::uint8_t bytes[512];
+    Read(bytes, count * 2u);
+    text.clear();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        char16_t unit = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        if (unit == 0)
+            break;
+        text += unit;
+    }
+}
+
+void FileBinary::WriteWString(const std::u16string& text) {
+    if (text.size() > MaxStringLength)
+        throw FileError("Failed to write a string of " + IntToText(static_cast<std::int32_t>(text.size())) +
+                        " characters to \"" + path + "\" file: at most 254 fit");
+    std::uint8_t bytes[1 + 2 * (MaxStringLength + 1)];
+    std::uint32_t count = static_cast<std::uint32_t>(text.size()) + 1;
+    bytes[0] = static_cast<std::uint8_t>(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        char16_t unit = i < text.size() ? text[i] : u'\0';
+        bytes[1 + 2 * i] = static_cast<std::uint8_t>(unit & 0xFF);
+        bytes[2 + 2 * i] = static_cast<std::uint8_t>(unit >> 8);
+    }
+    Write(bytes, 1 + 2 * count);
+}
+
+void FileBinary::ThrowReadError(std::uint32_t count) const {
+    throw FileError("Failed to read " + UnsignedToText(count) + " bytes from \"" + path + "\" file");
+}
+
+void FileBinary::ThrowWriteError(std::uint32_t count) const {
+    throw FileError("Failed to write " + UnsignedToText(count) + " bytes from \"" + path + "\" file");
+}
+
+}  // namespace Brassmoth
