@@ -320,7 +320,10 @@ std::string ToNarrow(const std::u16string& wide) {
 std::string GetExeDirectory() {
     std::string path = Platform::GetExecutablePath();
     std::size_t separator = path.find_last_of("/\\");
-    return separator == std::string::npos ? path : path.substr(0, separator);
+    if (separator == std::string::npos)
+        return path;
+    // A program in the root folder keeps the root, which callers then extend.
+    return separator == 0 ? path.substr(0, 1) : path.substr(0, separator);
 }
 
 }  // namespace Brassmoth

@@ -78,7 +78,8 @@ std::u16string ToWide(const std::string& narrow);
 void WideToNarrow(const std::u16string& wide, std::string& narrow);
 std::string ToNarrow(const std::u16string& wide);
 
-// The folder of the running executable, without a trailing separator.
+// The folder of the running executable, without a trailing separator (the
+// root folder stays "/").
 std::string GetExeDirectory();
 
 }  // namespace Brassmoth
