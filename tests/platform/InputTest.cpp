@@ -21,8 +21,9 @@ protected:
         EXPECT_EQ(system->CreateDevice(kind, device), InputResult::Ok);
         EXPECT_EQ(device->SetDataFormat(kind), InputResult::Ok);
         EXPECT_EQ(device->SetCooperativeLevel(0, CooperativeNonExclusive | CooperativeBackground), InputResult::Ok);
-        if (bufferSize)
+        if (bufferSize) {
             EXPECT_EQ(device->SetBufferSize(bufferSize), InputResult::Ok);
+        }
         EXPECT_EQ(device->Acquire(), InputResult::Ok);
         return device;
     }

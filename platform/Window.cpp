@@ -1,0 +1,431 @@
+#include "platform/WindowInternal.h"
+#include "platform/WindowSDL.h"
+
+#include "platform/CodePage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Platform {
+
+namespace {
+
+// Resource ids of the program's icon and cursor, and their image files in the
+// resource folder.
+struct ResourceImage {
+    std::uint32_t id;
+    const char* file;
+};
+const ResourceImage resourceImages[] = {
+    {101, "data/ui/icon.bmp"},
+    {1000, "data/ui/cursors/cursor.bmp"},
+};
+
+std::string ResourcePath(std::uint32_t id) {
+    for (const ResourceImage& image : resourceImages)
+        if (image.id == id) {
+            const std::string& folder = Layer().resourceFolder;
+            return folder.empty() ? std::string(image.file) : folder + "/" + image.file;
+        }
+    return std::string();
+}
+
+bool VideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+// The image of a resource id, or null.
+SDL_Surface* LoadResourceImage(std::uint32_t id) {
+    std::string path = ResourcePath(id);
+    if (path.empty() || !VideoRunning())
+        return nullptr;
+    return SDL_LoadBMP(path.c_str());
+}
+
+void ReleaseImages() {
+    WindowLayer& layer = Layer();
+    for (auto& cursor : layer.cursors)
+        SDL_FreeCursor(cursor.second);
+    for (auto& icon : layer.icons)
+        SDL_FreeSurface(icon.second);
+    layer.cursors.clear();
+    layer.icons.clear();
+    layer.cursorsById.clear();
+    layer.iconsById.clear();
+}
+
+void SetGLAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+// Applies style, size and position to the SDL window.
+void ApplyPlacement(NativeWindow& window, const WindowPlacement& placement) {
+    window.style = placement.style;
+    window.clientWidth = ClampWindowExtent(placement.width);
+    window.clientHeight = ClampWindowExtent(placement.height);
+    SDL_SetWindowAlwaysOnTop(window.sdl, placement.topmost ? SDL_TRUE : SDL_FALSE);
+    if (placement.style == WindowStyle::Fullscreen) {
+        SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window.sdl, 0);
+    SDL_SetWindowBordered(window.sdl, placement.style == WindowStyle::Windowed ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(window.sdl, static_cast<int>(window.clientWidth), static_cast<int>(window.clientHeight));
+    SDL_SetWindowPosition(window.sdl, placement.x, placement.y);
+}
+
+// The picture rectangle of a window in drawable pixels.
+Rect PictureRect(const NativeWindow& window) {
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window.sdl, &drawableWidth, &drawableHeight);
+    if (drawableWidth <= 0 || drawableHeight <= 0)
+        SDL_GetWindowSize(window.sdl, &drawableWidth, &drawableHeight);
+    if (window.style != WindowStyle::Fullscreen)
+        return {0, 0, drawableWidth, drawableHeight};
+    double scale = std::min(static_cast<double>(drawableWidth) / window.clientWidth,
+                            static_cast<double>(drawableHeight) / window.clientHeight);
+    int width = std::max(1, static_cast<int>(std::lround(window.clientWidth * scale)));
+    int height = std::max(1, static_cast<int>(std::lround(window.clientHeight * scale)));
+    int left = (drawableWidth - width) / 2;
+    int top = (drawableHeight - height) / 2;
+    return {left, top, left + width, top + height};
+}
+
+}  // namespace
+
+WindowLayer& Layer() {
+    static WindowLayer layer;
+    return layer;
+}
+
+NativeWindow* FindWindow(WindowHandle window) {
+    auto found = Layer().windows.find(window);
+    return found == Layer().windows.end() ? nullptr : found->second.get();
+}
+
+NativeWindow* FindWindowBySDLId(Uint32 id) {
+    for (auto& entry : Layer().windows)
+        if (SDL_GetWindowID(entry.second->sdl) == id)
+            return entry.second.get();
+    return nullptr;
+}
+
+NativeWindow* MainWindow() {
+    for (auto& entry : Layer().windows)
+        if (entry.second->style != WindowStyle::Child)
+            return entry.second.get();
+    return nullptr;
+}
+
+std::uint32_t ClampWindowExtent(std::uint32_t extent) { return std::min<std::uint32_t>(std::max<std::uint32_t>(extent, 1), 16384); }
+
+bool RegisterWindowClass(const WindowClass& windowClass) {
+    WindowLayer& layer = Layer();
+    if (windowClass.name.empty() || !windowClass.procedure || layer.classes.count(windowClass.name))
+        return false;
+    if (layer.classes.empty()) {
+        // The engine minimises itself when it loses focus; SDL must not.
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+        SDL_DisableScreenSaver();
+        SDL_StartTextInput();
+    }
+    layer.classes[windowClass.name] = windowClass;
+    return true;
+}
+
+bool UnregisterWindowClass(const std::string& name) {
+    WindowLayer& layer = Layer();
+    if (!layer.classes.count(name))
+        return false;
+    for (auto& entry : layer.windows)
+        if (entry.second->className == name)
+            return false;
+    layer.classes.erase(name);
+    if (layer.classes.empty()) {
+        ReleaseImages();
+        SDL_ShowCursor(SDL_ENABLE);
+        layer.cursorCount = 0;
+        layer.currentCursor = ArrowCursor;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return true;
+}
+
+WindowHandle CreateWindow(const std::string& className, const std::string& title, const WindowPlacement& placement,
+                          WindowHandle parent) {
+    WindowLayer& layer = Layer();
+    auto windowClass = layer.classes.find(className);
+    if (windowClass == layer.classes.end() || !VideoRunning())
+        return NoWindow;
+    WindowPlacement place = placement;
+    NativeWindow* parentWindow = FindWindow(parent);
+    if (place.style == WindowStyle::Child) {
+        if (!parentWindow)
+            return NoWindow;
+        int parentX = 0, parentY = 0;
+        SDL_GetWindowPosition(parentWindow->sdl, &parentX, &parentY);
+        place.x += parentX;
+        place.y += parentY;
+    }
+    SetGLAttributes();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (place.style == WindowStyle::Fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (place.style == WindowStyle::Child)
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+    if (place.topmost)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    SDL_Window* sdl = SDL_CreateWindow(NarrowToUtf8(title).c_str(), place.x, place.y,
+                                       static_cast<int>(ClampWindowExtent(place.width)),
+                                       static_cast<int>(ClampWindowExtent(place.height)), flags);
+    if (!sdl)
+        return NoWindow;
+    auto window = std::make_unique<NativeWindow>();
+    window->handle = layer.nextHandle++;
+    window->className = className;
+    window->sdl = sdl;
+    window->parent = parentWindow ? parent : NoWindow;
+    window->style = place.style;
+    window->clientWidth = ClampWindowExtent(place.width);
+    window->clientHeight = ClampWindowExtent(place.height);
+    auto icon = layer.icons.find(windowClass->second.icon);
+    if (icon != layer.icons.end())
+        SDL_SetWindowIcon(sdl, icon->second);
+    WindowHandle handle = window->handle;
+    layer.windows[handle] = std::move(window);
+    return handle;
+}
+
+bool DestroyWindow(WindowHandle handle) {
+    WindowLayer& layer = Layer();
+    NativeWindow* window = FindWindow(handle);
+    if (!window)
+        return false;
+    // Children go with their parent.
+    std::vector<WindowHandle> children;
+    for (auto& entry : layer.windows)
+        if (entry.second->parent == handle)
+            children.push_back(entry.first);
+    for (WindowHandle child : children)
+        DestroyWindow(child);
+    SDL_DestroyWindow(window->sdl);
+    layer.windows.erase(handle);
+    if (layer.focus == handle)
+        layer.focus = NoWindow;
+    layer.queue.erase(std::remove_if(layer.queue.begin(), layer.queue.end(),
+                                     [&](const WindowMessage& message) { return message.window == handle; }),
+                      layer.queue.end());
+    return true;
+}
+
+bool IsWindow(WindowHandle window) { return FindWindow(window) != nullptr; }
+
+WindowHandle GetParent(WindowHandle handle) {
+    NativeWindow* window = FindWindow(handle);
+    return window ? window->parent : NoWindow;
+}
+
+void SetWindowPlacement(WindowHandle handle, const WindowPlacement& placement) {
+    NativeWindow* window = FindWindow(handle);
+    if (!window)
+        return;
+    ApplyPlacement(*window, placement);
+    SDL_ShowWindow(window->sdl);
+}
+
+void ShowWindow(WindowHandle handle) {
+    if (NativeWindow* window = FindWindow(handle))
+        SDL_ShowWindow(window->sdl);
+}
+
+void SetFocus(WindowHandle handle) {
+    NativeWindow* window = FindWindow(handle);
+    if (!window)
+        return;
+    SDL_RaiseWindow(window->sdl);
+    // Without a window manager (Xvfb) nobody else hands out the focus. SDL
+    // reports the change later; the layer takes it at once, as the platform's
+    // own call does.
+    SDL_SetWindowInputFocus(window->sdl);
+    Layer().focus = handle;
+}
+
+WindowHandle GetFocus() {
+    const WindowLayer& layer = Layer();
+    if (layer.focusForced)
+        return layer.forcedFocus;
+    return layer.focus;
+}
+
+void SetWindowTitle(WindowHandle handle, const std::string& title) {
+    if (NativeWindow* window = FindWindow(handle))
+        SDL_SetWindowTitle(window->sdl, NarrowToUtf8(title).c_str());
+}
+
+bool GetWindowRect(WindowHandle handle, Rect& rect) {
+    NativeWindow* window = FindWindow(handle);
+    if (!window)
+        return false;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    rect = {x, y, x + width, y + height};
+    return true;
+}
+
+bool GetPictureRect(WindowHandle handle, Rect& rect) {
+    NativeWindow* window = FindWindow(handle);
+    if (!window)
+        return false;
+    rect = PictureRect(*window);
+    return true;
+}
+
+SDL_Window* GetSDLWindow(WindowHandle handle) {
+    NativeWindow* window = FindWindow(handle);
+    return window ? window->sdl : nullptr;
+}
+
+void MinimizeNativeWindow(NativeWindow& window) {
+    window.minimized = true;
+    window.expectMinimize = true;
+    window.expectRestore = false;
+    SDL_MinimizeWindow(window.sdl);
+}
+
+void RestoreNativeWindow(NativeWindow& window) {
+    window.minimized = false;
+    window.expectRestore = true;
+    window.expectMinimize = false;
+    SDL_RestoreWindow(window.sdl);
+}
+
+void MaximizeNativeWindow(NativeWindow& window) {
+    window.expectMaximize = true;
+    SDL_MaximizeWindow(window.sdl);
+}
+
+bool GetCursorPos(int& x, int& y) {
+    if (!VideoRunning())
+        return false;
+    SDL_GetGlobalMouseState(&x, &y);
+    return true;
+}
+
+bool SetCursorPos(int x, int y) {
+    if (!VideoRunning())
+        return false;
+    return SDL_WarpMouseGlobal(x, y) == 0;
+}
+
+bool ScreenToClient(WindowHandle handle, int& x, int& y) {
+    NativeWindow* window = FindWindow(handle);
+    if (!window)
+        return false;
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(window->sdl, &windowX, &windowY);
+    x -= windowX;
+    y -= windowY;
+    if (window->style == WindowStyle::Fullscreen) {
+        Rect picture = PictureRect(*window);
+        auto map = [](int value, int offset, int pictureExtent, std::uint32_t clientExtent) {
+            long long client = static_cast<long long>(value - offset) * clientExtent / std::max(1, pictureExtent);
+            return static_cast<int>(std::clamp<long long>(client, 0, static_cast<long long>(clientExtent) - 1));
+        };
+        x = map(x, picture.left, picture.right - picture.left, window->clientWidth);
+        y = map(y, picture.top, picture.bottom - picture.top, window->clientHeight);
+    }
+    return true;
+}
+
+bool ClientToScreen(WindowHandle handle, int& x, int& y) {
+    NativeWindow* window = FindWindow(handle);
+    if (!window)
+        return false;
+    if (window->style == WindowStyle::Fullscreen) {
+        Rect picture = PictureRect(*window);
+        auto map = [](int value, int offset, int pictureExtent, std::uint32_t clientExtent) {
+            long long client = std::clamp<long long>(value, 0, static_cast<long long>(clientExtent) - 1);
+            // The centre of the client pixel's area in the picture.
+            return offset + static_cast<int>((2 * client + 1) * pictureExtent / (2LL * clientExtent));
+        };
+        x = map(x, picture.left, picture.right - picture.left, window->clientWidth);
+        y = map(y, picture.top, picture.bottom - picture.top, window->clientHeight);
+    }
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(window->sdl, &windowX, &windowY);
+    x += windowX;
+    y += windowY;
+    return true;
+}
+
+int ShowCursor(bool show) {
+    WindowLayer& layer = Layer();
+    layer.cursorCount += show ? 1 : -1;
+    if (VideoRunning())
+        SDL_ShowCursor(layer.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return layer.cursorCount;
+}
+
+void SetCursor(CursorHandle cursor) {
+    WindowLayer& layer = Layer();
+    if (!VideoRunning())
+        return;
+    auto loaded = layer.cursors.find(cursor);
+    if (loaded != layer.cursors.end()) {
+        SDL_SetCursor(loaded->second);
+        layer.currentCursor = cursor;
+        return;
+    }
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    layer.currentCursor = ArrowCursor;
+}
+
+CursorHandle LoadCursorResource(std::uint32_t id) {
+    WindowLayer& layer = Layer();
+    auto known = layer.cursorsById.find(id);
+    if (known != layer.cursorsById.end())
+        return known->second;
+    SDL_Surface* image = LoadResourceImage(id);
+    SDL_Cursor* cursor = image ? SDL_CreateColorCursor(image, 0, 0) : nullptr;
+    SDL_FreeSurface(image);
+    if (!cursor)
+        return ArrowCursor;
+    CursorHandle handle = layer.nextCursor++;
+    layer.cursors[handle] = cursor;
+    layer.cursorsById[id] = handle;
+    return handle;
+}
+
+IconHandle LoadIconResource(std::uint32_t id) {
+    WindowLayer& layer = Layer();
+    auto known = layer.iconsById.find(id);
+    if (known != layer.iconsById.end())
+        return known->second;
+    SDL_Surface* image = LoadResourceImage(id);
+    if (!image)
+        return NoIcon;
+    IconHandle handle = layer.nextIcon++;
+    layer.icons[handle] = image;
+    layer.iconsById[id] = handle;
+    return handle;
+}
+
+void SetResourceFolder(const std::string& folder) { Layer().resourceFolder = folder; }
+
+std::int16_t GetAsyncKeyState(int virtualKey) {
+    if (virtualKey < 0 || virtualKey > 255)
+        return 0;
+    return Layer().keysHeld[static_cast<std::size_t>(virtualKey)] ? static_cast<std::int16_t>(0x8000) : 0;
+}
+
+}  // namespace Platform

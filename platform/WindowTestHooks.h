@@ -1,0 +1,34 @@
+#pragma once
+
+// Test hooks of the window layer: SDL events pushed as the window system
+// would send them (picked up by the next PeekMessage), and a forced focus for
+// displays without a window manager. Main thread only.
+
+#include "platform/Window.h"
+
+#include <string>
+
+namespace Platform {
+
+enum class WindowEventKind { Close, Minimized, Restored, Maximized, FocusGained, FocusLost };
+
+// scancodeName is SDL's key name ("A", "Return", "Left Alt"...); alt marks the
+// event as sent while Alt is held.
+void PushKeyEvent(WindowHandle window, const std::string& scancodeName, bool down, bool alt = false,
+                  bool repeat = false);
+void PushTextEvent(WindowHandle window, const std::string& utf8);
+void PushWindowEvent(WindowHandle window, WindowEventKind kind);
+void PushQuitEvent();
+// button is the mouse device's number: 0 left, 1 right, 2 middle, 3 and 4 the
+// extra buttons.
+void PushMouseButton(WindowHandle window, int button, bool down);
+void PushMouseMotion(WindowHandle window, int dx, int dy);
+void PushMouseWheel(WindowHandle window, int notches, bool flipped);
+
+// GetFocus answers window (NoWindow included) until ReleaseFocus.
+void ForceFocus(WindowHandle window);
+void ReleaseFocus();
+// Forgets every held key (between tests).
+void ResetKeyState();
+
+}  // namespace Platform

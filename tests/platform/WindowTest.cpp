@@ -1,0 +1,339 @@
+#include "platform/Window.h"
+
+#include "platform/CodePage.h"
+#include "platform/Display.h"
+#include "platform/Input.h"
+#include "platform/WindowTestHooks.h"
+#include "tests/support/DisplayLock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Platform;
+
+namespace {
+
+std::vector<WindowMessage> received;
+bool passToDefault = true;
+
+std::intptr_t RecordingProcedure(WindowHandle window, Message message, std::uintptr_t wParam, std::intptr_t lParam) {
+    // The shared pointer of the test display moves under other tests' windows.
+    if (message != Message::SetCursor)
+        received.push_back({window, message, wParam, lParam});
+    if (!passToDefault)
+        return 0;
+    return DefaultWindowProcedure(window, message, wParam, lParam);
+}
+
+class WindowLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        received.clear();
+        passToDefault = true;
+        ResetInput();
+        ResetKeyState();
+        ASSERT_TRUE(RegisterWindowClass({"test class", &RecordingProcedure, NoIcon, ArrowCursor}));
+    }
+    void TearDown() override {
+        for (WindowHandle window : windows)
+            DestroyWindow(window);
+        ReleaseFocus();
+        EXPECT_TRUE(UnregisterWindowClass("test class"));
+        ResetInput();
+    }
+
+    WindowHandle Open(WindowStyle style, int x, int y, std::uint32_t width, std::uint32_t height,
+                      WindowHandle parent = NoWindow) {
+        WindowPlacement placement;
+        placement.style = style;
+        placement.x = x;
+        placement.y = y;
+        placement.width = width;
+        placement.height = height;
+        WindowHandle window = CreateWindow("test class", "Test", placement, parent);
+        EXPECT_NE(window, NoWindow);
+        ShowWindow(window);
+        windows.push_back(window);
+        return window;
+    }
+
+    // Takes and dispatches every waiting message, as the main loop does.
+    static void Pump() {
+        WindowMessage message;
+        while (PeekMessage(message))
+            DispatchMessage(message);
+    }
+
+    std::vector<WindowHandle> windows;
+};
+
+}  // namespace
+
+TEST_F(WindowLayerTest, WindowsAreCreatedPlacedAndDestroyedWithTheirChildren) {
+    WindowHandle parent = Open(WindowStyle::Windowed, 100, 50, 320, 240);
+    Rect rect{};
+    ASSERT_TRUE(GetWindowRect(parent, rect));
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.top, 50);
+    EXPECT_EQ(rect.right - rect.left, 320);
+    EXPECT_EQ(rect.bottom - rect.top, 240);
+    ASSERT_TRUE(GetPictureRect(parent, rect));
+    EXPECT_EQ(rect.right, 320);
+    EXPECT_EQ(rect.bottom, 240);
+
+    WindowHandle child = Open(WindowStyle::Child, 0, 0, 320, 240, parent);
+    EXPECT_EQ(GetParent(child), parent);
+    EXPECT_EQ(GetParent(parent), NoWindow);
+    EXPECT_FALSE(UnregisterWindowClass("test class"));  // windows still exist
+    EXPECT_TRUE(DestroyWindow(parent));
+    EXPECT_FALSE(IsWindow(parent));
+    EXPECT_FALSE(IsWindow(child));
+    // Handles are never reused.
+    WindowHandle next = Open(WindowStyle::Windowed, 0, 0, 64, 64);
+    EXPECT_NE(next, parent);
+    EXPECT_NE(next, child);
+    WindowPlacement childPlacement;
+    childPlacement.style = WindowStyle::Child;
+    EXPECT_EQ(CreateWindow("test class", "orphan", childPlacement, parent), NoWindow);
+    EXPECT_EQ(CreateWindow("no such class", "x", WindowPlacement{}, NoWindow), NoWindow);
+}
+
+TEST_F(WindowLayerTest, RequestedSizesAreClampedPerAxis) {
+    WindowHandle window = Open(WindowStyle::Windowed, 0, 0, 0, 20000);
+    Rect rect{};
+    ASSERT_TRUE(GetWindowRect(window, rect));
+    EXPECT_EQ(rect.right - rect.left, 1);
+    EXPECT_EQ(rect.bottom - rect.top, 16384);
+}
+
+TEST_F(WindowLayerTest, EventsBecomeTheMessagesOfTheWindowProcedure) {
+    WindowHandle window = Open(WindowStyle::Windowed, 0, 0, 200, 100);
+    passToDefault = false;
+    struct Case {
+        const char* what;
+        void (*push)(WindowHandle);
+        Message message;
+        std::uintptr_t wParam;
+    };
+    const Case cases[] = {
+        {"A down", [](WindowHandle w) { PushKeyEvent(w, "A", true); }, Message::KeyDown, 'A'},
+        {"A up", [](WindowHandle w) { PushKeyEvent(w, "A", false); }, Message::KeyUp, 'A'},
+        {"repeat", [](WindowHandle w) { PushKeyEvent(w, "Down", true, false, true); }, Message::KeyDown, 0x28},
+        {"keypad Enter", [](WindowHandle w) { PushKeyEvent(w, "Keypad Enter", true); }, Message::KeyDown, 0x0D},
+        {"Alt itself", [](WindowHandle w) { PushKeyEvent(w, "Left Alt", true, true); }, Message::SysKeyDown, 0x12},
+        {"Alt released", [](WindowHandle w) { PushKeyEvent(w, "Left Alt", false); }, Message::SysKeyUp, 0x12},
+        {"with Alt", [](WindowHandle w) { PushKeyEvent(w, "Return", true, true); }, Message::SysKeyDown, 0x0D},
+        {"F10", [](WindowHandle w) { PushKeyEvent(w, "F10", true); }, Message::SysKeyDown, 0x79},
+        {"text", [](WindowHandle w) { PushTextEvent(w, "\xC3\xA9"); }, Message::Char, 0xE9},
+        {"close", [](WindowHandle w) { PushWindowEvent(w, WindowEventKind::Close); }, Message::Close, 0},
+        {"quit", [](WindowHandle) { PushQuitEvent(); }, Message::Quit, 0},
+        {"minimised", [](WindowHandle w) { PushWindowEvent(w, WindowEventKind::Minimized); }, Message::SysCommand,
+         CommandMinimize},
+        {"restored", [](WindowHandle w) { PushWindowEvent(w, WindowEventKind::Restored); }, Message::SysCommand,
+         CommandRestore},
+        {"maximised", [](WindowHandle w) { PushWindowEvent(w, WindowEventKind::Maximized); }, Message::SysCommand,
+         CommandMaximize},
+    };
+    ASSERT_TRUE(SetCodePage(1252));
+    Pump();
+    for (const Case& c : cases) {
+        received.clear();
+        c.push(window);
+        Pump();
+        ASSERT_EQ(received.size(), 1u) << c.what;
+        EXPECT_EQ(received[0].window, window) << c.what;
+        EXPECT_EQ(received[0].message, c.message) << c.what;
+        EXPECT_EQ(received[0].wParam, c.wParam) << c.what;
+    }
+}
+
+TEST_F(WindowLayerTest, TypedTextIsSentAsBytesOfTheCodePageDroppingWhatItCannotHold) {
+    WindowHandle window = Open(WindowStyle::Windowed, 0, 0, 200, 100);
+    ASSERT_TRUE(SetCodePage(1251));
+    Pump();
+    received.clear();
+    PushTextEvent(window, "a\xD0\xB6\xC3\xA9\xE2\x82\xAC");  // a, Cyrillic zhe, e acute, euro sign
+    Pump();
+    std::vector<std::uintptr_t> bytes;
+    for (const WindowMessage& message : received)
+        if (message.message == Message::Char)
+            bytes.push_back(message.wParam);
+    EXPECT_EQ(bytes, (std::vector<std::uintptr_t>{'a', 0xE6, 0x88}));
+    SetCodePage(1252);
+}
+
+TEST_F(WindowLayerTest, DefaultProcessingTurnsAltF4IntoACloseRequest) {
+    WindowHandle window = Open(WindowStyle::Windowed, 0, 0, 200, 100);
+    Pump();
+    received.clear();
+    PushKeyEvent(window, "F4", true, true);
+    // Let the procedure see the close without destroying the window.
+    WindowMessage message;
+    std::vector<Message> seen;
+    while (PeekMessage(message)) {
+        seen.push_back(message.message);
+        if (message.message != Message::Close)
+            DispatchMessage(message);
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], Message::SysKeyDown);
+    EXPECT_EQ(seen[1], Message::SysCommand);
+    EXPECT_EQ(seen[2], Message::Close);
+    EXPECT_TRUE(IsWindow(window));
+}
+
+TEST_F(WindowLayerTest, FocusGainedWhileBelievedMinimisedRestores) {
+    TestSupport::DisplayLock lock;
+    WindowHandle window = Open(WindowStyle::Windowed, 0, 0, 200, 100);
+    SetFocus(window);
+    EXPECT_EQ(GetFocus(), window);
+    PostMessage(window, Message::SysCommand, CommandMinimize, 0);
+    Pump();
+    received.clear();
+    PushWindowEvent(window, WindowEventKind::FocusLost);
+    Pump();
+    EXPECT_EQ(GetFocus(), NoWindow);
+    EXPECT_TRUE(received.empty());
+    PushWindowEvent(window, WindowEventKind::FocusGained);
+    Pump();
+    EXPECT_EQ(GetFocus(), window);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].message, Message::SysCommand);
+    EXPECT_EQ(received[0].wParam, static_cast<std::uintptr_t>(CommandRestore));
+    // Restored now: focus coming back again sends nothing more.
+    received.clear();
+    PushWindowEvent(window, WindowEventKind::FocusGained);
+    Pump();
+    EXPECT_TRUE(received.empty());
+    ForceFocus(NoWindow);
+    EXPECT_EQ(GetFocus(), NoWindow);
+    ReleaseFocus();
+    EXPECT_EQ(GetFocus(), window);
+}
+
+TEST_F(WindowLayerTest, AsyncKeyStateKeepsGenericAndSidedKeysAndMouseButtons) {
+    WindowHandle window = Open(WindowStyle::Windowed, 0, 0, 200, 100);
+    PushKeyEvent(window, "Left Shift", true);
+    PushKeyEvent(window, "Right Shift", true);
+    PushKeyEvent(window, "Left Shift", false);
+    PushKeyEvent(window, "Return", true);
+    PushMouseButton(window, 1, true);
+    PushMouseButton(window, 4, true);
+    Pump();
+    struct Case {
+        int virtualKey;
+        bool held;
+    };
+    const Case cases[] = {{0x10, true}, {0xA0, false}, {0xA1, true}, {0x0D, true}, {0x02, true},
+                          {0x06, true}, {0x01, false}, {0x11, false}, {0x41, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ((GetAsyncKeyState(c.virtualKey) & 0x8000) != 0, c.held) << std::hex << c.virtualKey;
+    PushKeyEvent(window, "Right Shift", false);
+    Pump();
+    EXPECT_EQ(GetAsyncKeyState(0x10), 0);
+}
+
+TEST_F(WindowLayerTest, PumpFeedsTheInputDevices) {
+    WindowHandle window = Open(WindowStyle::Windowed, 0, 0, 200, 100);
+    std::unique_ptr<InputSystem> system;
+    ASSERT_EQ(InputSystem::Create(system), InputResult::Ok);
+    std::unique_ptr<InputDevice> keyboard, mouse;
+    ASSERT_EQ(system->CreateDevice(InputDeviceKind::Keyboard, keyboard), InputResult::Ok);
+    ASSERT_EQ(system->CreateDevice(InputDeviceKind::Mouse, mouse), InputResult::Ok);
+    for (auto* device : {keyboard.get(), mouse.get()}) {
+        ASSERT_EQ(device->SetDataFormat(device->GetKind()), InputResult::Ok);
+        ASSERT_EQ(device->SetBufferSize(16), InputResult::Ok);
+        ASSERT_EQ(device->Acquire(), InputResult::Ok);
+    }
+    Pump();
+    PushKeyEvent(window, "Space", true);
+    PushKeyEvent(window, "Space", true, false, true);  // repeats give no record
+    PushKeyEvent(window, "Keypad Enter", true);
+    PushMouseWheel(window, 1, false);
+    PushMouseWheel(window, 2, true);  // a flipped wheel is negated
+    PushMouseMotion(window, 3, -2);
+    PushMouseButton(window, 2, true);
+    Pump();
+    InputRecord records[16];
+    std::uint32_t count = 16;
+    ASSERT_EQ(keyboard->GetDeviceData(records, count), InputResult::Ok);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(records[0].offset, 0x39u);
+    EXPECT_EQ(records[1].offset, 0x9Cu);
+    count = 16;
+    ASSERT_EQ(mouse->GetDeviceData(records, count), InputResult::Ok);
+    ASSERT_EQ(count, 5u);
+    EXPECT_EQ(static_cast<std::int32_t>(records[0].data), 120);
+    EXPECT_EQ(static_cast<std::int32_t>(records[1].data), -240);
+    EXPECT_EQ(records[2].offset, MouseOffsetX);
+    EXPECT_EQ(records[3].offset, MouseOffsetY);
+    EXPECT_EQ(records[4].offset, MouseOffsetButton0 + 2);
+}
+
+TEST_F(WindowLayerTest, EmulatedFullscreenLetterboxesAndMapsTheCursor) {
+    TestSupport::DisplayLock lock;
+    std::uint32_t desktopWidth = 0, desktopHeight = 0;
+    ASSERT_TRUE(GetDesktopSize(desktopWidth, desktopHeight));
+    WindowHandle window = Open(WindowStyle::Fullscreen, 0, 0, 640, 480);
+    Pump();
+    Rect picture{};
+    ASSERT_TRUE(GetPictureRect(window, picture));
+    int width = picture.right - picture.left, height = picture.bottom - picture.top;
+    // Aspect kept, one side filled, centred.
+    EXPECT_NEAR(static_cast<double>(width) / height, 640.0 / 480.0, 0.01);
+    EXPECT_TRUE(width == static_cast<int>(desktopWidth) || height == static_cast<int>(desktopHeight));
+    EXPECT_NEAR(picture.left, (static_cast<int>(desktopWidth) - picture.right), 1);
+    EXPECT_NEAR(picture.top, (static_cast<int>(desktopHeight) - picture.bottom), 1);
+
+    struct Point {
+        int x, y;
+    };
+    const Point points[] = {{0, 0}, {320, 240}, {639, 479}, {17, 400}};
+    for (const Point& point : points) {
+        int x = point.x, y = point.y;
+        ASSERT_TRUE(ClientToScreen(window, x, y));
+        ASSERT_TRUE(SetCursorPos(x, y));
+        int readX = 0, readY = 0;
+        ASSERT_TRUE(GetCursorPos(readX, readY));
+        ASSERT_TRUE(ScreenToClient(window, readX, readY));
+        EXPECT_EQ(readX, point.x);
+        EXPECT_EQ(readY, point.y);
+    }
+    // The bars map to the nearest edge of the client area.
+    int x = 0, y = 0;
+    ASSERT_TRUE(ScreenToClient(window, x, y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    x = static_cast<int>(desktopWidth) - 1;
+    y = static_cast<int>(desktopHeight) - 1;
+    ASSERT_TRUE(ScreenToClient(window, x, y));
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 479);
+
+    // Back to a window: the picture is the whole client area again.
+    WindowPlacement placement;
+    placement.x = 30;
+    placement.y = 40;
+    placement.width = 300;
+    placement.height = 200;
+    SetWindowPlacement(window, placement);
+    Pump();
+    ASSERT_TRUE(GetPictureRect(window, picture));
+    EXPECT_EQ(picture.right - picture.left, 300);
+    EXPECT_EQ(picture.bottom - picture.top, 200);
+    x = 10, y = 20;
+    ASSERT_TRUE(ClientToScreen(window, x, y));
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 60);
+}
+
+TEST_F(WindowLayerTest, CursorShowsWhileTheDisplayCountIsNotNegative) {
+    Open(WindowStyle::Windowed, 0, 0, 64, 64);
+    int start = ShowCursor(true) - 1;
+    ShowCursor(false);
+    EXPECT_EQ(ShowCursor(false), start - 1);
+    EXPECT_EQ(ShowCursor(true), start);
+    EXPECT_EQ(LoadCursorResource(4242), ArrowCursor);
+    EXPECT_EQ(LoadIconResource(4242), NoIcon);
+}
