@@ -1,0 +1,296 @@
+#include "engine/FileManager.h"
+
+#include "engine/Error.h"
+#include "engine/FileBinary.h"
+#include "engine/FileTextual.h"
+#include "engine/MessageManager.h"
+#include "engine/StringUtils.h"
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <unordered_set>
+
+namespace Brassmoth {
+
+namespace {
+
+constexpr std::uint32_t PackVersion = 100;
+constexpr std::uint32_t PackHeaderSize = 13;
+// A directory entry takes at least a 2-byte name and an 8-byte record.
+constexpr std::uint32_t SmallestPackEntry = 10;
+
+std::uint32_t ReadLittleEndian(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// Pack entries are found by the name in lower case with doubled backslashes made single.
+std::string PackKey(const std::string& name) {
+    std::string key = ToLowerCopy(name);
+    ReplaceAll(key, "\\\\", "\\");
+    return key;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- PackFile
+
+PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), path(path) {
+    log->Message("...Pack file " + path + " found...");
+    try {
+        file = std::make_unique<FileBinary>(log, path, false, false);
+        std::uint8_t header[PackHeaderSize];
+        file->Read(header, PackHeaderSize);
+        if (std::memcmp(header + 4, "QZPAK", 5) != 0 || ReadLittleEndian(header) != file->GetSize())
+            throw FileError("Incorrect pack file format");
+        if (ReadLittleEndian(header + 9) != PackVersion)
+            throw FileError("Incorrect pack file version, current is 100");
+        std::uint32_t count = 0;
+        file->ReadU32(count);
+        if (count > (file->GetSize() - file->GetPosition()) / SmallestPackEntry)
+            throw FileError("Incorrect pack file format");
+        log->Message("......It contains " + UnsignedToText(count) + " files...");
+
+        std::vector<std::string> names;
+        names.reserve(count);
+        std::string name;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            file->ReadString(name);
+            names.push_back(ToLowerCopy(name));
+        }
+        std::vector<std::uint8_t> records(static_cast<std::size_t>(count) * 8);
+        file->Read(records.data(), count * 8);
+        for (std::uint32_t i = 0; i < count; ++i)
+            directory.emplace(names[i], PackEntry{ReadLittleEndian(&records[i * 8]),
+                                                  ReadLittleEndian(&records[i * 8 + 4])});
+    } catch (const FileError& error) {
+        log->SetSpacing(false);
+        log->Message("......");
+        log->Error(error.GetMessage());
+        log->SetSpacing(true);
+        Close();
+        throw Error("");
+    }
+}
+
+PackFile::~PackFile() {
+    Close();
+}
+
+void PackFile::Close() {
+    file.reset();
+    directory.clear();
+}
+
+const PackEntry* PackFile::FindEntry(const std::string& name) const {
+    auto found = directory.find(ToLowerCopy(name));
+    return found == directory.end() ? nullptr : &found->second;
+}
+
+bool PackFile::Exists(const std::string& name) const {
+    return FindEntry(name) != nullptr;
+}
+
+bool PackFile::GetFileSize(const std::string& name, std::uint32_t& size) const {
+    const PackEntry* entry = FindEntry(name);
+    if (!entry)
+        return false;
+    size = entry->size;
+    return true;
+}
+
+void PackFile::CheckEntry(const std::string& name) const {
+    const PackEntry* entry = FindEntry(name);
+    if (entry && static_cast<std::uint64_t>(entry->offset) + entry->size > file->GetSize())
+        throw FileError("Failed to read " + UnsignedToText(entry->size) + " bytes from \"" + path + "\" file");
+}
+
+bool PackFile::ReadFile(const std::string& name, std::uint8_t* destination) {
+    const PackEntry* entry = FindEntry(name);
+    if (!entry)
+        return false;
+    CheckEntry(name);
+    std::lock_guard<std::mutex> hold(readLock);
+    // Seek takes a signed offset: reach offsets past 2 GiB in steps.
+    file->Seek(FileBinary::SeekFromStart, 0);
+    std::uint32_t left = entry->offset;
+    while (left > 0) {
+        std::uint32_t step = std::min<std::uint32_t>(left, INT32_MAX);
+        file->Seek(FileBinary::SeekFromCurrent, static_cast<std::int32_t>(step));
+        left -= step;
+    }
+    file->Read(destination, entry->size);
+    return true;
+}
+
+void PackFile::FindFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& list) const {
+    std::string prefix = ToLowerCopy(folder);
+    if (prefix.empty() || prefix.back() != '\\')
+        prefix += '\\';
+    std::string part = ToLowerCopy(mask);
+    part = part.substr(0, part.find('*'));
+    for (const auto& [name, entry] : directory)
+        if (name.compare(0, prefix.size(), prefix) == 0 && name.find(part, prefix.size()) != std::string::npos)
+            list.push_back(name);
+}
+
+// ---------------------------------------------------------------- FileManager
+
+FileManager::FileManager(MessageManager* log, const std::string& rootDirectory, const std::string& packFolder)
+    : log(log), rootDirectory(rootDirectory.empty() ? GetExeDirectory() : rootDirectory) {
+    log->Message("Initialization of File Manager...");
+    std::string packPath = packFolder.empty() ? this->rootDirectory : this->rootDirectory + "\\" + packFolder;
+    std::vector<std::string> candidates;
+    FindFiles(packPath, "*.pak", candidates);
+    for (const std::string& candidate : candidates) {
+        try {
+            packs.push_back(std::make_unique<PackFile>(log, candidate));
+        } catch (const Error&) {
+            // The pack logged why it failed; the others still load.
+        }
+    }
+}
+
+FileManager::~FileManager() = default;
+
+std::string FileManager::PathOf(const std::string& name) const {
+    return Platform::IsAbsolutePath(name) ? name : rootDirectory + "\\" + name;
+}
+
+PackFile* FileManager::FindPack(const std::string& name) const {
+    std::string key = PackKey(name);
+    for (const std::unique_ptr<PackFile>& pack : packs)
+        if (pack->Exists(key))
+            return pack.get();
+    return nullptr;
+}
+
+FileBinary* FileManager::Open(const std::string& name, bool forWrite, bool preload) {
+    std::string path = PathOf(name);
+    if (forWrite) {
+        CreateDirectories(path);
+        return new FileBinary(log, path, true, preload);
+    }
+    if (!FileExistsOnDisk(path)) {
+        if (PackFile* pack = FindPack(name)) {
+            std::string key = PackKey(name);
+            std::uint32_t size = 0;
+            pack->GetFileSize(key, size);
+            pack->CheckEntry(key);  // before anything is allocated for the entry
+            std::vector<std::uint8_t> bytes(size);
+            pack->ReadFile(key, bytes.data());
+            return new FileBinary(log, path, false, preload, true, size, bytes.data());
+        }
+    }
+    return new FileBinary(log, path, false, preload);
+}
+
+FileTextual* FileManager::OpenTextual(const std::string& name, std::uint32_t mode, TextEncoding encoding) {
+    bool forWrite = mode == FileTextual::ModeWrite;
+    return new FileTextual(log, Open(name, forWrite, false), forWrite ? FileTextual::ModeWrite : FileTextual::ModeRead,
+                           encoding);
+}
+
+bool FileManager::Exists(const std::string& name) const {
+    return FileExistsOnDisk(PathOf(name)) || FindInPacks(name, nullptr, nullptr);
+}
+
+bool FileManager::FindInPacks(const std::string& name, std::uint32_t* size, std::uint8_t* data) const {
+    PackFile* pack = FindPack(name);
+    if (!pack)
+        return false;
+    std::string key = PackKey(name);
+    if (size)
+        pack->GetFileSize(key, *size);
+    if (data)
+        pack->ReadFile(key, data);
+    return true;
+}
+
+void FileManager::ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& list) const {
+    FindFiles(PathOf(folder), mask, list);
+    for (const std::unique_ptr<PackFile>& pack : packs)
+        pack->FindFiles(folder, mask, list);
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> kept;
+    for (std::string& entry : list)
+        if (!entry.empty() && seen.insert(ToLowerCopy(entry)).second)
+            kept.push_back(std::move(entry));
+    list = std::move(kept);
+}
+
+void FileManager::ReplaceFile(const std::string& temporaryName, const std::string& name) const {
+    std::string path = PathOf(name);
+    if (!Platform::ReplaceFile(GetAbsolutePath(PathOf(temporaryName)), GetAbsolutePath(path)))
+        throw FileError("Failed to replace \"" + path + "\" file");
+}
+
+std::string FileManager::GetDataPath(const std::string& name) {
+    return Platform::IsAbsolutePath(name) ? name : "data\\" + name;
+}
+
+std::string FileManager::GetDirectory(const std::string& path) {
+    std::size_t last = path.rfind('\\');
+    return last == std::string::npos ? std::string() : path.substr(0, last);
+}
+
+std::string FileManager::GetExtension(const std::string& path) {
+    std::size_t dot = path.rfind('.');
+    return dot == std::string::npos ? std::string() : path.substr(dot + 1);
+}
+
+bool FileManager::HasExtension(const std::string& path, const std::string& extension) {
+    return ToLowerCopy(GetExtension(path)) == ToLowerCopy(extension);
+}
+
+void FileManager::ChangeExtension(std::string& path, const std::string& extension) {
+    std::size_t dot = path.rfind('.');
+    if (dot != std::string::npos)
+        path.erase(extension.empty() ? dot : dot + 1);
+    else if (!extension.empty())
+        path += '.';
+    path += extension;
+}
+
+std::string FileManager::GetAbsolutePath(const std::string& path) {
+    return Platform::IsAbsolutePath(path) ? path : GetExeDirectory() + "\\" + path;
+}
+
+bool FileManager::FileExistsOnDisk(const std::string& path) {
+    return Platform::PathExists(GetAbsolutePath(path));
+}
+
+void FileManager::CreateDirectories(const std::string& path) {
+    std::string absolute = GetAbsolutePath(path);
+    // '/' separates folders on this platform as well as the backslash.
+    for (std::size_t at = absolute.find_first_of("\\/", 1); at != std::string::npos;
+         at = absolute.find_first_of("\\/", at + 1))
+        Platform::CreateFolder(absolute.substr(0, at));
+}
+
+void FileManager::FindFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& list) {
+    std::string absolute = GetAbsolutePath(folder);
+    if (absolute.empty() || absolute.back() != '\\')
+        absolute += '\\';
+    for (const Platform::FoundFile& found : Platform::FindFiles(absolute, mask)) {
+        if (found.isFolder)
+            FindFiles(absolute + found.name, mask, list);
+        else
+            list.push_back(folder + "\\" + found.name);
+    }
+}
+
+std::string FileManager::GetAppDataPath() {
+    return Platform::GetAppDataPath();
+}
+
+void FileManager::DeleteTree(const std::string& path) {
+    // An empty path would name the executable's folder itself.
+    if (path.empty())
+        return;
+    Platform::DeleteTree(GetAbsolutePath(path));
+}
+
+}  // namespace Brassmoth

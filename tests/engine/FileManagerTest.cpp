@@ -1,0 +1,307 @@
+#include "engine/FileManager.h"
+
+#include "engine/Error.h"
+#include "engine/FileBinary.h"
+#include "engine/FileTextual.h"
+#include "engine/MessageManager.h"
+#include "engine/StringUtils.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using namespace Brassmoth;
+using TestSupport::TempDir;
+
+namespace {
+
+std::string U32(std::uint32_t value) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    return bytes;
+}
+
+struct PackItem {
+    std::string name;
+    std::string bytes;
+};
+
+// A pack file as the system reads it: header, count, names, records, then the
+// entries' bytes.
+std::string MakePack(const std::vector<PackItem>& items, std::uint32_t version = 100) {
+    std::string names;
+    for (const PackItem& item : items)
+        names += static_cast<char>(item.name.size() + 1) + item.name + '\0';
+    std::uint32_t offset = static_cast<std::uint32_t>(17 + names.size() + 8 * items.size());
+    std::string records;
+    std::string data;
+    for (const PackItem& item : items) {
+        records += U32(offset + static_cast<std::uint32_t>(data.size())) + U32(static_cast<std::uint32_t>(item.bytes.size()));
+        data += item.bytes;
+    }
+    std::string body = "QZPAK" + U32(version) + U32(static_cast<std::uint32_t>(items.size())) + names + records + data;
+    return U32(static_cast<std::uint32_t>(body.size() + 4)) + body;
+}
+
+std::string ReadWhole(FileManager& files, const std::string& name) {
+    std::unique_ptr<FileBinary> file(files.Open(name, false, false));
+    std::string bytes(file->GetSize(), '\0');
+    file->Read(bytes.data(), file->GetSize());
+    return bytes;
+}
+
+std::string OpenError(FileManager& files, const std::string& name) {
+    try {
+        delete files.Open(name, false, false);
+    } catch (const FileError& error) {
+        return error.GetMessage();
+    }
+    return "(opened)";
+}
+
+std::vector<std::string> LogLines(const MessageManager& log) {
+    std::vector<std::string> lines;
+    for (std::int32_t i = 0; i < log.GetMessageCount(); ++i)
+        lines.push_back(log.GetMessage(i).text);
+    return lines;
+}
+
+class FileManagerTest : public ::testing::Test {
+protected:
+    MessageManager log{"Test", false, false, "", ""};
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(FileManagerTest, PackEntriesAreFoundByAnyCaseAndDoubledBackslashes) {
+    dir.Write("Data/pack0.pak", MakePack({{"Data\\Models\\Box.MLF", "box"}, {"data\\a.txt", "pack a"}}));
+    FileManager files(&log, dir.Path(), "data");
+    for (const char* name : {"DATA\\Models\\Box.MLF", "data\\\\models\\\\box.mlf", "data\\models\\box.mlf"}) {
+        EXPECT_TRUE(files.Exists(name)) << name;
+        EXPECT_EQ(ReadWhole(files, name), "box") << name;
+    }
+    std::uint32_t size = 0;
+    EXPECT_TRUE(files.FindInPacks("DATA\\A.TXT", &size, nullptr));
+    EXPECT_EQ(size, 6u);
+    EXPECT_FALSE(files.Exists("data\\missing.txt"));
+    EXPECT_EQ(LogLines(log), (std::vector<std::string>{
+                                 "Initialization of File Manager...\n",
+                                 "...Pack file " + dir.Path() + "\\data\\pack0.pak found...\n",
+                                 "......It contains 2 files...\n",
+                             }));
+}
+
+TEST_F(FileManagerTest, LooseFilesWinOverPackEntries) {
+    dir.Write("data/pack0.pak", MakePack({{"data\\a.txt", "from pack"}, {"data\\b.txt", "only packed"}}));
+    dir.Write("data/A.TXT", "loose");
+    FileManager files(&log, dir.Path(), "data");
+    EXPECT_EQ(ReadWhole(files, "data\\a.txt"), "loose");
+    EXPECT_EQ(ReadWhole(files, "data\\b.txt"), "only packed");
+}
+
+TEST_F(FileManagerTest, PacksLoadInNameOrderWithoutRegardToCaseAndTheFirstAnswers) {
+    dir.Write("data/B.pak", MakePack({{"x.txt", "from B"}}));
+    dir.Write("data/a.pak", MakePack({{"x.txt", "from a"}, {"x.txt", "second record"}}));
+    FileManager files(&log, dir.Path(), "data");
+    EXPECT_EQ(ReadWhole(files, "x.txt"), "from a");
+}
+
+TEST_F(FileManagerTest, AnEmptyPackFolderMeansTheRootAndEmptyPacksLoad) {
+    dir.Write("root.pak", MakePack({}));
+    FileManager files(&log, dir.Path(), "");
+    std::vector<std::string> lines = LogLines(log);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "......It contains 0 files...\n");
+}
+
+TEST_F(FileManagerTest, BadPacksAreSkippedWithTheirErrorAndLaterPacksLoad) {
+    std::string good = MakePack({{"x.txt", "x"}});
+    std::string longer = good;
+    longer[0] = static_cast<char>(longer[0] + 1);
+    std::string version = MakePack({{"x.txt", "x"}}, 101);
+    std::string magic = good;
+    magic[4] = 'X';
+    // The count claims more entries than the bytes left could describe.
+    std::string count = good;
+    count.replace(13, 4, U32(0x20000000));
+    // The count fits, but the first name's length runs past the end.
+    std::string name = good;
+    name[17] = static_cast<char>(200);
+    struct Case {
+        std::string bytes;
+        std::string error;
+    } cases[] = {
+        {longer, "Incorrect pack file format"},
+        {version, "Incorrect pack file version, current is 100"},
+        {magic, "Incorrect pack file format"},
+        {count, "Incorrect pack file format"},
+        {name, "Failed to read 200 bytes from \"" + dir.Path() + "\\data\\a.pak\" file"},
+        {"QZ", "Failed to read 13 bytes from \"" + dir.Path() + "\\data\\a.pak\" file"},
+    };
+    dir.Write("data/b.pak", MakePack({{"y.txt", "from b"}}));
+    for (const Case& c : cases) {
+        dir.Write("data/a.pak", c.bytes);
+        MessageManager caseLog("Test", false, false, "", "");
+        FileManager files(&caseLog, dir.Path(), "data");
+        EXPECT_FALSE(files.Exists("x.txt"));
+        EXPECT_EQ(ReadWhole(files, "y.txt"), "from b");
+        // The pack's own line, perhaps its count, then "......" and the error
+        // without spacing, then the next pack.
+        std::vector<std::string> lines = LogLines(caseLog);
+        auto dots = std::find(lines.begin(), lines.end(), "......");
+        ASSERT_TRUE(dots != lines.end() && dots + 2 < lines.end()) << c.error;
+        EXPECT_EQ(lines[1], "...Pack file " + dir.Path() + "\\data\\a.pak found...\n");
+        EXPECT_EQ(dots[1], "Error: " + c.error + "!\n");
+        EXPECT_EQ(dots[2], "...Pack file " + dir.Path() + "\\data\\b.pak found...\n");
+    }
+}
+
+TEST_F(FileManagerTest, EntriesReachingPastTheirPackFailWhenOpened) {
+    std::string pack = MakePack({{"fine.txt", "ok"}, {"far.txt", "z"}, {"huge.txt", "h"}, {"long.txt", "abcd"}});
+    std::size_t records = 17 + (1 + 9) + (1 + 8) + (1 + 9) + (1 + 9);
+    std::uint32_t packSize = static_cast<std::uint32_t>(pack.size());
+    pack.replace(records + 8, 4, U32(0xFFFFFFF0));   // far.txt: offset + size wraps 32 bits
+    pack.replace(records + 12, 4, U32(0x20));
+    pack.replace(records + 20, 4, U32(0xFFFFFFFF));  // huge.txt: larger than the pack
+    pack.replace(records + 28, 4, U32(5));           // long.txt: one byte past the end
+    ASSERT_EQ(pack.size(), packSize);
+    dir.Write("data/p.pak", pack);
+    FileManager files(&log, dir.Path(), "data");
+    std::string packPath = dir.Path() + "\\data\\p.pak";
+    EXPECT_EQ(ReadWhole(files, "fine.txt"), "ok");
+    EXPECT_EQ(OpenError(files, "long.txt"), "Failed to read 5 bytes from \"" + packPath + "\" file");
+    EXPECT_EQ(OpenError(files, "far.txt"), "Failed to read 32 bytes from \"" + packPath + "\" file");
+    EXPECT_EQ(OpenError(files, "huge.txt"), "Failed to read 4294967295 bytes from \"" + packPath + "\" file");
+    EXPECT_TRUE(files.Exists("huge.txt"));
+}
+
+TEST_F(FileManagerTest, MissingNamesAndFoldersFailWithTheOpenError) {
+    dir.Write("data/folder/x.txt", "x");
+    FileManager files(&log, dir.Path(), "data");
+    EXPECT_EQ(OpenError(files, "data\\missing.txt"), "Failed to open \"" + dir.Path() + "\\data\\missing.txt\" file");
+    EXPECT_EQ(OpenError(files, "data\\folder"), "Failed to open \"" + dir.Path() + "\\data\\folder\" file");
+    EXPECT_TRUE(files.Exists("DATA\\FOLDER"));
+}
+
+TEST_F(FileManagerTest, WritingCreatesTheMissingFoldersUnderTheRoot) {
+    dir.Write("Profiles/old.prf", "x");
+    FileManager files(&log, dir.Path(), "data");
+    delete files.Open("profiles\\new\\a.prf", true, false);
+    EXPECT_TRUE(dir.Exists("Profiles/new/a.prf"));
+
+    std::unique_ptr<FileTextual> text(files.OpenTextual("notes\\n.txt", FileTextual::ModeWrite, TextEncoding::Ansi));
+    text->WriteString("hi");
+    text.reset();
+    EXPECT_EQ(dir.Read("notes/n.txt"), "hi");
+    text.reset(files.OpenTextual("NOTES\\N.TXT", FileTextual::ModeRead, TextEncoding::Ansi));
+    std::string line;
+    EXPECT_TRUE(text->ReadString(line, false, false));
+    EXPECT_EQ(line, "hi");
+}
+
+TEST_F(FileManagerTest, ListFilesSearchesDiskThenPacksAndKeepsTheFirstOfEachName) {
+    dir.Write("Profiles/Anna.prf", "x");
+    dir.Write("Profiles/Old.PRF/inner.prf", "x");     // a folder whose name matches is entered
+    dir.Write("Profiles/other/hidden.prf", "x");      // one that does not match is not
+    dir.Write("Profiles/notes.txt", "x");
+    dir.Write("data/a.pak", MakePack({{"profiles\\bert.prf", "x"}, {"profiles\\notes.txt", "x"}}));
+    dir.Write("data/b.pak", MakePack({{"Profiles\\Bert.prf", "x"}, {"Profiles\\Carl.prf", "x"}, {"other\\d.prf", "x"}}));
+    FileManager files(&log, dir.Path(), "data");
+
+    std::vector<std::string> list = {"PROFILES\\CARL.PRF", ""};
+    files.ListFiles("profiles", "*.prf", list);
+    std::string root = dir.Path() + "\\profiles";
+    EXPECT_EQ(list, (std::vector<std::string>{
+                        "PROFILES\\CARL.PRF",
+                        root + "\\Anna.prf",
+                        root + "\\Old.PRF\\inner.prf",
+                        "profiles\\bert.prf",
+                        "profiles\\notes.txt",  // a pack mask keeps only its text before '*'
+                    }));
+
+    list.clear();
+    files.ListFiles("profiles", "bert", list);
+    EXPECT_EQ(list, (std::vector<std::string>{"profiles\\bert.prf"}));
+}
+
+TEST_F(FileManagerTest, PathHelpersFollowTheirRules) {
+    struct Extension {
+        const char* path;
+        const char* extension;
+        const char* changed;
+    } extensions[] = {
+        {"a.mlf", "srf", "a.srf"}, {"a", "srf", "a.srf"}, {"a.mlf", "", "a"}, {"a", "", "a"},
+        {"x.y\\a.b.c", "d", "x.y\\a.b.d"},
+    };
+    for (const Extension& c : extensions) {
+        std::string path = c.path;
+        FileManager::ChangeExtension(path, c.extension);
+        EXPECT_EQ(path, c.changed) << c.path << " " << c.extension;
+    }
+    EXPECT_EQ(FileManager::GetDataPath("models\\a.mlf"), "data\\models\\a.mlf");
+    EXPECT_EQ(FileManager::GetDataPath("/opt/x.bmp"), "/opt/x.bmp");
+    EXPECT_EQ(FileManager::GetDataPath("\\\\share\\x.bmp"), "\\\\share\\x.bmp");
+    EXPECT_TRUE(FileManager::HasExtension("SHOT.JPG", "jpg"));
+    EXPECT_FALSE(FileManager::HasExtension("shot.jpeg", "jpg"));
+    EXPECT_EQ(FileManager::GetExtension("a.b\\c"), "b\\c");
+    EXPECT_EQ(FileManager::GetExtension("abc"), "");
+    EXPECT_EQ(FileManager::GetDirectory("data\\models\\a.mlf"), "data\\models");
+    EXPECT_EQ(FileManager::GetDirectory("a.mlf"), "");
+    EXPECT_EQ(FileManager::GetAbsolutePath("a\\b"), GetExeDirectory() + "\\a\\b");
+    EXPECT_EQ(FileManager::GetAbsolutePath("/a/b"), "/a/b");
+}
+
+TEST_F(FileManagerTest, DeleteTreeRemovesFoldersButRefusesDangerousPaths) {
+    dir.Write("keep/a.txt", "x");
+    dir.Write("Profile/p.prf", "x");
+    FileManager::DeleteTree("");
+    FileManager::DeleteTree(dir.Path() + "\\keep\\..\\keep");
+    FileManager::DeleteTree("/");
+    EXPECT_TRUE(dir.Exists("keep/a.txt"));
+    EXPECT_TRUE(std::filesystem::exists(GetExeDirectory()));
+
+    FileManager::DeleteTree(dir.Path() + "\\profile");
+    EXPECT_FALSE(dir.Exists("Profile"));
+}
+
+TEST_F(FileManagerTest, ReplaceFileMovesTheTemporaryFileOverTheTarget) {
+    dir.Write("cfg/game.ini", "old");
+    dir.Write("cfg/game.ini.tmp", "new");
+    FileManager files(&log, dir.Path(), "data");
+    files.ReplaceFile("cfg\\game.ini.tmp", "CFG\\game.ini");
+    EXPECT_EQ(dir.Read("cfg/game.ini"), "new");
+    try {
+        files.ReplaceFile("cfg\\missing.tmp", "cfg\\game.ini");
+        ADD_FAILURE() << "replacing from a missing file succeeded";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.GetMessage(), "Failed to replace \"" + dir.Path() + "\\cfg\\game.ini\" file");
+    }
+    EXPECT_EQ(dir.Read("cfg/game.ini"), "new");
+}
+
+TEST_F(FileManagerTest, TwoThreadsReadEntriesOfOnePackWithoutMixingThem) {
+    std::string large(FileBinary::MemoryImageLimit, 'p');  // pushes the pack past the in-memory limit
+    dir.Write("data/p.pak", MakePack({{"a.bin", std::string(5000, 'a')}, {"pad.bin", large}, {"b.bin", std::string(5000, 'b')}}));
+    FileManager files(&log, dir.Path(), "data");
+    auto reader = [&files](const std::string& name, char expected, bool* good) {
+        for (int i = 0; i < 100 && *good; ++i)
+            *good = ReadWhole(files, name) == std::string(5000, expected);
+    };
+    bool goodA = true;
+    bool goodB = true;
+    std::thread first(reader, "a.bin", 'a', &goodA);
+    std::thread second(reader, "b.bin", 'b', &goodB);
+    first.join();
+    second.join();
+    EXPECT_TRUE(goodA);
+    EXPECT_TRUE(goodB);
+}
