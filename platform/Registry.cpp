@@ -1,9 +1,10 @@
 #include "platform/Registry.h"
 
+#include "platform/ExecutablePath.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace Platform {
 namespace {
@@ -12,11 +13,7 @@ std::string machineHiveOverride;
 std::string userHiveOverride;
 
 std::string ExecutableFolder() {
-    char buffer[4096];
-    ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (length <= 0)
-        return ".";
-    std::string path(buffer, static_cast<std::size_t>(length));
+    std::string path = GetExecutablePath();
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
