@@ -1,5 +1,7 @@
 #include "gametools/XMLNode.h"
 
+#include "tests/gametools/XMLChildNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,13 +12,6 @@ namespace {
 
 using GameTools::XMLNode;
 using GameTools::XMLValue;
-
-std::vector<std::string> ChildNames(const XMLNode& node) {
-    std::vector<std::string> names;
-    for (const XMLNode* child : node.GetChildren())
-        names.push_back(child->GetName());
-    return names;
-}
 
 TEST(XMLNode, AddChildMovesANodeBetweenParents) {
     XMLNode first;
