@@ -1,0 +1,67 @@
+#pragma once
+
+// An index buffer: u16 indices for fewer than 65536 slots, u32 from 65536 on,
+// in system memory, owned by its drawable and filled through Lock/Unlock or
+// SetIndices. It keeps the smallest index and the vertex span of the indices
+// in use, recomputed lazily after any Lock or SetIndexCount. Lock does not
+// check its range. Made by the render system's factories; the caller owns it.
+
+#include <cstdint>
+#include <vector>
+
+namespace Brassmoth {
+
+class IndexBuffer {
+public:
+    // Capacity and index count := indexCount; a zero-filled block.
+    IndexBuffer(bool creatorFlag, uint32_t indexCount);
+    // Width, capacity, count and range of the source; a new zero-filled block.
+    IndexBuffer(bool creatorFlag, const IndexBuffer& source);
+    explicit IndexBuffer(const IndexBuffer& source);
+    IndexBuffer& operator=(const IndexBuffer&) = delete;
+    virtual ~IndexBuffer();
+
+    // The memory of index `first`; marks the range stale.
+    virtual void* Lock(uint32_t first, uint32_t count);
+    virtual void Unlock();
+    // Called by the render system before every draw of the buffer.
+    virtual void Restore();
+
+    // Copies count values, each cut to its low 16 bits in a u16 buffer.
+    void SetIndices(uint32_t first, uint32_t count, const uint32_t* source);
+    void SetIndexCount(uint32_t count);
+    uint32_t GetMinIndex();
+    uint32_t GetVertexSpan();
+
+    bool GetCreatorFlag() const { return creatorFlag != 0; }
+    bool IsWide() const { return wide != 0; }
+    uint32_t GetIndexSize() const { return indexSize; }
+    uint32_t GetCapacity() const { return capacity; }
+    uint32_t GetIndexCount() const { return indexCount; }
+    bool IsLocked() const { return locked; }
+    uint32_t GetLockFirst() const { return lockFirst; }
+    uint32_t GetLockCount() const { return lockCount; }
+    // The whole block, for the render system's draw.
+    const uint8_t* GetMemory() const { return indices.data(); }
+
+protected:
+    uint8_t* Memory() { return indices.data(); }
+
+private:
+    void RecomputeRange();
+
+    uint32_t creatorFlag;
+    uint32_t wide;
+    uint32_t indexSize;
+    uint32_t capacity;
+    uint32_t indexCount;
+    std::vector<uint8_t> indices;
+    bool locked = false;
+    uint32_t lockFirst = 0;
+    uint32_t lockCount = 0;
+    bool rangeStale = true;
+    uint32_t minIndex = 0;
+    uint32_t vertexSpan = 0;
+};
+
+}  // namespace Brassmoth

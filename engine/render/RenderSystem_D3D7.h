@@ -1,0 +1,162 @@
+#pragma once
+
+// The render system over the Direct3D 7 layer (platform/D3D7.h).
+//
+// Builds the adapter/device/mode list, picks a device and a display mode from
+// "v_mode" and "v_fullscreen", makes the DirectDraw object, the primary and
+// back buffer, the device and the depth buffer, keeps the cached states on the
+// device, draws the engine's system-memory buffers, presents, recovers from
+// surface loss and re-creates the whole device on ResetDevice(1).
+//
+// The other device classes of the renderer (textures, cameras, lights) call
+// the device directly: read it through GetDevicePointer at each use, so that
+// a device reset is followed, and pass every result to CheckResult.
+
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderSystem.h"
+#include "platform/D3D7.h"
+
+namespace Brassmoth {
+
+class AdapterInfo_D3D7 : public AdapterInfo {
+public:
+    Platform::D3D7::Guid guid;
+    const Platform::D3D7::Guid* guidPointer = nullptr;  // null: the primary display driver
+    std::string description;  // at most 63 characters
+    Platform::D3D7::DriverCaps driverCaps;
+    Platform::D3D7::DriverCaps emulationCaps;
+    bool canRenderWindowed = false;
+    Platform::D3D7::DisplaySettings desktop;
+    std::vector<Platform::D3D7::SurfaceDesc> displayModes;  // sorted, descending
+};
+
+class DeviceInfo_D3D7 : public DeviceInfo {
+public:
+    Platform::D3D7::Guid guid;
+    const Platform::D3D7::Guid* guidPointer = nullptr;
+    std::string name;  // at most 63 characters
+    std::string description;  // at most 63 characters
+    Platform::D3D7::DeviceDesc desc;
+    bool hardware = false;
+};
+
+class ModeInfo_D3D7 : public ModeInfo {
+public:
+    const Platform::D3D7::SurfaceDesc* desc = nullptr;  // in the adapter's mode list
+};
+
+// What the render system needs of a registered texture across a device reset;
+// the texture class of the renderer implements it and registers itself.
+class DeviceTexture {
+public:
+    // Drops the texture's device surface (the old device is about to go).
+    virtual void ReleaseSurface() = 0;
+    // Makes the surface again on the new device and reloads its images.
+    virtual void RestoreSurface() = 0;
+    // The name shown when the texture is not found at unregistration.
+    virtual std::string GetDeviceTextureName() const = 0;
+
+protected:
+    ~DeviceTexture() = default;
+};
+
+class RenderSystem_D3D7 : public RenderSystem {
+public:
+    RenderSystem_D3D7(MessageManager* log, Config* configuration, Window* window, bool stencilRequested,
+                      bool windowSizeUnchecked);
+    ~RenderSystem_D3D7() override;
+
+    void Refresh() override;
+    void BeginScene() override;
+    void EndScene() override;
+    void SwapBuffers() override;
+    void CheckVideoMode() override;
+    void ResetDevice(uint32_t flags) override;
+    void DrawIndexedPrimitive(bool strip, IndexBuffer* indices, VertexBuffer* vertices,
+                              uint32_t primitiveCount) override;
+
+    Camera* CreateCamera(uint32_t orthographic) override;
+    VertexBuffer* CreateVertexBuffer(bool creatorFlag, uint32_t format, uint32_t vertexCount) override;
+    VertexBuffer* CreateVertexBuffer(bool creatorFlag, uint32_t format, const VertexBuffer& source) override;
+    VertexBuffer* CreateVertexBuffer(const VertexBuffer& source) override;
+    IndexBuffer* CreateIndexBuffer(bool creatorFlag, uint32_t indexCount) override;
+    IndexBuffer* CreateIndexBuffer(bool creatorFlag, const IndexBuffer& source) override;
+    IndexBuffer* CreateIndexBuffer(const IndexBuffer& source) override;
+    Texture2D* CreateTexture(TextureManager* manager, const std::string& name, Image* diffuse, Image* opacity,
+                             bool mipMapping) override;
+    Light* CreateLight(uint32_t lightIndex) override;
+    void CaptureScreen(Image& target) override;
+
+    void SetDefaultStates() override;
+    void SetMaterial(const Vector4& ambient, const Vector4& diffuse, const Vector4& specular,
+                     const Vector4& emissive, float power) override;
+
+    void UpdateProjectionMatrix() override;
+    void UpdateViewMatrix() override;
+    void UpdateWorldMatrix() override;
+    void UpdateAmbientColor() override;
+    void UpdateAlphaBlend() override;
+    void UpdateBlend() override;
+    void UpdateTexture(uint32_t stage) override;
+    void UpdateMaxTextureAnisotropy(uint32_t stage) override;
+    void UpdateTextureFilter(uint32_t stage) override;
+    void UpdateTextureAdressU(uint32_t stage) override;
+    void UpdateTextureAdressV(uint32_t stage) override;
+    void UpdateTextureMatrix(uint32_t stage) override;
+    void UpdateCullMode() override;
+    void UpdateLighting() override;
+    void UpdateNormalizeNormals() override;
+    void UpdateZ() override;
+    void UpdateZWrite() override;
+    void UpdateStencil() override;
+
+    void RegisterTexture(DeviceTexture* texture);
+    void UnregisterTexture(DeviceTexture* texture);
+
+    // Logs a failed result: "Direct3D Subsystem (" + context + "): " + text.
+    void CheckResult(const std::string& context, Platform::D3D7::Result code);
+    // The log text of a result code (the table's, or "Unknown error (Code: n)").
+    static std::string ResultText(Platform::D3D7::Result code);
+
+    MessageManager* GetLog() const { return log; }
+    Config* GetConfiguration() const { return configuration; }
+    Platform::D3D7::DirectDraw* GetDirectDraw() const { return directDraw; }
+    Platform::D3D7::Device* GetDevice() const { return device; }
+    // The place the device pointer is kept; it changes across a reset.
+    Platform::D3D7::Device* const* GetDevicePointer() const { return &device; }
+    Platform::D3D7::Surface* GetBackBuffer() const { return backBuffer; }
+    const Platform::D3D7::SurfaceDesc& GetBackBufferDesc() const { return backBufferDesc; }
+    // The current device's GUID (textures choose their memory by it).
+    const Platform::D3D7::Guid* GetCurrentDeviceGuid() const;
+
+protected:
+    void DesktopMode(uint32_t& width, uint32_t& height, uint32_t& bits) const override;
+
+private:
+    void BuildDeviceList();
+    void ChooseDevice(bool softwareOnly);
+    void CreateDeviceWithFallback(bool logCapabilities);
+    void ChooseVideoMode();
+    bool CreateDevice(bool logCapabilities);
+    void CreateDeviceSteps(bool logCapabilities);
+    void CreateDepthBuffer();
+    void ReleaseDevice();
+    AdapterInfo_D3D7* CurrentAdapter() const;
+    DeviceInfo_D3D7* CurrentDevice() const;
+    ModeInfo_D3D7* CurrentMode() const;
+    void SetStageState(uint32_t stage, Platform::D3D7::TextureStageState state, uint32_t value,
+                       const char* context);
+
+    Platform::D3D7::DirectDraw* directDraw = nullptr;
+    Platform::D3D7::Direct3D* direct3D = nullptr;
+    Platform::D3D7::Device* device = nullptr;
+    Platform::D3D7::Surface* depthBuffer = nullptr;
+    Platform::D3D7::Surface* primary = nullptr;
+    Platform::D3D7::Surface* backBuffer = nullptr;
+    Platform::D3D7::SurfaceDesc backBufferDesc;
+    std::vector<DeviceTexture*> registeredTextures;  // not owned
+};
+
+}  // namespace Brassmoth

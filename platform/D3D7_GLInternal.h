@@ -1,0 +1,217 @@
+#pragma once
+
+// The objects of the GL backend (D3D7_GL.h), shared by its source files.
+
+#include <SDL.h>
+
+#include <mutex>
+#include <vector>
+
+#include "platform/D3D7_GL.h"
+#include "platform/D3D7_Memory.h"
+#include "platform/GLFunctions.h"
+
+namespace Platform {
+namespace D3D7 {
+
+// GL errors raised since the last check, as a layer result.
+Result TakeGLError();
+
+
+
+class GLDirectDraw : public RefCounted<DirectDraw> {
+public:
+    GLDirectDraw(GLDriver& driver, int displayIndex);
+    ~GLDirectDraw() override;
+
+    Result GetCaps(DriverCaps* driverCaps, DriverCaps* emulation) override;
+    Result EnumDisplayModes(const std::function<bool(const SurfaceDesc&)>& callback) override;
+    Result SetCooperativeLevel(WindowHandle window, uint32_t flags) override;
+    Result GetDisplayMode(SurfaceDesc* out) override;
+    Result SetDisplayMode(uint32_t width, uint32_t height, uint32_t bits, uint32_t refreshRate,
+                          uint32_t flags) override;
+    Result CreateSurface(const SurfaceDesc& desc, Surface** out) override;
+    Result CreateClipper(uint32_t flags, Clipper** out) override;
+    Result WaitForVerticalBlank(uint32_t flags) override;
+    Result RestoreAllSurfaces() override;
+    Result TestCooperativeLevel() override;
+    Result QueryDirect3D(Direct3D** out) override;
+
+    GLDriver& Driver() { return driver; }
+    // Makes the context (on first use) and makes it current; false when GL
+    // cannot be had.
+    bool MakeCurrent();
+    bool HasContext() const { return context != nullptr; }
+    bool IsCurrent() const { return context && SDL_GL_GetCurrentContext() == context; }
+    SDL_Window* Window() const { return window ? window : ownWindow; }
+    bool Fullscreen() const { return (cooperativeFlags & CooperativeFullscreen) != 0; }
+    // Texture names dropped off the context's thread, deleted at the next draw.
+    void DeleteTextureLater(GLuint name);
+    void DeletePendingTextures();
+    // Copies the back buffer into the window's drawable and swaps.
+    Result Present(GLuint framebuffer, uint32_t width, uint32_t height, bool vsync);
+    bool HasRgb565() const { return rgb565; }
+
+    Device* device = nullptr;  // the device drawing on this context, not owned
+
+private:
+    SurfaceDesc DisplayDesc() const;
+    std::vector<SurfaceDesc> Modes() const;
+
+    GLDriver& driver;
+    int displayIndex;
+    SDL_Window* window = nullptr;  // the game window, not owned
+    SDL_Window* ownWindow = nullptr;  // a hidden window when none was named
+    SDL_GLContext context = nullptr;
+    uint32_t cooperativeFlags = 0;
+    uint32_t modeWidth = 0, modeHeight = 0, modeBits = 0;
+    DisplaySettings desktopAtStart;
+    bool waitForBlank = false;
+    int swapInterval = -1;
+    bool rgb565 = false;
+    std::mutex pendingMutex;
+    std::vector<GLuint> pendingTextures;
+};
+
+// A surface that owns a GL object of the DirectDraw object's context.
+template <class Interface>
+class GLObjectSurface : public RefCounted<Interface> {
+public:
+    GLObjectSurface(GLDirectDraw* owner, const SurfaceDesc& desc) : owner(owner), desc(desc) { owner->AddRef(); }
+
+    Result GetSurfaceDesc(SurfaceDesc* out) override {
+        if (!out) return ErrorInvalidParams;
+        *out = desc;
+        return Ok;
+    }
+    Result Lock(const Rect*, SurfaceDesc*, uint32_t) override { return ErrorNotImplemented; }
+    Result Unlock(const Rect*) override { return ErrorNotLocked; }
+    Result Blt(const Rect*, Surface*, const Rect*, uint32_t) override { return ErrorNotImplemented; }
+    Result Flip(Surface*, uint32_t) override { return DirectDrawCode(582); }
+    Result GetAttachedSurface(const SurfaceCaps&, Surface** out) override {
+        if (out) *out = nullptr;
+        return ErrorNotFound;
+    }
+    Result AddAttachedSurface(Surface*) override { return ErrorNotImplemented; }
+    Result SetClipper(Clipper* c) override {
+        if (c) c->AddRef();
+        if (clipper) clipper->Release();
+        clipper = c;
+        return Ok;
+    }
+    const SurfaceDesc& Desc() const { return desc; }
+    GLDirectDraw* Owner() const { return owner; }
+
+protected:
+    ~GLObjectSurface() override {
+        if (clipper) clipper->Release();
+        owner->Release();
+    }
+
+    GLDirectDraw* owner;
+    SurfaceDesc desc;
+    Clipper* clipper = nullptr;
+};
+
+// A depth (and stencil) renderbuffer.
+class GLDepthSurface : public GLObjectSurface<Surface> {
+public:
+    GLDepthSurface(GLDirectDraw* owner, const SurfaceDesc& desc, GLuint renderbuffer)
+        : GLObjectSurface(owner, desc), renderbuffer(renderbuffer) {}
+    GLuint Renderbuffer() const { return renderbuffer; }
+    bool HasStencil() const { return desc.pixelFormat.stencilBitDepth > 0; }
+
+protected:
+    ~GLDepthSurface() override;
+
+private:
+    GLuint renderbuffer;
+};
+
+// The back buffer: a framebuffer object with a colour renderbuffer.
+class GLRenderTarget : public GLObjectSurface<Surface> {
+public:
+    GLRenderTarget(GLDirectDraw* owner, const SurfaceDesc& desc, GLuint framebuffer, GLuint colour)
+        : GLObjectSurface(owner, desc), framebuffer(framebuffer), colour(colour) {}
+    Result AddAttachedSurface(Surface* attached) override;
+    // Presents onto the primary (windowed).
+    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, uint32_t flags) override;
+    GLuint Framebuffer() const { return framebuffer; }
+    GLDepthSurface* Depth() const { return depth; }
+    // Reads the pixels into a memory surface of the same size, top row first.
+    Result ReadInto(MemorySurface& target);
+
+protected:
+    ~GLRenderTarget() override;
+
+private:
+    GLuint framebuffer;
+    GLuint colour;
+    GLDepthSurface* depth = nullptr;  // a reference is held
+};
+
+// The primary: the window's drawable. In fullscreen it carries the flipping
+// chain's back buffer.
+class GLPrimarySurface : public GLObjectSurface<Surface> {
+public:
+    GLPrimarySurface(GLDirectDraw* owner, const SurfaceDesc& desc, GLRenderTarget* backBuffer)
+        : GLObjectSurface(owner, desc), backBuffer(backBuffer) {}
+    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, uint32_t flags) override;
+    Result Flip(Surface* target, uint32_t flags) override;
+    Result GetAttachedSurface(const SurfaceCaps& caps, Surface** out) override;
+
+protected:
+    ~GLPrimarySurface() override;
+
+private:
+    GLRenderTarget* backBuffer;  // a reference is held; null when windowed
+};
+
+// A memory surface that also reads the back buffer (the capture Blt).
+class GLMemorySurface : public MemorySurface {
+public:
+    using MemorySurface::MemorySurface;
+    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, uint32_t flags) override;
+};
+
+// A texture: levels in memory, one GL texture made and filled when bound.
+class GLTextureSurface : public MemorySurface {
+public:
+    using MemorySurface::MemorySurface;
+    // Binds the texture on the active unit of `owner`'s context, making or
+    // refreshing the GL texture first. False when the texture is unusable.
+    bool Bind(GLDirectDraw* owner);
+    // GL texture name (0 before the first bind).
+    GLuint Name() { return static_cast<GLTextureSurface*>(Root())->name; }
+    uint32_t LevelCount() { return Root()->Desc().mipMapCount; }
+
+protected:
+    ~GLTextureSurface() override;
+    void Written() override;
+
+private:
+    GLuint name = 0;
+    bool dirty = true;
+};
+
+MemorySurface* MakeGLTextureChain(GLDirectDraw* owner, const SurfaceDesc& desc);
+
+class GLDirect3D : public RefCounted<Direct3D> {
+public:
+    explicit GLDirect3D(GLDirectDraw* owner) : owner(owner) { owner->AddRef(); }
+    ~GLDirect3D() override { owner->Release(); }
+    Result EnumDevices(const std::function<bool(const DeviceInfo7&)>& callback) override;
+    Result EnumZBufferFormats(const Guid& device, const FormatCallback& callback) override;
+    Result CreateDevice(const Guid& device, Surface* target, Device** out) override;
+
+private:
+    GLDirectDraw* owner;
+};
+
+Device* MakeGLDevice(GLDirectDraw* owner, const DeviceDesc& desc, GLRenderTarget* target);
+
+std::vector<PixelFormat> GLTextureFormats();
+DeviceInfo7 GLDeviceInfo(const DeviceDesc& probed, bool hardware);
+
+}  // namespace D3D7
+}  // namespace Platform

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/render/IndexBuffer_D3D7.h"
+#include "engine/render/VertexBuffer_D3D7.h"
+
+namespace {
+
+using namespace Brassmoth;
+
+TEST(VertexBuffer, PackColorClampsAndRounds) {
+    VertexBuffer_D3D7 buffer(nullptr, false, 1, 1);
+    struct Case {
+        Vector4 color;
+        uint32_t packed;
+    } cases[] = {
+        {{1.2f, 0.5f, 0.0f, -1.0f}, 0x00FF8000},
+        {{1, 1, 1, 1}, 0xFFFFFFFF},
+        {{0.2f, 0.4f, 0.6f, 0.8f}, 0xCC336699},
+        {{0.001f, 0.999f, 0.5019608f, 0.0019f}, 0x0000FF80},
+    };
+    for (const Case& c : cases) EXPECT_EQ(buffer.PackColor(c.color), c.packed);
+}
+
+TEST(VertexBuffer, UnpackColorScalesEachByte) {
+    VertexBuffer_D3D7 buffer(nullptr, false, 1, 1);
+    Vector4 out;
+    buffer.UnpackColor(out, 0x80FF0000);
+    EXPECT_FLOAT_EQ(out.x, 1.0f);
+    EXPECT_FLOAT_EQ(out.y, 0.0f);
+    EXPECT_FLOAT_EQ(out.z, 0.0f);
+    EXPECT_NEAR(out.w, 128.0f / 255.0f, 1e-6);
+}
+
+TEST(VertexBuffer, StartsZeroedAndColoursOnlyColourRecords) {
+    VertexBuffer_D3D7 plain(nullptr, true, 0, 3);
+    VertexBuffer_D3D7 coloured(nullptr, false, 1, 3);
+    EXPECT_EQ(plain.GetStride(), 32);
+    EXPECT_EQ(coloured.GetStride(), 36);
+    EXPECT_TRUE(plain.GetCreatorFlag());
+    for (size_t i = 0; i < 3 * 36; ++i) ASSERT_EQ(coloured.GetMemory()[i], 0) << i;
+
+    Vector4 c;
+    plain.SetColor(Vector4(1, 0, 0, 1));
+    for (size_t i = 0; i < 3 * 32; ++i) ASSERT_EQ(plain.GetMemory()[i], 0) << i;
+    plain.GetColor(c, 1);
+    EXPECT_FLOAT_EQ(c.x + c.y + c.z + c.w, 4.0f);  // format 0 reads white
+
+    coloured.SetColor(Vector4(1, 0.5f, 0, 1));
+    EXPECT_FALSE(coloured.IsLocked());
+    for (uint32_t i = 0; i < 3; ++i) {
+        uint32_t packed;
+        std::memcpy(&packed, coloured.GetMemory() + i * 36 + 24, 4);
+        EXPECT_EQ(packed, 0xFFFF8000u);
+    }
+    coloured.GetColor(c, 2);
+    EXPECT_FLOAT_EQ(c.x, 1.0f);
+    EXPECT_NEAR(c.y, 128.0f / 255.0f, 1e-6);
+}
+
+TEST(VertexBuffer, LockRecordsTheRangeAndPointsAtTheFirstRecord) {
+    VertexBuffer_D3D7 buffer(nullptr, false, 1, 10);
+    ColorVertex* records = buffer.LockColorVertices(4, 3);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(records), buffer.GetMemory() + 4 * 36);
+    EXPECT_TRUE(buffer.IsLocked());
+    EXPECT_EQ(buffer.GetLockFirst(), 4u);
+    EXPECT_EQ(buffer.GetLockCount(), 3u);
+    buffer.Unlock();
+    EXPECT_FALSE(buffer.IsLocked());
+}
+
+TEST(IndexBuffer, WidthSwitchesAt65536Indices) {
+    struct Case {
+        uint32_t count;
+        bool wide;
+        uint32_t size;
+    } cases[] = {{0, false, 2}, {65535, false, 2}, {65536, true, 4}, {100000, true, 4}};
+    for (const Case& c : cases) {
+        IndexBuffer_D3D7 buffer(nullptr, true, c.count);
+        EXPECT_EQ(buffer.IsWide(), c.wide) << c.count;
+        EXPECT_EQ(buffer.GetIndexSize(), c.size) << c.count;
+        EXPECT_EQ(buffer.GetCapacity(), c.count);
+        EXPECT_EQ(buffer.GetIndexCount(), c.count);
+    }
+}
+
+TEST(IndexBuffer, SetIndicesKeepsTheLow16BitsInANarrowBuffer) {
+    const uint32_t values[3] = {70000, 1, 65535};
+    IndexBuffer_D3D7 narrow(nullptr, false, 3);
+    narrow.SetIndices(0, 3, values);
+    uint16_t stored[3];
+    std::memcpy(stored, narrow.GetMemory(), sizeof stored);
+    EXPECT_EQ(stored[0], 4464);
+    EXPECT_EQ(stored[2], 65535);
+    EXPECT_FALSE(narrow.IsLocked());
+
+    IndexBuffer_D3D7 wide(nullptr, false, 70000);
+    wide.SetIndices(10, 3, values);
+    uint32_t whole[3];
+    std::memcpy(whole, wide.GetMemory() + 40, sizeof whole);
+    EXPECT_EQ(whole[0], 70000u);
+}
+
+TEST(IndexBuffer, RangeFollowsLocksAndTheIndexCount) {
+    IndexBuffer_D3D7 buffer(nullptr, false, 4);
+    const uint32_t values[4] = {5, 9, 7, 2};
+    buffer.SetIndices(0, 4, values);
+    buffer.SetIndexCount(3);  // the 2 is not in use
+    EXPECT_EQ(buffer.GetMinIndex(), 5u);
+    EXPECT_EQ(buffer.GetVertexSpan(), 5u);
+    static_cast<uint16_t*>(buffer.Lock(1, 1))[0] = 30;  // a lock marks the range stale
+    buffer.Unlock();
+    EXPECT_EQ(buffer.GetVertexSpan(), 26u);
+    buffer.SetIndexCount(0);
+    EXPECT_EQ(buffer.GetMinIndex(), 0u);
+    EXPECT_EQ(buffer.GetVertexSpan(), 0u);
+    buffer.SetIndexCount(1000);  // never scans past the slots that exist
+    EXPECT_EQ(buffer.GetMinIndex(), 2u);
+}
+
+TEST(IndexBuffer, CopiesTakeWidthCountAndRangeFromTheSource) {
+    IndexBuffer_D3D7 source(nullptr, true, 70000);
+    source.SetIndexCount(12);
+    source.GetMinIndex();
+    IndexBuffer_D3D7 copy(false, source);
+    EXPECT_FALSE(copy.GetCreatorFlag());
+    EXPECT_TRUE(copy.IsWide());
+    EXPECT_EQ(copy.GetCapacity(), 70000u);
+    EXPECT_EQ(copy.GetIndexCount(), 12u);
+    IndexBuffer_D3D7 exact(source);
+    EXPECT_TRUE(exact.GetCreatorFlag());
+}
+
+}  // namespace
