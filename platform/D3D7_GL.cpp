@@ -69,7 +69,12 @@ Result TakeGLError() {
 // ---- Driver ----------------------------------------------------------------
 
 GLDriver& GetGLDriver() {
+    // SDL's video (and with it the X connection and the loaded GL driver)
+    // stays up from the first use to the end of the process: re-opening the
+    // display for every device costs more than it saves.
+    static bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     static GLDriver driver;
+    (void)video;
     return driver;
 }
 
