@@ -28,6 +28,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Window.h"
+
 namespace Platform {
 namespace D3D7 {
 
@@ -76,8 +78,9 @@ struct Rect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// The game window as the window layer hands it over (its SDL window).
-using WindowHandle = void*;
+// The game window of the window layer (platform/Window.h). NoWindow makes the
+// GL backend draw on a hidden window of its own (tests).
+using WindowHandle = Platform::WindowHandle;
 
 // ---- Pixel formats and surface descriptions -------------------------------
 
@@ -490,9 +493,9 @@ Driver& GetDriver();
 void InstallDriver(Driver* driver);
 
 // Where a picture of modeWidth x modeHeight shows in a drawable of the given
-// size when presented: scaled to fit with its aspect kept, centred (the rest
-// is black). x and y count from the drawable's top-left corner. The window
-// layer maps the cursor through the same rectangle.
+// size: scaled to fit with its aspect kept, centred (the rest is black); x
+// and y count from the drawable's top-left corner. (A game window's own
+// picture rectangle, GetPictureRect of the window layer, takes precedence.)
 Rect ComputePresentRect(uint32_t drawableWidth, uint32_t drawableHeight, uint32_t modeWidth, uint32_t modeHeight);
 
 // Bytes per vertex of a vertex format, or 0 when the layer does not draw it.

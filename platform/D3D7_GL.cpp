@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/D3D7_GLInternal.h"
+#include "platform/WindowSDL.h"
 
 namespace Platform {
 namespace D3D7 {
@@ -302,9 +303,13 @@ Result GLDirectDraw::EnumDisplayModes(const std::function<bool(const SurfaceDesc
 }
 
 Result GLDirectDraw::SetCooperativeLevel(WindowHandle handle, uint32_t flags) {
-    auto* named = static_cast<SDL_Window*>(handle);
+    SDL_Window* named = handle == NoWindow ? nullptr : GetSDLWindow(handle);
+    if (handle != NoWindow && !named) return ErrorInvalidParams;
     if (named && named != window && context) return ErrorAlreadyInitialized;  // the context lives on one window
-    if (named) window = named;
+    if (named) {
+        window = named;
+        gameWindow = handle;
+    }
     cooperativeFlags = flags;
     return Ok;
 }
@@ -485,6 +490,14 @@ Result GLDirectDraw::Present(GLuint framebuffer, uint32_t width, uint32_t height
     SDL_GL_GetDrawableSize(Window(), &drawableWidth, &drawableHeight);
     Rect r = ComputePresentRect(uint32_t(std::max(drawableWidth, 0)), uint32_t(std::max(drawableHeight, 0)), width,
                                 height);
+    Platform::Rect picture;
+    if (gameWindow != NoWindow && GetPictureRect(gameWindow, picture)) {
+        // The window layer maps the cursor through the same rectangle.
+        r.left = picture.left;
+        r.top = picture.top;
+        r.right = picture.right;
+        r.bottom = picture.bottom;
+    }
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     GLboolean colourMask[4];
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);

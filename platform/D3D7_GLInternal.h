@@ -60,7 +60,8 @@ private:
 
     GLDriver& driver;
     int displayIndex;
-    SDL_Window* window = nullptr;  // the game window, not owned
+    WindowHandle gameWindow = NoWindow;
+    SDL_Window* window = nullptr;  // the game window's, not owned
     SDL_Window* ownWindow = nullptr;  // a hidden window when none was named
     SDL_GLContext context = nullptr;
     uint32_t cooperativeFlags = 0;

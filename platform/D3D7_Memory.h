@@ -130,7 +130,7 @@ public:
         window = handle;
         return Ok;
     }
-    WindowHandle window = nullptr;
+    WindowHandle window = NoWindow;
 };
 
 // Completes a creation description: pitch, the display's pixel format when

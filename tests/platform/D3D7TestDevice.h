@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         GetGLDriver().ClearHooks();
         ASSERT_EQ(GetGLDriver().CreateDirectDraw(nullptr, &directDraw), Ok);
-        ASSERT_EQ(directDraw->SetCooperativeLevel(nullptr, CooperativeNormal), Ok);
+        ASSERT_EQ(directDraw->SetCooperativeLevel(Platform::NoWindow, CooperativeNormal), Ok);
         SurfaceDesc back;
         back.flags = DescCaps | DescWidth | DescHeight | DescPixelFormat;
         back.caps.caps = CapsOffscreenPlain | Caps3DDevice;
