@@ -1,0 +1,243 @@
+#include "engine/Error.h"
+#include "engine/FileManager.h"
+#include "engine/MessageManager.h"
+#include "engine/sound/SoundFileReader.h"
+#include "engine/sound/SoundFileReaderOGG.h"
+#include "engine/sound/SoundFileReaderWAV.h"
+#include "tests/engine/sound/SoundFixtures.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Brassmoth;
+using namespace SoundFixtures;
+
+namespace {
+
+class SoundFileReaderTest : public ::testing::Test {
+protected:
+    SoundFileReaderTest() : log("Reader tests", false, false, folder.Path(), "log"), files(&log, folder.Path(), "") {}
+
+    void WriteData(const std::string& name, const std::string& bytes) { folder.Write("data/" + name, bytes); }
+
+    // Everything the reader delivers, in reads of chunk bytes.
+    static std::string ReadAll(SoundFileReader& reader, std::uint32_t chunk = 1000)
+    {
+        std::string all;
+        std::string piece(chunk, '\0');
+        for (int guard = 0; guard < 100000; ++guard) {
+            std::uint32_t got = 0;
+            bool end = false;
+            reader.Read(piece.data(), chunk, got, end);
+            all.append(piece.data(), got);
+            if (end)
+                break;
+        }
+        return all;
+    }
+
+    TestSupport::TempDir folder;
+    MessageManager log;
+    FileManager files;
+};
+
+TEST_F(SoundFileReaderTest, WavDeliversItsPcmDataInAnyLayout)
+{
+    struct Case {
+        std::uint16_t channels;
+        std::uint16_t bits;
+        std::uint32_t rate;
+    };
+    const std::string data = "\x01\x80\x7F\xFF\x00\x10\x20\x30";
+    for (const Case& c : {Case{1, 8, 11025}, Case{2, 8, 22050}, Case{1, 16, 44100}, Case{2, 16, 22050}}) {
+        WriteData("tone.wav", Wav(c.channels, c.bits, c.rate, data));
+        SoundFileReaderWAV reader(&log, &files, "tone.wav");
+        EXPECT_EQ(reader.GetChannels(), c.channels);
+        EXPECT_EQ(reader.GetBitsPerSample(), c.bits);
+        EXPECT_EQ(reader.GetSampleRate(), c.rate);
+        EXPECT_EQ(reader.GetDataSize(), data.size());
+        EXPECT_EQ(ReadAll(reader, 3), data);
+        reader.Rewind();
+        EXPECT_EQ(ReadAll(reader), data) << "after a rewind";
+    }
+}
+
+TEST_F(SoundFileReaderTest, WavSkipsOtherChunksAndShortFormatChunks)
+{
+    // A list chunk before the format, a format chunk too short to use, an
+    // odd-sized chunk between format and data (no pad byte).
+    WriteData("chunks.wav", Riff(Chunk("LIST", "INFOabcd") + Chunk("fmt ", FormatBody(1, 2, 8000, 16).substr(0, 14)) +
+                                 Chunk("fmt ", FormatBody(1, 1, 11025, 8) + "xy") + Chunk("junk", "odd") +
+                                 Chunk("data", "\x10\x20\x30")));
+    SoundFileReaderWAV reader(&log, &files, "chunks.wav");
+    EXPECT_EQ(reader.GetChannels(), 1u);
+    EXPECT_EQ(reader.GetSampleRate(), 11025u);
+    EXPECT_EQ(reader.GetBitsPerSample(), 8u);
+    EXPECT_EQ(ReadAll(reader), "\x10\x20\x30");
+}
+
+TEST_F(SoundFileReaderTest, WavRefusesFilesItCannotPlayNamingFileAndFault)
+{
+    const std::string format = Chunk("fmt ", FormatBody(1, 1, 22050, 16));
+    const std::string data = Chunk("data", "\x01\x02");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"not RIFF", "RIFX" + U32(20) + "WAVE" + format + data, "no RIFF header"},
+        {"RIFF size 0", "RIFF" + U32(0) + "WAVE" + format + data, "no RIFF header"},
+        {"not WAVE", "RIFF" + U32(20) + "AVI " + format + data, "no RIFF header"},
+        {"shorter than a header", "RIFF", "no RIFF header"},
+        {"float samples", Riff(Chunk("fmt ", FormatBody(3, 1, 22050, 32)) + data), "no format chunk"},
+        {"24 bits", Riff(Chunk("fmt ", FormatBody(1, 1, 22050, 24)) + data), "no format chunk"},
+        {"3 channels", Riff(Chunk("fmt ", FormatBody(1, 3, 22050, 16)) + data), "no format chunk"},
+        {"no channels", Riff(Chunk("fmt ", FormatBody(1, 0, 22050, 16)) + data), "no format chunk"},
+        {"no format", Riff(data), "no format chunk"},
+        {"chunk past the end", Riff(Chunk("LIST", "ab").substr(0, 4) + U32(1000) + "ab" + format + data),
+         "no format chunk"},
+        {"no data", Riff(format + Chunk("LIST", "abcd")), "no data chunk"},
+        {"format ends the file", Riff(format), "no data chunk"},
+    };
+    for (const Case& c : cases) {
+        WriteData("bad.wav", c.bytes);
+        try {
+            SoundFileReaderWAV reader(&log, &files, "bad.wav");
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.GetMessage(), std::string("Failed to load \"data\\bad.wav\" sound file - ") + c.fault)
+                << c.what;
+        }
+    }
+}
+
+TEST_F(SoundFileReaderTest, WavDataShorterThanDeclaredEndsEarly)
+{
+    WriteData("short.wav", Riff(Chunk("fmt ", FormatBody(1, 1, 22050, 8)) + "data" + U32(1000) + "abcdef"));
+    SoundFileReaderWAV reader(&log, &files, "short.wav");
+    EXPECT_EQ(reader.GetDataSize(), 1000u);
+    std::string buffer(100, '\0');
+    std::uint32_t got = 0;
+    bool end = false;
+    reader.Read(buffer.data(), 100, got, end);
+    EXPECT_EQ(got, 6u);
+    EXPECT_TRUE(end);
+    reader.Read(buffer.data(), 100, got, end);
+    EXPECT_EQ(got, 0u);
+    EXPECT_TRUE(end);
+}
+
+TEST_F(SoundFileReaderTest, ZeroCountReadsNothingAndReportsTheEnd)
+{
+    WriteData("tone.wav", Wav(1, 8, 22050, "abcd"));
+    SoundFileReaderWAV wav(&log, &files, "tone.wav");
+    SoundFileReaderEMP silent(&log, &files);
+    for (SoundFileReader* reader : {static_cast<SoundFileReader*>(&wav), static_cast<SoundFileReader*>(&silent)}) {
+        char byte = 'x';
+        std::uint32_t got = 5;
+        bool end = false;
+        reader->Read(&byte, 0, got, end);
+        EXPECT_EQ(got, 0u);
+        EXPECT_TRUE(end);
+        EXPECT_EQ(byte, 'x');
+    }
+    EXPECT_EQ(ReadAll(wav), "abcd");
+}
+
+TEST_F(SoundFileReaderTest, MissingFilePassesTheFileLayersError)
+{
+    EXPECT_THROW(SoundFileReaderWAV(&log, &files, "missing.wav"), FileError);
+    EXPECT_THROW(SoundFileReaderOGG(&log, &files, "missing.ogg"), FileError);
+}
+
+TEST_F(SoundFileReaderTest, SilentReaderGivesEightBytesOfSilence)
+{
+    SoundFileReaderEMP reader(&log, &files);
+    EXPECT_EQ(reader.GetDataSize(), 8u);
+    EXPECT_EQ(reader.GetChannels(), 1u);
+    EXPECT_EQ(reader.GetBitsPerSample(), 8u);
+    EXPECT_EQ(reader.GetSampleRate(), 22050u);
+    std::string buffer(20, 'x');
+    std::uint32_t got = 0;
+    bool end = false;
+    reader.Read(buffer.data(), 5, got, end);
+    EXPECT_EQ(got, 5u);
+    EXPECT_FALSE(end);
+    reader.Read(buffer.data() + 5, 15, got, end);
+    EXPECT_EQ(got, 3u);
+    EXPECT_TRUE(end);
+    EXPECT_EQ(buffer, std::string(8, '\x80') + std::string(12, 'x'));
+    reader.Rewind();
+    EXPECT_EQ(ReadAll(reader), std::string(8, '\x80'));
+}
+
+TEST_F(SoundFileReaderTest, OggDecodesToSixteenBitPcmOfItsLength)
+{
+    struct Case {
+        int channels;
+        long rate;
+        std::uint32_t frames;
+    };
+    for (const Case& c : {Case{1, 22050, 4410}, Case{2, 44100, 3000}}) {
+        WriteData("Tone.ogg", EncodeOgg(c.channels, c.rate, c.frames));
+        SoundFileReaderOGG reader(&log, &files, "tone.OGG");
+        EXPECT_EQ(reader.GetChannels(), static_cast<std::uint32_t>(c.channels));
+        EXPECT_EQ(reader.GetSampleRate(), static_cast<std::uint32_t>(c.rate));
+        EXPECT_EQ(reader.GetBitsPerSample(), 16u);
+        EXPECT_EQ(reader.GetDataSize(), c.frames * c.channels * 2u);
+
+        const std::string pcm = ReadAll(reader, 4096);
+        ASSERT_EQ(pcm.size(), reader.GetDataSize());
+        // A half-scale sine: its RMS is about 0.35 of full scale.
+        double sum = 0.0;
+        for (std::int16_t sample : Samples16(pcm))
+            sum += static_cast<double>(sample) * sample;
+        EXPECT_NEAR(std::sqrt(sum / (pcm.size() / 2)) / 32768.0, 0.354, 0.05);
+
+        reader.Rewind();
+        const std::string again = ReadAll(reader, 999);
+        EXPECT_EQ(again.size(), pcm.size());
+        EXPECT_TRUE(again == pcm) << "a rewind decodes the same data again";
+    }
+}
+
+TEST_F(SoundFileReaderTest, OggThatIsNotVorbisIsAnIncorrectFormat)
+{
+    const std::string ogg = EncodeOgg(1, 22050, 2000);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"empty", ""}, Case{"text", std::string(5000, 'a')}, Case{"a wav", Wav(1, 8, 8000, "ab")},
+                          Case{"first page only", ogg.substr(0, 58)}}) {
+        WriteData("bad.ogg", c.bytes);
+        try {
+            SoundFileReaderOGG reader(&log, &files, "bad.ogg");
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.GetMessage(), "Failed to load \"data\\bad.ogg\" sound file - incorrect format") << c.what;
+        }
+    }
+}
+
+TEST_F(SoundFileReaderTest, OggWithADamagedMiddleStillEnds)
+{
+    std::string ogg = EncodeOgg(1, 22050, 66150);
+    for (size_t i = ogg.size() * 6 / 10; i < ogg.size() * 7 / 10; i += 7)
+        ogg[i] = static_cast<char>(ogg[i] ^ 0x5A);
+    WriteData("damaged.ogg", ogg);
+    std::unique_ptr<SoundFileReaderOGG> opened;
+    try {
+        opened = std::make_unique<SoundFileReaderOGG>(&log, &files, "damaged.ogg");
+    } catch (const FileError& error) {
+        FAIL() << error.GetMessage();
+    }
+    SoundFileReaderOGG& reader = *opened;
+    const std::string pcm = ReadAll(reader, 4096);
+    EXPECT_LE(pcm.size(), reader.GetDataSize());
+}
+
+}  // namespace

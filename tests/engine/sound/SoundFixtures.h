@@ -1,0 +1,70 @@
+#pragma once
+
+// Sound files and a sound world for the tests: WAV files built byte by byte,
+// OGG files encoded here with libvorbisenc, and a complete sound system on
+// the pulled audio backend, whose mix the tests read sample by sample.
+
+#include "engine/FileManager.h"
+#include "engine/MessageManager.h"
+#include "engine/TimerManager.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/sound/SoundSystem_DS7.h"
+#include "platform/AudioBackend.h"
+#include "tests/support/TempDir.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace SoundFixtures {
+
+std::string U16(std::uint16_t value);
+std::string U32(std::uint32_t value);
+// A RIFF chunk: id, size, body (no pad byte).
+std::string Chunk(const std::string& id, const std::string& body);
+std::string FormatBody(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits);
+// "RIFF", size, "WAVE", then the chunks as given.
+std::string Riff(const std::string& chunks);
+std::string Wav(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate, const std::string& data);
+std::string Pcm16(const std::vector<std::int16_t>& samples);
+// 16-bit stereo frames that count: frame i holds the low half of i on the
+// left and the high half on the right, so every frame of a mix tells which
+// frame of the file it came from.
+std::string CounterPcm(std::uint32_t frames);
+// The frame number a mixed frame came from (left, right as pulled).
+std::uint32_t CounterOf(std::int16_t left, std::int16_t right);
+std::vector<std::int16_t> Samples16(const std::string& bytes);
+// A sine tone at half scale, Ogg Vorbis encoded.
+std::string EncodeOgg(int channels, long rate, std::uint32_t frames, double frequency = 441.0);
+
+// The texts of the log's error lines, without their framing.
+std::vector<std::string> ErrorLines(const Brassmoth::MessageManager& log);
+// Every line of the log, as written.
+std::vector<std::string> LogLines(const Brassmoth::MessageManager& log);
+
+// Files, log, timers and a sound system on a pulled backend.
+class SoundWorld {
+public:
+    explicit SoundWorld(bool sound3D = false, Platform::PulledAudioBackend* backend = nullptr);
+    ~SoundWorld();
+
+    // Writes root\data\<name>.
+    void WriteData(const std::string& name, const std::string& bytes) const;
+    // The next frames of the mix, left channel only.
+    std::vector<std::int16_t> PullLeft(std::uint32_t frames);
+    // The next frames of the mix read as counter frames (see CounterPcm).
+    std::vector<std::uint32_t> PullCounters(std::uint32_t frames);
+
+    TestSupport::TempDir folder;
+    Platform::PulledAudioBackend ownBackend;
+    Platform::PulledAudioBackend& backend;
+    Platform::AudioBackend* previousBackend;
+    Brassmoth::MessageManager log;
+    Brassmoth::FileManager files;
+    Brassmoth::TimerManager timers;
+    std::unique_ptr<Brassmoth::SoundSystem_DS7> system;
+    std::unique_ptr<Brassmoth::SoundManager> manager;
+};
+
+}  // namespace SoundFixtures
