@@ -15,11 +15,9 @@ struct SoundFileReaderOGG::Decoder {
     OggVorbis_File file{};
 };
 
-namespace {
-
 using Source = SoundFileReaderOGG::Source;
 
-size_t ReadCallback(void* destination, size_t size, size_t count, void* data)
+size_t Source::Read(void* destination, size_t size, size_t count, void* data)
 {
     Source& source = *static_cast<Source*>(data);
     const std::uint32_t fileSize = source.file->GetSize();
@@ -41,7 +39,7 @@ size_t ReadCallback(void* destination, size_t size, size_t count, void* data)
     return got / size;
 }
 
-int SeekCallback(void* data, ogg_int64_t offset, int whence)
+int Source::Seek(void* data, std::int64_t offset, int whence)
 {
     Source& source = *static_cast<Source*>(data);
     const std::int64_t fileSize = source.file->GetSize();
@@ -70,17 +68,15 @@ int SeekCallback(void* data, ogg_int64_t offset, int whence)
     return 0;
 }
 
-int CloseCallback(void*)
+int Source::Close(void*)
 {
     return 0;  // the reader owns the file
 }
 
-long TellCallback(void* data)
+long Source::Tell(void* data)
 {
     return static_cast<long>(static_cast<Source*>(data)->position);
 }
-
-}  // namespace
 
 SoundFileReaderOGG::SoundFileReaderOGG(MessageManager* log, FileManager* files, const std::string& name)
     : SoundFileReader(log, files, name), decoder(std::make_unique<Decoder>())
@@ -88,7 +84,7 @@ SoundFileReaderOGG::SoundFileReaderOGG(MessageManager* log, FileManager* files, 
     bitsPerSample = 16;
     source.file = file.get();
     source.position = 0;
-    const ov_callbacks callbacks = {ReadCallback, SeekCallback, CloseCallback, TellCallback};
+    const ov_callbacks callbacks = {Source::Read, Source::Seek, Source::Close, Source::Tell};
     if (ov_open_callbacks(&source, &decoder->file, nullptr, 0, callbacks) < 0) {
         ov_clear(&decoder->file);
         Fail("incorrect format");

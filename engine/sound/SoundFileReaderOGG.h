@@ -6,6 +6,8 @@
 
 #include "engine/sound/SoundFileReader.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace Brassmoth {
@@ -24,10 +26,19 @@ public:
 
     static constexpr int MaxFailedReads = 32;
 
-    // What vorbisfile's callbacks read from.
+    // What vorbisfile reads through: the file and a position of our own in
+    // 0..size, since FileBinary cannot stand at the end itself. The
+    // callbacks never throw. Read answers whole items, 0 with errno 0 at the
+    // end; Seek answers 0, or -1 for a position outside the file; Close
+    // leaves the file to the reader.
     struct Source {
         FileBinary* file;
         std::uint32_t position;
+
+        static size_t Read(void* destination, size_t size, size_t count, void* source);
+        static int Seek(void* source, std::int64_t offset, int whence);
+        static int Close(void* source);
+        static long Tell(void* source);
     };
 
 private:

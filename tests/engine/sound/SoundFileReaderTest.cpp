@@ -1,4 +1,5 @@
 #include "engine/Error.h"
+#include "engine/FileBinary.h"
 #include "engine/FileManager.h"
 #include "engine/MessageManager.h"
 #include "engine/sound/SoundFileReader.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 using namespace Brassmoth;
 using namespace SoundFixtures;
@@ -221,6 +225,44 @@ TEST_F(SoundFileReaderTest, OggThatIsNotVorbisIsAnIncorrectFormat)
             EXPECT_EQ(error.GetMessage(), "Failed to load \"data\\bad.ogg\" sound file - incorrect format") << c.what;
         }
     }
+}
+
+TEST_F(SoundFileReaderTest, OggCallbacksKeepTheirOwnPositionUpToTheEnd)
+{
+    WriteData("ten.bin", "0123456789");
+    std::unique_ptr<FileBinary> file(files.Open("data\\ten.bin", false, false));
+    SoundFileReaderOGG::Source source{file.get(), 0};
+    using S = SoundFileReaderOGG::Source;
+    char bytes[16] = {};
+
+    EXPECT_EQ(S::Read(bytes, 1, 4, &source), 4u);
+    EXPECT_EQ(std::string(bytes, 4), "0123");
+    EXPECT_EQ(S::Read(bytes, 3, 5, &source), 2u) << "whole items only: 6 bytes left";
+    EXPECT_EQ(S::Tell(&source), 10) << "the end itself, not the last byte";
+
+    struct Case {
+        std::int64_t offset;
+        int whence;
+        int result;
+        long position;
+    };
+    const Case seeks[] = {
+        {0, SEEK_END, 0, 10}, {-3, SEEK_END, 0, 7}, {2, SEEK_CUR, 0, 9},  {2, SEEK_CUR, -1, 9},
+        {-1, SEEK_SET, -1, 9}, {11, SEEK_SET, -1, 9}, {4, SEEK_SET, 0, 4}, {1, 99, -1, 4},
+    };
+    for (const Case& c : seeks) {
+        EXPECT_EQ(S::Seek(&source, c.offset, c.whence), c.result) << c.offset << " " << c.whence;
+        EXPECT_EQ(S::Tell(&source), c.position) << c.offset << " " << c.whence;
+    }
+    EXPECT_EQ(S::Read(bytes, 1, 2, &source), 2u);
+    EXPECT_EQ(std::string(bytes, 2), "45");
+
+    S::Seek(&source, 0, SEEK_END);
+    errno = EINVAL;
+    EXPECT_EQ(S::Read(bytes, 1, 8, &source), 0u);
+    EXPECT_EQ(errno, 0) << "the end of the file is no error";
+    EXPECT_EQ(S::Close(&source), 0);
+    EXPECT_EQ(file->GetSize(), 10u) << "the file stays open for the reader";
 }
 
 TEST_F(SoundFileReaderTest, OggWithADamagedMiddleStillEnds)
