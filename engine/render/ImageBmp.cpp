@@ -1,0 +1,144 @@
+#include "engine/render/Image.h"
+
+#include "engine/Error.h"
+#include "engine/FileBinary.h"
+#include "engine/FileManager.h"
+#include "engine/MessageManager.h"
+#include "engine/render/ImageBytes.h"
+
+#include <memory>
+
+namespace Brassmoth {
+
+namespace {
+
+constexpr std::uint16_t BmpType = 0x4D42;  // "BM"
+constexpr std::uint32_t BmpHeaderSize = 54;
+constexpr std::uint32_t BmpInfoSize = 40;
+constexpr std::uint32_t BmpPaletteSize = 1024;
+constexpr std::uint32_t BmpPixelsPerMetre = 2835;  // 72 dots per inch
+
+std::uint32_t PaddedRow(std::uint32_t rowBytes) {
+    return (rowBytes + 3u) & ~3u;
+}
+
+}  // namespace
+
+bool Image::LoadBmp(MessageManager* newLog, FileManager* files, const std::string& name) {
+    try {
+        std::unique_ptr<FileBinary> file(files->Open(name, false, false));
+        std::uint8_t header[BmpHeaderSize];
+        file->Read(header, BmpHeaderSize);
+        if (ImageBytes::ReadU16(header) != BmpType) {
+            throw FileError("Incorrect \"" + name + "\" file format");
+        }
+        const std::int32_t fileWidth = ImageBytes::ReadI32(header + 18);
+        const std::int32_t fileHeight = ImageBytes::ReadI32(header + 22);
+        const std::uint16_t fileBits = ImageBytes::ReadU16(header + 28);
+        const std::uint32_t compression = ImageBytes::ReadU32(header + 30);
+
+        // Top-down rows and depths other than 8, 24 and 32 bits are not read,
+        // rather than read as noise.
+        if (fileHeight < 0 || (fileBits != 8 && fileBits != 24 && fileBits != 32) ||
+            (fileBits == 8 && compression != 0)) {
+            throw FileError("Unsupported \"" + name + "\" file format");
+        }
+        if (fileWidth <= 0 || fileHeight == 0 || static_cast<std::uint32_t>(fileWidth) > MaxDimension ||
+            static_cast<std::uint32_t>(fileHeight) > MaxDimension) {
+            throw FileError("Incorrect \"" + name + "\" file format");
+        }
+        std::uint8_t palette[BmpPaletteSize];
+        if (fileBits == 8) {
+            file->Read(palette, BmpPaletteSize);
+        }
+
+        const std::uint32_t imageBits = fileBits == 32 ? 32 : 24;
+        const std::uint32_t filePixelBytes = fileBits / 8;
+        const std::uint32_t imagePixelBytes = imageBits / 8;
+        const std::uint32_t pixelsWide = static_cast<std::uint32_t>(fileWidth);
+        const std::uint32_t rows = static_cast<std::uint32_t>(fileHeight);
+        // A file whose rows run short keeps what was read; the rest stays zero.
+        Create(newLog, pixelsWide, rows, imageBits);
+
+        const std::uint32_t rowBytes = pixelsWide * filePixelBytes;
+        const std::uint32_t padding = PaddedRow(rowBytes) - rowBytes;
+        std::vector<std::uint8_t> row(rowBytes);
+        std::uint8_t filler[4];
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            file->Read(row.data(), rowBytes);
+            std::uint8_t* out = data.data() + static_cast<std::size_t>(r) * pixelsWide * imagePixelBytes;
+            for (std::uint32_t x = 0; x < pixelsWide; ++x, out += imagePixelBytes) {
+                const std::uint8_t* in = row.data() + static_cast<std::size_t>(x) * filePixelBytes;
+                const std::uint8_t* bgr = fileBits == 8 ? palette + 4u * in[0] : in;
+                out[0] = bgr[2];
+                out[1] = bgr[1];
+                out[2] = bgr[0];
+                if (imagePixelBytes == 4) {
+                    out[3] = in[3];
+                }
+            }
+            // The last row's filler is not needed.
+            if (padding != 0 && r + 1 < rows) {
+                file->Read(filler, padding);
+            }
+        }
+    } catch (const FileError& error) {
+        LogLoadError(newLog, error.GetMessage());
+        return false;
+    }
+    return true;
+}
+
+bool Image::SaveBmp(FileManager* files, const std::string& name) {
+    // 16384 x 16384 x 4 bytes keeps every size field within 32 bits.
+    if (!CanBeSaved(name, MaxDimension)) {
+        return false;
+    }
+    const std::uint32_t pixelBytes = GetBytesPerPixel();
+    const std::uint32_t rowBytes = width * pixelBytes;
+    const std::uint32_t paddedRow = PaddedRow(rowBytes);
+    const std::uint32_t paletteBytes = bitsPerPixel == 8 ? BmpPaletteSize : 0;
+    const std::uint32_t imageBytes = paddedRow * height;
+
+    std::vector<std::uint8_t> out;
+    out.reserve(BmpHeaderSize + paletteBytes + static_cast<std::size_t>(imageBytes));
+    ImageBytes::AppendU16(out, BmpType);
+    ImageBytes::AppendU32(out, BmpHeaderSize + paletteBytes + imageBytes);
+    ImageBytes::AppendU16(out, 0);
+    ImageBytes::AppendU16(out, 0);
+    ImageBytes::AppendU32(out, BmpHeaderSize + paletteBytes);
+    ImageBytes::AppendU32(out, BmpInfoSize);
+    ImageBytes::AppendU32(out, width);
+    ImageBytes::AppendU32(out, height);
+    ImageBytes::AppendU16(out, 1);
+    ImageBytes::AppendU16(out, static_cast<std::uint16_t>(bitsPerPixel));
+    ImageBytes::AppendU32(out, 0);
+    ImageBytes::AppendU32(out, imageBytes);
+    ImageBytes::AppendU32(out, BmpPixelsPerMetre);
+    ImageBytes::AppendU32(out, BmpPixelsPerMetre);
+    ImageBytes::AppendU32(out, 0);
+    ImageBytes::AppendU32(out, 0);
+    if (bitsPerPixel == 8) {
+        for (std::uint32_t k = 0; k < 256; ++k) {
+            ImageBytes::AppendU32(out, k * 0x01010101u);
+        }
+    }
+    for (std::uint32_t r = 0; r < height; ++r) {
+        ImageBytes::AppendFileRow(out, data.data() + static_cast<std::size_t>(r) * rowBytes, width, pixelBytes);
+        out.insert(out.end(), paddedRow - rowBytes, 0);
+    }
+    return WriteFile(files, name, out);
+}
+
+bool Image::WriteFile(FileManager* files, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    try {
+        std::unique_ptr<FileBinary> file(files->Open(name, true, false));
+        file->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    } catch (const FileError& error) {
+        LogError(error.GetMessage());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Brassmoth

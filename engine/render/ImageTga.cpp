@@ -1,0 +1,177 @@
+#include "engine/render/Image.h"
+
+#include "engine/Error.h"
+#include "engine/FileBinary.h"
+#include "engine/FileManager.h"
+#include "engine/MessageManager.h"
+#include "engine/render/ImageBytes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace Brassmoth {
+
+namespace {
+
+constexpr std::uint32_t TgaHeaderSize = 18;
+constexpr std::uint8_t TgaRunLength = 8;     // image type bit
+constexpr std::uint8_t TgaTopOrigin = 0x20;  // descriptor bit
+constexpr std::uint32_t TgaRunMax = 128;     // pixels in one packet
+
+// Unpacks width x height file pixels of pixelBytes each from the run-length
+// coded data. Throws when the data runs out before every pixel is made.
+void DecodeRuns(const std::vector<std::uint8_t>& packed, std::uint32_t pixelBytes, std::uint64_t pixelCount,
+                std::vector<std::uint8_t>& pixels, const std::string& name) {
+    const std::size_t available = packed.size();
+    std::size_t in = 0;
+    std::uint8_t* out = pixels.data();
+    std::uint64_t produced = 0;
+    while (produced < pixelCount) {
+        if (in >= available) {
+            throw FileError("Incorrect \"" + name + "\" file format");
+        }
+        const std::uint8_t packet = packed[in++];
+        const std::uint64_t count = std::min<std::uint64_t>((packet & 127u) + 1u, pixelCount - produced);
+        const std::size_t bytes = (packet & 128u) ? pixelBytes : count * pixelBytes;
+        if (bytes > available - in) {
+            throw FileError("Incorrect \"" + name + "\" file format");
+        }
+        if (packet & 128u) {
+            for (std::uint64_t k = 0; k < count; ++k, out += pixelBytes) {
+                std::memcpy(out, &packed[in], pixelBytes);
+            }
+        } else {
+            std::memcpy(out, &packed[in], bytes);
+            out += bytes;
+        }
+        in += bytes;
+        produced += count;
+    }
+}
+
+}  // namespace
+
+bool Image::LoadTga(MessageManager* newLog, FileManager* files, const std::string& name) {
+    try {
+        std::unique_ptr<FileBinary> file(files->Open(name, false, false));
+        std::uint8_t header[TgaHeaderSize];
+        file->Read(header, TgaHeaderSize);
+        const std::uint8_t identificationLength = header[0];
+        const std::uint8_t imageType = header[2];
+        const std::uint16_t colorMapLength = ImageBytes::ReadU16(header + 5);
+        const std::uint8_t colorMapEntryBits = header[7];
+        const std::uint32_t pixelsWide = ImageBytes::ReadU16(header + 12);
+        const std::uint32_t rows = ImageBytes::ReadU16(header + 14);
+        const std::uint8_t fileBits = header[16];
+        const std::uint8_t descriptor = header[17];
+
+        // The colour map is skipped, never used; a 15-bit entry takes two bytes.
+        const std::uint64_t skipped =
+            identificationLength + static_cast<std::uint64_t>(colorMapLength) * ((colorMapEntryBits + 7u) / 8u);
+        const std::uint64_t available = file->GetSize() - file->GetPosition();
+        if (pixelsWide == 0 || rows == 0 || pixelsWide > MaxDimension || rows > MaxDimension ||
+            skipped >= available) {
+            throw FileError("Incorrect \"" + name + "\" file format");
+        }
+        if (fileBits != 8 && fileBits != 16 && fileBits != 24 && fileBits != 32) {
+            throw FileError("Unsupported \"" + name + "\" file format");
+        }
+        const std::uint32_t filePixelBytes = fileBits / 8u;
+        const std::uint64_t pixelCount = static_cast<std::uint64_t>(pixelsWide) * rows;
+        const std::uint64_t dataBytes = available - skipped;
+        // The least data that can make every pixel: raw data needs them all,
+        // run-length data at least one full packet per 128 pixels.
+        const std::uint64_t leastBytes = (imageType & TgaRunLength)
+                                             ? (pixelCount + TgaRunMax - 1) / TgaRunMax * (1u + filePixelBytes)
+                                             : pixelCount * filePixelBytes;
+        if (dataBytes < leastBytes) {
+            throw FileError("Incorrect \"" + name + "\" file format");
+        }
+
+        file->Seek(FileBinary::SeekFromCurrent, static_cast<std::int32_t>(skipped));
+        std::vector<std::uint8_t> packed(static_cast<std::size_t>(dataBytes));
+        file->Read(packed.data(), static_cast<std::uint32_t>(dataBytes));
+        std::vector<std::uint8_t> filePixels;
+        if (imageType & TgaRunLength) {
+            filePixels.resize(static_cast<std::size_t>(pixelCount * filePixelBytes));
+            DecodeRuns(packed, filePixelBytes, pixelCount, filePixels, name);
+        } else {
+            packed.resize(static_cast<std::size_t>(pixelCount * filePixelBytes));
+            filePixels.swap(packed);
+        }
+
+        const std::uint32_t imageBits = fileBits == 16 ? 32 : fileBits;
+        const std::uint32_t imagePixelBytes = imageBits / 8u;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pixelCount * imagePixelBytes));
+        // File rows run from the top for a top-left origin, else from the
+        // bottom; image row 0 is always the picture's bottom.
+        const bool topOrigin = (descriptor & TgaTopOrigin) != 0;
+        const std::uint8_t* in = filePixels.data();
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            const std::uint32_t imageRow = topOrigin ? rows - 1 - r : r;
+            std::uint8_t* out = pixels.data() + static_cast<std::size_t>(imageRow) * pixelsWide * imagePixelBytes;
+            for (std::uint32_t x = 0; x < pixelsWide; ++x, in += filePixelBytes, out += imagePixelBytes) {
+                switch (fileBits) {
+                case 8:
+                    out[0] = in[0];
+                    break;
+                case 16: {
+                    const std::uint16_t p = ImageBytes::ReadU16(in);
+                    out[0] = static_cast<std::uint8_t>(((p >> 10) & 31u) * 8u);
+                    out[1] = static_cast<std::uint8_t>(((p >> 5) & 31u) * 8u);
+                    out[2] = static_cast<std::uint8_t>((p & 31u) * 8u);
+                    out[3] = p > 32767 ? 255 : 0;
+                    break;
+                }
+                default:
+                    out[0] = in[2];
+                    out[1] = in[1];
+                    out[2] = in[0];
+                    if (fileBits == 32) {
+                        out[3] = in[3];
+                    }
+                    break;
+                }
+            }
+        }
+        Adopt(newLog, pixelsWide, rows, imageBits, std::move(pixels));
+    } catch (const FileError& error) {
+        LogLoadError(newLog, error.GetMessage());
+        return false;
+    }
+    return true;
+}
+
+bool Image::SaveTga(FileManager* files, const std::string& name) {
+    if (!CanBeSaved(name, 65535)) {  // the header holds 16-bit sizes
+        return false;
+    }
+    const bool grey = bitsPerPixel == 8;
+    const std::uint32_t pixelBytes = GetBytesPerPixel();
+    std::vector<std::uint8_t> out;
+    out.reserve(TgaHeaderSize + 768 + data.size());
+    ImageBytes::AppendU8(out, 0);             // identification length
+    ImageBytes::AppendU8(out, grey ? 1 : 0);  // colour-map type
+    ImageBytes::AppendU8(out, grey ? 1 : 2);  // colour-mapped or true-colour, uncompressed
+    ImageBytes::AppendU16(out, 0);
+    ImageBytes::AppendU16(out, grey ? 256 : 0);
+    ImageBytes::AppendU8(out, grey ? 24 : 0);
+    ImageBytes::AppendU16(out, 0);
+    ImageBytes::AppendU16(out, 0);
+    ImageBytes::AppendU16(out, static_cast<std::uint16_t>(width));
+    ImageBytes::AppendU16(out, static_cast<std::uint16_t>(height));
+    ImageBytes::AppendU8(out, static_cast<std::uint8_t>(bitsPerPixel));
+    ImageBytes::AppendU8(out, TgaTopOrigin);
+    if (grey) {
+        for (std::uint32_t k = 0; k < 256; ++k) {
+            out.insert(out.end(), 3, static_cast<std::uint8_t>(k));
+        }
+    }
+    for (std::uint32_t r = height; r-- > 0;) {
+        ImageBytes::AppendFileRow(out, data.data() + static_cast<std::size_t>(r) * RowBytes(), width, pixelBytes);
+    }
+    return WriteFile(files, name, out);
+}
+
+}  // namespace Brassmoth
