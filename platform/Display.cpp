@@ -1,5 +1,6 @@
 #include "platform/Display.h"
 
+#include "platform/WindowInternal.h"
 #include "platform/WindowSDL.h"
 
 #include <SDL2/SDL.h>
@@ -9,7 +10,7 @@ namespace Platform {
 bool GetDesktopSize(std::uint32_t& width, std::uint32_t& height) {
     // The video subsystem counts its users, so this works before and after
     // the first window class.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!StartVideo())
         return false;
     SDL_DisplayMode mode;
     bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0;
@@ -17,7 +18,7 @@ bool GetDesktopSize(std::uint32_t& width, std::uint32_t& height) {
         width = static_cast<std::uint32_t>(mode.w);
         height = static_cast<std::uint32_t>(mode.h);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    StopVideo();
     return known;
 }
 

@@ -126,14 +126,23 @@ NativeWindow* MainWindow() {
 
 std::uint32_t ClampWindowExtent(std::uint32_t extent) { return std::min<std::uint32_t>(std::max<std::uint32_t>(extent, 1), 16384); }
 
+bool StartVideo() {
+    // The engine minimises itself when it loses focus; SDL must not.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Without a Wayland display there is nothing to probe before X11.
+    if (!SDL_getenv("WAYLAND_DISPLAY"))
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
 bool RegisterWindowClass(const WindowClass& windowClass) {
     WindowLayer& layer = Layer();
     if (windowClass.name.empty() || !windowClass.procedure || layer.classes.count(windowClass.name))
         return false;
     if (layer.classes.empty()) {
-        // The engine minimises itself when it loses focus; SDL must not.
-        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        if (!StartVideo())
             return false;
         SDL_DisableScreenSaver();
         SDL_StartTextInput();
@@ -155,7 +164,7 @@ bool UnregisterWindowClass(const std::string& name) {
         SDL_ShowCursor(SDL_ENABLE);
         layer.cursorCount = 0;
         layer.currentCursor = ArrowCursor;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        StopVideo();
     }
     return true;
 }

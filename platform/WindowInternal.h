@@ -59,6 +59,10 @@ NativeWindow* FindWindowBySDLId(Uint32 id);
 // The first live top-level window (where process-wide events go).
 NativeWindow* MainWindow();
 
+// Starts and stops SDL's video (counted by SDL).
+bool StartVideo();
+void StopVideo();
+
 // Client size clamped to what SDL is asked for.
 std::uint32_t ClampWindowExtent(std::uint32_t extent);
 
