@@ -81,12 +81,25 @@ void ApplyPlacement(NativeWindow& window, const WindowPlacement& placement) {
     SDL_SetWindowPosition(window.sdl, placement.x, placement.y);
 }
 
-// The picture rectangle of a window in drawable pixels.
+// The window's area on the screen. A fullscreen window covers its display;
+// the window system confirms the size only later, so the display's bounds are
+// taken rather than the size SDL has seen so far.
+Rect ScreenArea(const NativeWindow& window) {
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (window.style == WindowStyle::Fullscreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window.sdl), &bounds) == 0)
+        return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window.sdl, &x, &y);
+    SDL_GetWindowSize(window.sdl, &width, &height);
+    return {x, y, x + width, y + height};
+}
+
+// The picture rectangle of a window in drawable pixels (no high-DPI scaling:
+// a drawable pixel is a screen pixel).
 Rect PictureRect(const NativeWindow& window) {
-    int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window.sdl, &drawableWidth, &drawableHeight);
-    if (drawableWidth <= 0 || drawableHeight <= 0)
-        SDL_GetWindowSize(window.sdl, &drawableWidth, &drawableHeight);
+    Rect area = ScreenArea(window);
+    int drawableWidth = area.right - area.left;
+    int drawableHeight = area.bottom - area.top;
     if (window.style != WindowStyle::Fullscreen)
         return {0, 0, drawableWidth, drawableHeight};
     double scale = std::min(static_cast<double>(drawableWidth) / window.clientWidth,
@@ -185,8 +198,11 @@ WindowHandle CreateWindow(const std::string& className, const std::string& title
         place.x += parentX;
         place.y += parentY;
     }
-    SetGLAttributes();
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (layer.openGLCapable) {
+        SetGLAttributes();
+        flags |= SDL_WINDOW_OPENGL;
+    }
     if (place.style == WindowStyle::Fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (place.style == WindowStyle::Child)
@@ -284,10 +300,7 @@ bool GetWindowRect(WindowHandle handle, Rect& rect) {
     NativeWindow* window = FindWindow(handle);
     if (!window)
         return false;
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(window->sdl, &x, &y);
-    SDL_GetWindowSize(window->sdl, &width, &height);
-    rect = {x, y, x + width, y + height};
+    rect = ScreenArea(*window);
     return true;
 }
 
@@ -340,10 +353,9 @@ bool ScreenToClient(WindowHandle handle, int& x, int& y) {
     NativeWindow* window = FindWindow(handle);
     if (!window)
         return false;
-    int windowX = 0, windowY = 0;
-    SDL_GetWindowPosition(window->sdl, &windowX, &windowY);
-    x -= windowX;
-    y -= windowY;
+    Rect area = ScreenArea(*window);
+    x -= area.left;
+    y -= area.top;
     if (window->style == WindowStyle::Fullscreen) {
         Rect picture = PictureRect(*window);
         auto map = [](int value, int offset, int pictureExtent, std::uint32_t clientExtent) {
@@ -370,10 +382,9 @@ bool ClientToScreen(WindowHandle handle, int& x, int& y) {
         x = map(x, picture.left, picture.right - picture.left, window->clientWidth);
         y = map(y, picture.top, picture.bottom - picture.top, window->clientHeight);
     }
-    int windowX = 0, windowY = 0;
-    SDL_GetWindowPosition(window->sdl, &windowX, &windowY);
-    x += windowX;
-    y += windowY;
+    Rect area = ScreenArea(*window);
+    x += area.left;
+    y += area.top;
     return true;
 }
 
@@ -428,6 +439,10 @@ IconHandle LoadIconResource(std::uint32_t id) {
     layer.iconsById[id] = handle;
     return handle;
 }
+
+void SetWindowsOpenGLCapable(bool capable) { Layer().openGLCapable = capable; }
+
+std::string GetWindowSystemError() { return SDL_GetError(); }
 
 void SetResourceFolder(const std::string& folder) { Layer().resourceFolder = folder; }
 

@@ -130,6 +130,14 @@ bool GetWindowRect(WindowHandle window, Rect& rect);
 // fullscreen is emulated.
 bool GetPictureRect(WindowHandle window, Rect& rect);
 
+// Whether windows made from now on can take an OpenGL context (true by
+// default). Tests of windows and input that draw nothing turn it off: choosing
+// the GL visual loads the whole GL driver, which costs seconds per process.
+void SetWindowsOpenGLCapable(bool capable);
+
+// The window system's text for the last failure (for diagnostics).
+std::string GetWindowSystemError();
+
 // Messages.
 void PostMessage(WindowHandle window, Message message, std::uintptr_t wParam, std::intptr_t lParam);
 // Takes the next message (translating pending SDL events first); false when

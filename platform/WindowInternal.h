@@ -45,6 +45,7 @@ struct WindowLayer {
     CursorHandle currentCursor = ArrowCursor;
     std::array<bool, 256> keysHeld{};
     std::string resourceFolder;
+    bool openGLCapable = true;
     std::map<std::uint32_t, CursorHandle> cursorsById;
     std::map<CursorHandle, SDL_Cursor*> cursors;
     std::map<std::uint32_t, IconHandle> iconsById;

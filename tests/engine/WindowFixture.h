@@ -33,6 +33,7 @@ protected:
     };
 
     void SetUp() override {
+        Platform::SetWindowsOpenGLCapable(false);  // nothing is drawn here
         Platform::ResetInput();
         Platform::ResetKeyState();
     }
@@ -41,6 +42,7 @@ protected:
         Platform::ReleaseFocus();
         Platform::ResetInput();
         Platform::ResetKeyState();
+        Platform::SetWindowsOpenGLCapable(true);
     }
 
     // Opens the window and gives it the focus (the test display has no

@@ -31,9 +31,11 @@ protected:
     void SetUp() override {
         received.clear();
         passToDefault = true;
+        SetWindowsOpenGLCapable(false);  // nothing is drawn here
         ResetInput();
         ResetKeyState();
-        ASSERT_TRUE(RegisterWindowClass({"test class", &RecordingProcedure, NoIcon, ArrowCursor}));
+        ASSERT_TRUE(RegisterWindowClass({"test class", &RecordingProcedure, NoIcon, ArrowCursor}))
+            << GetWindowSystemError();
     }
     void TearDown() override {
         for (WindowHandle window : windows)
@@ -41,6 +43,7 @@ protected:
         ReleaseFocus();
         EXPECT_TRUE(UnregisterWindowClass("test class"));
         ResetInput();
+        SetWindowsOpenGLCapable(true);
     }
 
     WindowHandle Open(WindowStyle style, int x, int y, std::uint32_t width, std::uint32_t height,
