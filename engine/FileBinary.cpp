@@ -86,6 +86,8 @@ void FileBinary::Write(const void* source, std::uint32_t count, std::uint32_t* b
         written = static_cast<std::uint32_t>(diskFile.WriteAt(position, source, count));
     position += written;
     size = std::max(size, position);
+    if (written != count)
+        writeFailed = true;
     if (bytesWritten)
         *bytesWritten = written;
     else if (written != count)
@@ -154,9 +156,11 @@ void FileBinary::ReadWString(std::u16string& text) {
 }
 
 void FileBinary::WriteWString(const std::u16string& text) {
-    if (text.size() > MaxStringLength)
+    if (text.size() > MaxStringLength) {
+        writeFailed = true;
         throw FileError("Failed to write a string of " + IntToText(static_cast<std::int32_t>(text.size())) +
                         " characters to \"" + path + "\" file: at most 254 fit");
+    }
     std::uint8_t bytes[1 + 2 * (MaxStringLength + 1)];
     std::uint32_t count = static_cast<std::uint32_t>(text.size()) + 1;
     bytes[0] = static_cast<std::uint8_t>(count);

@@ -70,6 +70,10 @@ public:
     // its count would not fit the count byte.
     void WriteWString(const std::u16string& text);
 
+    // A write fell short or was refused since the file was opened, whether it
+    // threw or reported its count; a writer of whole files then keeps the old one.
+    bool HasWriteFailed() const { return writeFailed; }
+
     std::uint32_t GetSize() const { return size; }
     std::uint32_t GetPosition() const { return position; }
     const std::string& GetPath() const { return path; }
@@ -86,6 +90,7 @@ private:
     std::uint32_t position = 0;
     std::vector<std::uint8_t> memoryImage;
     bool inMemory = false;
+    bool writeFailed = false;
 };
 
 }  // namespace Brassmoth

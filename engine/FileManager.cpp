@@ -227,6 +227,10 @@ void FileManager::ReplaceFile(const std::string& temporaryName, const std::strin
         throw FileError("Failed to replace \"" + path + "\" file");
 }
 
+void FileManager::RemoveFile(const std::string& name) const {
+    Platform::RemoveFile(GetAbsolutePath(PathOf(name)));
+}
+
 std::string FileManager::GetDataPath(const std::string& name) {
     return Platform::IsAbsolutePath(name) ? name : "data\\" + name;
 }

@@ -104,6 +104,9 @@ public:
     // so name holds either its old bytes or all the new ones. Throws FileError
     // "Failed to replace "<path>" file".
     void ReplaceFile(const std::string& temporaryName, const std::string& name) const;
+    // Removes the file name (named as for Open) from disk, if it is there; a
+    // folder is never removed. Failures are ignored.
+    void RemoveFile(const std::string& name) const;
 
     // Path helpers; they use neither the root nor the packs.
     static std::string GetDataPath(const std::string& name);         // "data\\" + name unless absolute

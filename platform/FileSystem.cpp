@@ -232,6 +232,10 @@ bool ReplaceFile(const std::string& temporary, const std::string& target) {
     return synced && rename(from.c_str(), ResolvePath(target).c_str()) == 0;
 }
 
+bool RemoveFile(const std::string& path) {
+    return unlink(ResolvePath(path).c_str()) == 0;
+}
+
 File::~File() {
     Close();
 }

@@ -67,6 +67,9 @@ bool DeleteTree(const std::string& path);
 // or the whole new one. False when either step fails.
 bool ReplaceFile(const std::string& temporary, const std::string& target);
 
+// Removes one file or link (never a folder); false when nothing was removed.
+bool RemoveFile(const std::string& path);
+
 // One open operating-system file, read or written at explicit offsets, so two
 // users of one object never disturb each other through a shared position.
 class File {

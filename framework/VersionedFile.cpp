@@ -1,0 +1,131 @@
+#include "framework/VersionedFile.h"
+
+#include "engine/Error.h"
+#include "engine/FileBinary.h"
+#include "engine/FileManager.h"
+#include "engine/StringUtils.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+namespace GameFramework {
+
+using namespace Brassmoth;
+
+namespace {
+
+void PutU32(std::uint8_t* destination, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        destination[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t GetU32(const std::uint8_t* source) {
+    return static_cast<std::uint32_t>(source[0]) | static_cast<std::uint32_t>(source[1]) << 8 |
+           static_cast<std::uint32_t>(source[2]) << 16 | static_cast<std::uint32_t>(source[3]) << 24;
+}
+
+std::string TemporaryName(const std::string& name) {
+    return name + ".tmp";
+}
+
+}  // namespace
+
+VersionedFile::VersionedFile(FileManager* files, const std::string& magic, std::uint32_t version)
+    : files(files), version(version) {
+    std::memcpy(this->magic, magic.data(), std::min<std::size_t>(magic.size(), sizeof(this->magic)));
+}
+
+VersionedFile::~VersionedFile() {
+    try {
+        Close();
+    } catch (const Error&) {
+        // The temporary file is gone already; the old file stays in place.
+    }
+}
+
+void VersionedFile::MakeHeader(std::uint8_t header[HeaderSize], std::uint32_t totalLength) const {
+    PutU32(header, totalLength);
+    std::memcpy(header + 4, magic, sizeof(magic));
+    PutU32(header + 9, version);
+}
+
+void VersionedFile::Open(const std::string& name, std::uint32_t mode, bool allowOtherVersion,
+                         std::uint32_t* versionOut) {
+    Close();
+    this->mode = mode;
+    if (mode != ModeRead)
+        OpenForWriting(name);
+    else
+        OpenForReading(name, allowOtherVersion, versionOut);
+}
+
+void VersionedFile::OpenForWriting(const std::string& name) {
+    file = files->Open(TemporaryName(name), true, false);
+    targetName = name;
+    exceptionsAtOpen = std::uncaught_exceptions();
+    // Length 0 until Close: a file that was never finished is refused on reading.
+    std::uint8_t header[HeaderSize];
+    MakeHeader(header, file->GetPosition());
+    try {
+        file->Write(header, HeaderSize);
+    } catch (...) {
+        DiscardWriting();
+        throw;
+    }
+}
+
+void VersionedFile::OpenForReading(const std::string& name, bool allowOtherVersion, std::uint32_t* versionOut) {
+    file = files->Open(name, false, false);
+    std::uint8_t header[HeaderSize];
+    file->Read(header, HeaderSize);
+    if (std::memcmp(header + 4, magic, sizeof(magic)) != 0 || GetU32(header) != file->GetSize())
+        throw FileError("Incorrect + \"" + name + "\" file format");
+    std::uint32_t stored = GetU32(header + 9);
+    if (allowOtherVersion) {
+        if (versionOut)
+            *versionOut = stored;
+    } else if (stored != version) {
+        throw FileError("Incorrect \"" + name + "\" format version (" + UnsignedToText(stored) + "), current is " +
+                        UnsignedToText(version));
+    }
+}
+
+void VersionedFile::Close() {
+    if (!file)
+        return;
+    if (mode == ModeRead) {
+        delete file;
+        file = nullptr;
+        return;
+    }
+    if (file->HasWriteFailed() || std::uncaught_exceptions() > exceptionsAtOpen) {
+        DiscardWriting();
+        return;
+    }
+    FinishWriting();
+}
+
+void VersionedFile::FinishWriting() {
+    try {
+        // The length is every byte written, also when the body seeked back.
+        std::uint8_t header[HeaderSize];
+        MakeHeader(header, file->GetSize());
+        file->Seek(FileBinary::SeekFromStart, 0);
+        file->Write(header, HeaderSize);
+        delete file;
+        file = nullptr;
+        files->ReplaceFile(TemporaryName(targetName), targetName);
+    } catch (...) {
+        DiscardWriting();
+        throw;
+    }
+}
+
+void VersionedFile::DiscardWriting() {
+    delete file;
+    file = nullptr;
+    files->RemoveFile(TemporaryName(targetName));
+}
+
+}  // namespace GameFramework

@@ -1,0 +1,277 @@
+#include "framework/VersionedFile.h"
+
+#include "engine/Error.h"
+#include "engine/FileBinary.h"
+#include "engine/FileManager.h"
+#include "engine/MessageManager.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Brassmoth::FileError;
+using GameFramework::VersionedFile;
+
+class VersionedFileTest : public ::testing::Test {
+protected:
+    // Writes name through a VersionedFile of magic QMPRF, version 104.
+    void WriteFile(const std::string& name, const std::string& body) {
+        VersionedFile file(&files, "QMPRF", 104);
+        file.Open(name, VersionedFile::ModeWrite);
+        file.GetFile()->Write(body.data(), static_cast<std::uint32_t>(body.size()));
+        file.Close();
+    }
+
+    // Opens name for reading; the error's message, or "" followed by the body.
+    std::string ReadFile(const std::string& name) {
+        VersionedFile file(&files, "QMPRF", 104);
+        try {
+            file.Open(name, VersionedFile::ModeRead);
+        } catch (const FileError& error) {
+            return error.GetMessage();
+        }
+        std::string body(file.GetFile()->GetSize() - VersionedFile::HeaderSize, '\0');
+        file.GetFile()->Read(body.data(), static_cast<std::uint32_t>(body.size()));
+        return "body:" + body;
+    }
+
+    TestSupport::TempDir folder;
+    Brassmoth::MessageManager log{"Test", false, false, "", ""};
+    Brassmoth::FileManager files{&log, folder.Path(), ""};
+};
+
+TEST_F(VersionedFileTest, WritesTheHeaderAndReadsItBack) {
+    WriteFile("profiles\\anna.prf", "abc");
+    EXPECT_EQ(folder.Read("profiles/anna.prf"), std::string("\x10\0\0\0QMPRF\x68\0\0\0abc", 16));
+    EXPECT_FALSE(folder.Exists("profiles/anna.prf.tmp"));
+    EXPECT_EQ(ReadFile("profiles\\anna.prf"), "body:abc");
+}
+
+struct MutationCase {
+    const char* name;
+    std::function<std::string(const std::string&)> mutate;
+    std::string expected;  // "<root>" stands for the root folder
+};
+
+class VersionedFileMutations : public VersionedFileTest, public ::testing::WithParamInterface<MutationCase> {};
+
+TEST_P(VersionedFileMutations, GiveTheExactMessage) {
+    WriteFile("p.prf", "body");
+    folder.Write("p.prf", GetParam().mutate(folder.Read("p.prf")));
+    std::string expected = GetParam().expected;
+    std::size_t root = expected.find("<root>");
+    if (root != std::string::npos)
+        expected.replace(root, 6, folder.Path());
+    EXPECT_EQ(ReadFile("p.prf"), expected);
+}
+
+const std::string FormatMessage = "Incorrect + \"p.prf\" file format";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VersionedFileMutations,
+    ::testing::Values(
+        MutationCase{"GoodFile", [](const std::string& bytes) { return bytes; }, "body:body"},
+        MutationCase{"TwelveBytes", [](const std::string& bytes) { return bytes.substr(0, 12); },
+                     "Failed to read 13 bytes from \"<root>\\p.prf\" file"},
+        MutationCase{"NeverClosed",
+                     [](const std::string& bytes) { return std::string(4, '\0') + bytes.substr(4); }, FormatMessage},
+        MutationCase{"ByteAppended", [](const std::string& bytes) { return bytes + "x"; }, FormatMessage},
+        MutationCase{"OtherMagic",
+                     [](const std::string& bytes) { return bytes.substr(0, 4) + "QLPMF" + bytes.substr(9); },
+                     FormatMessage},
+        MutationCase{"OtherMagicAndVersion",
+                     [](const std::string& bytes) {
+                         return bytes.substr(0, 4) + "GFHSF" + std::string("\x65\0\0\0", 4) + bytes.substr(13) + "x";
+                     },
+                     FormatMessage},
+        MutationCase{"Version105",
+                     [](const std::string& bytes) { return bytes.substr(0, 9) + "i" + bytes.substr(10); },
+                     "Incorrect \"p.prf\" format version (105), current is 104"}),
+    [](const ::testing::TestParamInfo<MutationCase>& info) { return std::string(info.param.name); });
+
+TEST_F(VersionedFileTest, OtherVersionAcceptedOnRequest) {
+    folder.Write("p.prf", std::string("\x11\0\0\0QMPRF\x69\0\0\0abcd", 17));
+    VersionedFile file(&files, "QMPRF", 104);
+    std::uint32_t stored = 0;
+    file.Open("p.prf", VersionedFile::ModeRead, true, &stored);
+    EXPECT_EQ(stored, 105u);
+    file.Open("p.prf", VersionedFile::ModeRead, true, nullptr);
+    EXPECT_NE(file.GetFile(), nullptr);
+}
+
+TEST_F(VersionedFileTest, ClosingAReadLeavesTheFileAndTwiceIsHarmless) {
+    WriteFile("p.prf", "body");
+    std::string before = folder.Read("p.prf");
+    VersionedFile file(&files, "QMPRF", 104);
+    file.Open("p.prf", VersionedFile::ModeRead);
+    file.Close();
+    EXPECT_EQ(file.GetFile(), nullptr);
+    file.Close();
+    EXPECT_EQ(folder.Read("p.prf"), before);
+}
+
+TEST_F(VersionedFileTest, OldFileStaysUntilTheNewOneIsComplete) {
+    WriteFile("p.prf", "old");
+    VersionedFile file(&files, "QMPRF", 104);
+    file.Open("p.prf", VersionedFile::ModeWrite);
+    file.GetFile()->Write("new!", 4);
+    EXPECT_EQ(ReadFile("p.prf"), "body:old");
+    // What a kill at this moment leaves beside it is refused on reading.
+    EXPECT_EQ(folder.Read("p.prf.tmp").substr(0, 4), std::string(4, '\0'));
+    EXPECT_EQ(ReadFile("p.prf.tmp"), "Incorrect + \"p.prf.tmp\" file format");
+    file.Close();
+    EXPECT_EQ(ReadFile("p.prf"), "body:new!");
+    EXPECT_FALSE(folder.Exists("p.prf.tmp"));
+}
+
+TEST_F(VersionedFileTest, KilledWriterLeavesTheOldFile) {
+    WriteFile("p.prf", "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        VersionedFile file(&files, "QMPRF", 104);
+        file.Open("p.prf", VersionedFile::ModeWrite);
+        file.GetFile()->Write("half", 4);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(ReadFile("p.prf"), "body:old");
+    // The next save starts over the leftover.
+    WriteFile("p.prf", "new");
+    EXPECT_EQ(ReadFile("p.prf"), "body:new");
+    EXPECT_FALSE(folder.Exists("p.prf.tmp"));
+}
+
+TEST_F(VersionedFileTest, ExceptionInTheBodyDiscardsTheWrite) {
+    WriteFile("p.prf", "old");
+    try {
+        VersionedFile file(&files, "QMPRF", 104);
+        file.Open("p.prf", VersionedFile::ModeWrite);
+        file.GetFile()->Write("new", 3);
+        throw std::runtime_error("body failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(ReadFile("p.prf"), "body:old");
+    EXPECT_FALSE(folder.Exists("p.prf.tmp"));
+}
+
+// Files may not grow past a limit while it is set, so each write past it fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+enum class Ending { ExplicitClose, NextOpen, Destructor };
+
+struct WriteFailureCase {
+    const char* name;
+    rlim_t limit;
+    Ending ending;
+};
+
+class VersionedFileWriteFailures : public VersionedFileTest, public ::testing::WithParamInterface<WriteFailureCase> {};
+
+TEST_P(VersionedFileWriteFailures, KeepTheOldFile) {
+    const WriteFailureCase& c = GetParam();
+    WriteFile("p.prf", "old");
+    {
+        VersionedFile file(&files, "QMPRF", 104);
+        std::string failure;
+        {
+            FileSizeLimit limit(c.limit);
+            try {
+                file.Open("p.prf", VersionedFile::ModeWrite);
+                for (int i = 0; i < 4; ++i)
+                    file.GetFile()->Write("0123456789", 10);
+            } catch (const FileError& error) {
+                failure = error.GetMessage();
+            }
+        }
+        EXPECT_EQ(failure.rfind("Failed to write", 0), 0u) << failure;
+        if (c.ending == Ending::ExplicitClose)
+            file.Close();
+        else if (c.ending == Ending::NextOpen)
+            file.Open("p.prf", VersionedFile::ModeRead);
+        EXPECT_EQ(ReadFile("p.prf"), "body:old");
+    }
+    EXPECT_EQ(ReadFile("p.prf"), "body:old");
+    EXPECT_FALSE(folder.Exists("p.prf.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, VersionedFileWriteFailures,
+    ::testing::Values(WriteFailureCase{"NoRoomForTheHeader", 0, Ending::ExplicitClose},
+                      WriteFailureCase{"HalfTheHeader", 7, Ending::ExplicitClose},
+                      WriteFailureCase{"FirstBodyWrite", 13, Ending::ExplicitClose},
+                      WriteFailureCase{"LaterBodyWrite", 30, Ending::ExplicitClose},
+                      WriteFailureCase{"LaterBodyWriteThenOpen", 30, Ending::NextOpen},
+                      WriteFailureCase{"LaterBodyWriteThenDestroyed", 30, Ending::Destructor}),
+    [](const ::testing::TestParamInfo<WriteFailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(VersionedFileTest, ShortWriteReportedByCountIsDiscardedToo) {
+    WriteFile("p.prf", "old");
+    VersionedFile file(&files, "QMPRF", 104);
+    file.Open("p.prf", VersionedFile::ModeWrite);
+    std::uint32_t written = 99;
+    {
+        FileSizeLimit limit(15);
+        file.GetFile()->Write("0123456789", 10, &written);
+    }
+    EXPECT_EQ(written, 2u);
+    file.Close();
+    EXPECT_EQ(ReadFile("p.prf"), "body:old");
+    EXPECT_FALSE(folder.Exists("p.prf.tmp"));
+}
+
+TEST_F(VersionedFileTest, FailedRenameKeepsTheOldAndRemovesTheTemporary) {
+    // A folder in the way of the rename stands for any failure of the last step.
+    folder.Write("p.prf/keep", "x");
+    VersionedFile file(&files, "QMPRF", 104);
+    file.Open("p.prf", VersionedFile::ModeWrite);
+    file.GetFile()->Write("new", 3);
+    EXPECT_THROW(file.Close(), FileError);
+    EXPECT_EQ(file.GetFile(), nullptr);
+    EXPECT_EQ(folder.Read("p.prf/keep"), "x");
+    EXPECT_FALSE(folder.Exists("p.prf.tmp"));
+}
+
+TEST_F(VersionedFileTest, TemporaryThatCannotBeMadeFailsTheOpen) {
+    WriteFile("p.prf", "old");
+    folder.Write("p.prf.tmp/inside", "x");
+    VersionedFile file(&files, "QMPRF", 104);
+    try {
+        file.Open("p.prf", VersionedFile::ModeWrite);
+        ADD_FAILURE() << "opened";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.GetMessage(), "Failed to open \"" + folder.Path() + "\\p.prf.tmp\" file");
+    }
+    EXPECT_EQ(file.GetFile(), nullptr);
+    EXPECT_EQ(ReadFile("p.prf"), "body:old");
+    EXPECT_EQ(folder.Read("p.prf.tmp/inside"), "x");
+}
+
+}  // namespace
