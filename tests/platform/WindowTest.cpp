@@ -5,6 +5,7 @@
 #include "platform/Input.h"
 #include "platform/WindowTestHooks.h"
 #include "tests/support/DisplayLock.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -339,4 +340,34 @@ TEST_F(WindowLayerTest, CursorShowsWhileTheDisplayCountIsNotNegative) {
     EXPECT_EQ(ShowCursor(true), start);
     EXPECT_EQ(LoadCursorResource(4242), ArrowCursor);
     EXPECT_EQ(LoadIconResource(4242), NoIcon);
+}
+
+namespace {
+
+// A 2 x 2 24-bit BMP file.
+std::string TinyBitmap() {
+    auto u16 = [](unsigned value) { return std::string{char(value & 0xFF), char(value >> 8)}; };
+    auto u32 = [&](unsigned value) { return u16(value & 0xFFFF) + u16(value >> 16); };
+    std::string rows(16, '\x7F');
+    std::string info = u32(40) + u32(2) + u32(2) + u16(1) + u16(24) + u32(0) + u32(unsigned(rows.size())) + u32(2835) +
+                       u32(2835) + u32(0) + u32(0);
+    return "BM" + u32(unsigned(14 + info.size() + rows.size())) + u32(0) + u32(unsigned(14 + info.size())) + info + rows;
+}
+
+}  // namespace
+
+TEST_F(WindowLayerTest, IconAndCursorResourcesComeFromImagesInTheResourceFolder) {
+    TestSupport::TempDir data;
+    data.Write("data/ui/icon.bmp", TinyBitmap());
+    data.Write("data/ui/cursors/cursor.bmp", TinyBitmap());
+    SetResourceFolder(data.Path());
+    IconHandle icon = LoadIconResource(101);
+    CursorHandle cursor = LoadCursorResource(1000);
+    EXPECT_NE(icon, NoIcon);
+    EXPECT_NE(cursor, ArrowCursor);
+    EXPECT_EQ(LoadIconResource(101), icon);  // loaded once
+    EXPECT_EQ(LoadCursorResource(1000), cursor);
+    SetCursor(cursor);
+    SetCursor(ArrowCursor);
+    SetResourceFolder("");
 }
