@@ -38,6 +38,18 @@ struct Matrix4 {
     // Every element within MathTolerance of the identity's.
     bool IsIdentity() const;
 
+    // Swaps rows and columns in place (converts between the engine's
+    // column-vector layout and the render platform's row-vector layout).
+    void Transpose() {
+        for (int r = 0; r < 4; ++r) {
+            for (int c = r + 1; c < 4; ++c) {
+                float kept = m[r * 4 + c];
+                m[r * 4 + c] = m[c * 4 + r];
+                m[c * 4 + r] = kept;
+            }
+        }
+    }
+
     // Inverts in place by cofactors. A singular matrix is not detected: its
     // inverse is full of infinities or NaNs.
     void Invert();
