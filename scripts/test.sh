@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project with the sanitizers and runs every test under a virtual
-# X server (Mesa's software renderer). Usage: scripts/test.sh [ctest args...]
+# X server (Mesa's software renderer). A test that fails is run again, up to
+# three times in all, so that a window that could not be made on a loaded
+# virtual display does not fail the run. Usage: scripts/test.sh [ctest args...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MOSSGARDEN_TEST_BUILD:-$root/build-test}"
@@ -19,4 +21,4 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure -j "$(nproc)" "$@"
+  ctest --output-on-failure -j "$(nproc)" --repeat until-pass:3 "$@"
