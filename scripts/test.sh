@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project with the sanitizers and runs every test under a virtual
-# X server (Mesa's software renderer). A test that fails is run again, up to
-# three times in all, so that a window that could not be made on a loaded
+# X server (Mesa's software renderer), then, on a full run (no arguments), the
+# bounded fuzzing run of scripts/fuzz.sh --ci. A test that fails is run again,
+# up to three times in all, so that a window that could not be made on a loaded
 # virtual display does not fail the run. Usage: scripts/test.sh [ctest args...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,4 +22,13 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
+<<<<<<< HEAD
   ctest --output-on-failure -j "$(nproc)" --repeat until-pass:3 "$@"
+=======
+  ctest --output-on-failure -j "$(nproc)" "$@"
+
+# The fuzz targets are built with clang in a folder of their own (build-fuzz).
+if [ $# -eq 0 ]; then
+  "$root/scripts/fuzz.sh" --ci
+fi
+>>>>>>> 6db3919 (Fuzz harness: libFuzzer targets for the binary file's reading and the registry hive, seeds written by code, a bounded run after the tests and long campaigns that keep crashing inputs)

@@ -1,0 +1,46 @@
+#pragma once
+
+// Shared by the fuzz targets. A target defines LLVMFuzzerTestOneInput, which
+// feeds one input to its reader through the path the engine itself uses, and
+// FuzzSupport::Seeds, the inputs its corpus starts from.
+//
+// Seeds are written by code, never kept as files: run a target with
+// MOSSGARDEN_FUZZ_SEEDS=<folder> in its environment and it writes them there
+// (seed-000, seed-001, ...) and exits.
+
+#include "engine/Error.h"
+#include "engine/FileBinary.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace FuzzSupport {
+
+// Defined by each target.
+std::vector<std::string> Seeds();
+
+inline std::string AsString(const std::uint8_t* data, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// The input as a file read from memory, as a file inside a pack is.
+std::unique_ptr<Brassmoth::FileBinary> MemoryFile(const std::string& path, const std::uint8_t* data,
+                                                  std::size_t size);
+
+// Runs read. The reader's own errors are its normal answer to a damaged
+// file; anything else (a crash, another exception, a sanitizer report, a
+// hang, a runaway allocation) is a finding. False when the reader refused.
+template <class Read>
+bool Tolerate(Read&& read) {
+    try {
+        read();
+        return true;
+    } catch (const Brassmoth::Error&) {
+        return false;
+    }
+}
+
+}  // namespace FuzzSupport
