@@ -50,6 +50,9 @@ fi
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Targets that write their input to a file write it in memory when they can:
+# a busy disk would slow them a hundredfold.
+[ -w /dev/shm ] && export TMPDIR=/dev/shm
 common=(-timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=256 -print_final_stats=1)
 mkdir -p "$build/logs"
 
@@ -58,11 +61,14 @@ mkdir -p "$build/logs"
 run_target() {
   local t="$1" seeds="$build/seeds/$1" kept="$findings/$1" corpus log="$build/logs/$1.log"
   rm -rf "$seeds" && mkdir -p "$seeds" "$kept"
-  MOSSGARDEN_FUZZ_SEEDS="$seeds" "$build/tests/fuzz/$t"
+  if ! MOSSGARDEN_FUZZ_SEEDS="$seeds" "$build/tests/fuzz/$t" >"$log" 2>&1; then
+    echo "$t: FAILED writing its seeds (see $log)"
+    return 1
+  fi
   local fuzz=("$build/tests/fuzz/$t" "${common[@]}" -artifact_prefix="$kept/")
   local status=0
   if [ -n "$(ls -A "$kept")" ]; then
-    "${fuzz[@]}" "$kept"/* >"$log" 2>&1 || status=$?
+    "${fuzz[@]}" "$kept"/* >>"$log" 2>&1 || status=$?
     if [ $status -ne 0 ]; then
       echo "$t: FAILED on a kept finding in $kept (see $log)"
       return 1

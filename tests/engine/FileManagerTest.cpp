@@ -5,6 +5,7 @@
 #include "engine/FileTextual.h"
 #include "engine/MessageManager.h"
 #include "engine/StringUtils.h"
+#include "tests/support/PackWriter.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,38 +19,11 @@
 #include <vector>
 
 using namespace Brassmoth;
+using TestSupport::MakePack;
 using TestSupport::TempDir;
+using TestSupport::U32;
 
 namespace {
-
-std::string U32(std::uint32_t value) {
-    std::string bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>(value >> (8 * i) & 0xFF);
-    return bytes;
-}
-
-struct PackItem {
-    std::string name;
-    std::string bytes;
-};
-
-// A pack file as the system reads it: header, count, names, records, then the
-// entries' bytes.
-std::string MakePack(const std::vector<PackItem>& items, std::uint32_t version = 100) {
-    std::string names;
-    for (const PackItem& item : items)
-        names += static_cast<char>(item.name.size() + 1) + item.name + '\0';
-    std::uint32_t offset = static_cast<std::uint32_t>(17 + names.size() + 8 * items.size());
-    std::string records;
-    std::string data;
-    for (const PackItem& item : items) {
-        records += U32(offset + static_cast<std::uint32_t>(data.size())) + U32(static_cast<std::uint32_t>(item.bytes.size()));
-        data += item.bytes;
-    }
-    std::string body = "QZPAK" + U32(version) + U32(static_cast<std::uint32_t>(items.size())) + names + records + data;
-    return U32(static_cast<std::uint32_t>(body.size() + 4)) + body;
-}
 
 std::string ReadWhole(FileManager& files, const std::string& name) {
     std::unique_ptr<FileBinary> file(files.Open(name, false, false));
