@@ -3,10 +3,7 @@
 // and the video mode parsed, as the engine does at start-up.
 
 #include "engine/Config.h"
-#include "engine/FileManager.h"
-#include "engine/MessageManager.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tests/support/TempDir.h"
 
 std::vector<std::string> FuzzSupport::Seeds() {
     return {
@@ -19,10 +16,8 @@ std::vector<std::string> FuzzSupport::Seeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static TestSupport::TempDir folder;
-    static Brassmoth::MessageManager log("Fuzz", false, false, "", "");
-    static Brassmoth::FileManager files(&log, folder.Path(), "");
-    static Brassmoth::Config config(&log, &files, "", "fuzz", false, "", false, false);
+    static FuzzSupport::DataFolder& folder = FuzzSupport::TheDataFolder();
+    static Brassmoth::Config config(&folder.log, &folder.files, "", "fuzz", false, "", false, false);
     static std::int32_t locked, count;
     static std::uint8_t flag;
     static std::string name;
@@ -37,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)registered;
 
-    folder.Write("fuzz.ini", FuzzSupport::AsString(data, size));
-    log.ClearMessages();
+    folder.Write("fuzz.ini", data, size);
     config.Load();
     config.Update();
     std::vector<std::string> names;

@@ -49,14 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 0: {
                 std::string text;
                 file->ReadString(text);
-                if (text.size() > 254)
+                // At most the count byte's worth, even when the zero is missing.
+                if (text.size() > 255)
                     std::abort();
                 break;
             }
             case 1: {
                 std::u16string text;
                 file->ReadWString(text);
-                if (text.size() > 254)
+                if (text.size() > 255)
                     std::abort();
                 break;
             }

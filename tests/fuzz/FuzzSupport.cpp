@@ -12,6 +12,16 @@ std::unique_ptr<Brassmoth::FileBinary> MemoryFile(const std::string& path, const
                                                    static_cast<std::uint32_t>(size), data);
 }
 
+void DataFolder::Write(const std::string& relative, const std::uint8_t* data, std::size_t size) {
+    folder.Write(relative, AsString(data, size));
+    log.ClearMessages();
+}
+
+DataFolder& TheDataFolder() {
+    static DataFolder folder;
+    return folder;
+}
+
 }  // namespace FuzzSupport
 
 // Called by libFuzzer once before the first input.

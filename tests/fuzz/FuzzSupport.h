@@ -10,9 +10,13 @@
 
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
+#include "engine/FileManager.h"
+#include "engine/MessageManager.h"
+#include "tests/support/TempDir.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +44,20 @@ inline std::string Utf16(const std::u16string& text, bool bigEndian) {
 std::unique_ptr<Brassmoth::FileBinary> MemoryFile(const std::string& path, const std::uint8_t* data,
                                                   std::size_t size);
 
+// A root folder in the temporary folder with the log and the file manager
+// over it, made once per process: readers that open files by name through
+// the manager read the inputs written here.
+struct DataFolder {
+    TestSupport::TempDir folder;
+    Brassmoth::MessageManager log{"Fuzz", false, false, "", ""};
+    Brassmoth::FileManager files{&log, folder.Path(), ""};
+
+    // Writes the input as root/relative ('/' separators) and drops the log's
+    // kept lines, which would otherwise grow with every input.
+    void Write(const std::string& relative, const std::uint8_t* data, std::size_t size);
+};
+DataFolder& TheDataFolder();
+
 // Runs read. The reader's own errors are its normal answer to a damaged
 // file; anything else (a crash, another exception, a sanitizer report, a
 // hang, a runaway allocation) is a finding. False when the reader refused.
@@ -51,6 +69,23 @@ bool Tolerate(Read&& read) {
     } catch (const Brassmoth::Error&) {
         return false;
     }
+}
+
+// Reads a sound to its end in pieces, as a stream does, then rewinds and
+// reads one piece again. A reader that stops delivering without reporting
+// the end spins here until the run's time-out calls it a hang.
+template <class SoundReader>
+void ReadSound(SoundReader& reader) {
+    std::vector<std::uint8_t> piece(4096);
+    std::uint32_t got = 0;
+    bool end = false;
+    while (!end) {
+        reader.Read(piece.data(), static_cast<std::uint32_t>(piece.size()), got, end);
+        if (got > piece.size())
+            std::abort();
+    }
+    reader.Rewind();
+    reader.Read(piece.data(), static_cast<std::uint32_t>(piece.size()), got, end);
 }
 
 }  // namespace FuzzSupport

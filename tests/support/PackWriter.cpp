@@ -2,17 +2,10 @@
 
 namespace TestSupport {
 
-std::string U32(std::uint32_t value) {
-    std::string bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>(value >> (8 * i) & 0xFF);
-    return bytes;
-}
-
 std::string MakePack(const std::vector<PackItem>& items, std::uint32_t version) {
     std::string names;
     for (const PackItem& item : items)
-        names += static_cast<char>(item.name.size() + 1) + item.name + '\0';
+        names += CountedText(item.name);
     std::uint32_t offset = static_cast<std::uint32_t>(17 + names.size() + 8 * items.size());
     std::string records;
     std::string data;

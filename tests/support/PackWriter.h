@@ -1,13 +1,12 @@
 #pragma once
 
+#include "tests/support/Bytes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace TestSupport {
-
-// The four little-endian bytes of value.
-std::string U32(std::uint32_t value);
 
 struct PackItem {
     std::string name;
