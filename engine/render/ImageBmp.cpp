@@ -47,16 +47,24 @@ bool Image::LoadBmp(MessageManager* newLog, FileManager* files, const std::strin
             static_cast<std::uint32_t>(fileHeight) > MaxDimension) {
             throw FileError("Incorrect \"" + name + "\" file format");
         }
-        std::uint8_t palette[BmpPaletteSize];
-        if (fileBits == 8) {
-            file->Read(palette, BmpPaletteSize);
-        }
-
         const std::uint32_t imageBits = fileBits == 32 ? 32 : 24;
         const std::uint32_t filePixelBytes = fileBits / 8;
         const std::uint32_t imagePixelBytes = imageBits / 8;
         const std::uint32_t pixelsWide = static_cast<std::uint32_t>(fileWidth);
         const std::uint32_t rows = static_cast<std::uint32_t>(fileHeight);
+        // A file whose rows run short still makes its picture, but only a small
+        // one: a few header bytes must not demand up to a gigabyte.
+        const std::uint64_t rowSpan = PaddedRow(pixelsWide * filePixelBytes);
+        const std::uint64_t fileBytes =
+            (fileBits == 8 ? BmpPaletteSize : 0) + rowSpan * (rows - 1) + pixelsWide * filePixelBytes;
+        const std::uint64_t imageBytes = static_cast<std::uint64_t>(pixelsWide) * rows * imagePixelBytes;
+        if (fileBytes > file->GetSize() - file->GetPosition() && imageBytes > FileBinary::MemoryImageLimit) {
+            throw FileError("Incorrect \"" + name + "\" file format");
+        }
+        std::uint8_t palette[BmpPaletteSize];
+        if (fileBits == 8) {
+            file->Read(palette, BmpPaletteSize);
+        }
         // A file whose rows run short keeps what was read; the rest stays zero.
         Create(newLog, pixelsWide, rows, imageBits);
 

@@ -18,6 +18,8 @@ namespace Brassmoth {
 namespace {
 
 constexpr std::uint32_t JpegBufferSize = 4096;
+// The most picture bytes a large picture may make per byte of its file.
+constexpr std::uint64_t JpegLargestRatio = 1024;
 
 // The library's error handler ends the process; ours jumps back to the
 // coding function, which destroys the coder and reports a failure.
@@ -175,9 +177,15 @@ bool ReadJpegHeader(JpegDecoding& decoding, FileBinary* file) {
     decoding.coder.src = &source->library;
 
     jpeg_read_header(&decoding.coder, TRUE);
-    // Refused before the decoder allocates anything for the picture.
+    // Refused before the decoder allocates anything for the picture. A large
+    // picture needs a file of at least a thousandth of its size, so a few
+    // header bytes cannot demand hundreds of megabytes (the library fills
+    // what the data does not cover).
+    const std::uint64_t pictureBytes = static_cast<std::uint64_t>(decoding.coder.image_width) *
+                                       decoding.coder.image_height * decoding.coder.num_components;
     if (decoding.coder.image_width == 0 || decoding.coder.image_height == 0 ||
-        decoding.coder.image_width > Image::MaxDimension || decoding.coder.image_height > Image::MaxDimension) {
+        decoding.coder.image_width > Image::MaxDimension || decoding.coder.image_height > Image::MaxDimension ||
+        (pictureBytes > FileBinary::MemoryImageLimit && pictureBytes / JpegLargestRatio > file->GetSize())) {
         jpeg_destroy_decompress(&decoding.coder);
         return false;
     }

@@ -77,6 +77,8 @@ TEST_F(ImageMalformedTest, BadFilesFailCleanlyAndLeaveTheImageAlone) {
          "Unsupported \"bad.bmp\" file format"},
         {"bmp 16-bit", "bad.bmp", BmpHeader(1, 1, 16) + Bytes(4, '\0'), "Unsupported \"bad.bmp\" file format"},
         {"bmp palette cut", "bad.bmp", BmpHeader(1, 1, 8) + Bytes(100, '\0'), "Failed to read 1024 bytes"},
+        {"bmp huge picture promised by a header alone", "bad.bmp", BmpHeader(16384, 16384, 32),
+         "Incorrect \"bad.bmp\" file format"},
 
         {"tga header cut", "bad.tga", Tga(TgaOf(1, 1, 24), "").substr(0, 10), "Failed to read 18 bytes"},
         {"tga zero width", "bad.tga", Tga(TgaOf(0, 1, 24), "abc"), "Incorrect \"bad.tga\" file format"},
@@ -107,6 +109,8 @@ TEST_F(ImageMalformedTest, BadFilesFailCleanlyAndLeaveTheImageAlone) {
         {"jpeg headers cut", "bad.jpg", jpeg.substr(0, 40), "Incorrect \"bad.jpg\" file format"},
         {"jpeg frame of zero width", "bad.jpg", WithFrameSize(jpeg, 0, 8), "Incorrect \"bad.jpg\" file format"},
         {"jpeg frame too large", "bad.jpg", WithFrameSize(jpeg, 20000, 20000),
+         "Incorrect \"bad.jpg\" file format"},
+        {"jpeg huge frame promised by a small file", "bad.jpg", WithFrameSize(jpeg, 16000, 16000),
          "Incorrect \"bad.jpg\" file format"},
 
         {"unknown extension", "picture.gif", "GIF89a", "Unknown \"picture.gif\" image file type"},

@@ -1,0 +1,12 @@
+// TGA images.
+
+#include "tests/fuzz/FuzzImage.h"
+
+std::vector<std::string> FuzzSupport::Seeds() {
+    return FuzzImage::SavedPictures("tga");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzImage::Load("tga", data, size);
+    return 0;
+}
