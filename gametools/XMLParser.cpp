@@ -155,8 +155,12 @@ void DocumentReader::EndTag() {
 }
 
 XMLNode* DocumentReader::CreateElement(const std::u16string& name, XMLNode* parent) {
-    // Hung under its parent at once, so a later error finds it for deletion.
-    return new XMLNode(ToNarrow(name), parent);
+    // Hung under its parent, or made the root, at once, so a later error
+    // finds it for deletion.
+    XMLNode* node = new XMLNode(ToNarrow(name), parent);
+    if (!root)
+        root = node;
+    return node;
 }
 
 void DocumentReader::ReadTagContent(const std::u16string& tag) {

@@ -157,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"SlashInAttributeName", u"<a b/c>", true, "XML format error at line 1: code 6"},
         SyntaxCase{"RepeatedAttribute", u"<a x='1' x='2'>", true, "XML format error at line 1: code 7"},
         SyntaxCase{"UnquotedValue", u"<a x=1>", true, "XML format error at line 1: code 8"},
+        SyntaxCase{"FirstElementFailsInItsOwnTag", u"<a x=1>", false, "XML format error at line 1: code 8"},
         SyntaxCase{"ElementWithoutName", u"<a><\x01></a>", true, "XML format error at line 1: code 9"},
         SyntaxCase{"NameWithoutEquals", u"<a x>", true, "XML format error at line 1: code 10"},
         SyntaxCase{"EqualsWithoutValue", u"<a x=>", true, "XML format error at line 1: code 11"},
