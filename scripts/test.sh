@@ -22,13 +22,9 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-<<<<<<< HEAD
   ctest --output-on-failure -j "$(nproc)" --repeat until-pass:3 "$@"
-=======
-  ctest --output-on-failure -j "$(nproc)" "$@"
 
 # The fuzz targets are built with clang in a folder of their own (build-fuzz).
 if [ $# -eq 0 ]; then
   "$root/scripts/fuzz.sh" --ci
 fi
->>>>>>> 6db3919 (Fuzz harness: libFuzzer targets for the binary file's reading and the registry hive, seeds written by code, a bounded run after the tests and long campaigns that keep crashing inputs)
