@@ -1,0 +1,147 @@
+#pragma once
+// Little-endian pieces and a model-file writer for the model, sprite and
+// particle tests. Files are built in code so every fault can be planted.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace ModelFixtures {
+
+inline std::string U8(std::uint32_t value) { return std::string(1, static_cast<char>(value & 0xFF)); }
+
+inline std::string U16(std::uint32_t value) {
+    return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+inline std::string U32(std::uint32_t value) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+inline std::string F32(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return U32(bits);
+}
+
+inline std::string F32s(std::initializer_list<float> values) {
+    std::string bytes;
+    for (float value : values)
+        bytes += F32(value);
+    return bytes;
+}
+
+inline std::string Text(const std::string& text) { return U8(static_cast<std::uint32_t>(text.size() + 1)) + text + U8(0); }
+
+struct FileVertex {
+    float u = 0, v = 0;
+    float nx = 0, ny = 0, nz = 1;
+    float px = 0, py = 0, pz = 0;
+    std::string Bytes() const { return F32s({u, v, nx, ny, nz, px, py, pz}); }
+};
+
+struct FileWeight {
+    std::uint32_t bone = 0;
+    float weight = 1;
+    float nx = 0, ny = 0, nz = 1;
+    float px = 0, py = 0, pz = 0;
+};
+
+struct FileSkinnedVertex {
+    float u = 0, v = 0;
+    std::vector<FileWeight> weights;
+    std::uint32_t declaredWeights = ~0u;  // ~0: the real count
+};
+
+struct FileBone {
+    std::uint32_t exclusion = 0;
+    std::string name = "bone";
+    float pivot[3] = {0, 0, 0};
+    float min[3] = {-1, -1, -1};
+    float max[3] = {1, 1, 1};
+};
+
+// A model file as the game's exporter writes it; counts may be overridden to
+// plant lies.
+struct ModelFile {
+    std::string magic = "QZMLF";
+    std::uint32_t version = 202;
+    std::uint32_t flags = 0x1 | 0x8 | 0x40000;
+    std::uint32_t frameCount = 1;
+    float frameRate = 10;
+    std::vector<FileBone> bones;
+    std::vector<float> keyFloats;  // written as they stand
+    std::vector<std::uint32_t> indices;
+    std::vector<FileVertex> vertices;  // Static or VertexAnimated (all frames)
+    std::vector<FileSkinnedVertex> skinned;
+    std::vector<float> bounds = {-1, -1, -1, 1, 1, 1};
+    std::string trailer;
+    // Overrides: ~0 means the real value.
+    std::uint32_t declaredIndexCount = ~0u;
+    std::uint32_t declaredVertexCount = ~0u;
+    std::uint32_t declaredBoneCount = ~0u;
+    std::int32_t lengthError = 0;
+    bool writeAnimation = false;  // force the frame fields whatever the flags
+    bool writeSkeleton = false;   // force the skeleton whatever the flags
+
+    std::uint32_t VertexCount() const {
+        if (declaredVertexCount != ~0u)
+            return declaredVertexCount;
+        if (!skinned.empty())
+            return static_cast<std::uint32_t>(skinned.size());
+        if (flags & 0x2)
+            return frameCount == 0 ? 0 : static_cast<std::uint32_t>(vertices.size()) / frameCount;
+        return static_cast<std::uint32_t>(vertices.size());
+    }
+
+    std::string Bytes() const {
+        std::string body = magic + U32(version) + U32(flags);
+        if (writeAnimation || (flags & 0x6))
+            body += U32(frameCount) + F32(frameRate);
+        if (writeSkeleton || (flags & 0x4)) {
+            body += U16(declaredBoneCount != ~0u ? declaredBoneCount : static_cast<std::uint32_t>(bones.size()));
+            for (const FileBone& bone : bones) {
+                body += U8(bone.exclusion) + Text(bone.name);
+                if (version == 202)
+                    body += F32s({bone.pivot[0], bone.pivot[1], bone.pivot[2]});
+                body += F32s({bone.min[0], bone.min[1], bone.min[2], bone.max[0], bone.max[1], bone.max[2]});
+                body += U16(7) + U16(9);
+            }
+            for (float value : keyFloats)
+                body += F32(value);
+        }
+        const std::uint32_t indexCount =
+            declaredIndexCount != ~0u ? declaredIndexCount : static_cast<std::uint32_t>(indices.size());
+        body += U32(indexCount) + U32(VertexCount());
+        for (std::uint32_t index : indices)
+            body += indexCount >= 65536 ? U32(index) : U16(index);
+        for (const FileVertex& vertex : vertices)
+            body += vertex.Bytes();
+        for (const FileSkinnedVertex& vertex : skinned) {
+            body += F32(vertex.u) + F32(vertex.v);
+            body += U16(vertex.declaredWeights != ~0u ? vertex.declaredWeights
+                                                      : static_cast<std::uint32_t>(vertex.weights.size()));
+            for (const FileWeight& w : vertex.weights)
+                body += U16(w.bone) + F32s({w.weight, w.nx, w.ny, w.nz, w.px, w.py, w.pz});
+        }
+        for (float value : bounds)
+            body += F32(value);
+        body += trailer;
+        return U32(static_cast<std::uint32_t>(body.size() + 4 + lengthError)) + body;
+    }
+};
+
+// One triangle of a static triangle list: the smallest useful model file.
+inline ModelFile Triangle() {
+    ModelFile file;
+    file.indices = {0, 1, 2};
+    file.vertices = {FileVertex{0, 0, 0, 0, 1, 0, 0, 0}, FileVertex{1, 0, 0, 0, 1, 1, 0, 0},
+                     FileVertex{0, 1, 0, 0, 1, 0, 1, 0}};
+    file.bounds = {0, 0, 0, 1, 1, 0};
+    return file;
+}
+
+}  // namespace ModelFixtures
