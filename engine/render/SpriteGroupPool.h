@@ -1,0 +1,68 @@
+#pragma once
+// The sprites of a sprite group and their per-frame layout into camera-facing
+// quads.
+//
+// A fixed number of records and a queue of the free ones, oldest freed
+// first. Adding to a full pool returns NoSprite and changes nothing; freeing
+// an index out of range or a sprite already free does nothing, so the queue
+// never holds an index twice.
+#include "engine/Vector3.h"
+#include "engine/Vector4.h"
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace Brassmoth {
+
+class VertexBuffer;
+
+struct Sprite {
+    std::uint8_t free = 1;
+    float distance = 0.0f;  // depth in front of the camera, written by a sorting layout
+    Vector3 position;
+    float size = 0.0f;      // half the side, along the camera axes
+    float rotation = 0.0f;  // radians about the camera's Z axis; 0 is upright
+    Vector4 color;
+};
+
+// Where the quads face: the camera's position and its three unit axes.
+struct SpriteView {
+    Vector3 position;
+    Vector3 x;
+    Vector3 y;
+    Vector3 z;
+};
+
+class SpritePool {
+public:
+    static constexpr std::uint32_t NoSprite = 0xFFFFFFFFu;
+    // Rotations this close to 0 leave the quads upright.
+    static constexpr float RotationTolerance = 0.0001f;
+
+    explicit SpritePool(std::uint32_t capacity);
+
+    // The oldest free record, made live with rotation 0; NoSprite when full.
+    std::uint32_t Add(const Vector3& position, float size, const Vector4& color);
+    void Free(std::uint32_t index);
+    // Null for an index out of range.
+    Sprite* Get(std::uint32_t index);
+    std::uint32_t GetCapacity() const { return static_cast<std::uint32_t>(sprites.size()); }
+    std::uint32_t GetLiveCount() const { return GetCapacity() - static_cast<std::uint32_t>(freeQueue.size()); }
+
+    // Writes four coloured corners per live sprite from vertex 0 of
+    // vertices (which holds at least capacity x 4 coloured vertices): index
+    // order, or far to near when sorting (a NaN depth counts as farthest,
+    // equal depths keep index order). Colours are the sprite's times
+    // groupColor; normals and texture coordinates are left alone. centre
+    // becomes the mean position of the listed sprites, (0, 0, 0) for none.
+    // Returns the number of sprites listed.
+    std::uint32_t Layout(const SpriteView& view, bool sort, const Vector4& groupColor, VertexBuffer& vertices,
+                         Vector3& centre);
+
+private:
+    std::vector<Sprite> sprites;
+    std::deque<std::uint32_t> freeQueue;
+    std::vector<Sprite*> drawList;
+};
+
+}  // namespace Brassmoth

@@ -1,0 +1,117 @@
+#include "engine/render/SpriteGroupPool.h"
+
+#include "engine/render/VertexBuffer_D3D7.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Brassmoth;
+
+namespace {
+
+const Vector4 White(1, 1, 1, 1);
+
+TEST(SpritePoolTest, FreedSpritesComeBackOldestFirst) {
+    SpritePool pool(5);
+    for (std::uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(i, pool.Add(Vector3(float(i), 0, 0), 1, White));
+    pool.Free(3);
+    pool.Free(1);
+    EXPECT_EQ(3u, pool.Add(Vector3(), 2, White));
+    EXPECT_EQ(1u, pool.Add(Vector3(), 2, White));
+    EXPECT_EQ(0.0f, pool.Get(1)->rotation);
+    EXPECT_EQ(2.0f, pool.Get(1)->size);
+}
+
+TEST(SpritePoolTest, FullPoolAndBadFreesChangeNothing) {
+    SpritePool pool(3);
+    for (int i = 0; i < 3; ++i)
+        pool.Add(Vector3(), 1, White);
+    EXPECT_EQ(SpritePool::NoSprite, pool.Add(Vector3(9, 9, 9), 1, White));
+    EXPECT_EQ(3u, pool.GetLiveCount());
+
+    pool.Free(2);
+    pool.Free(2);                     // already free
+    pool.Free(3);                     // out of range
+    pool.Free(SpritePool::NoSprite);  // what a failed add returned
+    EXPECT_EQ(2u, pool.GetLiveCount());
+    EXPECT_EQ(2u, pool.Add(Vector3(), 1, White));
+    EXPECT_EQ(SpritePool::NoSprite, pool.Add(Vector3(), 1, White));
+    EXPECT_EQ(nullptr, pool.Get(3));
+}
+
+class SpriteLayoutTest : public ::testing::Test {
+protected:
+    // A camera at z = 10 looking down -Z, X to the right and Y up.
+    SpriteView view{Vector3(0, 0, 10), Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)};
+    SpritePool pool{4};
+    VertexBuffer_D3D7 vertices{nullptr, false, VertexFormatColorVertex, 16};
+    Vector3 centre{7, 7, 7};
+
+    const ColorVertex& Corner(std::uint32_t sprite, std::uint32_t corner) const {
+        return reinterpret_cast<const ColorVertex*>(vertices.GetMemory())[4 * sprite + corner];
+    }
+};
+
+TEST_F(SpriteLayoutTest, CornersFaceTheCameraUpright) {
+    pool.Add(Vector3(1, 2, 0), 0.5f, Vector4(1, 0.5f, 0, 1));
+    ASSERT_EQ(1u, pool.Layout(view, false, Vector4(1, 1, 1, 0.5f), vertices, centre));
+    const float expected[4][2] = {{0.5f, 1.5f}, {0.5f, 2.5f}, {1.5f, 1.5f}, {1.5f, 2.5f}};
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(expected[k][0], Corner(0, k).position.x) << k;
+        EXPECT_FLOAT_EQ(expected[k][1], Corner(0, k).position.y) << k;
+        EXPECT_FLOAT_EQ(0.0f, Corner(0, k).position.z) << k;
+        EXPECT_EQ(vertices.PackColor(Vector4(1, 0.5f, 0, 0.5f)), Corner(0, k).color);
+    }
+    EXPECT_FLOAT_EQ(1.0f, centre.x);
+    EXPECT_FLOAT_EQ(2.0f, centre.y);
+}
+
+TEST_F(SpriteLayoutTest, RotationTurnsCornersAboutTheViewAxis) {
+    struct Case {
+        float rotation;
+        float x0, y0;  // corner 0 relative to the centre, for size 1
+    };
+    const float quarter = std::acos(0.0f);
+    const Case cases[] = {{0.0f, -1, -1}, {0.00005f, -1, -1}, {quarter, 1, -1}, {-quarter, -1, 1}};
+    pool.Add(Vector3(), 1, White);
+    for (const Case& c : cases) {
+        pool.Get(0)->rotation = c.rotation;
+        pool.Layout(view, false, White, vertices, centre);
+        EXPECT_NEAR(c.x0, Corner(0, 0).position.x, 1e-5f) << c.rotation;
+        EXPECT_NEAR(c.y0, Corner(0, 0).position.y, 1e-5f) << c.rotation;
+    }
+}
+
+TEST_F(SpriteLayoutTest, SortingPutsFarSpritesFirst) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    pool.Add(Vector3(0, 0, 5), 1, White);    // depth 5
+    pool.Add(Vector3(0, 0, -5), 1, White);   // depth 15
+    pool.Add(Vector3(0, 0, nan), 1, White);  // no depth: drawn first
+    pool.Add(Vector3(0, 0, 0), 1, White);    // depth 10
+    pool.Free(2);
+    pool.Layout(view, false, White, vertices, centre);
+    EXPECT_EQ(5.0f, Corner(0, 0).position.z);
+    EXPECT_EQ(-5.0f, Corner(1, 0).position.z);
+    EXPECT_EQ(0.0f, Corner(2, 0).position.z);
+
+    pool.Add(Vector3(0, 0, nan), 1, White);
+    ASSERT_EQ(4u, pool.Layout(view, true, White, vertices, centre));
+    EXPECT_TRUE(std::isnan(Corner(0, 0).position.z));
+    EXPECT_EQ(-5.0f, Corner(1, 0).position.z);
+    EXPECT_EQ(0.0f, Corner(2, 0).position.z);
+    EXPECT_EQ(5.0f, Corner(3, 0).position.z);
+    EXPECT_EQ(15.0f, pool.Get(1)->distance);
+}
+
+TEST_F(SpriteLayoutTest, NoLiveSpriteListsNothing) {
+    pool.Add(Vector3(3, 3, 3), 1, White);
+    pool.Free(0);
+    EXPECT_EQ(0u, pool.Layout(view, true, White, vertices, centre));
+    EXPECT_EQ(0.0f, centre.x);
+    EXPECT_EQ(0.0f, centre.z);
+}
+
+}  // namespace
