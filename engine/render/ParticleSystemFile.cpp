@@ -1,0 +1,144 @@
+#include "engine/render/ParticleSystemFile.h"
+
+#include "engine/Error.h"
+#include "engine/FileBinary.h"
+#include "engine/FileManager.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace Brassmoth {
+
+namespace {
+
+constexpr char Magic[5] = {'Q', 'Z', 'P', 'S', 'F'};
+constexpr std::uint32_t HeaderSize = 13;
+
+// Reads little-endian fields from the bytes after the header; the caller has
+// checked that the file is exactly as long as its version says, so no read
+// runs past the buffer.
+class Fields {
+public:
+    Fields(const std::uint8_t* bytes, const std::string& name) : bytes(bytes), name(name) {}
+
+    [[noreturn]] void Fail(const std::string& fault) const {
+        throw FileError("Incorrect \"" + name + "\" file format: " + fault);
+    }
+
+    std::uint8_t U8() { return bytes[at++]; }
+    std::uint32_t U32() {
+        const std::uint8_t* p = bytes + at;
+        at += 4;
+        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    }
+    float F32(const char* what) {
+        const std::uint32_t bits = U32();
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value))
+            Fail(std::string(what) + " is not a finite number");
+        return value;
+    }
+    void Keys(float (&keys)[ParticleKeyCount], const char* what) {
+        for (float& key : keys)
+            key = F32(what);
+    }
+    void Keys(Vector3 (&keys)[ParticleKeyCount], const char* what) {
+        for (Vector3& key : keys) {
+            key.x = F32(what);
+            key.y = F32(what);
+            key.z = F32(what);
+        }
+    }
+    void Keys(Vector4 (&keys)[ParticleKeyCount], const char* what) {
+        for (Vector4& key : keys) {
+            key.x = F32(what);
+            key.y = F32(what);
+            key.z = F32(what);
+            key.w = F32(what);
+        }
+    }
+
+private:
+    const std::uint8_t* bytes;
+    const std::string& name;
+    std::uint32_t at = 0;
+};
+
+}  // namespace
+
+ParticleFileData ReadParticleFile(FileManager* files, const std::string& name) {
+    std::unique_ptr<FileBinary> file(files->Open(FileManager::GetDataPath(name), false, false));
+    const std::string formatText = "Incorrect \"" + name + "\" file format";
+    const std::uint32_t size = file->GetSize();
+    if (size < HeaderSize)
+        throw FileError(formatText);
+    std::uint8_t header[HeaderSize];
+    file->Read(header, HeaderSize);
+    Fields head(header, name);
+    const std::uint32_t totalSize = head.U32();
+    if (std::memcmp(header + 4, Magic, sizeof Magic) != 0 || totalSize != size)
+        throw FileError(formatText);
+    Fields versionField(header + 9, name);
+    ParticleFileData data;
+    data.version = versionField.U32();
+    if (data.version != ParticleFileData::CurrentVersion && data.version != ParticleFileData::NoSpeedSpreadVersion)
+        throw FileError("Incorrect \"" + name + "\" format version, current is " +
+                        std::to_string(ParticleFileData::CurrentVersion));
+    const bool hasSpeedSpread = data.version == ParticleFileData::CurrentVersion;
+    const std::uint32_t expected =
+        hasSpeedSpread ? ParticleFileData::CurrentSize : ParticleFileData::NoSpeedSpreadSize;
+    if (size != expected)
+        throw FileError(formatText + ": a version " + std::to_string(data.version) + " file is " +
+                        std::to_string(expected) + " bytes long, not " + std::to_string(size));
+
+    std::uint8_t body[ParticleFileData::CurrentSize - HeaderSize];
+    file->Read(body, size - HeaderSize);
+    file.reset();
+
+    Fields in(body, name);
+    data.capacity = in.U32();
+    if (data.capacity == 0 || data.capacity > ParticleFileData::MaxCapacity)
+        in.Fail("capacity " + std::to_string(data.capacity) + " is not between 1 and " +
+                std::to_string(ParticleFileData::MaxCapacity));
+    ParticleParameters& p = data.parameters;
+    p.period = in.F32("the emitter period");
+    if (!(p.period > 0.0f))
+        in.Fail("the emitter period is not above 0");
+    p.gravityOn = in.U8();
+    p.gravity = in.F32("the gravity");
+    p.floorOn = in.U8();
+    p.floorHeight = in.F32("the floor height");
+    p.bounce = in.F32("the bounce factor");
+    p.stopAtSlowBounce = in.U8();
+    p.slowestBounce = in.F32("the slowest bounce factor");
+    p.interpolate = in.U8();
+    in.Keys(p.emission, "an emission key");
+    for (float key : p.emission)
+        if (key > ParticleFileData::MaxEmission)
+            in.Fail("an emission key is above 1000000");
+    in.Keys(p.lifetimeCentre, "a lifetime key");
+    in.Keys(p.lifetimeSpread, "a lifetime spread key");
+    in.Keys(p.directionCentre, "a direction key");
+    in.Keys(p.directionSpread, "a direction spread key");
+    in.Keys(p.color, "a colour key");
+    in.Keys(p.size, "a size key");
+    in.Keys(p.speedCentre, "a speed key");
+    if (hasSpeedSpread)
+        in.Keys(p.speedSpread, "a speed spread key");
+    else
+        for (float& key : p.speedSpread)
+            key = 0.0f;
+    data.shape = in.U32();
+    data.boundsMin.x = in.F32("the emission box");
+    data.boundsMin.y = in.F32("the emission box");
+    data.boundsMin.z = in.F32("the emission box");
+    data.boundsMax.x = in.F32("the emission box");
+    data.boundsMax.y = in.F32("the emission box");
+    data.boundsMax.z = in.F32("the emission box");
+    return data;
+}
+
+}  // namespace Brassmoth

@@ -1,0 +1,153 @@
+#include "engine/render/ParticleSystemFile.h"
+
+#include "engine/Error.h"
+#include "engine/FileManager.h"
+#include "engine/MessageManager.h"
+#include "tests/engine/render/ModelFixtures.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+using namespace Brassmoth;
+using namespace ModelFixtures;
+using TestSupport::TempDir;
+
+namespace {
+
+// A particle file; each key array holds its index plus a per-array base so a
+// field read from the wrong offset shows.
+struct ParticleFile {
+    std::string magic = "QZPSF";
+    std::uint32_t version = 204;
+    std::uint32_t capacity = 50;
+    float period = 2.0f;
+    float emission[6] = {1, 2, 3, 4, 5, 6};
+    float colorAlpha = 0.5f;
+    float lastSpeedSpread = 0.25f;
+    std::uint32_t shape = 1;
+    std::int32_t lengthError = 0;
+    std::function<void(std::string&)> patch;  // edits the body (offsets from the file's start)
+
+    std::string Bytes() const {
+        std::string body = U32(capacity) + F32(period) + U8(1) + F32(9.8f) + U8(1) + F32(-2.0f) + F32(0.75f) +
+                           U8(0) + F32(0.3f) + U8(1);
+        for (float key : emission)
+            body += F32(key);
+        for (int k = 0; k < 6; ++k) body += F32(10.0f + k);   // lifetime centre
+        for (int k = 0; k < 6; ++k) body += F32(20.0f + k);   // lifetime spread
+        for (int k = 0; k < 6; ++k) body += F32s({30.0f + k, 0, -1});  // direction centre
+        for (int k = 0; k < 6; ++k) body += F32s({40.0f + k, 1, 1});   // direction spread
+        for (int k = 0; k < 6; ++k) body += F32s({1, 0, 0, colorAlpha});
+        for (int k = 0; k < 6; ++k) body += F32(50.0f + k);   // size
+        for (int k = 0; k < 6; ++k) body += F32(60.0f + k);   // speed centre
+        if (version != 203)
+            for (int k = 0; k < 6; ++k) body += F32(k == 5 ? lastSpeedSpread : 70.0f + k);
+        body += U32(shape) + F32s({-1, -2, -3, 1, 2, 3});
+        std::string file = U32(static_cast<std::uint32_t>(body.size() + 13 + lengthError)) + magic + U32(version) + body;
+        if (patch)
+            patch(file);
+        return file;
+    }
+};
+
+class ParticleSystemFileTest : public ::testing::Test {
+protected:
+    ParticleFileData Read(const ParticleFile& file) {
+        dir.Write("data/effects/spark.psf", file.Bytes());
+        return ReadParticleFile(&files, "effects\\spark.psf");
+    }
+    std::string ErrorOf(const ParticleFile& file) {
+        try {
+            Read(file);
+        } catch (const FileError& error) {
+            return error.GetMessage();
+        }
+        return "no error";
+    }
+
+    TempDir dir;
+    MessageManager log{"Test", false, false, "", ""};
+    FileManager files{&log, dir.Path(), ""};
+};
+
+TEST_F(ParticleSystemFileTest, ReadsEveryFieldAtItsOffset) {
+    ParticleFile file;
+    EXPECT_EQ(453u, file.Bytes().size());
+    const ParticleFileData data = Read(file);
+    const ParticleParameters& p = data.parameters;
+    EXPECT_EQ(50u, data.capacity);
+    EXPECT_EQ(2.0f, p.period);
+    EXPECT_EQ(1, p.gravityOn);
+    EXPECT_EQ(9.8f, p.gravity);
+    EXPECT_EQ(-2.0f, p.floorHeight);
+    EXPECT_EQ(0.75f, p.bounce);
+    EXPECT_EQ(0, p.stopAtSlowBounce);
+    EXPECT_EQ(0.3f, p.slowestBounce);
+    EXPECT_EQ(1, p.interpolate);
+    EXPECT_EQ(6.0f, p.emission[5]);
+    EXPECT_EQ(15.0f, p.lifetimeCentre[5]);
+    EXPECT_EQ(20.0f, p.lifetimeSpread[0]);
+    EXPECT_EQ(35.0f, p.directionCentre[5].x);
+    EXPECT_EQ(-1.0f, p.directionCentre[5].z);
+    EXPECT_EQ(41.0f, p.directionSpread[1].x);
+    EXPECT_EQ(0.5f, p.color[3].w);
+    EXPECT_EQ(52.0f, p.size[2]);
+    EXPECT_EQ(65.0f, p.speedCentre[5]);
+    EXPECT_EQ(70.0f, p.speedSpread[0]);
+    EXPECT_EQ(0.25f, p.speedSpread[5]);
+    EXPECT_EQ(1u, data.shape);
+    EXPECT_EQ(-3.0f, data.boundsMin.z);
+    EXPECT_EQ(2.0f, data.boundsMax.y);
+}
+
+TEST_F(ParticleSystemFileTest, Version203HasNoSpeedSpread) {
+    ParticleFile file;
+    file.version = 203;
+    EXPECT_EQ(429u, file.Bytes().size());
+    const ParticleFileData data = Read(file);
+    EXPECT_EQ(65.0f, data.parameters.speedCentre[5]);
+    for (float key : data.parameters.speedSpread)
+        EXPECT_EQ(0.0f, key);
+    EXPECT_EQ(1u, data.shape);
+    EXPECT_EQ(3.0f, data.boundsMax.z);
+}
+
+TEST_F(ParticleSystemFileTest, RejectsWhatWouldMisleadTheEmitter) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(ParticleFile&)> plant;
+        const char* message;  // the whole text, or the fault after the colon
+    };
+    const Case cases[] = {
+        {"length", [](ParticleFile& f) { f.lengthError = 1; }, "Incorrect \"effects\\spark.psf\" file format"},
+        {"magic", [](ParticleFile& f) { f.magic = "QZPSG"; }, "Incorrect \"effects\\spark.psf\" file format"},
+        {"version", [](ParticleFile& f) { f.version = 205; },
+         "Incorrect \"effects\\spark.psf\" format version, current is 204"},
+        {"203 body under 204", [](ParticleFile& f) { f.patch = [](std::string& b) { b[9] = char(203); }; },
+         "a version 203 file is 429 bytes long, not 453"},
+        {"capacity 0", [](ParticleFile& f) { f.capacity = 0; }, "capacity 0 is not between 1 and 10922"},
+        {"capacity too big", [](ParticleFile& f) { f.capacity = 10923; }, "capacity 10923"},
+        {"capacity huge", [](ParticleFile& f) { f.capacity = 0xFFFFFFFFu; }, "capacity 4294967295"},
+        {"period 0", [](ParticleFile& f) { f.period = 0; }, "the emitter period is not above 0"},
+        {"period negative", [](ParticleFile& f) { f.period = -1; }, "the emitter period is not above 0"},
+        {"period NaN", [nan](ParticleFile& f) { f.period = nan; }, "the emitter period is not a finite number"},
+        {"emission infinite", [inf](ParticleFile& f) { f.emission[2] = inf; }, "an emission key is not a finite"},
+        {"emission above a million", [](ParticleFile& f) { f.emission[4] = 1000001.0f; }, "above 1000000"},
+        {"colour NaN", [nan](ParticleFile& f) { f.colorAlpha = nan; }, "a colour key is not a finite"},
+        {"speed spread infinite", [inf](ParticleFile& f) { f.lastSpeedSpread = -inf; }, "a speed spread key"},
+    };
+    for (const Case& c : cases) {
+        ParticleFile file;
+        c.plant(file);
+        const std::string message = ErrorOf(file);
+        EXPECT_EQ(0u, message.find("Incorrect \"effects\\spark.psf\"")) << c.what << ": " << message;
+        EXPECT_NE(std::string::npos, message.find(c.message)) << c.what << ": " << message;
+    }
+}
+
+}  // namespace
