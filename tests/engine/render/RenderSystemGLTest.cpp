@@ -54,6 +54,17 @@ protected:
         renderSystem->SwapBuffers();
     }
 
+    struct ExpectedPixel {
+        uint32_t x, y;
+        Rgb color;
+    };
+    void ExpectPixels(std::initializer_list<ExpectedPixel> expected) {
+        Image frame;
+        Capture(frame);
+        for (const ExpectedPixel& p : expected)
+            EXPECT_TRUE(NearRgb(PixelOf(frame, p.x, p.y), p.color)) << "at " << p.x << ", " << p.y;
+    }
+
     // The centre of the pixels that differ from the background, as a point
     // in pixel coordinates from the bottom-left corner (pixel i covers i..i+1).
     bool FindMarker(float& x, float& y) {
@@ -213,22 +224,20 @@ TEST_F(RenderSystemPixelTest, DepthTestAndDepthWrite) {
     renderSystem->SetZWrite(true);
     DrawRect(100, 250, 200, 350, -100, Red);
     EndFrame();
-    Image frame;
-    Capture(frame);
-    EXPECT_TRUE(NearRgb(PixelOf(frame, 150, 150), Rgb{0, 255, 0}));
-    EXPECT_TRUE(NearRgb(PixelOf(frame, 350, 150), Rgb{255, 0, 0}));
-    EXPECT_TRUE(NearRgb(PixelOf(frame, 150, 300), Rgb{255, 0, 0}));
+    ExpectPixels({{150, 150, {0, 255, 0}}, {350, 150, {255, 0, 0}}, {150, 300, {255, 0, 0}}});
 
-    // The next frame's clear empties the depth buffer even with writes off.
+    // A frame that ends with depth writes off still gets its depth cleared
+    // at the next frame.
     BeginFrame(pixelCamera);
+    DrawRect(100, 100, 200, 200, 100, Green);
     renderSystem->SetZWrite(false);
-    renderSystem->BeginScene();
     EndFrame();
     BeginFrame(pixelCamera);
     renderSystem->SetZWrite(true);
     DrawRect(100, 100, 200, 200, -100, Red);
     EndFrame();
     EXPECT_TRUE(NearRgb(Pixel(150, 150), Rgb{255, 0, 0}));
+    EXPECT_FALSE(LogHas(log, "Direct3D Subsystem ("));
 }
 
 TEST_F(RenderSystemPixelTest, StencilDrawsEachPixelOnceUntilCleared) {
@@ -243,11 +252,7 @@ TEST_F(RenderSystemPixelTest, StencilDrawsEachPixelOnceUntilCleared) {
         DrawRect(300, 100, 400, 200, 0, Red);
         DrawRect(350, 100, 450, 200, 0, Green);
         EndFrame();
-        Image image;
-        Capture(image);
-        EXPECT_TRUE(NearRgb(PixelOf(image, 175, 150), Rgb{255, 0, 0}));
-        EXPECT_TRUE(NearRgb(PixelOf(image, 225, 150), Rgb{0, 255, 0}));
-        EXPECT_TRUE(NearRgb(PixelOf(image, 375, 150), Rgb{0, 255, 0}));
+        ExpectPixels({{175, 150, {255, 0, 0}}, {225, 150, {0, 255, 0}}, {375, 150, {0, 255, 0}}});
     }
 }
 
