@@ -35,6 +35,11 @@ private:
 
 using RenderSystemDeviceTest = RenderSystemRecordingTest;
 
+std::intptr_t HostProcedure(Platform::WindowHandle window, Platform::Message message, std::uintptr_t wParam,
+                            std::intptr_t lParam) {
+    return Platform::DefaultWindowProcedure(window, message, wParam, lParam);
+}
+
 // ---- Log lines -------------------------------------------------------------------------------
 
 TEST_F(RenderSystemDeviceTest, ConstructionLogsEveryStepAndTheCapabilities) {
@@ -119,6 +124,27 @@ TEST_F(RenderSystemDeviceTest, ReferencesLeftAtReleaseAreFatal) {
     EXPECT_TRUE(LogHas(log, "PROGRAM ABORTING: RenderSystem_D3D7: device object is still referenced"));
     EXPECT_EQ(device->Release(), 0u);
     EXPECT_EQ(driver.LiveDirectDraws(), 0);
+}
+
+TEST_F(RenderSystemDeviceTest, WindowInAParentWindowIsNeverFullscreen) {
+    ASSERT_TRUE(Platform::RegisterWindowClass({"host", &HostProcedure, Platform::NoIcon, Platform::ArrowCursor}));
+    Platform::WindowPlacement placement;
+    placement.width = 640;
+    placement.height = 480;
+    Platform::WindowHandle host = Platform::CreateWindow("host", "Host", placement, Platform::NoWindow);
+    ASSERT_NE(host, Platform::NoWindow);
+    Window child(&log, &config, "Child", host, 0, false, 640, 480, false, true, WindowPosition{});
+    config.fullscreen = 1;
+    renderSystem = std::make_unique<ForcedRenderSystem>(&log, &config, &child, true, false);
+    EXPECT_FALSE(renderSystem->GetCurrentAdapter()->currentDevice->fullscreen);
+    EXPECT_EQ(driver.Count("SetCooperativeLevel 0x808"), 1u);
+    EXPECT_EQ(driver.Count("SetDisplayMode"), 0u);
+    driver.ClearLog();
+    renderSystem->SwapBuffers();
+    EXPECT_EQ(driver.Log(), std::vector<std::string>{"Blt present"});
+    renderSystem.reset();
+    Platform::DestroyWindow(host);
+    EXPECT_TRUE(Platform::UnregisterWindowClass("host"));
 }
 
 // ---- Loss and restore ----------------------------------------------------------------------
