@@ -41,6 +41,34 @@ std::string TransformName(TransformState state) {
 }
 
 class RecordingDirectDraw;
+RecordingDriver& DriverOf(DirectDraw* owner);
+
+// A memory surface whose presentations and copies are logged and scripted:
+// "Flip 0x1" for a flip, "Blt present" for a copy onto the primary (the
+// window), "Blt" for any other copy.
+class RecordingSurface : public MemorySurface {
+public:
+    using MemorySurface::MemorySurface;
+
+    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, uint32_t flags) override {
+        RecordingDriver& driver = DriverOf(owner);
+        const bool present = (desc.caps.caps & CapsPrimarySurface) != 0;
+        driver.Record(present ? "Blt present" : "Blt");
+        Result r = driver.Scripted("Blt");
+        if (Failed(r) || present) return r;
+        return MemorySurface::Blt(destination, source, sourceRect, flags);
+    }
+    Result Flip(Surface* target, uint32_t flags) override {
+        RecordingDriver& driver = DriverOf(owner);
+        driver.Record(Format("Flip 0x%x", flags));
+        Result r = driver.Scripted("Flip");
+        if (Failed(r)) return r;
+        return MemorySurface::Flip(target, flags);
+    }
+
+protected:
+    ~RecordingSurface() override = default;
+};
 
 class RecordingDevice : public RefCounted<Device> {
 public:
@@ -271,7 +299,7 @@ public:
         if (Failed(r)) return r;
         r = driver.Scripted("CreateSurface");
         if (Failed(r)) return r;
-        *out = MakeMemorySurfaceChain(this, desc);
+        *out = MemorySurface::MakeChain<RecordingSurface>(this, desc);
         return Ok;
     }
     Result CreateClipper(uint32_t, Clipper** out) override {
@@ -319,7 +347,11 @@ private:
     RecordingDriver& driver;
     RecordingDriver::Adapter adapter;
     RecordingDriver::Mode display;
+
+    friend RecordingDriver& DriverOf(DirectDraw* owner);
 };
+
+RecordingDriver& DriverOf(DirectDraw* owner) { return static_cast<RecordingDirectDraw*>(owner)->driver; }
 
 }  // namespace
 

@@ -32,6 +32,13 @@ IndexBuffer::IndexBuffer(const IndexBuffer& source) : IndexBuffer(source.creator
 
 IndexBuffer::~IndexBuffer() = default;
 
+void IndexBuffer::CopyFrom(const IndexBuffer& source) {
+    if (source.indexSize != indexSize || capacity == 0) return;
+    const uint32_t count = capacity < source.capacity ? capacity : source.capacity;
+    std::memcpy(Lock(0, capacity), source.indices.data(), size_t(count) * indexSize);
+    Unlock();
+}
+
 void* IndexBuffer::Lock(uint32_t first, uint32_t count) {
     locked = true;
     lockFirst = first;

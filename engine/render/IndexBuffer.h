@@ -27,6 +27,9 @@ public:
     // Called by the render system before every draw of the buffer.
     virtual void Restore();
 
+    // The factories' copy: every slot of the source (of the same width and
+    // capacity), byte for byte.
+    void CopyFrom(const IndexBuffer& source);
     // Copies count values, each cut to its low 16 bits in a u16 buffer.
     void SetIndices(uint32_t first, uint32_t count, const uint32_t* source);
     void SetIndexCount(uint32_t count);

@@ -618,15 +618,21 @@ void RenderSystem_D3D7::ResetDevice(uint32_t flags) {
 Camera* RenderSystem_D3D7::CreateCamera(uint32_t orthographic) { return new Camera_D3D7(this, orthographic); }
 
 VertexBuffer* RenderSystem_D3D7::CreateVertexBuffer(bool creatorFlag, uint32_t format, uint32_t vertexCount) {
-    return new VertexBuffer_D3D7(this, creatorFlag, format, vertexCount);
+    VertexBuffer* made = new VertexBuffer_D3D7(this, creatorFlag, format, vertexCount);
+    made->SetColor(Vector4(1, 1, 1, 1));  // a coloured buffer starts white
+    return made;
 }
 
 VertexBuffer* RenderSystem_D3D7::CreateVertexBuffer(bool creatorFlag, uint32_t format, const VertexBuffer& source) {
-    return new VertexBuffer_D3D7(creatorFlag, format, source);
+    VertexBuffer* made = new VertexBuffer_D3D7(creatorFlag, format, source);
+    made->CopyFrom(source);
+    return made;
 }
 
 VertexBuffer* RenderSystem_D3D7::CreateVertexBuffer(const VertexBuffer& source) {
-    return new VertexBuffer_D3D7(source);
+    VertexBuffer* made = new VertexBuffer_D3D7(source);
+    made->CopyFrom(source);
+    return made;
 }
 
 IndexBuffer* RenderSystem_D3D7::CreateIndexBuffer(bool creatorFlag, uint32_t indexCount) {
@@ -634,10 +640,16 @@ IndexBuffer* RenderSystem_D3D7::CreateIndexBuffer(bool creatorFlag, uint32_t ind
 }
 
 IndexBuffer* RenderSystem_D3D7::CreateIndexBuffer(bool creatorFlag, const IndexBuffer& source) {
-    return new IndexBuffer_D3D7(creatorFlag, source);
+    IndexBuffer* made = new IndexBuffer_D3D7(creatorFlag, source);
+    made->CopyFrom(source);
+    return made;
 }
 
-IndexBuffer* RenderSystem_D3D7::CreateIndexBuffer(const IndexBuffer& source) { return new IndexBuffer_D3D7(source); }
+IndexBuffer* RenderSystem_D3D7::CreateIndexBuffer(const IndexBuffer& source) {
+    IndexBuffer* made = new IndexBuffer_D3D7(source);
+    made->CopyFrom(source);
+    return made;
+}
 
 Light* RenderSystem_D3D7::CreateLight(uint32_t lightIndex) { return new Light_D3D7(log, this, lightIndex); }
 

@@ -130,6 +130,7 @@ public:
     // The place the device pointer is kept; it changes across a reset.
     Platform::D3D7::Device* const* GetDevicePointer() const { return &device; }
     Platform::D3D7::Surface* GetBackBuffer() const { return backBuffer; }
+    Platform::D3D7::Surface* GetDepthBuffer() const { return depthBuffer; }
     const Platform::D3D7::SurfaceDesc& GetBackBufferDesc() const { return backBufferDesc; }
     // The current device's GUID (textures choose their memory by it).
     const Platform::D3D7::Guid* GetCurrentDeviceGuid() const;

@@ -1,5 +1,6 @@
 #include "engine/render/VertexBuffer.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace Brassmoth {
@@ -28,6 +29,27 @@ void* VertexBuffer::Lock(uint32_t first, uint32_t count) {
     lockFirst = first;
     lockCount = count;
     return vertices.data() + size_t(first) * stride;
+}
+
+void VertexBuffer::CopyFrom(const VertexBuffer& source) {
+    const uint32_t count = vertexCount < source.vertexCount ? vertexCount : source.vertexCount;
+    if (count == 0) return;
+    uint8_t* to = static_cast<uint8_t*>(Lock(0, vertexCount));
+    const uint8_t* from = source.GetMemory();
+    if (format == source.format) {
+        std::memcpy(to, from, size_t(count) * stride);
+    } else {
+        // Position and normal lead both records; u and v close them.
+        const size_t head = offsetof(Vertex, u);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t* record = to + size_t(i) * stride;
+            const uint8_t* original = from + size_t(i) * source.stride;
+            std::memcpy(record, original, head);
+            std::memcpy(record + stride - 8, original + source.stride - 8, 8);
+        }
+    }
+    Unlock();
+    if (format != source.format) SetColor(Vector4(1, 1, 1, 1));
 }
 
 void VertexBuffer::SetColor(const Vector4& color) {

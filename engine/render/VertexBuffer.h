@@ -39,6 +39,10 @@ public:
     }
     // Every record's colour (format 1 only; a format-0 buffer is left alone).
     void SetColor(const Vector4& color);
+    // The factories' copy: the source's records into this buffer's first
+    // ones, byte for byte in the same format; across formats position,
+    // normal and texture coordinates, a record made coloured turning white.
+    void CopyFrom(const VertexBuffer& source);
     // White for format 0; else record i's colour, read without locking.
     Vector4& GetColor(Vector4& out, uint32_t index);
 

@@ -132,4 +132,43 @@ TEST(IndexBuffer, CopiesTakeWidthCountAndRangeFromTheSource) {
     EXPECT_TRUE(exact.GetCreatorFlag());
 }
 
+TEST(VertexBuffer, CopyFromConvertsBetweenTheFormats) {
+    VertexBuffer_D3D7 plain(nullptr, false, 0, 2);
+    Vertex* v = plain.LockVertices(0, 2);
+    v[1].position = Vector3(1, 2, 3);
+    v[1].normal = Vector3(0, 1, 0);
+    v[1].u = 0.25f;
+    v[1].v = 0.75f;
+    plain.Unlock();
+
+    VertexBuffer_D3D7 coloured(false, 1, plain);
+    coloured.CopyFrom(plain);
+    const ColorVertex& c = reinterpret_cast<const ColorVertex*>(coloured.GetMemory())[1];
+    EXPECT_EQ(c.position.z, 3.0f);
+    EXPECT_EQ(c.normal.y, 1.0f);
+    EXPECT_EQ(c.u, 0.25f);
+    EXPECT_EQ(c.v, 0.75f);
+    EXPECT_EQ(c.color, 0xFFFFFFFFu);
+
+    coloured.SetColor(Vector4(1, 0, 0, 1));
+    VertexBuffer_D3D7 back(false, 0, coloured);
+    back.CopyFrom(coloured);
+    EXPECT_EQ(0, std::memcmp(back.GetMemory(), plain.GetMemory(), 2 * sizeof(Vertex)));
+    VertexBuffer_D3D7 exact(coloured);
+    exact.CopyFrom(coloured);
+    EXPECT_EQ(0, std::memcmp(exact.GetMemory(), coloured.GetMemory(), 2 * sizeof(ColorVertex)));
+}
+
+TEST(IndexBuffer, CopyFromTakesEverySlot) {
+    IndexBuffer_D3D7 source(nullptr, true, 4);
+    const uint32_t values[4] = {3, 1, 2, 0};
+    source.SetIndices(0, 4, values);
+    source.SetIndexCount(2);
+    IndexBuffer_D3D7 copy(false, source);
+    copy.CopyFrom(source);
+    EXPECT_EQ(0, std::memcmp(copy.GetMemory(), source.GetMemory(), 8));
+    EXPECT_EQ(2u, copy.GetIndexCount());
+    EXPECT_EQ(1u, copy.GetMinIndex());
+}
+
 }  // namespace

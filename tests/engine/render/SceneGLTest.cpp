@@ -1,0 +1,147 @@
+// Pixels of the frame's one scene on the GL backend: models, sprites and
+// particles drawn by their managers, read back from the presented frame.
+
+#include "engine/render/IndexBuffer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteGroup.h"
+#include "tests/engine/render/ModelFixtures.h"
+#include "tests/engine/render/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+using namespace Brassmoth;
+using namespace ModelFixtures;
+using SceneTest::Scene;
+
+namespace {
+
+struct Rect {
+    float x0, y0, x1, y1;
+};
+
+class SceneGLTest : public ::testing::Test {
+protected:
+    Scene scene{nullptr};
+
+    // The screen rectangle around the projections of the points.
+    Rect Projected(std::initializer_list<Vector3> points) {
+        Rect r{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const Vector3& point : points) {
+            const Vector2 p = scene.cameras->Project(scene.GetCamera(), point);
+            r = Rect{std::min(r.x0, p.x), std::min(r.y0, p.y), std::max(r.x1, p.x), std::max(r.y1, p.y)};
+        }
+        return r;
+    }
+
+    static bool Near(Scene::Rgb a, Scene::Rgb b) {
+        return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+    }
+
+    // Every pixel two pixels inside the rectangle has the colour, every
+    // pixel two pixels outside it the clear colour (black), sampled along
+    // both borders and the diagonals.
+    void ExpectCovers(const Image& image, const Rect& r, Scene::Rgb color, const char* what) {
+        ASSERT_GT(r.x1 - r.x0, 8.0f) << what;
+        ASSERT_GT(r.y1 - r.y0, 8.0f) << what;
+        const Scene::Rgb black{0, 0, 0};
+        int wrongInside = 0, wrongOutside = 0;
+        for (int i = 0; i <= 16; ++i) {
+            const float t = i / 16.0f;
+            const float x = r.x0 + 2 + (r.x1 - r.x0 - 4) * t;
+            const float y = r.y0 + 2 + (r.y1 - r.y0 - 4) * t;
+            for (auto [px, py] : {std::pair<float, float>{x, r.y0 + 2}, {x, r.y1 - 2}, {r.x0 + 2, y},
+                                  {r.x1 - 2, y}, {x, y}, {x, r.y1 + r.y0 - y}})
+                wrongInside += !Near(Scene::PixelOf(image, std::uint32_t(px), std::uint32_t(py)), color);
+            const float ox = r.x0 - 2 + (r.x1 - r.x0 + 4) * t;
+            const float oy = r.y0 - 2 + (r.y1 - r.y0 + 4) * t;
+            for (auto [px, py] : {std::pair<float, float>{ox, r.y0 - 2}, {ox, r.y1 + 2}, {r.x0 - 2, oy},
+                                  {r.x1 + 2, oy}})
+                wrongOutside += !Near(Scene::PixelOf(image, std::uint32_t(px), std::uint32_t(py)), black);
+        }
+        EXPECT_EQ(0, wrongInside) << what;
+        EXPECT_EQ(0, wrongOutside) << what;
+    }
+
+    int LitPixels(const Image& image) {
+        int lit = 0;
+        for (std::uint32_t y = 0; y < Scene::Height; ++y)
+            for (std::uint32_t x = 0; x < Scene::Width; ++x) {
+                const Scene::Rgb p = Scene::PixelOf(image, x, y);
+                lit += (p.r + p.g + p.b) > 24;
+            }
+        return lit;
+    }
+};
+
+TEST_F(SceneGLTest, ABoxModelCoversItsProjectedRectangle) {
+    std::unique_ptr<Model> box(scene.models->CreateBoxModel(Vector3(-1, -1, -1), Vector3(1, 1, 1), nullptr, nullptr,
+                                                            ModelFlag::Colored));
+    Model* model = scene.models->CreateModelInstance(box.get(), nullptr, 0);
+    model->ClearFlags(ModelFlag::Lighting);
+    model->SetColor(Vector4(1, 0, 0, 1));
+    model->SetWorldMatrix(MatrixTranslation(Vector3(1, 0.5f, 0)));
+    model->GetBox().SetMatrix(model->WorldMatrix());
+    scene.Frame();
+    ASSERT_EQ(1u, scene.models->GetDrawnModels());
+    // The near face (z = 1) is the silhouette.
+    const Rect face = Projected({Vector3(0, -0.5f, 1), Vector3(2, 1.5f, 1)});
+    ExpectCovers(scene.Capture(), face, Scene::Rgb{255, 0, 0}, "box");
+}
+
+TEST_F(SceneGLTest, ASpriteFacesTheCameraUpright) {
+    // The camera off to the side, turned a quarter about Y to look along -X.
+    Camera* camera = scene.GetCamera();
+    camera->SetPosition(Vector3(10, 0, 0));
+    const float half = std::acos(0.0f) / 2;
+    camera->orientation = Quaternion(0, std::sin(half), 0, std::cos(half));
+    SpriteGroup* group = scene.spriteGroups->CreateRegisteredSpriteGroup(2, nullptr, nullptr);
+    group->AddSprite(Vector3(0, 0.5f, 0.5f), 1.0f, Vector4(0, 1, 0, 1));
+    scene.Frame();
+    ASSERT_EQ(1u, scene.models->GetDrawnModels());
+    const Vector3 x = camera->GetXAxis(), y = camera->GetYAxis();
+    EXPECT_NEAR(0.0f, x.x, 1e-4f);  // the sprite's plane faces the camera
+    const Vector3 centre(0, 0.5f, 0.5f);
+    const Rect quad = Projected({centre - x - y, centre + x + y, centre - x + y, centre + x - y});
+    // Upright: the projected corners make an axis-aligned square.
+    const Vector2 lowLeft = scene.cameras->Project(camera, centre - x - y);
+    const Vector2 upLeft = scene.cameras->Project(camera, centre - x + y);
+    EXPECT_NEAR(lowLeft.x, upLeft.x, 0.5f);
+    EXPECT_NEAR(quad.x1 - quad.x0, quad.y1 - quad.y0, 1.0f);
+    ExpectCovers(scene.Capture(), quad, Scene::Rgb{0, 255, 0}, "sprite");
+}
+
+TEST_F(SceneGLTest, AParticleBurstDrawsSomethingAndThenNothing) {
+    ParticleParameters burst;
+    burst.interpolate = 0;
+    burst.gravityOn = 0;
+    burst.floorOn = 0;
+    for (std::uint32_t k = 0; k < ParticleKeyCount; ++k) {
+        burst.emission[k] = k == 0 ? 8.0f : 0.0f;
+        burst.lifetimeCentre[k] = 0.2f;
+        burst.speedCentre[k] = 0.01f;
+        burst.size[k] = 0.5f;
+        burst.color[k] = Vector4(1, 1, 0, 1);
+    }
+    scene.dir.Write("data/fx/burst.psf", ParticleFileImage().Bytes(burst));
+    scene.dir.Write("data/fx/burst.srf", Material(1, 1, 1, 1));
+    std::unique_ptr<ParticleSystem> source(scene.particles->LoadParticleSystem("fx\\burst.psf", nullptr));
+    ASSERT_EQ("fx\\burst.psf", source->GetName());
+    ParticleSystem* system = scene.particles->CreateParticleSystemInstance(source.get());
+    scene.Frame();
+    EXPECT_EQ(0, LitPixels(scene.Capture()));
+
+    system->Start();
+    scene.Frame(1.0 / 16.0);
+    EXPECT_EQ(8u, system->GetLiveCount());
+    EXPECT_GT(LitPixels(scene.Capture()), 100);
+    for (int i = 0; i < 4; ++i)
+        scene.Frame(1.0 / 16.0);
+    EXPECT_EQ(0u, system->GetLiveCount());
+    EXPECT_EQ(0, LitPixels(scene.Capture()));
+}
+
+}  // namespace
