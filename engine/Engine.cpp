@@ -8,6 +8,9 @@
 #include "engine/Random.h"
 #include "engine/TimerManager.h"
 #include "engine/Window.h"
+#include "engine/render/CameraManager.h"
+#include "engine/render/LightManager.h"
+#include "engine/render/RenderSystem_D3D7.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem_DS7.h"
 #include "platform/Clock.h"
@@ -82,6 +85,13 @@ void Engine::Construct() {
     Step("Window");
     window = new Window(messageManager, config, MakeWindowTitle(), s.parentWindow, s.iconId, s.minimizeOnFocusLoss,
                         width, height, config->fullscreen != 0, s.centerWindow, s.windowPosition);
+    Step("RenderSystem");
+    renderSystem = new RenderSystem_D3D7(messageManager, config, window, s.stencilBuffer,
+                                         s.allowWindowLargerThanDesktop);
+    Step("CameraManager");
+    cameraManager = new CameraManager(messageManager, window, renderSystem);
+    Step("LightManager");
+    lightManager = new LightManager(messageManager, renderSystem);
 
     Step("Controls");
     controls = new Controls_DI7(messageManager, timerManager, config, window, 1);
@@ -112,6 +122,9 @@ void Engine::Destroy() {
     Release(soundManager, "~SoundManager");
     Release(soundSystem, "~SoundSystem");
     Release(controls, "~Controls");
+    Release(lightManager, "~LightManager");
+    Release(cameraManager, "~CameraManager");
+    Release(renderSystem, "~RenderSystem");
     Release(window, "~Window");
     Release(config, "~Config");
     Release(timerManager, "~TimerManager");
@@ -167,6 +180,12 @@ void Engine::EndFrame(std::uint32_t sleepMilliseconds) {
 }
 
 void Engine::UpdateManagers() {
+    Step("RenderSystem::Refresh");
+    renderSystem->Refresh();
+    Step("CameraManager::Update");
+    cameraManager->Update();
+    Step("LightManager::Update");
+    lightManager->Update();
     if (soundSystem != nullptr) {
         Step("SoundSystem::Refresh");
         soundSystem->Refresh();

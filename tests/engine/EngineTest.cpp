@@ -18,8 +18,8 @@ namespace {
 class EngineTest : public TestSupport::EngineFixture {};
 
 const std::vector<std::string> ConstructionOrder = {
-    "MessageManager", "FileManager", "TimerManager", "Config", "Window",
-    "Controls", "SoundSystem", "SoundManager",
+    "MessageManager", "FileManager", "TimerManager", "Config", "Window", "RenderSystem", "CameraManager",
+    "LightManager", "Controls", "SoundSystem", "SoundManager",
 };
 
 // The destruction step of each construction step, in reverse.
@@ -86,8 +86,8 @@ TEST_F(EngineTest, BuildsEveryManagerInOrderAndReleasesThemInReverseAfterSaving)
     EXPECT_EQ(e.GetConsole(), nullptr);
     EXPECT_TRUE(e.IsComInitialized());
     EXPECT_EQ(e.GetSettings()->title, "Mossgarden");
-    EXPECT_EQ(e.GetWindow()->GetWidth(), 320u);
-    EXPECT_EQ(e.GetWindow()->GetHeight(), 240u);
+    EXPECT_EQ(e.GetWindow()->GetWidth(), 640u);
+    EXPECT_EQ(e.GetWindow()->GetHeight(), 480u);
     EXPECT_EQ(Platform::GetWindowTitle(e.GetWindow()->GetHandle()), "Mossgarden 1.04");
     ASSERT_FALSE(dir.Exists("Mossgarden.ini"));
 
@@ -122,10 +122,10 @@ TEST_F(EngineTest, ConfigurationIsNotSavedWhenTheSettingsSayNot) {
 }
 
 TEST_F(EngineTest, SavedVideoModeSizesTheWindow) {
-    dir.Write("Mossgarden.ini", "v_mode 400x300x32\r\n");
+    dir.Write("Mossgarden.ini", "v_mode 800x600x32\r\n");
     Engine& e = Build();
-    EXPECT_EQ(e.GetWindow()->GetWidth(), 400u);
-    EXPECT_EQ(e.GetWindow()->GetHeight(), 300u);
+    EXPECT_EQ(e.GetWindow()->GetWidth(), 800u);
+    EXPECT_EQ(e.GetWindow()->GetHeight(), 600u);
 }
 
 TEST_F(EngineTest, StartsSilentWithoutAnAudioDevice) {
@@ -188,6 +188,9 @@ TEST_F(EngineTest, FrameStepsRunInTheirOrder) {
         "Window::Update",
         "Controls::Update",
         "MessageManager::ClearMessages",
+        "RenderSystem::Refresh",
+        "CameraManager::Update",
+        "LightManager::Update",
         "SoundSystem::Refresh",
         "SoundManager::Update",
         "Controls::ClearPressedKeys",
