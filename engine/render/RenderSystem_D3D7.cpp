@@ -595,8 +595,10 @@ void RenderSystem_D3D7::CheckVideoMode() {
 void RenderSystem_D3D7::ResetDevice(uint32_t flags) {
     if (flags & 1) {
         log->Message("\nReseting Direct3D device:");
-        if (surfacesLost)
+        if (surfacesLost) {
+            std::lock_guard<std::mutex> guard(registeredLock);
             for (DeviceTexture* texture : registeredTextures) texture->ReleaseSurface();
+        }
         log->Message(Points);
         ReleaseDevice(true);
         log->Message(Points);
@@ -604,8 +606,10 @@ void RenderSystem_D3D7::ResetDevice(uint32_t flags) {
         log->Message(Points);
         SetDefaultStates();
     }
-    if ((flags & 2) && surfacesLost)
+    if ((flags & 2) && surfacesLost) {
+        std::lock_guard<std::mutex> guard(registeredLock);
         for (DeviceTexture* texture : registeredTextures) texture->RestoreSurface();
+    }
     RenderSystem::ResetDevice(flags);
 }
 
@@ -882,9 +886,13 @@ void RenderSystem_D3D7::UpdateStencil() {
 
 // ---- Registered textures and results ---------------------------------------------------
 
-void RenderSystem_D3D7::RegisterTexture(DeviceTexture* texture) { registeredTextures.push_back(texture); }
+void RenderSystem_D3D7::RegisterTexture(DeviceTexture* texture) {
+    std::lock_guard<std::mutex> guard(registeredLock);
+    registeredTextures.push_back(texture);
+}
 
 void RenderSystem_D3D7::UnregisterTexture(DeviceTexture* texture) {
+    std::lock_guard<std::mutex> guard(registeredLock);
     auto found = std::find(registeredTextures.begin(), registeredTextures.end(), texture);
     if (found != registeredTextures.end()) {
         registeredTextures.erase(found);
@@ -915,16 +923,5 @@ ModeInfo_D3D7* RenderSystem_D3D7::CurrentMode() const {
     DeviceInfo_D3D7* info = CurrentDevice();
     return info ? static_cast<ModeInfo_D3D7*>(info->currentMode) : nullptr;
 }
-
-// ---- Textures --------------------------------------------------------------------------
-
-// Textures are made by the texture class of the renderer; until it exists the
-// factory makes none and no stage is ever bound.
-Texture2D* RenderSystem_D3D7::CreateTexture(TextureManager*, const std::string&, Image*, Image*, bool) {
-    return nullptr;
-}
-
-// The device surface of a texture made by CreateTexture.
-D3D7::Surface* RenderSystem_D3D7::TextureSurface(Texture2D*) { return nullptr; }
 
 }  // namespace Brassmoth

@@ -12,6 +12,7 @@
 // the device directly: read it through GetDevicePointer at each use, so that
 // a device reset is followed, and pass every result to CheckResult.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,9 @@ private:
     Platform::D3D7::Surface* backBuffer = nullptr;
     Platform::D3D7::SurfaceDesc backBufferDesc;
     std::vector<DeviceTexture*> registeredTextures;  // not owned
+    // Textures made on the loading thread register while the main thread
+    // deletes others or resets the device.
+    std::mutex registeredLock;
 };
 
 }  // namespace Brassmoth
