@@ -14,6 +14,7 @@
 #include "engine/render/ModelManager.h"
 #include "engine/render/ParticleSystemManager.h"
 #include "engine/render/RenderSystem_D3D7.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/ShaderManager.h"
 #include "engine/render/SpriteGroupManager.h"
 #include "engine/sound/SoundManager.h"
@@ -107,6 +108,8 @@ void Engine::Construct() {
     Step("ParticleSystemManager");
     particleSystemManager =
         new ParticleSystemManager(messageManager, fileManager, timerManager, shaderManager, spriteGroupManager);
+    Step("ScreenCapture");
+    screenCapture = new ScreenCapture(messageManager, fileManager, config, window);
 
     Step("Controls");
     controls = new Controls_DI7(messageManager, timerManager, config, window, 1);
@@ -142,6 +145,7 @@ void Engine::Destroy() {
     Release(soundManager, "~SoundManager");
     Release(soundSystem, "~SoundSystem");
     Release(controls, "~Controls");
+    Release(screenCapture, "~ScreenCapture");
     Release(particleSystemManager, "~ParticleSystemManager");
     Release(spriteGroupManager, "~SpriteGroupManager");
     Release(modelManager, "~ModelManager");
@@ -200,6 +204,8 @@ void Engine::EndFrame(std::uint32_t sleepMilliseconds) {
     }
     Step("Controls::ClearPressedKeys");
     controls->ClearPressedKeys();
+    Step("ScreenCapture::Update");
+    screenCapture->Update();
     Step("Config::ClearChangedFlags");
     config->ClearChangedFlags();
     if (IsExitRequested()) {

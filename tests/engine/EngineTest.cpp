@@ -7,6 +7,7 @@
 #include "engine/Window.h"
 #include "engine/gui/GUIManager.h"
 #include "platform/Clock.h"
+#include "platform/WindowPicture.h"
 #include "platform/Window.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -22,7 +23,8 @@ const std::vector<std::string> ConstructionOrder = {
     "MessageManager", "FileManager",   "TimerManager",       "Config",
     "Window",         "RenderSystem",  "CameraManager",      "LightManager",
     "ShaderManager",  "ModelManager",  "SpriteGroupManager", "ParticleSystemManager",
-    "Controls",       "SoundSystem",   "SoundManager",       "GUIManager",
+    "ScreenCapture",  "Controls",      "SoundSystem",        "SoundManager",
+    "GUIManager",
 };
 
 // The destruction step of each construction step, in reverse.
@@ -205,6 +207,7 @@ TEST_F(EngineTest, FrameStepsRunInTheirOrder) {
         "SoundManager::Update",
         "ModelManager::Present",
         "Controls::ClearPressedKeys",
+        "ScreenCapture::Update",
         "Config::ClearChangedFlags",
     };
     EXPECT_EQ(steps, expected);
@@ -230,6 +233,13 @@ TEST_F(EngineTest, EndFrameSleepsOnlyWhenAskedAndBeforePresenting) {
 
 TEST_F(EngineTest, PrintScreenFiresTheScreenshotCommandBeforePressedKeysAreCleared) {
     Engine& e = Build();
+    // A picture of the window's own, whatever the renderer registers.
+    Platform::SetWindowPictureSource(e.GetWindow()->GetHandle(), [&e](Platform::WindowPicture& picture) {
+        picture.width = e.GetWindow()->GetWidth();
+        picture.height = e.GetWindow()->GetHeight();
+        picture.pixels.assign(std::size_t(picture.width) * picture.height * 4, 0x80);
+        return true;
+    });
     e.BeginFrame();
     steps.clear();
     static_cast<Controls_DI7*>(e.GetControls())->SetKeyState("PRINTSCRN", true);
@@ -237,11 +247,13 @@ TEST_F(EngineTest, PrintScreenFiresTheScreenshotCommandBeforePressedKeysAreClear
     auto fired = std::find(steps.begin(), steps.end(), "sc_take_screenshot");
     ASSERT_NE(fired, steps.end());
     EXPECT_LT(fired, std::find(steps.begin(), steps.end(), "Controls::ClearPressedKeys"));
+    EXPECT_LT(fired, std::find(steps.begin(), steps.end(), "ScreenCapture::Update"));
+    EXPECT_TRUE(dir.Exists("ScreenCaptures/picture000.bmp"));
+    EXPECT_EQ(e.GetConfig()->GetCommandState("sc_take_screenshot"), 1);
     // Held, not pressed again: the next frame takes no second screenshot.
-    e.GetConfig()->SetCommandState("sc_take_screenshot", 1);
     e.BeginFrame();
     e.EndFrame(0);
-    EXPECT_EQ(e.GetConfig()->GetCommandState("sc_take_screenshot"), 1);
+    EXPECT_FALSE(dir.Exists("ScreenCaptures/picture001.bmp"));
 }
 
 // The framework's main loop: exit is asked before every message and frame.
