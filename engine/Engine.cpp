@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/Config.h"
+#include "engine/Console.h"
 #include "engine/Controls_DI7.h"
 #include "engine/Error.h"
 #include "engine/FileManager.h"
@@ -141,6 +142,7 @@ Engine::~Engine() {
 void Engine::Destroy() {
     // The reverse of the construction order; the log goes last, so every
     // manager can still write its shutdown lines.
+    Release(console, "~Console");
     Release(guiManager, "~GUIManager");
     Release(soundManager, "~SoundManager");
     Release(soundSystem, "~SoundSystem");
@@ -175,6 +177,14 @@ std::string Engine::MakeWindowTitle(const std::string& title, std::int32_t versi
     return title + " " + std::to_string(version / 100) + "." + minor;
 }
 
+void Engine::CreateConsole(const std::string& title, const ShaderDescriptor& background, std::uint32_t fontId,
+                           char16_t cursorGlyph, char16_t promptGlyph, char16_t scrollMarkerGlyph,
+                           const std::string& keyName, float alpha, float size, float speed) {
+    console = new Console(messageManager, timerManager, config, controls, shaderManager, guiManager, title,
+                          background, fontId, cursorGlyph, promptGlyph, scrollMarkerGlyph, keyName, alpha, size,
+                          speed);
+}
+
 void Engine::BeginFrame() {
     Step("Config::Update");
     config->Update();
@@ -186,6 +196,10 @@ void Engine::BeginFrame() {
     controls->Update();
     Step("GUIManager::Update");
     guiManager->Update();
+    if (console != nullptr) {
+        Step("Console::Update");
+        console->Update();
+    }
     Step("MessageManager::ClearMessages");
     messageManager->ClearMessages();
 }
