@@ -137,6 +137,9 @@ void GUIWindow::SetDepth(float newDepth) {
     depth = newDepth;
     if (model != nullptr)
         model->SetSortBias(depth);
+    // Children keep standing in front of their parent, whatever moved it.
+    for (GUIWindow* child : children)
+        child->SetLayer(child->layer);
 }
 
 void GUIWindow::AddFlags(std::uint32_t bits) {
@@ -185,11 +188,7 @@ void GUIWindow::RemoveChild(GUIWindow* child) {
 
 void GUIWindow::SetLayer(std::uint32_t newLayer) {
     layer = newLayer;
-    if (parent != nullptr)
-        depth = parent->depth - LayerStep * static_cast<float>(layer);
-    SetDepth(depth);
-    for (GUIWindow* child : children)
-        child->SetLayer(child->layer);
+    SetDepth(parent != nullptr ? parent->depth - LayerStep * static_cast<float>(layer) : depth);
 }
 
 void GUIWindow::UpdateVisibility() {
