@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/Config.h"
+#include "engine/Console.h"
 #include "engine/Controls_DI7.h"
 #include "engine/Error.h"
 #include "engine/FileManager.h"
@@ -8,6 +9,15 @@
 #include "engine/Random.h"
 #include "engine/TimerManager.h"
 #include "engine/Window.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/render/CameraManager.h"
+#include "engine/render/LightManager.h"
+#include "engine/render/ModelManager.h"
+#include "engine/render/ParticleSystemManager.h"
+#include "engine/render/RenderSystem_D3D7.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/ShaderManager.h"
+#include "engine/render/SpriteGroupManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem_DS7.h"
 #include "platform/Clock.h"
@@ -82,6 +92,25 @@ void Engine::Construct() {
     Step("Window");
     window = new Window(messageManager, config, MakeWindowTitle(), s.parentWindow, s.iconId, s.minimizeOnFocusLoss,
                         width, height, config->fullscreen != 0, s.centerWindow, s.windowPosition);
+    Step("RenderSystem");
+    renderSystem = new RenderSystem_D3D7(messageManager, config, window, s.stencilBuffer,
+                                         s.allowWindowLargerThanDesktop);
+    Step("CameraManager");
+    cameraManager = new CameraManager(messageManager, window, renderSystem);
+    Step("LightManager");
+    lightManager = new LightManager(messageManager, renderSystem);
+    Step("ShaderManager");
+    shaderManager = new ShaderManager(messageManager, fileManager, timerManager, config, renderSystem);
+    Step("ModelManager");
+    modelManager = new ModelManager(messageManager, fileManager, timerManager, renderSystem, cameraManager,
+                                    lightManager, shaderManager);
+    Step("SpriteGroupManager");
+    spriteGroupManager = new SpriteGroupManager(messageManager, cameraManager, shaderManager, modelManager);
+    Step("ParticleSystemManager");
+    particleSystemManager =
+        new ParticleSystemManager(messageManager, fileManager, timerManager, shaderManager, spriteGroupManager);
+    Step("ScreenCapture");
+    screenCapture = new ScreenCapture(messageManager, fileManager, config, window);
 
     Step("Controls");
     controls = new Controls_DI7(messageManager, timerManager, config, window, 1);
@@ -96,6 +125,10 @@ void Engine::Construct() {
     } catch (const Error&) {
     }
 
+    Step("GUIManager");
+    guiManager = new GUIManager(messageManager, fileManager, window, timerManager, cameraManager, shaderManager,
+                                modelManager, controls, soundManager);
+
     SetRandomSeed(Platform::GetMilliseconds());
 }
 
@@ -109,9 +142,19 @@ Engine::~Engine() {
 void Engine::Destroy() {
     // The reverse of the construction order; the log goes last, so every
     // manager can still write its shutdown lines.
+    Release(console, "~Console");
+    Release(guiManager, "~GUIManager");
     Release(soundManager, "~SoundManager");
     Release(soundSystem, "~SoundSystem");
     Release(controls, "~Controls");
+    Release(screenCapture, "~ScreenCapture");
+    Release(particleSystemManager, "~ParticleSystemManager");
+    Release(spriteGroupManager, "~SpriteGroupManager");
+    Release(modelManager, "~ModelManager");
+    Release(shaderManager, "~ShaderManager");
+    Release(lightManager, "~LightManager");
+    Release(cameraManager, "~CameraManager");
+    Release(renderSystem, "~RenderSystem");
     Release(window, "~Window");
     Release(config, "~Config");
     Release(timerManager, "~TimerManager");
@@ -134,6 +177,14 @@ std::string Engine::MakeWindowTitle(const std::string& title, std::int32_t versi
     return title + " " + std::to_string(version / 100) + "." + minor;
 }
 
+void Engine::CreateConsole(const std::string& title, const ShaderDescriptor& background, std::uint32_t fontId,
+                           char16_t cursorGlyph, char16_t promptGlyph, char16_t scrollMarkerGlyph,
+                           const std::string& keyName, float alpha, float size, float speed) {
+    console = new Console(messageManager, timerManager, config, controls, shaderManager, guiManager, title,
+                          background, fontId, cursorGlyph, promptGlyph, scrollMarkerGlyph, keyName, alpha, size,
+                          speed);
+}
+
 void Engine::BeginFrame() {
     Step("Config::Update");
     config->Update();
@@ -143,6 +194,12 @@ void Engine::BeginFrame() {
     window->Update();
     Step("Controls::Update");
     controls->Update();
+    Step("GUIManager::Update");
+    guiManager->Update();
+    if (console != nullptr) {
+        Step("Console::Update");
+        console->Update();
+    }
     Step("MessageManager::ClearMessages");
     messageManager->ClearMessages();
 }
@@ -153,12 +210,16 @@ void Engine::EndFrame(std::uint32_t sleepMilliseconds) {
         Step("Sleep");
         Platform::Sleep(sleepMilliseconds);
     }
+    Step("ModelManager::Present");
+    modelManager->Present();
     if (controls->IsKeyPressed("PRINTSCRN")) {
         Step("sc_take_screenshot");
         config->SetCommandState("sc_take_screenshot", 0);
     }
     Step("Controls::ClearPressedKeys");
     controls->ClearPressedKeys();
+    Step("ScreenCapture::Update");
+    screenCapture->Update();
     Step("Config::ClearChangedFlags");
     config->ClearChangedFlags();
     if (IsExitRequested()) {
@@ -167,6 +228,22 @@ void Engine::EndFrame(std::uint32_t sleepMilliseconds) {
 }
 
 void Engine::UpdateManagers() {
+    Step("RenderSystem::Refresh");
+    renderSystem->Refresh();
+    Step("CameraManager::Update");
+    cameraManager->Update();
+    Step("ParticleSystemManager::Update");
+    particleSystemManager->Update();
+    Step("SpriteGroupManager::Update");
+    spriteGroupManager->Update();
+    Step("GUIManager::Render");
+    guiManager->Render();
+    Step("LightManager::Update");
+    lightManager->Update();
+    Step("ShaderManager::Update");
+    shaderManager->Update();
+    Step("ModelManager::Render");
+    modelManager->Render();
     if (soundSystem != nullptr) {
         Step("SoundSystem::Refresh");
         soundSystem->Refresh();
