@@ -1,5 +1,6 @@
 #include "framework/GameLogicBase.h"
 
+#include "engine/Engine.h"
 #include "engine/MessageManager.h"
 #include "engine/StringUtils.h"
 #include "engine/Timer.h"
@@ -10,6 +11,13 @@
 namespace GameFramework {
 
 using namespace Brassmoth;
+
+GameLogicBase::GameLogicBase(Engine* engine, GameSoundPlayer* soundPlayer, StageEntry* stage, LevelEntry* level,
+                             std::uint32_t carriedValue)
+    : GameLogicBase(engine->GetMessageManager(), engine->GetTimerManager(), engine->GetModelManager(),
+                    engine->GetControls(), soundPlayer, stage, level, carriedValue) {
+    this->engine = engine;
+}
 
 GameLogicBase::GameLogicBase(MessageManager* log, TimerManager* timers, ModelManager* modelManager,
                              Controls* controls, GameSoundPlayer* soundPlayer, StageEntry* stage, LevelEntry* level,

@@ -41,6 +41,9 @@ public:
     // stage and level: the level list's records of the level (not owned);
     // carriedValue: the profile's value carried from level to level. Logs a
     // blank line and "Loading level <stage + 1>-<level + 1>...".
+    GameLogicBase(Brassmoth::Engine* engine, GameSoundPlayer* soundPlayer, StageEntry* stage, LevelEntry* level,
+                  std::uint32_t carriedValue);
+    // The same over the engine services the base uses.
     GameLogicBase(Brassmoth::MessageManager* log, Brassmoth::TimerManager* timers,
                   Brassmoth::ModelManager* modelManager, Brassmoth::Controls* controls, GameSoundPlayer* soundPlayer,
                   StageEntry* stage, LevelEntry* level, std::uint32_t carriedValue);

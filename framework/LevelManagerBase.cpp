@@ -1,5 +1,6 @@
 #include "framework/LevelManagerBase.h"
 
+#include "engine/Engine.h"
 #include "engine/FileManager.h"
 #include "engine/FileTextual.h"
 #include "engine/MessageManager.h"
@@ -10,6 +11,11 @@ namespace GameFramework {
 using namespace Brassmoth;
 
 const char* const LevelManagerBase::StageListName = "data\\levels\\stages_info.ini";
+
+LevelManagerBase::LevelManagerBase(Engine* engine)
+    : LevelManagerBase(engine->GetMessageManager(), engine->GetFileManager()) {
+    this->engine = engine;
+}
 
 LevelManagerBase::LevelManagerBase(MessageManager* log, FileManager* files) : log(log), files(files) {}
 

@@ -53,6 +53,8 @@ public:
     static constexpr std::int32_t MaximumCount = 1000;
 
     // Empty catalogue; the derived constructor then calls Load.
+    explicit LevelManagerBase(Brassmoth::Engine* engine);
+    // The same over the engine services the catalogue uses.
     LevelManagerBase(Brassmoth::MessageManager* log, Brassmoth::FileManager* files);
     virtual ~LevelManagerBase();
     LevelManagerBase(const LevelManagerBase&) = delete;

@@ -1,5 +1,6 @@
 #include "framework/ProfileBase.h"
 
+#include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
 #include "engine/FileManager.h"
@@ -26,6 +27,12 @@ char RandomDigit() {
 }
 
 }  // namespace
+
+ProfileBase::ProfileBase(Engine* engine, const std::string& userDirectory, const std::string& magic,
+                         std::uint32_t version)
+    : ProfileBase(engine->GetMessageManager(), engine->GetFileManager(), userDirectory, magic, version) {
+    this->engine = engine;
+}
 
 ProfileBase::ProfileBase(MessageManager* log, FileManager* files, const std::string& userDirectory,
                          const std::string& magic, std::uint32_t version)

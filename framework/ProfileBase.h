@@ -54,6 +54,9 @@ public:
 
     // An empty profile; the derived class then calls Load (an existing
     // profile) or Create (a new one).
+    ProfileBase(Brassmoth::Engine* engine, const std::string& userDirectory, const std::string& magic,
+                std::uint32_t version);
+    // The same over the two engine services a profile uses.
     ProfileBase(Brassmoth::MessageManager* log, Brassmoth::FileManager* files, const std::string& userDirectory,
                 const std::string& magic, std::uint32_t version);
     virtual ~ProfileBase();

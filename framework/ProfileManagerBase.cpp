@@ -1,5 +1,6 @@
 #include "framework/ProfileManagerBase.h"
 
+#include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
 #include "engine/FileManager.h"
@@ -14,6 +15,14 @@
 namespace GameFramework {
 
 using namespace Brassmoth;
+
+ProfileManagerBase::ProfileManagerBase(Engine* engine, GameSoundPlayer* soundPlayer,
+                                       const std::string& userDirectory, const std::string& magic,
+                                       std::uint32_t version)
+    : ProfileManagerBase(engine->GetMessageManager(), engine->GetFileManager(), soundPlayer, userDirectory, magic,
+                         version) {
+    this->engine = engine;
+}
 
 ProfileManagerBase::ProfileManagerBase(MessageManager* log, FileManager* files, GameSoundPlayer* soundPlayer,
                                        const std::string& userDirectory, const std::string& magic,

@@ -49,8 +49,11 @@ public:
     // (the count byte alone) and an f32.
     static constexpr std::uint32_t MinimumEntrySize = 13;
 
-    // The derived class calls LoadAll at the end of its constructor. The
-    // sound player may be null (no volumes are then exchanged).
+    // The derived class calls LoadAll at the end of its constructor.
+    ProfileManagerBase(Brassmoth::Engine* engine, GameSoundPlayer* soundPlayer, const std::string& userDirectory,
+                       const std::string& magic, std::uint32_t version);
+    // The same over the engine services the list uses. The sound player may
+    // be null (no volumes are then exchanged).
     ProfileManagerBase(Brassmoth::MessageManager* log, Brassmoth::FileManager* files, GameSoundPlayer* soundPlayer,
                        const std::string& userDirectory, const std::string& magic, std::uint32_t version);
     virtual ~ProfileManagerBase();

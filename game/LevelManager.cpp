@@ -11,6 +11,10 @@ namespace Quillmoor {
 
 using namespace Brassmoth;
 
+LevelManager::LevelManager(Engine* engine) : LevelManagerBase(engine) {
+    Load();
+}
+
 LevelManager::LevelManager(MessageManager* log, FileManager* files) : LevelManagerBase(log, files) {
     Load();
 }

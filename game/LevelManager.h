@@ -36,6 +36,8 @@ class LevelManager : public GameFramework::LevelManagerBase {
 public:
     static constexpr std::int32_t MaximumItemKinds = 5;
 
+    explicit LevelManager(Brassmoth::Engine* engine);
+    // The same over the engine services the catalogue uses.
     LevelManager(Brassmoth::MessageManager* log, Brassmoth::FileManager* files);
 
     std::string GetLevelFileName(std::uint32_t stage) const override;

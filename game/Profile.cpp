@@ -9,6 +9,16 @@ using namespace Brassmoth;
 
 const char* const Profile::Magic = "QMPRF";
 
+Profile::Profile(Engine* engine, const std::string& fileName, const std::string& userDirectory)
+    : ProfileBase(engine, userDirectory, Magic, Version) {
+    Load(fileName);
+}
+
+Profile::Profile(Engine* engine, const std::u16string& displayName, const std::string& userDirectory)
+    : ProfileBase(engine, userDirectory, Magic, Version) {
+    Create(displayName);
+}
+
 Profile::Profile(MessageManager* log, FileManager* files, const std::string& fileName,
                  const std::string& userDirectory)
     : ProfileBase(log, files, userDirectory, Magic, Version) {

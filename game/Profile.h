@@ -26,9 +26,12 @@ public:
     static const char* const Magic;
 
     // Reads an existing profile file; throws the base's Error when it cannot be used.
+    Profile(Brassmoth::Engine* engine, const std::string& fileName, const std::string& userDirectory);
+    // Creates and saves a new profile for the display name.
+    Profile(Brassmoth::Engine* engine, const std::u16string& displayName, const std::string& userDirectory);
+    // The same two over the engine services a profile uses.
     Profile(Brassmoth::MessageManager* log, Brassmoth::FileManager* files, const std::string& fileName,
             const std::string& userDirectory);
-    // Creates and saves a new profile for the display name.
     Profile(Brassmoth::MessageManager* log, Brassmoth::FileManager* files, const std::u16string& displayName,
             const std::string& userDirectory);
 

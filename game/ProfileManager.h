@@ -26,6 +26,9 @@ public:
     static constexpr std::uint32_t Version = 100;
     static const char* const Magic;
 
+    ProfileManager(Brassmoth::Engine* engine, GameFramework::GameSoundPlayer* soundPlayer,
+                   const std::string& userDirectory);
+    // The same over the engine services the list uses.
     ProfileManager(Brassmoth::MessageManager* log, Brassmoth::FileManager* files,
                    GameFramework::GameSoundPlayer* soundPlayer, const std::string& userDirectory);
 
