@@ -359,7 +359,8 @@ Result GLDirectDraw::CreateSurface(const SurfaceDesc& request, Surface** out) {
         *out = MakeGLTextureChain(this, desc);
         return Ok;
     }
-    if (caps & CapsSystemMemory) {
+    // A depth buffer is a renderbuffer whatever memory it asks for.
+    if ((caps & CapsSystemMemory) && !(caps & CapsZBuffer)) {
         *out = MemorySurface::MakeChain<GLMemorySurface>(this, desc);
         return Ok;
     }

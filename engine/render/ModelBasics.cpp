@@ -110,6 +110,20 @@ std::uint32_t ClampFrame(std::uint32_t frame, std::uint32_t frameCount) {
     return frame < frameCount ? frame : frameCount - 1;
 }
 
+void WriteVertices(const Vertex* vertices, std::uint32_t count, VertexBuffer& buffer) {
+    if (count == 0)
+        return;
+    std::uint8_t* records = static_cast<std::uint8_t*>(buffer.Lock(0, count));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        VertexFields out = FieldsOf(records, buffer.GetStride(), i);
+        *out.position = vertices[i].position;
+        *out.normal = vertices[i].normal;
+        out.uv[0] = vertices[i].u;
+        out.uv[1] = vertices[i].v;
+    }
+    buffer.Unlock();
+}
+
 void WriteBlendedFrame(const Vertex* frameA, const Vertex* frameB, float blend, std::uint32_t count,
                        VertexBuffer& buffer) {
     if (count == 0)

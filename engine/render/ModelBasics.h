@@ -40,6 +40,11 @@ struct SkinnedVertex;
 // last frame.
 std::uint32_t ClampFrame(std::uint32_t frame, std::uint32_t frameCount);
 
+// Writes count vertices' positions, normals and texture coordinates into
+// the buffer from vertex 0 (either vertex format; a coloured buffer keeps its
+// colours).
+void WriteVertices(const Vertex* vertices, std::uint32_t count, VertexBuffer& buffer);
+
 // Writes count vertices, each frameA x (1 - blend) + frameB x blend in
 // position, normal and texture coordinates, into the buffer from vertex 0
 // (either vertex format; a coloured buffer keeps its colours).

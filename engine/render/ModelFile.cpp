@@ -23,6 +23,9 @@ constexpr std::uint64_t BoundsSize = 24;
 // corners and the two kept values; the pivot comes on top in version 202.
 constexpr std::uint64_t ShortestBoneSize = 1 + 1 + 24 + 4;
 constexpr std::uint64_t PivotSize = 12;
+// The vertices 16-bit indices reach: the most a file without vertex data may
+// name.
+constexpr std::uint32_t MaxVerticesWithoutData = 65536;
 
 // Reads little-endian fields from the open file and refuses any count whose
 // data cannot be in what is left of it.
@@ -193,6 +196,11 @@ void ReadBody(Reader& in, MessageManager* log, ModelFileData& data, std::uint32_
             ReadVertexRecord(in, vertex);
     } else if (flags & ModelFlag::Skinned) {
         ReadSkinnedVertices(in, data);
+    } else if (data.vertexCount > MaxVerticesWithoutData) {
+        // No bytes stand behind these vertices, yet the model makes a
+        // zero-filled buffer of them.
+        in.Fail("a model without vertex data names " + std::to_string(data.vertexCount) + " vertices, at most " +
+                std::to_string(MaxVerticesWithoutData) + " are allowed");
     }
 
     const std::uint32_t boundsCount = (flags & ModelFlag::VertexAnimated) ? data.frameCount : 1;

@@ -12,6 +12,7 @@
 // the device directly: read it through GetDevicePointer at each use, so that
 // a device reset is followed, and pass every result to CheckResult.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,8 @@ public:
     void CheckResult(const std::string& context, Platform::D3D7::Result code);
     // The log text of a result code (the table's, or "Unknown error (Code: n)").
     static std::string ResultText(Platform::D3D7::Result code);
+    // The number of codes that have a text of their own.
+    static size_t ResultTableSize();
 
     MessageManager* GetLog() const { return log; }
     Config* GetConfiguration() const { return configuration; }
@@ -141,13 +144,21 @@ private:
     void ChooseVideoMode();
     bool CreateDevice(bool logCapabilities);
     void CreateDeviceSteps(bool logCapabilities);
+    // The first depth format of the device with `depth` bits (stencil
+    // included) and, when asked, a stencil part.
+    bool FindDepthFormat(uint32_t depth, bool needStencil, Platform::D3D7::PixelFormat& out);
     void CreateDepthBuffer();
-    void ReleaseDevice();
+    // A reference still held at the end is fatal; fatalThrows false (the
+    // destructor) writes the fatal line without throwing.
+    void ReleaseDevice(bool fatalThrows);
     AdapterInfo_D3D7* CurrentAdapter() const;
     DeviceInfo_D3D7* CurrentDevice() const;
     ModeInfo_D3D7* CurrentMode() const;
     void SetStageState(uint32_t stage, Platform::D3D7::TextureStageState state, uint32_t value,
                        const char* context);
+    void SetDeviceState(Platform::D3D7::RenderState state, uint32_t value, const char* context);
+    // The device surface of a texture made by CreateTexture.
+    Platform::D3D7::Surface* TextureSurface(Texture2D* texture);
 
     Platform::D3D7::DirectDraw* directDraw = nullptr;
     Platform::D3D7::Direct3D* direct3D = nullptr;
@@ -157,6 +168,9 @@ private:
     Platform::D3D7::Surface* backBuffer = nullptr;
     Platform::D3D7::SurfaceDesc backBufferDesc;
     std::vector<DeviceTexture*> registeredTextures;  // not owned
+    // Textures made on the loading thread register while the main thread
+    // deletes others or resets the device.
+    std::mutex registeredLock;
 };
 
 }  // namespace Brassmoth

@@ -106,6 +106,10 @@ TEST_F(ModelFileTest, EmptyFlagWordBecomesBufferHintWithoutVertexData) {
     EXPECT_EQ(3u, data.vertexCount);
     EXPECT_TRUE(data.vertices.empty());
     EXPECT_EQ(3u, data.indices.size());
+
+    // The most 16-bit indices reach is still a model without vertex data.
+    file.declaredVertexCount = 65536;
+    EXPECT_EQ(65536u, Read(file).vertexCount);
 }
 
 TEST_F(ModelFileTest, ExtraFlagsChangeHowTheFileIsRead) {
@@ -199,6 +203,13 @@ TEST_F(ModelFileTest, HostileCountsFailCleanly) {
         {"frame rate infinite",
          [](ModelFile& f) { f.flags = 0x2 | 0x8; f.frameRate = std::numeric_limits<float>::infinity(); },
          "frame rate"},
+        {"vertices without data",
+         [](ModelFile& f) {
+             f.flags = 0x8;
+             f.vertices.clear();
+             f.declaredVertexCount = 0xFFFFFFFEu;
+         },
+         "without vertex data names 4294967294 vertices"},
         {"bounds cut short", [](ModelFile& f) { f.bounds.resize(5); }, "bounding boxes run past"},
         {"frame boxes missing",
          [](ModelFile& f) {

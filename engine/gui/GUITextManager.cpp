@@ -1,0 +1,83 @@
+#include "engine/gui/GUITextManager.h"
+
+#include "engine/Error.h"
+#include "engine/FileBinary.h"
+#include "engine/FileManager.h"
+#include "engine/FileTextual.h"
+#include "engine/MessageManager.h"
+#include "engine/StringUtils.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Brassmoth {
+
+namespace {
+
+// The key of a key line, or false for any other line. "[]" holds no key.
+bool ReadKeyLine(const std::u16string& line, std::string& key) {
+    const std::u16string trimmed = TrimCopyW(line);
+    if (trimmed.size() < 3 || trimmed.front() != u'[' || trimmed.back() != u']')
+        return false;
+    key = ToNarrow(trimmed.substr(1, trimmed.size() - 2));
+    return !key.empty();
+}
+
+}  // namespace
+
+GUITextManager::GUITextManager(MessageManager* log, FileManager* files) : log(log), files(files) {}
+
+GUITextManager::~GUITextManager() = default;
+
+void GUITextManager::LoadFile(const std::string& path) {
+    try {
+        std::unique_ptr<FileTextual> file(files->OpenTextual(path, FileTextual::ModeRead, TextEncoding::Ansi));
+        Read(*file);
+    } catch (const FileError& error) {
+        if (log != nullptr)
+            log->Error(error.GetMessage());
+    }
+}
+
+void GUITextManager::LoadFromMemory(const std::string& name, const std::uint8_t* data, std::size_t size) {
+    try {
+        if (size > UINT32_MAX)
+            throw FileError("Failed to open \"" + name + "\" file");
+        auto bytes = std::make_unique<FileBinary>(log, name, false, false, true, static_cast<std::uint32_t>(size), data);
+        FileTextual file(log, bytes.release(), FileTextual::ModeRead, TextEncoding::Ansi);
+        Read(file);
+    } catch (const FileError& error) {
+        if (log != nullptr)
+            log->Error(error.GetMessage());
+    }
+}
+
+void GUITextManager::Read(FileTextual& file) {
+    std::u16string line;
+    std::string key;
+    bool pending = false;
+    while (file.ReadWString(line, true, false)) {
+        if (pending) {
+            if (line.empty())
+                continue;
+            SetText(key, line);
+            pending = false;
+        } else if (ReadKeyLine(line, key)) {
+            pending = true;
+        }
+    }
+}
+
+void GUITextManager::SetText(const std::string& key, const std::u16string& text) {
+    texts[ToUpperCopy(key)] = text;
+}
+
+std::u16string GUITextManager::GetText(const std::string& key, std::int32_t index) const {
+    std::string fullKey = ToUpperCopy(key);
+    if (index != -1)
+        fullKey += IntToText(index);
+    const auto found = texts.find(fullKey);
+    return found == texts.end() ? u"UNKNOWN" : found->second;
+}
+
+}  // namespace Brassmoth

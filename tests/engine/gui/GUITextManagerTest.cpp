@@ -1,0 +1,177 @@
+#include "engine/gui/GUITextManager.h"
+
+#include "engine/FileManager.h"
+#include "engine/MessageManager.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Brassmoth;
+using TestSupport::TempDir;
+
+namespace {
+
+enum class Encoding { Ansi, Utf8, Utf16Little, Utf16Big };
+
+// The text with the encoding's byte-order mark (ANSI: plain Latin-1 bytes).
+std::string Encode(const std::u16string& text, Encoding encoding) {
+    std::string bytes;
+    switch (encoding) {
+    case Encoding::Ansi:
+        for (char16_t unit : text)
+            bytes += static_cast<char>(unit);
+        break;
+    case Encoding::Utf8:
+        bytes = "\xEF\xBB\xBF";
+        for (char16_t unit : text) {
+            if (unit < 0x80) {
+                bytes += static_cast<char>(unit);
+            } else if (unit < 0x800) {
+                bytes += static_cast<char>(0xC0 | (unit >> 6));
+                bytes += static_cast<char>(0x80 | (unit & 0x3F));
+            } else {
+                bytes += static_cast<char>(0xE0 | (unit >> 12));
+                bytes += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+                bytes += static_cast<char>(0x80 | (unit & 0x3F));
+            }
+        }
+        break;
+    case Encoding::Utf16Little:
+    case Encoding::Utf16Big: {
+        const bool big = encoding == Encoding::Utf16Big;
+        bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t unit : text) {
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+            bytes += big ? std::string{high, low} : std::string{low, high};
+        }
+        break;
+    }
+    }
+    return bytes;
+}
+
+class GUITextManagerTest : public ::testing::Test {
+protected:
+    GUITextManagerTest()
+        : log("Text tests", false, false, folder.Path(), "log"), files(&log, folder.Path(), ""), texts(&log, &files)
+    {
+        log.ClearMessages();
+    }
+
+    std::vector<std::string> ErrorLines() const
+    {
+        std::vector<std::string> lines;
+        for (std::int32_t i = 0; i < log.GetMessageCount(); ++i) {
+            const LogEntry entry = log.GetMessage(i);
+            if (entry.type == LogError)
+                lines.push_back(entry.text);
+        }
+        return lines;
+    }
+
+    TempDir folder;
+    MessageManager log;
+    FileManager files;
+    GUITextManager texts;
+};
+
+struct TableCase {
+    const char* name;
+    std::u16string file;
+    std::map<std::string, std::u16string> defined;
+    std::vector<std::string> undefined;
+};
+
+const std::vector<TableCase>& TableCases() {
+    static const std::vector<TableCase> cases = {
+        {"plain key and text", u"[TITLE]\r\nMossgarden\r\n", {{"TITLE", u"Mossgarden"}}, {}},
+        {"blanks before the key and a comment after it", u"   [Menu Start]   // the start button\nStart",
+         {{"MENU START", u"Start"}}, {}},
+        {"empty and comment-only lines are skipped", u"[A]\n\n// note\n\nthe text\n", {{"A", u"the text"}}, {}},
+        {"a text keeps its leading blanks and loses its comment", u"[A]\n   indented  // why\n",
+         {{"A", u"   indented  "}}, {}},
+        {"lines before the first key and after a text are ignored",
+         u"stray\n[A]\nfirst\nsecond\n[B]\nthird\n", {{"A", u"first"}, {"B", u"third"}}, {"STRAY", "SECOND"}},
+        {"a key at the end of the file defines nothing", u"[A]\ntext\n[B]\n\n// last\n", {{"A", u"text"}}, {"B"}},
+        {"a key line right after a key line is the first key's text", u"[A]\n[B]\nx\n", {{"A", u"[B]"}}, {"B", "X"}},
+        {"\"[]\" is the text of a pending key", u"[A]\n[]\n", {{"A", u"[]"}}, {}},
+        {"\"[]\" and \"[\" hold no key", u"[]\nnot a text\n[\nnor this\n[A]\nyes\n", {{"A", u"yes"}}, {}},
+        {"keys of any case are one entry, the later wins", u"[key]\nfirst\n[KEY]\nsecond\n", {{"Key", u"second"}}, {}},
+        {"inner blanks of a key stay", u"[ A B ]\nt\n", {{" A B ", u"t"}}, {"AB"}},
+        {"non-Latin text", u"[GREETING]\n\u00C9t\u00E9 \u0416\u20AC\n", {{"GREETING", u"\u00C9t\u00E9 \u0416\u20AC"}}, {}},
+    };
+    return cases;
+}
+
+}  // namespace
+
+TEST_F(GUITextManagerTest, ReadsTablesByTheKeyAndTextRulesInEveryEncoding)
+{
+    const Encoding encodings[] = {Encoding::Ansi, Encoding::Utf8, Encoding::Utf16Little, Encoding::Utf16Big};
+    for (const TableCase& c : TableCases()) {
+        for (Encoding encoding : encodings) {
+            bool latin = true;
+            for (char16_t unit : c.file)
+                latin = latin && unit < 0x80;
+            if (encoding == Encoding::Ansi && !latin)
+                continue;
+            GUITextManager table(&log, &files);
+            folder.Write("ui/texts/en/t.ini", Encode(c.file, encoding));
+            table.LoadFile("ui\\texts\\en\\t.ini");
+            const std::string where = std::string(c.name) + ", encoding " + std::to_string(static_cast<int>(encoding));
+            for (const auto& [key, text] : c.defined)
+                EXPECT_EQ(table.GetText(key), text) << where << ", key " << key;
+            for (const std::string& key : c.undefined)
+                EXPECT_EQ(table.GetText(key), u"UNKNOWN") << where << ", key " << key;
+        }
+    }
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(GUITextManagerTest, LaterFilesAndSetTextReplaceEntries)
+{
+    folder.Write("a.ini", "[ONE]\none\n[TWO]\ntwo\n");
+    folder.Write("b.ini", "[one]\nuno\n");
+    texts.LoadFile("a.ini");
+    texts.LoadFile("b.ini");
+    EXPECT_EQ(texts.GetText("ONE"), u"uno");
+    EXPECT_EQ(texts.GetText("two"), u"two");
+    texts.SetText("Two", u"dos");
+    EXPECT_EQ(texts.GetText("TWO"), u"dos");
+}
+
+TEST_F(GUITextManagerTest, AnIndexAppendsItsDigitsToTheKey)
+{
+    texts.SetText("HELP_TEXT_3", u"three");
+    texts.SetText("HELP_TEXT_12", u"twelve");
+    texts.SetText("HELP_TEXT_", u"bare");
+    EXPECT_EQ(texts.GetText("help_text_", 3), u"three");
+    EXPECT_EQ(texts.GetText("Help_Text_", 12), u"twelve");
+    EXPECT_EQ(texts.GetText("HELP_TEXT_", -1), u"bare");
+    EXPECT_EQ(texts.GetText("HELP_TEXT_", 4), u"UNKNOWN");
+    EXPECT_EQ(texts.GetText("NOWHERE"), u"UNKNOWN");
+}
+
+TEST_F(GUITextManagerTest, AMissingFileLeavesOneErrorLineAndTheTableAsItWas)
+{
+    texts.SetText("KEPT", u"kept");
+    texts.LoadFile("ui\\texts\\en\\missing.ini");
+    const std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("missing.ini"), std::string::npos) << errors[0];
+    EXPECT_EQ(texts.GetText("KEPT"), u"kept");
+}
+
+TEST_F(GUITextManagerTest, ReadsATableHeldInMemory)
+{
+    const std::string bytes = Encode(u"[A]\n\u0416\n[B]\n", Encoding::Utf16Little);
+    texts.LoadFromMemory("memory.ini", reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    EXPECT_EQ(texts.GetText("A"), u"\u0416");
+    EXPECT_EQ(texts.GetText("B"), u"UNKNOWN");
+    texts.LoadFromMemory("empty.ini", nullptr, 0);
+    EXPECT_TRUE(ErrorLines().empty());
+}
