@@ -8,6 +8,14 @@
 #include "engine/Random.h"
 #include "engine/TimerManager.h"
 #include "engine/Window.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/render/CameraManager.h"
+#include "engine/render/LightManager.h"
+#include "engine/render/ModelManager.h"
+#include "engine/render/ParticleSystemManager.h"
+#include "engine/render/RenderSystem_D3D7.h"
+#include "engine/render/ShaderManager.h"
+#include "engine/render/SpriteGroupManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem_DS7.h"
 #include "platform/Clock.h"
@@ -82,6 +90,23 @@ void Engine::Construct() {
     Step("Window");
     window = new Window(messageManager, config, MakeWindowTitle(), s.parentWindow, s.iconId, s.minimizeOnFocusLoss,
                         width, height, config->fullscreen != 0, s.centerWindow, s.windowPosition);
+    Step("RenderSystem");
+    renderSystem = new RenderSystem_D3D7(messageManager, config, window, s.stencilBuffer,
+                                         s.allowWindowLargerThanDesktop);
+    Step("CameraManager");
+    cameraManager = new CameraManager(messageManager, window, renderSystem);
+    Step("LightManager");
+    lightManager = new LightManager(messageManager, renderSystem);
+    Step("ShaderManager");
+    shaderManager = new ShaderManager(messageManager, fileManager, timerManager, config, renderSystem);
+    Step("ModelManager");
+    modelManager = new ModelManager(messageManager, fileManager, timerManager, renderSystem, cameraManager,
+                                    lightManager, shaderManager);
+    Step("SpriteGroupManager");
+    spriteGroupManager = new SpriteGroupManager(messageManager, cameraManager, shaderManager, modelManager);
+    Step("ParticleSystemManager");
+    particleSystemManager =
+        new ParticleSystemManager(messageManager, fileManager, timerManager, shaderManager, spriteGroupManager);
 
     Step("Controls");
     controls = new Controls_DI7(messageManager, timerManager, config, window, 1);
@@ -96,6 +121,10 @@ void Engine::Construct() {
     } catch (const Error&) {
     }
 
+    Step("GUIManager");
+    guiManager = new GUIManager(messageManager, fileManager, window, timerManager, cameraManager, shaderManager,
+                                modelManager, controls, soundManager);
+
     SetRandomSeed(Platform::GetMilliseconds());
 }
 
@@ -109,9 +138,17 @@ Engine::~Engine() {
 void Engine::Destroy() {
     // The reverse of the construction order; the log goes last, so every
     // manager can still write its shutdown lines.
+    Release(guiManager, "~GUIManager");
     Release(soundManager, "~SoundManager");
     Release(soundSystem, "~SoundSystem");
     Release(controls, "~Controls");
+    Release(particleSystemManager, "~ParticleSystemManager");
+    Release(spriteGroupManager, "~SpriteGroupManager");
+    Release(modelManager, "~ModelManager");
+    Release(shaderManager, "~ShaderManager");
+    Release(lightManager, "~LightManager");
+    Release(cameraManager, "~CameraManager");
+    Release(renderSystem, "~RenderSystem");
     Release(window, "~Window");
     Release(config, "~Config");
     Release(timerManager, "~TimerManager");
@@ -143,6 +180,8 @@ void Engine::BeginFrame() {
     window->Update();
     Step("Controls::Update");
     controls->Update();
+    Step("GUIManager::Update");
+    guiManager->Update();
     Step("MessageManager::ClearMessages");
     messageManager->ClearMessages();
 }
@@ -153,6 +192,8 @@ void Engine::EndFrame(std::uint32_t sleepMilliseconds) {
         Step("Sleep");
         Platform::Sleep(sleepMilliseconds);
     }
+    Step("ModelManager::Present");
+    modelManager->Present();
     if (controls->IsKeyPressed("PRINTSCRN")) {
         Step("sc_take_screenshot");
         config->SetCommandState("sc_take_screenshot", 0);
@@ -167,6 +208,22 @@ void Engine::EndFrame(std::uint32_t sleepMilliseconds) {
 }
 
 void Engine::UpdateManagers() {
+    Step("RenderSystem::Refresh");
+    renderSystem->Refresh();
+    Step("CameraManager::Update");
+    cameraManager->Update();
+    Step("ParticleSystemManager::Update");
+    particleSystemManager->Update();
+    Step("SpriteGroupManager::Update");
+    spriteGroupManager->Update();
+    Step("GUIManager::Render");
+    guiManager->Render();
+    Step("LightManager::Update");
+    lightManager->Update();
+    Step("ShaderManager::Update");
+    shaderManager->Update();
+    Step("ModelManager::Render");
+    modelManager->Render();
     if (soundSystem != nullptr) {
         Step("SoundSystem::Refresh");
         soundSystem->Refresh();

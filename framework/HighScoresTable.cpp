@@ -1,5 +1,6 @@
 #include "framework/HighScoresTable.h"
 
+#include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
 #include "engine/FileManager.h"
@@ -11,6 +12,11 @@
 namespace GameFramework {
 
 using namespace Brassmoth;
+
+HighScoresTable::HighScoresTable(Engine* engine, std::uint32_t entriesPerKey, const std::string& userDirectory)
+    : HighScoresTable(engine->GetMessageManager(), engine->GetFileManager(), entriesPerKey, userDirectory) {
+    this->engine = engine;
+}
 
 HighScoresTable::HighScoresTable(MessageManager* log, FileManager* files, std::uint32_t entriesPerKey,
                                  const std::string& userDirectory)

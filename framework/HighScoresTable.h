@@ -45,6 +45,8 @@ public:
     static constexpr std::uint32_t MinimumEntrySize = 13;
 
     // Loads the table (see above).
+    HighScoresTable(Brassmoth::Engine* engine, std::uint32_t entriesPerKey, const std::string& userDirectory);
+    // The same over the engine services the table uses.
     HighScoresTable(Brassmoth::MessageManager* log, Brassmoth::FileManager* files, std::uint32_t entriesPerKey,
                     const std::string& userDirectory);
     virtual ~HighScoresTable();

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/MessageManager.h"
 #include "platform/AudioBackend.h"
+#include "platform/D3D7.h"
 #include "platform/WindowTestHooks.h"
 #include "tests/support/TempDir.h"
 
@@ -34,9 +35,10 @@ protected:
         settings.configDirectory = dir.Path();
         settings.packDirectory = "data";
         settings.minimizeOnFocusLoss = true;
-        settings.videoMode = "320x240x32";
+        settings.videoMode = "640x480x32";
         settings.fullscreen = false;
         settings.centerWindow = true;
+        Platform::D3D7::InstallDriver(nullptr);  // the GL device on the test display
         Brassmoth::Engine::SetStepObserver([this](const std::string& step) { steps.push_back(step); });
     }
     ~EngineFixture() override {

@@ -5,6 +5,7 @@
 #include "engine/Error.h"
 #include "engine/FileManager.h"
 #include "engine/Window.h"
+#include "engine/gui/GUIManager.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "tests/engine/EngineFixture.h"
@@ -18,8 +19,10 @@ namespace {
 class EngineTest : public TestSupport::EngineFixture {};
 
 const std::vector<std::string> ConstructionOrder = {
-    "MessageManager", "FileManager", "TimerManager", "Config", "Window",
-    "Controls", "SoundSystem", "SoundManager",
+    "MessageManager", "FileManager",   "TimerManager",       "Config",
+    "Window",         "RenderSystem",  "CameraManager",      "LightManager",
+    "ShaderManager",  "ModelManager",  "SpriteGroupManager", "ParticleSystemManager",
+    "Controls",       "SoundSystem",   "SoundManager",       "GUIManager",
 };
 
 // The destruction step of each construction step, in reverse.
@@ -86,8 +89,8 @@ TEST_F(EngineTest, BuildsEveryManagerInOrderAndReleasesThemInReverseAfterSaving)
     EXPECT_EQ(e.GetConsole(), nullptr);
     EXPECT_TRUE(e.IsComInitialized());
     EXPECT_EQ(e.GetSettings()->title, "Mossgarden");
-    EXPECT_EQ(e.GetWindow()->GetWidth(), 320u);
-    EXPECT_EQ(e.GetWindow()->GetHeight(), 240u);
+    EXPECT_EQ(e.GetWindow()->GetWidth(), 640u);
+    EXPECT_EQ(e.GetWindow()->GetHeight(), 480u);
     EXPECT_EQ(Platform::GetWindowTitle(e.GetWindow()->GetHandle()), "Mossgarden 1.04");
     ASSERT_FALSE(dir.Exists("Mossgarden.ini"));
 
@@ -122,10 +125,10 @@ TEST_F(EngineTest, ConfigurationIsNotSavedWhenTheSettingsSayNot) {
 }
 
 TEST_F(EngineTest, SavedVideoModeSizesTheWindow) {
-    dir.Write("Mossgarden.ini", "v_mode 400x300x32\r\n");
+    dir.Write("Mossgarden.ini", "v_mode 800x600x32\r\n");
     Engine& e = Build();
-    EXPECT_EQ(e.GetWindow()->GetWidth(), 400u);
-    EXPECT_EQ(e.GetWindow()->GetHeight(), 300u);
+    EXPECT_EQ(e.GetWindow()->GetWidth(), 800u);
+    EXPECT_EQ(e.GetWindow()->GetHeight(), 600u);
 }
 
 TEST_F(EngineTest, StartsSilentWithoutAnAudioDevice) {
@@ -142,6 +145,7 @@ TEST_F(EngineTest, StartsSilentWithoutAnAudioDevice) {
         EXPECT_NE(step, "SoundManager::Update");
         EXPECT_NE(step, "SoundManager");
     }
+    EXPECT_NE(e.GetGUIManager(), nullptr);
 }
 
 TEST_F(EngineTest, FailingConstructorReleasesWhatWasBuiltInReverseLogLast) {
@@ -187,9 +191,19 @@ TEST_F(EngineTest, FrameStepsRunInTheirOrder) {
         "TimerManager::Update",
         "Window::Update",
         "Controls::Update",
+        "GUIManager::Update",
         "MessageManager::ClearMessages",
+        "RenderSystem::Refresh",
+        "CameraManager::Update",
+        "ParticleSystemManager::Update",
+        "SpriteGroupManager::Update",
+        "GUIManager::Render",
+        "LightManager::Update",
+        "ShaderManager::Update",
+        "ModelManager::Render",
         "SoundSystem::Refresh",
         "SoundManager::Update",
+        "ModelManager::Present",
         "Controls::ClearPressedKeys",
         "Config::ClearChangedFlags",
     };
@@ -207,8 +221,9 @@ TEST_F(EngineTest, EndFrameSleepsOnlyWhenAskedAndBeforePresenting) {
         EXPECT_EQ(Platform::GetMilliseconds() - before, sleep);
         EXPECT_EQ(std::count(steps.begin(), steps.end(), "Sleep"), sleep > 0 ? 1 : 0);
         if (sleep > 0) {
-            EXPECT_LT(std::find(steps.begin(), steps.end(), "SoundManager::Update"),
-                      std::find(steps.begin(), steps.end(), "Sleep"));
+            auto slept = std::find(steps.begin(), steps.end(), "Sleep");
+            EXPECT_LT(std::find(steps.begin(), steps.end(), "SoundManager::Update"), slept);
+            EXPECT_LT(slept, std::find(steps.begin(), steps.end(), "ModelManager::Present"));
         }
     }
 }

@@ -15,15 +15,8 @@ namespace {
 
 using GameFramework::HighScoreEntry;
 using GameFramework::HighScoresTable;
+using TestSupport::CountedTextW;
 using TestSupport::U32;
-
-// A wide string as stored: count byte, UTF-16 units, the zero unit.
-std::string StoredName(const std::u16string& name) {
-    std::string bytes(1, static_cast<char>(name.size() + 1));
-    for (char16_t unit : name + u'\0')
-        bytes += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-    return bytes;
-}
 
 std::string TableFile(std::uint32_t version, const std::string& body) {
     return U32(static_cast<std::uint32_t>(13 + body.size())) + "GFHSF" + U32(version) + body;
@@ -46,7 +39,7 @@ void PrintTo(const Score& score, std::ostream* out) {
 std::string TableBody(std::uint32_t nextSequence, const std::vector<Score>& scores) {
     std::string body = U32(nextSequence) + U32(static_cast<std::uint32_t>(scores.size()));
     for (const Score& score : scores)
-        body += StoredName(score.name) + U32(score.key) + U32(score.score) + U32(score.sequence);
+        body += CountedTextW(score.name) + U32(score.key) + U32(score.score) + U32(score.sequence);
     return body;
 }
 
@@ -192,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"ByteAppended", TableFile(101, TableBody(0, {})) + "x", "Incorrect + \"<file>\" file format"},
         DamagedCase{"CountBeyondTheFile", TableFile(101, U32(0) + U32(0xFFFFFFFFu) + std::string(13, '\0')),
                     "Incorrect + \"<file>\" file format"},
-        DamagedCase{"EntryCutShort", TableFile(101, U32(1) + U32(1) + StoredName(u"Anna") + U32(0)),
+        DamagedCase{"EntryCutShort", TableFile(101, U32(1) + U32(1) + CountedTextW(u"Anna") + U32(0)),
                     "Failed to read 4 bytes from \"<file>\" file"},
         DamagedCase{"TwelveBytes", std::string(12, 'x'), "Failed to read 13 bytes"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
