@@ -44,6 +44,10 @@ void CheckPromises(const ModelFileData& data) {
     else if (flags & ModelFlag::Skinned)
         vertices = skin = data.vertexCount;
     Require(data.vertices.size() == vertices);
+    // Without vertex data the model makes zero-filled vertices 16-bit
+    // indices can reach.
+    const bool withData = (flags & (ModelFlag::Static | ModelFlag::VertexAnimated | ModelFlag::Skinned)) != 0;
+    Require(withData || data.vertexCount <= 65536);
     Require(data.skin.size() == skin);
     for (const SkinnedVertex& vertex : data.skin) {
         Require(vertex.weightCount <= SkinnedVertex::MaxWeights);
