@@ -141,8 +141,8 @@ TEST_F(RenderSystemPixelTest, MarkerAtAWorldPointLandsOnTheProjectedPixel) {
         Vector3 point;
         float size;  // half the marker's side, world units
     } cases[] = {
-        {"perspective", level, Vector3(-20, 10, -60), 1.0f},
-        {"perspective, off-centre", level, Vector3(-90, 70, -150), 1.5f},
+        {"level camera", level, Vector3(-20, 10, -60), 1.0f},
+        {"level camera, off-centre", level, Vector3(-90, 70, -150), 1.5f},
         {"orthographic", pixelCamera, Vector3(123, 321, 40), 3.0f},
     };
     for (const Case& c : cases) {
