@@ -72,7 +72,7 @@ TEST_F(CameraLightManagerTest, CameraIsAppliedOncePerFrameAndAgainWhenItsBiasCha
     EXPECT_FALSE(LogHas(log, "Direct3D Subsystem ("));
 }
 
-TEST_F(CameraLightManagerTest, PerspectiveKeepsFourThirdsWhateverTheWindowShape) {
+TEST_F(CameraLightManagerTest, LevelCameraKeepsFourThirdsWhateverTheWindowShape) {
     auto* camera = static_cast<Camera_D3D7*>(cameras->CreateCamera(0));
     camera->Update();
     EXPECT_NEAR(camera->GetDeviceProjection().m[0], 1.299f, 0.001f);

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "engine/Quaternion.h"
+#include "engine/TimerManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraManager.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightManager.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureManager.h"
 #include "tests/engine/render/RenderSystemFixture.h"
 
 namespace {
@@ -137,8 +141,8 @@ TEST_F(RenderSystemPixelTest, MarkerAtAWorldPointLandsOnTheProjectedPixel) {
         Vector3 point;
         float size;  // half the marker's side, world units
     } cases[] = {
-        {"perspective", level, Vector3(-20, 10, -60), 1.0f},
-        {"perspective, off-centre", level, Vector3(-90, 70, -150), 1.5f},
+        {"level camera", level, Vector3(-20, 10, -60), 1.0f},
+        {"level camera, off-centre", level, Vector3(-90, 70, -150), 1.5f},
         {"orthographic", pixelCamera, Vector3(123, 321, 40), 3.0f},
     };
     for (const Case& c : cases) {
@@ -342,6 +346,54 @@ TEST_F(RenderSystemPixelTest, FullResetRemakesTheContextAndDrawingGoesOn) {
     ASSERT_EQ(frame.GetWidth(), 800u);
     EXPECT_TRUE(NearRgb(PixelOf(frame, 650, 450), Rgb{0, 255, 0}));
     EXPECT_TRUE(NearRgb(PixelOf(frame, 150, 150), Background));
+}
+
+TEST_F(RenderSystemPixelTest, TexturesLookTheSameAfterAFullReset) {
+    TimerManager timers;
+    TextureManager textures(&log, &files, &config, &timers, renderSystem.get());
+    // 2 x 2 texels, row 0 (v = 0, the bottom) red and green, row 1 blue and white.
+    auto* image = new Image;
+    image->Create(&log, 2, 2, 24);
+    const uint8_t texels[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    std::memcpy(image->GetData(), texels, sizeof texels);
+    Texture2D* texture = textures.AddTexture(true, false, "data\\quads.tga", "", image, nullptr);
+    ASSERT_NE(texture, nullptr);
+
+    auto drawTextured = [&] {
+        BeginFrame(pixelCamera);
+        renderSystem->SetTexture(0, texture);
+        renderSystem->SetTextureFilter(0, TextureFilterPoint);
+        std::unique_ptr<VertexBuffer> vertices(renderSystem->CreateVertexBuffer(true, VertexFormatVertex, 4));
+        std::unique_ptr<IndexBuffer> indices(renderSystem->CreateIndexBuffer(true, 6));
+        Vertex* v = vertices->LockVertices(0, 4);
+        const float corners[4][4] = {{100, 100, 0, 0}, {300, 100, 1, 0}, {300, 300, 1, 1}, {100, 300, 0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            v[i].position = Vector3(corners[i][0], corners[i][1], 0);
+            v[i].normal = Vector3(0, 0, 1);
+            v[i].u = corners[i][2];
+            v[i].v = corners[i][3];
+        }
+        vertices->Unlock();
+        const uint32_t order[6] = {0, 1, 2, 0, 2, 3};
+        indices->SetIndices(0, 6, order);
+        renderSystem->DrawIndexedPrimitive(false, indices.get(), vertices.get(), 2);
+        renderSystem->SetTexture(0, nullptr);
+        EndFrame();
+    };
+    const uint32_t probes[4][2] = {{150, 150}, {250, 150}, {150, 250}, {250, 250}};
+    const Rgb expected[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        drawTextured();
+        Image frame;
+        Capture(frame);
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(NearRgb(PixelOf(frame, probes[i][0], probes[i][1]), expected[i]));
+        renderSystem->CheckVideoMode();  // surfaces lost: the reset rebuilds the textures
+        renderSystem->ResetDevice(3);
+    }
+    EXPECT_FALSE(LogHas(log, "Direct3D Subsystem ("));
+    EXPECT_FALSE(LogHas(log, "PROGRAM ABORTING"));
+    textures.ReleaseTexture(texture);
 }
 
 TEST_F(RenderSystemPixelTest, LostSceneIsRestoredAndDrawn) {
