@@ -59,6 +59,9 @@ D3D7::Surface* Texture2D_D3D7::GetSurface() {
 }
 
 void Texture2D_D3D7::Restore() {
+    if (surface != nullptr) {
+        return;
+    }
     Image* diffuse = nullptr;
     Image* opacity = nullptr;
     bool loadedNow = manager->GetTextureImages(this, diffuse, opacity);

@@ -27,7 +27,7 @@ public:
     // The surface to bind; rebuilt first (Restore) when a reset dropped it.
     Platform::D3D7::Surface* GetSurface();
     bool HasSurface() const { return surface != nullptr; }
-    // Makes the surface again from the manager's images.
+    // Makes the surface again from the manager's images, when it has none.
     void Restore();
 
     // DeviceTexture

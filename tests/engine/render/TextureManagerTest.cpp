@@ -297,6 +297,13 @@ TEST_F(TextureManagerTest, DeviceResetRestoresEqualTexelsFromKeptOrReloadedImage
     for (std::size_t i = 0; i < keptBefore.size(); ++i) EXPECT_EQ(keptAfter[i].texels, keptBefore[i].texels);
     EXPECT_EQ(textures->GetUsedVideoMemory(), size);
 
+    // Adding kept images again shares the texture and deletes the new images.
+    EXPECT_EQ(textures->AddTexture(true, true, "memory", "",
+                                   MakeImage(4, 4, 24, [](std::uint32_t, std::uint32_t, std::uint32_t) { return 0; }).release(),
+                                   MakeImage(4, 4, 8, [](std::uint32_t, std::uint32_t, std::uint32_t) { return 0; }).release()),
+              kept);
+    EXPECT_EQ(kept->GetReferenceCount(), 2u);
+
     // A surface dropped alone is made again at its next use.
     static_cast<Texture2D_D3D7*>(kept)->ReleaseSurface();
     EXPECT_EQ(ReadLevels(kept)[0].texels, keptBefore[0].texels);
