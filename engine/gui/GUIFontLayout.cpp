@@ -112,8 +112,8 @@ void GUIFontLayout::WalkLine(const std::u16string& text, float angle, float s, V
     }
 }
 
-void GUIFontLayout::Print(const Vector2& p, float angle, std::uint32_t color, const std::u16string& text,
-                          GUIGlyphBatch& batch) const {
+void GUIFontLayout::AddLine(const Vector2& p, float angle, std::uint32_t color, const std::u16string& text,
+                            GUIGlyphBatch& batch) const {
     WalkLine(text, angle, size, [&](const Vector2&, const Vector2& pen, char16_t c) {
         batch.AddGlyph(*this, Vector2(p.x + pen.x, p.y + pen.y), angle, color, c);
     });

@@ -81,8 +81,8 @@ public:
     // nothing written, when c draws nothing.
     bool MakeGlyphQuad(const Vector2& p, float angle, char16_t c, ColorVertex* quad) const;
     // Adds the quads of the line to the batch, the pen starting at p.
-    void Print(const Vector2& p, float angle, std::uint32_t color, const std::u16string& text,
-               GUIGlyphBatch& batch) const;
+    void AddLine(const Vector2& p, float angle, std::uint32_t color, const std::u16string& text,
+                 GUIGlyphBatch& batch) const;
     // Width and height of the bounding box of the turned line; size < 0 means
     // the font's size.
     Vector2 GetTextSize(const std::u16string& text, float angle, float size) const;

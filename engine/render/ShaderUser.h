@@ -39,6 +39,11 @@ public:
     Shader* GetShader() const { return shader; }
     // The stage's clock in frames (seconds times speed).
     float GetAnimationTime(std::uint32_t stage) const { return stage < MaxStages ? animationTime[stage] : 0.0f; }
+    // Sets the stage's clock; a widget shows its look's frame this way.
+    void SetAnimationTime(std::uint32_t stage, float frames) {
+        if (stage < MaxStages)
+            animationTime[stage] = frames;
+    }
 
 private:
     MessageManager* log;

@@ -81,7 +81,7 @@ TEST(GUIFontLayout, PrintsQuadsTurnedAboutTheirLowerLeftCorner)
 {
     GUIFontLayout layout = Letters();
     ArrayBatch batch;
-    layout.Print(Vector2(100.0f, 50.0f), 0.0f, 0xFF112233u, u"AB", batch);
+    layout.AddLine(Vector2(100.0f, 50.0f), 0.0f, 0xFF112233u, u"AB", batch);
     ASSERT_EQ(batch.GetQuadCount(), 2u);
     const Vector2 a[4] = {{100, 60}, {100, 50}, {105, 60}, {105, 50}};
     const float au[4] = {0.1f, 0.1f, 0.4f, 0.4f}, av[4] = {0.6f, 0.2f, 0.6f, 0.2f};
@@ -97,7 +97,7 @@ TEST(GUIFontLayout, PrintsQuadsTurnedAboutTheirLowerLeftCorner)
     EXPECT_FLOAT_EQ(batch.vertices[6].position.x, 115.0f);
 
     ArrayBatch turned;
-    layout.Print(Vector2(0.0f, 0.0f), Pi / 2, 0u, u"AB", turned);
+    layout.AddLine(Vector2(0.0f, 0.0f), Pi / 2, 0u, u"AB", turned);
     const Vector2 turnedA[4] = {{-10, 0}, {0, 0}, {-10, 5}, {0, 5}};
     for (int i = 0; i < 4; ++i)
         ExpectNear(Vector2(turned.vertices[i].position.x, turned.vertices[i].position.y), turnedA[i],
@@ -117,7 +117,7 @@ TEST(GUIFontLayout, WhiteSpaceAndMissingGlyphsDrawNothingButAdvance)
     layout.SetGlyphs(Table(records));
     layout.size = 10.0f;
     ArrayBatch batch;
-    layout.Print(Vector2(), 0.0f, 0u, u"A \t\u3000\nzB", batch);
+    layout.AddLine(Vector2(), 0.0f, 0u, u"A \t\u3000\nzB", batch);
     ASSERT_EQ(batch.GetQuadCount(), 2u) << "only A and B draw";
     // A 5, four blanks with glyphs 3 each, 'z' without glyph 10.
     EXPECT_FLOAT_EQ(batch.vertices[4].position.x, 5.0f + 4 * 3.0f + 10.0f);
@@ -132,7 +132,7 @@ TEST(GUIFontLayout, MonospacePrintsNarrowGlyphsCentredInTheirCell)
     GUIFontLayout layout = Letters();
     layout.monospace = true;
     ArrayBatch batch;
-    layout.Print(Vector2(), 0.0f, 0u, u"iBzi", batch);
+    layout.AddLine(Vector2(), 0.0f, 0u, u"iBzi", batch);
     ASSERT_EQ(batch.GetQuadCount(), 3u);
     EXPECT_FLOAT_EQ(batch.vertices[1].position.x, 3.75f);
     EXPECT_FLOAT_EQ(batch.vertices[5].position.x, 10.0f);
@@ -166,8 +166,8 @@ TEST(GUIFontLayout, CaseVariantsLendCapitalGlyphsToLowerCase)
     layout.AddCaseVariants();
 
     ArrayBatch lower, upper;
-    layout.Print(Vector2(), 0.0f, 0u, u"abc", lower);
-    layout.Print(Vector2(), 0.0f, 0u, u"ABC", upper);
+    layout.AddLine(Vector2(), 0.0f, 0u, u"abc", lower);
+    layout.AddLine(Vector2(), 0.0f, 0u, u"ABC", upper);
     ASSERT_EQ(lower.GetQuadCount(), 3u);
     for (int i = 0; i < 12; ++i) {
         EXPECT_FLOAT_EQ(lower.vertices[i].position.x, upper.vertices[i].position.x) << i;
@@ -186,15 +186,15 @@ TEST(GUIFontLayout, ABatchHoldsAtMost1024Quads)
 {
     GUIFontLayout layout = Letters(1.0f);
     ArrayBatch batch, otherDepth;
-    layout.Print(Vector2(), 0.0f, 0u, std::u16string(1000, u'A'), batch);
+    layout.AddLine(Vector2(), 0.0f, 0u, std::u16string(1000, u'A'), batch);
     EXPECT_EQ(batch.GetQuadCount(), 1000u);
-    layout.Print(Vector2(0.0f, 20.0f), 0.0f, 0u, std::u16string(100, u'B'), batch);
+    layout.AddLine(Vector2(0.0f, 20.0f), 0.0f, 0u, std::u16string(100, u'B'), batch);
     EXPECT_EQ(batch.GetQuadCount(), 1024u);
     EXPECT_FLOAT_EQ(batch.vertices[1023 * 4 + 1].position.x, 23.0f) << "the 1024th is the 24th B";
     EXPECT_FALSE(batch.AddGlyph(layout, Vector2(), 0.0f, 0u, u'A'));
     EXPECT_EQ(batch.GetQuadCount(), 1024u);
 
-    layout.Print(Vector2(), 0.0f, 0u, std::u16string(10, u'A'), otherDepth);
+    layout.AddLine(Vector2(), 0.0f, 0u, std::u16string(10, u'A'), otherDepth);
     EXPECT_EQ(otherDepth.GetQuadCount(), 10u) << "another batch counts its own";
     batch.Reset();
     EXPECT_TRUE(batch.AddGlyph(layout, Vector2(), 0.0f, 0u, u'A'));
@@ -235,7 +235,7 @@ TEST(GUIFontLayout, RightAlignedTextEndsAtTheRightEdgeAndAHalfTurnStaysInside)
         const Vector2 start = GUIFontLayout::AlignPosition(GUIAlign::Right | GUIAlign::Bottom, base, area, size,
                                                            angle, Vector2());
         ArrayBatch batch;
-        layout.Print(start, angle, 0u, u"ABi", batch);
+        layout.AddLine(start, angle, 0u, u"ABi", batch);
         float low = 1e9f, high = -1e9f;
         for (std::uint32_t i = 0; i < batch.GetQuadCount() * 4; ++i) {
             low = std::min(low, batch.vertices[i].position.x);

@@ -14,13 +14,6 @@ using namespace SoundFixtures;
 
 namespace {
 
-// Puts a manual clock under the timers for the life of the test.
-struct ManualTime {
-    ManualTime() { Platform::SetClock(&clock); }
-    ~ManualTime() { Platform::SetClock(nullptr); }
-    Platform::ManualClock clock;
-};
-
 class GUISoundManagerTest : public ::testing::Test {
 protected:
     GUISoundManagerTest()
@@ -29,7 +22,7 @@ protected:
         for (const auto& [name, level] : {std::pair<const char*, std::int16_t>{"a.wav", 1000},
                                           {"b.wav", 2000}, {"c.wav", 4000}})
             world.WriteData(name, Wav(1, 16, 22050, Pcm16(std::vector<std::int16_t>(50, level))));
-        time.clock.Advance(1.0);
+        time->Advance(1.0);
     }
 
     // Starts the event at the current time and returns the level heard
@@ -44,7 +37,7 @@ protected:
         return level;
     }
 
-    ManualTime time;
+    Platform::ScopedManualClock time;  // under the timers for the life of the test
     SoundWorld world;
     std::unique_ptr<GUISoundManager> gui = std::make_unique<GUISoundManager>(&world.timers, world.manager.get());
 };
@@ -63,11 +56,11 @@ TEST_F(GUISoundManagerTest, AnEventPlaysItsSoundsInTurnLeastRecentFirst)
     std::vector<std::int16_t> hovered, pressed;
     for (int i = 0; i < 4; ++i) {
         hovered.push_back(PlayAndHear(GUISoundEvent::ButtonHovered));
-        time.clock.Advance(0.02);
+        time->Advance(0.02);
     }
     for (int i = 0; i < 6; ++i) {
         pressed.push_back(PlayAndHear(GUISoundEvent::ButtonPressed));
-        time.clock.Advance(0.011);
+        time->Advance(0.011);
     }
     EXPECT_EQ(hovered, (std::vector<std::int16_t>{1000, 2000, 1000, 2000}));
     EXPECT_EQ(pressed, (std::vector<std::int16_t>{1000, 2000, 4000, 1000, 2000, 4000}));
@@ -82,7 +75,7 @@ TEST_F(GUISoundManagerTest, ASecondStartWithinAHundredthOfASecondIsDropped)
 
     gui->Play(GUISoundEvent::ButtonHovered);
     gui->Play(GUISoundEvent::ButtonHovered);  // a second button entered in the same frame
-    time.clock.Advance(0.005);
+    time->Advance(0.005);
     gui->Play(GUISoundEvent::ButtonHovered);
     EXPECT_EQ(world.manager->GetRequestCount(), 1u);
     world.manager->Update(true);
@@ -94,7 +87,7 @@ TEST_F(GUISoundManagerTest, ASecondStartWithinAHundredthOfASecondIsDropped)
     world.manager->Update(true);
     world.PullLeft(1000);
 
-    time.clock.Advance(0.006);
+    time->Advance(0.006);
     EXPECT_EQ(PlayAndHear(GUISoundEvent::ButtonHovered), 2000) << "0.011 s later the next sound plays";
     EXPECT_EQ(PlayAndHear(GUISoundEvent::ButtonPressed), 0) << "an event without sounds plays nothing";
 }
