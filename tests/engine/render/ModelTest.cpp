@@ -347,6 +347,26 @@ TEST_F(ModelTest, SortDistanceIsTheDepthOfTheBoxCentre) {
     EXPECT_EQ(-7.0f, box->GetSortDistance());
 }
 
+TEST_F(ModelTest, AnAttachedCameraCarriesItsModelsAlong) {
+    Write("models/tri.mlf", Triangle().Bytes());
+    Model* model = models.CreateModelFromFile("models\\tri.mlf", nullptr, 0);
+    model->SetWorldMatrix(MatrixTranslation(Vector3(1, 0, 0)));
+    scene.GetCamera()->SetWorldTransform(MatrixTranslation(Vector3(0, 2, 0)));
+    const Matrix4 world = model->GetWorldMatrix();
+    EXPECT_FLOAT_EQ(1.0f, world[3]);
+    EXPECT_FLOAT_EQ(2.0f, world[7]);
+    scene.Frame();
+    EXPECT_EQ(1u, model->GetPrimitivesInView());
+    EXPECT_FLOAT_EQ(2.0f, scene.renderSystem->GetWorldMatrix()[7]);
+    // Picked and tested for view where the camera carries it.
+    float distance = 0.0f;
+    EXPECT_TRUE(model->Pick(Ray(Vector3(1.25f, 2.25f, 4), Vector3(0, 0, -10)), &distance));
+    EXPECT_NEAR(4.0f, distance, 1e-4f);
+    scene.GetCamera()->SetWorldTransform(MatrixTranslation(Vector3(0, 1000, 0)));
+    scene.Frame();
+    EXPECT_EQ(0u, model->GetPrimitivesInView());
+}
+
 TEST_F(ModelTest, PickFindsTheNearestTriangle) {
     Write("models/tri.mlf", Triangle().Bytes());
     std::unique_ptr<Model> model(models.LoadModel("models\\tri.mlf", nullptr, 0));

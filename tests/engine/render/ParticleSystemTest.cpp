@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <thread>
 
 using namespace Brassmoth;
 using namespace ModelFixtures;
@@ -217,6 +220,36 @@ TEST_F(ParticleSystemTest, AutoHideHidesASystemOnceItsLastParticleIsGone) {
     once->SetVisible(1);
     scene.Frame(1.0 / 16.0);
     EXPECT_TRUE(once->IsVisible());
+}
+
+// The loading thread makes and drops templates, each registering a sprite
+// group and its model, while the main thread runs frames over them.
+TEST_F(ParticleSystemTest, ALoadingThreadMayMakeTemplatesWhileFramesRun) {
+    Write("spark", ParticleFileImage(), Burst());
+    std::unique_ptr<ParticleSystem> spark(particles.LoadParticleSystem("fx\\spark.psf", nullptr));
+    ParticleSystem* running = particles.CreateParticleSystemInstance(spark.get());
+    running->SetLooping(1);
+    running->Start();
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < 40; ++i) {
+            std::unique_ptr<ParticleSystem> loaded(particles.LoadParticleSystem("fx\\spark.psf", nullptr));
+            std::unique_ptr<ParticleSystem> selfMade(particles.CreateSelfMadeParticleSystem(nullptr));
+            if (i % 4 == 0)
+                particles.CreateParticleSystemInstance(loaded.get());
+        }
+        done = true;
+    });
+    int frames = 0;
+    while (!done || frames < 3) {
+        scene.Frame(1.0 / 16.0);
+        ++frames;
+    }
+    loader.join();
+    auto live = [](const auto& slots) { return std::count_if(slots.begin(), slots.end(), [](auto* p) { return p; }); };
+    EXPECT_EQ(11, live(particles.GetParticleSystems()));
+    EXPECT_EQ(12, live(scene.spriteGroups->GetSpriteGroups()));
+    EXPECT_GT(running->GetPeakCount(), 0u);
 }
 
 }  // namespace

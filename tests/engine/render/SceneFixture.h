@@ -8,6 +8,7 @@
 // per-frame order.
 
 #include "engine/Config.h"
+#include "engine/Error.h"
 #include "engine/FileManager.h"
 #include "engine/MessageManager.h"
 #include "engine/TimerManager.h"
@@ -29,9 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace SceneTest {
@@ -53,8 +56,17 @@ public:
         config.videoMode = "640x480x32";
         config.fullscreen = 0;
         config.vsync = 0;
-        window = std::make_unique<Window>(&log, &config, "Scene test", Platform::NoWindow, 0, false, Width, Height,
-                                          false, true, WindowPosition{});
+        // A loaded virtual display now and then refuses a window: try again.
+        for (int attempt = 0; window == nullptr; ++attempt) {
+            try {
+                window = std::make_unique<Window>(&log, &config, "Scene test", Platform::NoWindow, 0, false, Width,
+                                                  Height, false, true, WindowPosition{});
+            } catch (const FatalError&) {
+                if (attempt == 4)
+                    throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        }
         renderSystem = std::make_unique<RenderSystem_D3D7>(&log, &config, window.get(), stencil, false);
         cameras = std::make_unique<CameraManager>(&log, window.get(), renderSystem.get());
         lights = std::make_unique<LightManager>(&log, renderSystem.get());
