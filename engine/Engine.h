@@ -110,8 +110,8 @@ private:
     // The managers' per-frame work, the scene drawn; called by EndFrame only.
     void UpdateManagers();
     void Construct();
+    // Deletes what exists in the reverse of the construction order.
     void Destroy();
-    static void Step(const std::string& name);
 
     std::unique_ptr<EngineSettings> settings;
     MessageManager* messageManager = nullptr;

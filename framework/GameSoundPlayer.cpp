@@ -1,6 +1,7 @@
 #include "framework/GameSoundPlayer.h"
 
 #include "engine/Config.h"
+#include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/MessageManager.h"
 #include "engine/StringUtils.h"
@@ -94,6 +95,12 @@ void MusicTrack::Update() {
         }
     }
     ApplyVolume();
+}
+
+GameSoundPlayer::GameSoundPlayer(Engine* engine, float defaultMusicVolume, float defaultSoundVolume)
+    : GameSoundPlayer(engine->GetMessageManager(), engine->GetConfig(), engine->GetSoundManager(),
+                      engine->GetTimerManager(), defaultMusicVolume, defaultSoundVolume) {
+    this->engine = engine;
 }
 
 GameSoundPlayer::GameSoundPlayer(MessageManager* log, Config* config, SoundManager* soundManager,

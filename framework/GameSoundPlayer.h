@@ -97,7 +97,8 @@ public:
     // Registers the two console variables (saved floats, defaults written
     // with six decimals; a saved value replaces the default) and applies both
     // volumes. Effect starts are timed by the timer manager's main timer.
-    // soundManager may be null.
+    GameSoundPlayer(Brassmoth::Engine* engine, float defaultMusicVolume, float defaultSoundVolume);
+    // The same over the engine services the player uses; soundManager may be null.
     GameSoundPlayer(Brassmoth::MessageManager* log, Brassmoth::Config* config, Brassmoth::SoundManager* soundManager,
                     Brassmoth::TimerManager* timers, float defaultMusicVolume, float defaultSoundVolume);
     // Deletes the entries and tracks (the tracks' sounds through the sound

@@ -3,6 +3,7 @@
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
 #include "engine/FileManager.h"
+#include "engine/MessageManager.h"
 #include "engine/StringUtils.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ void VersionedFile::OpenForReading(const std::string& name, bool allowOtherVersi
     std::uint8_t header[HeaderSize];
     file->Read(header, HeaderSize);
     if (std::memcmp(header + 4, magic, sizeof(magic)) != 0 || GetU32(header) != file->GetSize())
-        throw FileError("Incorrect + \"" + name + "\" file format");
+        throw FormatError(name);
     std::uint32_t stored = GetU32(header + 9);
     if (allowOtherVersion) {
         if (versionOut)
@@ -92,6 +93,15 @@ void VersionedFile::OpenForReading(const std::string& name, bool allowOtherVersi
 }
 
 void VersionedFile::Close() {
+    bool complete = file && mode != ModeRead && !file->HasWriteFailed() &&
+                    std::uncaught_exceptions() <= exceptionsAtOpen;
+    if (complete)
+        FinishWriting();
+    else
+        Discard();
+}
+
+void VersionedFile::Discard() {
     if (!file)
         return;
     if (mode == ModeRead) {
@@ -99,11 +109,49 @@ void VersionedFile::Close() {
         file = nullptr;
         return;
     }
-    if (file->HasWriteFailed() || std::uncaught_exceptions() > exceptionsAtOpen) {
-        DiscardWriting();
-        return;
+    DiscardWriting();
+}
+
+void VersionedFile::Whole(const std::string& name, std::uint32_t wholeMode,
+                          const std::function<void(FileBinary&)>& body) {
+    try {
+        Open(name, wholeMode);
+        body(*file);
+        Close();
+    } catch (...) {
+        Discard();
+        throw;
     }
-    FinishWriting();
+}
+
+void VersionedFile::ReadWhole(const std::string& name, const std::function<void(FileBinary&)>& readBody) {
+    Whole(name, ModeRead, readBody);
+}
+
+void VersionedFile::WriteWhole(const std::string& name, const std::function<void(FileBinary&)>& writeBody) {
+    Whole(name, ModeWrite, writeBody);
+}
+
+bool VersionedFile::Save(MessageManager* log, const std::string& name,
+                         const std::function<void(FileBinary&)>& writeBody) {
+    try {
+        WriteWhole(name, writeBody);
+        return true;
+    } catch (const FileError& error) {
+        if (log)
+            log->Error("Failed to save \"" + name + "\" file: " + error.GetMessage());
+        return false;
+    }
+}
+
+FileError VersionedFile::FormatError(const std::string& name) {
+    return FileError("Incorrect + \"" + name + "\" file format");
+}
+
+void VersionedFile::CheckCount(const FileBinary& file, std::uint32_t count, std::uint32_t bytesEach) {
+    std::uint32_t left = file.GetSize() > file.GetPosition() ? file.GetSize() - file.GetPosition() : 0;
+    if (bytesEach != 0 && count > left / bytesEach)
+        throw FormatError(file.GetPath());
 }
 
 void VersionedFile::FinishWriting() {

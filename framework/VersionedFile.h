@@ -1,11 +1,15 @@
 #pragma once
 
+#include "engine/Error.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Brassmoth {
 class FileBinary;
 class FileManager;
+class MessageManager;
 }
 
 // The 13-byte header of the system's own binary files, and safe saving.
@@ -51,12 +55,36 @@ public:
     // Finishes the open file: a write is completed and put in place of the
     // old file, or discarded when it failed. Harmless when nothing is open.
     void Close();
+    // Closes without finishing: a write in progress is dropped (the old file
+    // stays), a read simply ends. Never throws.
+    void Discard();
+
+    // Open, body, Close in one step. An exception from any of them (the body's
+    // own included) drops the write or ends the read before it passes on, so
+    // an object that outlives a caught failure never finishes a partial file.
+    void ReadWhole(const std::string& name, const std::function<void(Brassmoth::FileBinary&)>& readBody);
+    void WriteWhole(const std::string& name, const std::function<void(Brassmoth::FileBinary&)>& writeBody);
+    // WriteWhole for player data, whose saves must never stop the game: a
+    // FileError is logged as an error naming the file and the old file stays.
+    // False when the save failed.
+    bool Save(Brassmoth::MessageManager* log, const std::string& name,
+              const std::function<void(Brassmoth::FileBinary&)>& writeBody);
+
+    // The error of a file whose header or body does not hold together:
+    // "Incorrect + "<name>" file format".
+    static Brassmoth::FileError FormatError(const std::string& name);
+    // Throws FormatError (naming the file's path) when count records of at
+    // least bytesEach bytes cannot fit in what is left of the file, so a
+    // reader never allocates or loops for records that are not there.
+    static void CheckCount(const Brassmoth::FileBinary& file, std::uint32_t count, std::uint32_t bytesEach);
 
 private:
     void MakeHeader(std::uint8_t header[HeaderSize], std::uint32_t totalLength) const;
     void OpenForWriting(const std::string& name);
     void OpenForReading(const std::string& name, bool allowOtherVersion, std::uint32_t* versionOut);
     void FinishWriting();
+    void Whole(const std::string& name, std::uint32_t wholeMode,
+               const std::function<void(Brassmoth::FileBinary&)>& body);
     // Closes the file and removes the temporary one.
     void DiscardWriting();
 

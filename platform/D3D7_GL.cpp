@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/D3D7_GLInternal.h"
+#include "platform/D3D7_GLPicture.h"
 #include "platform/WindowSDL.h"
 
 namespace Platform {
@@ -216,6 +217,7 @@ GLDirectDraw::GLDirectDraw(GLDriver& driver, int displayIndex) : driver(driver),
 }
 
 GLDirectDraw::~GLDirectDraw() {
+    UnregisterPresentedPicture(gameWindow);
     if (context) {
         if (!IsCurrent()) SDL_GL_MakeCurrent(Window(), context);
         SDL_GL_DeleteContext(context);
@@ -525,6 +527,7 @@ Result GLDirectDraw::Present(GLuint framebuffer, uint32_t width, uint32_t height
         swapInterval = interval;
     }
     SDL_GL_SwapWindow(Window());
+    if (Succeeded(result)) RegisterPresentedPicture(*this, gameWindow, framebuffer, width, height);
     return result;
 }
 

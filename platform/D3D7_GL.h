@@ -21,6 +21,8 @@
 //   under a windowed device ErrorWrongMode once; the hooks below inject the
 //   rest for tests.
 
+#include <vector>
+
 #include "platform/D3D7.h"
 
 namespace Platform {
@@ -73,6 +75,13 @@ private:
 };
 
 GLDriver& GetGLDriver();
+
+// For tests: the texels of one mip level of a texture surface as GL holds
+// them (uploaded first when needed), each packed ARGB, the first row the one
+// at v = 0. The active unit's binding is left as it was. False when the
+// surface is no GL texture or its context cannot be made current.
+bool ReadTextureLevel(Surface* texture, uint32_t level, std::vector<uint32_t>& argb, uint32_t& width,
+                      uint32_t& height);
 
 }  // namespace D3D7
 }  // namespace Platform

@@ -156,6 +156,11 @@ bool IsFolder(const std::string& path) {
     return stat(ResolvePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return lstat(ResolvePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool CreateFolder(const std::string& path) {
     return mkdir(ResolvePath(path).c_str(), 0777) == 0;
 }

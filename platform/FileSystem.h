@@ -34,6 +34,8 @@ std::string ResolvePath(const std::string& path);
 // A file or a folder exists at the name (links followed).
 bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
+// A regular file is at the name itself: not a folder, device or link.
+bool IsRegularFile(const std::string& path);
 
 // Creates one folder; false when it could not be made (also when it exists).
 bool CreateFolder(const std::string& path);

@@ -296,6 +296,11 @@ void SetWindowTitle(WindowHandle handle, const std::string& title) {
         SDL_SetWindowTitle(window->sdl, NarrowToUtf8(title).c_str());
 }
 
+std::string GetWindowTitle(WindowHandle handle) {
+    NativeWindow* window = FindWindow(handle);
+    return window ? std::string(SDL_GetWindowTitle(window->sdl)) : std::string();
+}
+
 bool GetWindowRect(WindowHandle handle, Rect& rect) {
     NativeWindow* window = FindWindow(handle);
     if (!window)

@@ -122,6 +122,8 @@ void SetFocus(WindowHandle window);
 WindowHandle GetFocus();
 // title is narrow text in the current code page.
 void SetWindowTitle(WindowHandle window, const std::string& title);
+// The title as the window system shows it (UTF-8); empty for no window.
+std::string GetWindowTitle(WindowHandle window);
 // The window's rectangle on the screen.
 bool GetWindowRect(WindowHandle window, Rect& rect);
 // Where the client-sized picture goes in the window's drawable, in drawable

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libgl-dev libjpeg62-turbo-dev libogg-dev libvorbis-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth
+  ffmpeg
   clang libclang-rt-14-dev
 )
 

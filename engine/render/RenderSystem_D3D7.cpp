@@ -554,7 +554,9 @@ void RenderSystem_D3D7::DrawIndexedPrimitive(bool strip, IndexBuffer* indices, V
     if (!device || !indices || !vertices) return;
     vertices->Restore();
     indices->Restore();
-    const uint64_t indexCount = strip ? uint64_t(primitiveCount) + 2 : uint64_t(primitiveCount) * 3;
+    // A strip's count wraps as the model's "index count - 2" did, so a strip
+    // of one index comes back as one index.
+    const uint64_t indexCount = strip ? uint64_t(uint32_t(primitiveCount + 2)) : uint64_t(primitiveCount) * 3;
     // A list of no triangles, or a strip of fewer than three indices, has
     // nothing to draw.
     if (primitiveCount == 0 || indexCount < 3) return;

@@ -5,14 +5,13 @@
 #include "engine/FileManager.h"
 #include "engine/MessageManager.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteFailures.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@ namespace {
 
 using Brassmoth::FileError;
 using GameFramework::VersionedFile;
+using TestSupport::FileSizeLimit;
 
 class VersionedFileTest : public ::testing::Test {
 protected:
@@ -165,26 +165,6 @@ TEST_F(VersionedFileTest, ExceptionInTheBodyDiscardsTheWrite) {
     EXPECT_FALSE(folder.Exists("p.prf.tmp"));
 }
 
-// Files may not grow past a limit while it is set, so each write past it fails.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
-
 enum class Ending { ExplicitClose, NextOpen, Destructor };
 
 struct WriteFailureCase {
@@ -272,6 +252,61 @@ TEST_F(VersionedFileTest, TemporaryThatCannotBeMadeFailsTheOpen) {
     EXPECT_EQ(file.GetFile(), nullptr);
     EXPECT_EQ(ReadFile("p.prf"), "body:old");
     EXPECT_EQ(folder.Read("p.prf.tmp/inside"), "x");
+}
+
+TEST_F(VersionedFileTest, CaughtBodyFailureNeverFinishesThePartialFile) {
+    WriteFile("p.prf", "old");
+    // The object outlives the failure, so only WriteWhole can know of it.
+    VersionedFile file(&files, "QMPRF", 104);
+    EXPECT_THROW(file.WriteWhole("p.prf",
+                                 [](Brassmoth::FileBinary& body) {
+                                     body.Write("new", 3);
+                                     throw std::runtime_error("body failed");
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(file.GetFile(), nullptr);
+    file.Close();
+    EXPECT_EQ(ReadFile("p.prf"), "body:old");
+    EXPECT_FALSE(folder.Exists("p.prf.tmp"));
+
+    EXPECT_TRUE(file.Save(&log, "p.prf", [](Brassmoth::FileBinary& body) { body.Write("new", 3); }));
+    EXPECT_EQ(ReadFile("p.prf"), "body:new");
+}
+
+TEST_F(VersionedFileTest, FailedSaveIsLoggedNamingTheFile) {
+    WriteFile("p.prf", "old");
+    VersionedFile file(&files, "QMPRF", 104);
+    log.ClearMessages();
+    bool saved = true;
+    {
+        FileSizeLimit limit(20);
+        saved = file.Save(&log, "p.prf", [](Brassmoth::FileBinary& body) { body.Write("0123456789", 10); });
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(log.GetMessageCount(), 1);
+    Brassmoth::LogEntry entry = log.GetMessage(0);
+    EXPECT_EQ(entry.type, Brassmoth::LogError);
+    EXPECT_NE(entry.text.find("Failed to save \"p.prf\" file: Failed to write 10 bytes"), std::string::npos)
+        << entry.text;
+    EXPECT_EQ(ReadFile("p.prf"), "body:old");
+}
+
+TEST_F(VersionedFileTest, CountThatCannotFitIsTheFormatError) {
+    WriteFile("p.prf", std::string(32, 'x'));
+    VersionedFile file(&files, "QMPRF", 104);
+    file.Open("p.prf", VersionedFile::ModeRead);
+    Brassmoth::FileBinary& body = *file.GetFile();
+    EXPECT_NO_THROW(VersionedFile::CheckCount(body, 2, 16));
+    EXPECT_NO_THROW(VersionedFile::CheckCount(body, 0, 16));
+    try {
+        VersionedFile::CheckCount(body, 3, 16);
+        ADD_FAILURE() << "accepted";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.GetMessage(), "Incorrect + \"" + body.GetPath() + "\" file format");
+    }
+    EXPECT_THROW(VersionedFile::CheckCount(body, 0xFFFFFFFFu, 13), FileError);
+    body.Seek(Brassmoth::FileBinary::SeekFromStart, 40);
+    EXPECT_THROW(VersionedFile::CheckCount(body, 1, 13), FileError) << "past what is left";
 }
 
 }  // namespace

@@ -143,6 +143,34 @@ TEST_F(GLDeviceTest, TextureRowZeroIsAtVZeroAndStagesModulate) {
     texture->Release();
 }
 
+TEST_F(GLDeviceTest, SecondStageWithAlphaDisabledPassesTheFirstStagesAlphaThrough) {
+    // Stage 0: half-transparent red texture times the vertex colour; stage 1:
+    // an opaque white texture modulating the colour, its alpha stage off.
+    Surface* first = MakeTexture(1, 1, {0x80FF0000});
+    Surface* second = MakeTexture(1, 1, {White});
+    ASSERT_EQ(device->SetTexture(0, first), Ok);
+    ASSERT_EQ(device->SetTexture(1, second), Ok);
+    for (uint32_t stage : {0u, 1u}) {
+        device->SetTextureStageState(stage, TextureStageState::ColorOp, OpModulate);
+        device->SetTextureStageState(stage, TextureStageState::ColorArg1, ArgTexture);
+        device->SetTextureStageState(stage, TextureStageState::ColorArg2, stage == 0 ? ArgDiffuse : ArgCurrent);
+        device->SetTextureStageState(stage, TextureStageState::AlphaArg1, ArgTexture);
+        device->SetTextureStageState(stage, TextureStageState::AlphaArg2, ArgDiffuse);
+    }
+    device->SetTextureStageState(0, TextureStageState::AlphaOp, OpModulate);
+    device->SetTextureStageState(1, TextureStageState::AlphaOp, OpDisable);
+    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device->SetRenderState(RenderState::SourceBlend, BlendSourceAlpha);
+    device->SetRenderState(RenderState::DestinationBlend, BlendInvSourceAlpha);
+    Clear(Blue);
+    ASSERT_EQ(DrawQuad(-1, -1, 1, 1, 0.5f, White), Ok);
+    EXPECT_TRUE(NearColor(Pixel(32, 32), 0x80007F, 4));
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+    first->Release();
+    second->Release();
+}
+
 TEST_F(GLDeviceTest, TextureMatrixOffsetsShiftTheCoordinates) {
     Surface* texture = MakeTexture(2, 1, {Red, Green});
     device->SetTexture(0, texture);

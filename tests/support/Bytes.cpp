@@ -25,4 +25,11 @@ std::string CountedText(const std::string& text) {
     return static_cast<char>(text.size() + 1) + text + '\0';
 }
 
+std::string CountedTextW(const std::u16string& text) {
+    std::string bytes(1, static_cast<char>(text.size() + 1));
+    for (char16_t unit : text + u'\0')
+        bytes += U16(unit);
+    return bytes;
+}
+
 }  // namespace TestSupport

@@ -143,29 +143,6 @@ TEST_F(ModelFileTest, VertexAnimatedReadsEveryFrameAndItsBox) {
     EXPECT_EQ(2.0f, data.bounds[1].min.z);
 }
 
-ModelFile SkinnedFile(std::uint32_t version) {
-    ModelFile file;
-    file.version = version;
-    file.flags = ModelFlag::Skinned | ModelFlag::TriangleList;
-    file.frameCount = 2;
-    file.bones.resize(4);
-    for (std::size_t b = 0; b < file.bones.size(); ++b) {
-        file.bones[b].name = "bone" + std::to_string(b);
-        file.bones[b].pivot[0] = 9.0f;
-        file.bones[b].exclusion = b == 3 ? 1 : 0;
-    }
-    for (std::uint32_t k = 0; k < 2 * 4; ++k)
-        for (float value : {float(k), 0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f})
-            file.keyFloats.push_back(value);
-    FileSkinnedVertex vertex;
-    vertex.u = 0.5f;
-    for (std::uint32_t b = 0; b < 4; ++b)
-        vertex.weights.push_back(FileWeight{b, 0.25f, 0, 0, 1, float(b), 0, 0});
-    file.skinned = {vertex, vertex, vertex};
-    file.indices = {0, 1, 2};
-    return file;
-}
-
 TEST_F(ModelFileTest, SkinnedReadsSkeletonKeysAndAllFourWeights) {
     for (std::uint32_t version : {202u, 201u}) {
         SCOPED_TRACE(version);

@@ -180,4 +180,29 @@ struct ParticleFileImage {
     }
 };
 
+// A skinned triangle list of three vertices, each weighted to all four bones,
+// with two frames of keys.
+inline ModelFile SkinnedFile(std::uint32_t version) {
+    ModelFile file;
+    file.version = version;
+    file.flags = 0x4 | 0x8;  // skinned triangle list
+    file.frameCount = 2;
+    file.bones.resize(4);
+    for (std::size_t b = 0; b < file.bones.size(); ++b) {
+        file.bones[b].name = "bone" + std::to_string(b);
+        file.bones[b].pivot[0] = 9.0f;
+        file.bones[b].exclusion = b == 3 ? 1 : 0;
+    }
+    for (std::uint32_t k = 0; k < 2 * 4; ++k)
+        for (float value : {float(k), 0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f})
+            file.keyFloats.push_back(value);
+    FileSkinnedVertex vertex;
+    vertex.u = 0.5f;
+    for (std::uint32_t b = 0; b < 4; ++b)
+        vertex.weights.push_back(FileWeight{b, 0.25f, 0, 0, 1, float(b), 0, 0});
+    file.skinned = {vertex, vertex, vertex};
+    file.indices = {0, 1, 2};
+    return file;
+}
+
 }  // namespace ModelFixtures

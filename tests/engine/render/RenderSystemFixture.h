@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Config.h"
+#include "engine/Error.h"
 #include "engine/FileManager.h"
 #include "engine/MessageManager.h"
 #include "engine/Window.h"
@@ -21,6 +22,7 @@
 #include "engine/render/RenderSystem_D3D7.h"
 #include "engine/render/VertexBuffer.h"
 #include "platform/D3D7_GL.h"
+#include "platform/D3D7_Recording.h"
 #include "tests/support/TempDir.h"
 
 namespace RenderTest {
@@ -129,6 +131,53 @@ protected:
     Config config{&log, &files, dir.Path(), "test", false, "", false, false};
     std::unique_ptr<Window> window;
     std::unique_ptr<RenderSystem_D3D7> renderSystem;
+};
+
+// Opens the cache's force flag to the tests.
+class ForcedRenderSystem : public RenderSystem_D3D7 {
+public:
+    using RenderSystem_D3D7::RenderSystem_D3D7;
+    void SetForce(bool on) { force = on; }
+};
+
+class RenderSystemRecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::D3D7::InstallDriver(&driver);
+        config.videoMode = "800x600x32";
+        config.fullscreen = 0;
+        config.vsync = 0;
+    }
+    void TearDown() override {
+        renderSystem.reset();
+        Platform::D3D7::InstallDriver(nullptr);
+    }
+
+    void Make(bool stencil = true) {
+        renderSystem = std::make_unique<ForcedRenderSystem>(&log, &config, nullptr, stencil, false);
+    }
+    // The construction's fatal text, or "" when it succeeded.
+    std::string MakeFails(bool stencil = true) {
+        try {
+            Make(stencil);
+        } catch (const FatalError& error) {
+            return error.GetMessage();
+        }
+        return "";
+    }
+
+    Platform::D3D7::RecordingDriver::Adapter& Primary() { return driver.adapters[0]; }
+    const ModeInfo& CurrentMode() const { return *renderSystem->GetCurrentAdapter()->currentDevice->currentMode; }
+    std::string CurrentDeviceName() const {
+        return static_cast<DeviceInfo_D3D7*>(renderSystem->GetCurrentAdapter()->currentDevice)->name;
+    }
+
+    Platform::D3D7::RecordingDriver driver;
+    TestSupport::TempDir dir;
+    MessageManager log{"Test", false, false, "", ""};
+    FileManager files{&log, dir.Path(), "data"};
+    Config config{&log, &files, dir.Path(), "test", false, "", false, false};
+    std::unique_ptr<ForcedRenderSystem> renderSystem;
 };
 
 }  // namespace RenderTest

@@ -1,27 +1,94 @@
+// The render system drawing on the GL backend under the test display: what
+// reaches the back buffer, read back through CaptureScreen with tolerances.
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
+#include "engine/Quaternion.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraManager.h"
 #include "engine/render/Light.h"
+#include "engine/render/LightManager.h"
 #include "tests/engine/render/RenderSystemFixture.h"
 
 namespace {
 
 using namespace RenderTest;
 
-constexpr uint32_t Red = 0xFFFF0000;
+constexpr uint32_t Red = 0xFFFF0000, Green = 0xFF00FF00, White = 0xFFFFFFFF;
+const Rgb Background{0, 0, 255};
 
-// An orthographic camera over the whole back buffer: world units are pixels.
-std::unique_ptr<Camera> PixelCamera(RenderSystem& renderSystem) {
-    std::unique_ptr<Camera> camera(renderSystem.CreateCamera(1));
-    camera->orthographicWidth = 640;
-    camera->orthographicHeight = 480;
-    camera->nearPlane = 500;
-    camera->farPlane = -500;
-    camera->Update();
-    return camera;
-}
+class RenderSystemPixelTest : public RenderSystemGLTest {
+protected:
+    void SetUp() override {
+        RenderSystemGLTest::SetUp();
+        MakeRenderSystem();
+        cameras = std::make_unique<CameraManager>(&log, window.get(), renderSystem.get());
+        lights = std::make_unique<LightManager>(&log, renderSystem.get());
+        // An orthographic camera over the whole back buffer: world units are
+        // pixels, x right, y up.
+        pixelCamera = cameras->CreateCamera(1);
+        pixelCamera->orthographicWidth = float(Width);
+        pixelCamera->orthographicHeight = float(Height);
+        pixelCamera->nearPlane = 500;
+        pixelCamera->farPlane = -500;
+        renderSystem->SetClearColor(Vector4(0, 0, 1, 1));
+    }
+    void TearDown() override {
+        lights.reset();
+        cameras.reset();
+        RenderSystemGLTest::TearDown();
+    }
+
+    // The start of a frame as the engine runs it, drawing through camera.
+    void BeginFrame(Camera* camera) {
+        cameras->Update();
+        lights->Update();
+        renderSystem->BeginScene();
+        cameras->ApplyCamera(camera, 0);
+    }
+    void EndFrame() {
+        renderSystem->EndScene();
+        renderSystem->SwapBuffers();
+    }
+
+    struct ExpectedPixel {
+        uint32_t x, y;
+        Rgb color;
+    };
+    void ExpectPixels(std::initializer_list<ExpectedPixel> expected) {
+        Image frame;
+        Capture(frame);
+        for (const ExpectedPixel& p : expected)
+            EXPECT_TRUE(NearRgb(PixelOf(frame, p.x, p.y), p.color)) << "at " << p.x << ", " << p.y;
+    }
+
+    // The centre of the pixels that differ from the background, as a point
+    // in pixel coordinates from the bottom-left corner (pixel i covers i..i+1).
+    bool FindMarker(float& x, float& y) {
+        Image frame;
+        Capture(frame);
+        double sumX = 0, sumY = 0;
+        int count = 0;
+        for (uint32_t py = 0; py < Height; ++py)
+            for (uint32_t px = 0; px < Width; ++px)
+                if (!NearRgb(PixelOf(frame, px, py), Background, 40)) {
+                    sumX += px + 0.5;
+                    sumY += py + 0.5;
+                    ++count;
+                }
+        if (count == 0) return false;
+        x = float(sumX / count);
+        y = float(sumY / count);
+        return true;
+    }
+
+    std::unique_ptr<CameraManager> cameras;
+    std::unique_ptr<LightManager> lights;
+    Camera* pixelCamera = nullptr;
+};
 
 TEST_F(RenderSystemGLTest, ClearsDrawsAQuadAndPresents) {
     MakeRenderSystem();
@@ -30,7 +97,12 @@ TEST_F(RenderSystemGLTest, ClearsDrawsAQuadAndPresents) {
     EXPECT_GE(renderSystem->GetTextureStages(), 1u);
 
     renderSystem->SetClearColor(Vector4(0.2f, 0.4f, 0.6f, 1.0f));
-    std::unique_ptr<Camera> camera = PixelCamera(*renderSystem);
+    std::unique_ptr<Camera> camera(renderSystem->CreateCamera(1));
+    camera->orthographicWidth = float(Width);
+    camera->orthographicHeight = float(Height);
+    camera->nearPlane = 500;
+    camera->farPlane = -500;
+    camera->Update();
     renderSystem->BeginScene();
     camera->Apply();
     DrawRect(100, 100, 200, 150, 0, Red);
@@ -50,11 +122,253 @@ TEST_F(RenderSystemGLTest, ClearsDrawsAQuadAndPresents) {
     // The fourth byte is 255 minus the back buffer's (opaque) alpha.
     EXPECT_EQ(frame.GetData()[3], 0);
     EXPECT_FALSE(LogHas(log, "Direct3D Subsystem ("));
+}
 
-    std::unique_ptr<Light> light(renderSystem->CreateLight(0));
-    EXPECT_EQ(light->GetIndex(), 0u);
-    light->Refresh();
+TEST_F(RenderSystemPixelTest, MarkerAtAWorldPointLandsOnTheProjectedPixel) {
+    Camera* level = cameras->CreateCamera(0);
+    level->nearPlane = 50;
+    level->farPlane = 2000;
+    level->SetPosition(Vector3(30, 40, 200));
+    level->orientation = Quaternion::FromAxisAngle(Vector3(0, 1, 0), 0.3f).Multiply(
+        Quaternion::FromAxisAngle(Vector3(1, 0, 0), -0.2f));
+    struct Case {
+        const char* name;
+        Camera* camera;
+        Vector3 point;
+        float size;  // half the marker's side, world units
+    } cases[] = {
+        {"perspective", level, Vector3(-20, 10, -60), 1.0f},
+        {"perspective, off-centre", level, Vector3(-90, 70, -150), 1.5f},
+        {"orthographic", pixelCamera, Vector3(123, 321, 40), 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BeginFrame(c.camera);
+        // The marker faces the camera: its corners lie along the camera's axes.
+        Vector3 right = c.camera->GetXAxis() * c.size, up = c.camera->GetYAxis() * c.size;
+        Vector3 p = c.point;
+        DrawQuad(p.Subtract(right).Subtract(up), p.Add(right).Subtract(up), p.Add(right).Add(up),
+                 p.Subtract(right).Add(up), c.camera->GetZAxis(), Red);
+        EndFrame();
+        Vector2 expected = cameras->Project(c.camera, c.point);
+        float x = 0, y = 0;
+        ASSERT_TRUE(FindMarker(x, y));
+        EXPECT_NEAR(x, expected.x, 1.0f);
+        EXPECT_NEAR(y, expected.y, 1.0f);
+    }
+}
+
+TEST_F(RenderSystemPixelTest, CullModesDropTheRightWinding) {
+    struct Case {
+        uint32_t cull;
+        bool counterClockwiseDrawn, clockwiseDrawn;
+    } cases[] = {{CullModeNone, true, true},
+                 {CullModeClockwise, true, false},
+                 {CullModeCounterClockwise, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cull);
+        BeginFrame(pixelCamera);
+        renderSystem->SetCullMode(c.cull);
+        DrawRect(100, 100, 200, 200, 0, Red);  // counter-clockwise on screen
+        DrawQuad(Vector3(300, 100, 0), Vector3(300, 200, 0), Vector3(400, 200, 0), Vector3(400, 100, 0),
+                 Vector3(0, 0, 1), Red);  // clockwise
+        EndFrame();
+        Image frame;
+        Capture(frame);
+        EXPECT_EQ(NearRgb(PixelOf(frame, 150, 150), Rgb{255, 0, 0}) == true, c.counterClockwiseDrawn);
+        EXPECT_EQ(NearRgb(PixelOf(frame, 350, 150), Rgb{255, 0, 0}) == true, c.clockwiseDrawn);
+    }
+}
+
+TEST_F(RenderSystemPixelTest, BlendPairsMixTheQuadWithTheBackground) {
+    struct Case {
+        uint32_t source, destination;
+        Rgb expected;
+    } cases[] = {
+        {BlendFactorSourceAlpha, BlendFactorInvSourceAlpha, {128, 0, 127}},
+        {BlendFactorOne, BlendFactorOne, {255, 0, 255}},
+        {BlendFactorZero, BlendFactorSourceColor, {0, 0, 0}},
+        {BlendFactorDestColor, BlendFactorZero, {0, 0, 0}},
+        {BlendFactorInvDestColor, BlendFactorOne, {255, 0, 255}},
+        {BlendFactorOne, BlendFactorZero, {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source * 100 + c.destination);
+        BeginFrame(pixelCamera);
+        renderSystem->SetAlphaBlend(true);
+        renderSystem->SetBlend(c.source, c.destination);
+        DrawRect(100, 100, 200, 200, 0, 0x80FF0000);
+        renderSystem->SetAlphaBlend(false);
+        DrawRect(300, 100, 400, 200, 0, 0x80FF0000);
+        EndFrame();
+        Image frame;
+        Capture(frame);
+        EXPECT_TRUE(NearRgb(PixelOf(frame, 150, 150), c.expected, 4));
+        EXPECT_TRUE(NearRgb(PixelOf(frame, 350, 150), Rgb{255, 0, 0}));
+    }
+}
+
+TEST_F(RenderSystemPixelTest, DepthTestAndDepthWrite) {
+    // Through the pixel camera, a larger z is nearer.
+    BeginFrame(pixelCamera);
+    renderSystem->SetZ(true);
+    DrawRect(100, 100, 200, 200, 100, Green);
+    DrawRect(100, 100, 200, 200, -100, Red);
+    renderSystem->SetZ(false);
+    DrawRect(300, 100, 400, 200, 100, Green);
+    DrawRect(300, 100, 400, 200, -100, Red);
+    // Without depth writes the nearer quad leaves nothing to test against.
+    renderSystem->SetZ(true);
+    renderSystem->SetZWrite(false);
+    DrawRect(100, 250, 200, 350, 100, Green);
+    renderSystem->SetZWrite(true);
+    DrawRect(100, 250, 200, 350, -100, Red);
+    EndFrame();
+    ExpectPixels({{150, 150, {0, 255, 0}}, {350, 150, {255, 0, 0}}, {150, 300, {255, 0, 0}}});
+
+    // A frame that ends with depth writes off still gets its depth cleared
+    // at the next frame.
+    BeginFrame(pixelCamera);
+    DrawRect(100, 100, 200, 200, 100, Green);
+    renderSystem->SetZWrite(false);
+    EndFrame();
+    BeginFrame(pixelCamera);
+    renderSystem->SetZWrite(true);
+    DrawRect(100, 100, 200, 200, -100, Red);
+    EndFrame();
+    EXPECT_TRUE(NearRgb(Pixel(150, 150), Rgb{255, 0, 0}));
     EXPECT_FALSE(LogHas(log, "Direct3D Subsystem ("));
+}
+
+TEST_F(RenderSystemPixelTest, StencilDrawsEachPixelOnceUntilCleared) {
+    ASSERT_TRUE(renderSystem->HasStencil());
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        BeginFrame(pixelCamera);
+        renderSystem->SetStencil(true);
+        DrawRect(100, 100, 200, 200, 0, Red);
+        DrawRect(150, 100, 250, 200, 0, Green);
+        renderSystem->SetStencil(false);
+        DrawRect(300, 100, 400, 200, 0, Red);
+        DrawRect(350, 100, 450, 200, 0, Green);
+        EndFrame();
+        ExpectPixels({{175, 150, {255, 0, 0}}, {225, 150, {0, 255, 0}}, {375, 150, {0, 255, 0}}});
+    }
+}
+
+TEST_F(RenderSystemPixelTest, PointLightLightsTheFaceTurnedTowardsIt) {
+    Light* light = lights->CreateLight();
+    light->type = Light::Point;
+    light->position = Vector3(320, 240, 300);
+    light->ambient = Vector4(0, 0, 0, 1);
+    light->diffuse = Vector4(1, 1, 1, 1);
+    BeginFrame(pixelCamera);
+    lights->Apply(1);
+    DrawQuad(Vector3(100, 100, 0), Vector3(200, 100, 0), Vector3(200, 200, 0), Vector3(100, 200, 0),
+             Vector3(0, 0, 1), White);
+    DrawQuad(Vector3(300, 100, 0), Vector3(400, 100, 0), Vector3(400, 200, 0), Vector3(300, 200, 0),
+             Vector3(0, 0, -1), White);
+    lights->Apply(0);
+    EndFrame();
+    Image frame;
+    Capture(frame);
+    // Facing: lit by the cosine of the angle to the light (well above half).
+    Rgb facing = PixelOf(frame, 150, 150);
+    EXPECT_GT(facing.r, 150);
+    EXPECT_TRUE(NearRgb(facing, Rgb{facing.r, facing.r, facing.r}, 2));
+    EXPECT_TRUE(NearRgb(PixelOf(frame, 350, 150), Rgb{0, 0, 0}, 2));
+    // Lighting off: the vertex colour as it stands.
+    BeginFrame(pixelCamera);
+    DrawRect(100, 100, 200, 200, 0, 0xFF808080);
+    EndFrame();
+    EXPECT_TRUE(NearRgb(Pixel(150, 150), Rgb{128, 128, 128}, 2));
+}
+
+TEST_F(RenderSystemPixelTest, DirectionalLightShinesAlongItsDirection) {
+    Light* light = lights->CreateLight();
+    light->type = Light::Directional;
+    light->ambient = Vector4(0, 0, 0, 1);
+    struct Case {
+        Vector3 direction;
+        bool lit;
+    } cases[] = {{Vector3(0, 0, -1), true}, {Vector3(0, 0, 1), false}, {Vector3(0.6f, 0, -0.8f), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction.z);
+        light->direction = c.direction;
+        BeginFrame(pixelCamera);
+        lights->Apply(1);
+        DrawRect(100, 100, 200, 200, 0, White);
+        lights->Apply(0);
+        EndFrame();
+        Rgb p = Pixel(150, 150);
+        if (c.lit)
+            EXPECT_NEAR(p.g, int(-c.direction.z * 255), 4);
+        else
+            EXPECT_TRUE(NearRgb(p, Rgb{0, 0, 0}, 2));
+    }
+    // The scene's ambient colour lights every face.
+    lights->SetAmbientColor(Vector4(0.5f, 0.5f, 0.5f, 1));
+    light->enabled = 0;
+    BeginFrame(pixelCamera);
+    lights->Apply(1);
+    DrawRect(100, 100, 200, 200, 0, White);
+    lights->Apply(0);
+    EndFrame();
+    EXPECT_TRUE(NearRgb(Pixel(150, 150), Rgb{128, 128, 128}, 3));
+}
+
+TEST_F(RenderSystemPixelTest, FullResetRemakesTheContextAndDrawingGoesOn) {
+    BeginFrame(pixelCamera);
+    DrawRect(100, 100, 200, 200, 0, Red);
+    EndFrame();
+    EXPECT_TRUE(NearRgb(Pixel(150, 150), Rgb{255, 0, 0}));
+
+    config.videoMode = "800x600x32";
+    renderSystem->CheckVideoMode();
+    ASSERT_TRUE(renderSystem->IsResetNeeded());
+    renderSystem->ResetDevice(3);
+    EXPECT_FALSE(renderSystem->IsResetNeeded());
+    EXPECT_FALSE(LogHas(log, "Direct3D Subsystem ("));
+    EXPECT_FALSE(LogHas(log, "PROGRAM ABORTING"));
+    EXPECT_EQ(window->GetWidth(), 800u);
+
+    pixelCamera->orthographicWidth = 800;
+    pixelCamera->orthographicHeight = 600;
+    BeginFrame(pixelCamera);
+    DrawRect(600, 400, 700, 500, 0, Green);
+    EndFrame();
+    Image frame;
+    Capture(frame);
+    ASSERT_EQ(frame.GetWidth(), 800u);
+    EXPECT_TRUE(NearRgb(PixelOf(frame, 650, 450), Rgb{0, 255, 0}));
+    EXPECT_TRUE(NearRgb(PixelOf(frame, 150, 150), Background));
+}
+
+TEST_F(RenderSystemPixelTest, LostSceneIsRestoredAndDrawn) {
+    Platform::D3D7::GetGLDriver().FailNextBeginScene(Platform::D3D7::ErrorSurfaceLost);
+    BeginFrame(pixelCamera);
+    DrawRect(100, 100, 200, 200, 0, Red);
+    EndFrame();
+    EXPECT_TRUE(NearRgb(Pixel(150, 150), Rgb{255, 0, 0}));
+    EXPECT_FALSE(LogHas(log, "Direct3D Subsystem ("));
+
+    Platform::D3D7::GetGLDriver().InjectCooperativeResult(Platform::D3D7::ErrorNoExclusiveMode, 1);
+    renderSystem->Refresh();
+    EXPECT_FALSE(renderSystem->IsDeviceReady());
+    renderSystem->Refresh();
+    EXPECT_TRUE(renderSystem->IsDeviceReady());
+}
+
+TEST_F(RenderSystemGLTest, FailingHardwareDeviceFallsBackToSoftwareAndDraws) {
+    Platform::D3D7::GetGLDriver().FailCreateDevice(Platform::D3D7::TnLHalDeviceGuid, true);
+    MakeRenderSystem();
+    EXPECT_FALSE(static_cast<DeviceInfo_D3D7*>(renderSystem->GetCurrentAdapter()->currentDevice)->hardware);
+    EXPECT_TRUE(LogHas(log, "Switching to the software rasterizer"));
+    renderSystem->SetClearColor(Vector4(0, 1, 0, 1));
+    renderSystem->BeginScene();
+    renderSystem->EndScene();
+    renderSystem->SwapBuffers();
+    EXPECT_TRUE(NearRgb(Pixel(10, 10), Rgb{0, 255, 0}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The render system over the recording backend: the state cache, the device
-// and mode choice, the depth-buffer search, the loss paths and the log lines,
-// checked against the device calls the backend records.
+// and mode choice and the depth-buffer search, checked against the device
+// calls the backend records.
 
 #include <gtest/gtest.h>
 
@@ -11,60 +11,12 @@
 
 #include "engine/Error.h"
 #include "engine/render/Image.h"
-#include "platform/D3D7_Recording.h"
 #include "tests/engine/render/RenderSystemFixture.h"
 
 namespace {
 
 using namespace RenderTest;
 namespace D3D7 = Platform::D3D7;
-
-// Opens the cache's force flag to the tests.
-class ForcedRenderSystem : public RenderSystem_D3D7 {
-public:
-    using RenderSystem_D3D7::RenderSystem_D3D7;
-    void SetForce(bool on) { force = on; }
-};
-
-class RenderSystemRecordingTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        D3D7::InstallDriver(&driver);
-        config.videoMode = "800x600x32";
-        config.fullscreen = 0;
-        config.vsync = 0;
-    }
-    void TearDown() override {
-        renderSystem.reset();
-        D3D7::InstallDriver(nullptr);
-    }
-
-    void Make(bool stencil = true) {
-        renderSystem = std::make_unique<ForcedRenderSystem>(&log, &config, nullptr, stencil, false);
-    }
-    // The construction's fatal text, or "" when it succeeded.
-    std::string MakeFails(bool stencil = true) {
-        try {
-            Make(stencil);
-        } catch (const FatalError& error) {
-            return error.GetMessage();
-        }
-        return "";
-    }
-
-    D3D7::RecordingDriver::Adapter& Primary() { return driver.adapters[0]; }
-    const ModeInfo& CurrentMode() const { return *renderSystem->GetCurrentAdapter()->currentDevice->currentMode; }
-    std::string CurrentDeviceName() const {
-        return static_cast<DeviceInfo_D3D7*>(renderSystem->GetCurrentAdapter()->currentDevice)->name;
-    }
-
-    D3D7::RecordingDriver driver;
-    TestSupport::TempDir dir;
-    MessageManager log{"Test", false, false, "", ""};
-    FileManager files{&log, dir.Path(), "data"};
-    Config config{&log, &files, dir.Path(), "test", false, "", false, false};
-    std::unique_ptr<ForcedRenderSystem> renderSystem;
-};
 
 Matrix4 Translated(float x) {
     Matrix4 m;

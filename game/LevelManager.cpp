@@ -1,0 +1,76 @@
+#include "game/LevelManager.h"
+
+#include "engine/Error.h"
+#include "engine/FileManager.h"
+#include "engine/FileTextual.h"
+#include "engine/StringUtils.h"
+
+#include <cmath>
+
+namespace Quillmoor {
+
+using namespace Brassmoth;
+
+LevelManager::LevelManager(Engine* engine) : LevelManagerBase(engine) {
+    Load();
+}
+
+LevelManager::LevelManager(MessageManager* log, FileManager* files) : LevelManagerBase(log, files) {
+    Load();
+}
+
+std::string LevelManager::GetLevelFileName(std::uint32_t stage) const {
+    return "stage" + UnsignedToText(stage) + ".ini";
+}
+
+std::unique_ptr<GameFramework::StageEntry> LevelManager::CreateStage() {
+    return std::make_unique<StageEntry>();
+}
+
+std::unique_ptr<GameFramework::LevelEntry> LevelManager::CreateLevel() {
+    return std::make_unique<LevelEntry>();
+}
+
+void LevelManager::ReadLevel(GameFramework::LevelEntry& entry, FileTextual& file) {
+    LevelEntry& level = static_cast<LevelEntry&>(entry);
+    level.boardName = ReadRequiredWord(file);
+    std::int32_t itemKinds = ReadRequiredInt(file);
+    level.cameraName = level.boardName + "_camera";
+    level.environmentName = ReadRequiredWord(file);
+    float energyFactor = ReadRequiredFloat(file);
+    // No kinds would leave the item pool nothing to choose from, more than
+    // the five item materials would reach past them; a negative or infinite
+    // factor would make the level's energy meaningless.
+    if (itemKinds < 1 || itemKinds > MaximumItemKinds || !std::isfinite(energyFactor) || energyFactor < 0.0f)
+        throw FormatError();
+    level.itemKinds = static_cast<std::uint32_t>(itemKinds);
+    level.energyFactor = energyFactor;
+    level.progressValue = ReadProgressValue(level.boardName);
+}
+
+std::uint32_t LevelManager::ReadProgressValue(const std::string& boardName) const {
+    std::string name = "data\\boards\\" + boardName + ".ini";
+    std::unique_ptr<FileTextual> board(files->OpenTextual(name, FileTextual::ModeRead, TextEncoding::Ansi));
+    std::string word;
+    if (!board->ReadWord(word, false))
+        throw FileError("Incorrect \"" + name + "\" file format");
+    return static_cast<std::uint32_t>(TextToInt(word));
+}
+
+LevelEntry* LevelManager::GetGameLevel(std::uint32_t stage, std::uint32_t level) const {
+    return static_cast<LevelEntry*>(GetLevel(stage, level));
+}
+
+std::uint32_t LevelManager::GetStageProgress(std::uint32_t stage) const {
+    std::uint32_t count = GetLevelCount(stage);
+    return count == 0 ? 0 : GetStageProgress(stage, count - 1);
+}
+
+std::uint32_t LevelManager::GetStageProgress(std::uint32_t stage, std::uint32_t lastLevel) const {
+    std::uint32_t sum = 0;
+    for (std::uint32_t level = 0; level <= lastLevel && level < GetLevelCount(stage); ++level)
+        sum += GetGameLevel(stage, level)->progressValue;
+    return sum;
+}
+
+}  // namespace Quillmoor
