@@ -220,3 +220,33 @@ TEST_F(GUIPixelTest, ATexturedWindowCoversItsRectangle)
             << p.x << ", " << p.y << ": " << Text(PixelOf(image, p.x, p.y));
     EXPECT_EQ(scene.ErrorCount(), 0);
 }
+TEST_F(GUIPixelTest, PrintedTextLiesWhereTheLayoutPutsIt)
+{
+    WritePicture("ui\\white.bmp", Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    scene.dir.Write("data/ui/fonts/block.fnt",
+                    GUIFixtures::FontFile({{u'A', {0.0f, 0.0f, 1.0f, 1.0f, 1.0f}}, {u'B', {0.0f, 0.0f, 1.0f, 1.0f, 0.5f}}}));
+    GUIFont* font = gui.GetFontManager()->LoadFont(0, ShaderDescriptor(false, "ui\\white.bmp", "", true),
+                                                   "data\\ui\\fonts\\block.fnt");
+    font->size = 20.0f;
+    GUIWindow* window = gui.CreateWindowFromModel(1, Vector2(100.0f, 100.0f), Vector2(300.0f, 50.0f), nullptr, nullptr);
+    // "A A" from (110, 110): A over x 110-130, a space to 150, A over 150-170.
+    // "BA" right-aligned at the top: a line 30 wide and 20 high ending at
+    // (400, 150): B over x 370-380, A over 380-400, y 130-150.
+    window->PrintText(0, 0, Vector2(10.0f, 10.0f), Vector4(1.0f, 0.0f, 0.0f, 1.0f), u"A A");
+    window->PrintText(8 | 16, 0, Vector2(), Vector4(0.0f, 0.0f, 1.0f, 1.0f), u"BA");
+    Image image;
+    Frame(image);
+    const Rgb red{255, 0, 0}, blue{0, 0, 255}, black{0, 0, 0};
+    struct Probe {
+        std::uint32_t x, y;
+        Rgb expected;
+    } probes[] = {
+        {113, 113, red},   {127, 127, red},   {140, 120, black}, {153, 113, red},   {167, 127, red},
+        {173, 120, black}, {120, 133, black}, {120, 107, black}, {375, 140, blue},  {392, 133, blue},
+        {367, 125, black}, {385, 127, black}, {403, 140, black},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(PixelOf(image, p.x, p.y), p.expected))
+            << p.x << ", " << p.y << ": " << Text(PixelOf(image, p.x, p.y));
+    EXPECT_EQ(scene.ErrorCount(), 0);
+}
