@@ -157,6 +157,20 @@ TEST_F(AviWriterTest, RefusesMismatchedFramesAndLateFormats) {
     TestSupport::ExpectUncompressedMovie(avi, 2, 2, Fps, 1);
 }
 
+TEST(AviWriterFailures, FailedWritesAreReported) {
+    // Every write to this device fails for want of space.
+    AviWriter writer;
+    ASSERT_TRUE(writer.Open("/dev/full"));
+    writer.SetStream(Stream(2, 2));
+    std::string header = BitmapHeader(2, 2);
+    ASSERT_TRUE(writer.SetFormat(header.data(), header.size()));
+    std::string frame = FrameBytes(2, 2, 0);
+    EXPECT_FALSE(writer.WriteFrame(frame.data(), frame.size()));
+    EXPECT_EQ(writer.GetFrameCount(), 0u);
+    EXPECT_FALSE(writer.Close());
+    EXPECT_FALSE(writer.IsOpen());
+}
+
 TEST_F(AviWriterTest, FileWithoutFormatIsRemoved) {
     AviWriter writer;
     ASSERT_TRUE(writer.Open(path));

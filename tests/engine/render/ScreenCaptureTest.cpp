@@ -309,13 +309,22 @@ TEST_F(ScreenCaptureTest, FailedFirstGrabEndsTheStartCleanly) {
 TEST_F(ScreenCaptureTest, ResizeDuringRecordingStopsWithTheFramesSoFar) {
     Frame({"sc_start_movie_record"});
     Frame();
-    ScriptPicture(Width + 2, Height);
+    ScriptPicture(Width + 2, Height);  // the picture grew
     Frame();
     EXPECT_FALSE(capture->IsRecording());
     EXPECT_EQ(Count("Error: Failed to print image from screen!"), 1);
     EXPECT_EQ(Count("AVI record finished"), 1);
     EXPECT_EQ(Count("Failed to write to avi stream"), 0);
     TestSupport::ExpectUncompressedMovie(Movie("movie000.avi"), Width, Height, 33, 2);
+}
+
+TEST_F(ScreenCaptureTest, WindowModeChangeDuringRecordingStopsIt) {
+    Frame({"sc_start_movie_record"});
+    window->SetMode(Width, Height + 4, false, 1280, 1024);  // the picture keeps its old size
+    Frame();
+    EXPECT_FALSE(capture->IsRecording());
+    EXPECT_EQ(Count("Error: Failed to print image from screen!"), 1);
+    TestSupport::ExpectUncompressedMovie(Movie("movie000.avi"), Width, Height, 33, 1);
 }
 
 TEST_F(ScreenCaptureTest, SizeLimitStopsWithTheWriteFailure) {
