@@ -40,6 +40,10 @@ inline std::string Utf16(const std::u16string& text, bool bigEndian) {
     return bytes;
 }
 
+// A file of the system's versioned kinds: the 13-byte header (true length,
+// magic, version), then the body.
+std::string Versioned(const std::string& magic, std::uint32_t version, const std::string& body);
+
 // The input as a file read from memory, as a file inside a pack is.
 std::unique_ptr<Brassmoth::FileBinary> MemoryFile(const std::string& path, const std::uint8_t* data,
                                                   std::size_t size);
@@ -52,6 +56,8 @@ struct DataFolder {
     Brassmoth::MessageManager log{"Fuzz", false, false, "", ""};
     Brassmoth::FileManager files{&log, folder.Path(), ""};
 
+    // "root/user": the user data folder of the player data targets.
+    std::string UserDirectory() const { return folder.File("user"); }
     // Writes the input as root/relative ('/' separators) and drops the log's
     // kept lines, which would otherwise grow with every input.
     void Write(const std::string& relative, const std::uint8_t* data, std::size_t size);

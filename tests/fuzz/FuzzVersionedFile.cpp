@@ -9,13 +9,7 @@
 using TestSupport::CountedText;
 using TestSupport::U32;
 
-namespace {
-
-std::string Versioned(const std::string& magic, std::uint32_t version, const std::string& body) {
-    return U32(static_cast<std::uint32_t>(13 + body.size())) + magic + U32(version) + body;
-}
-
-}  // namespace
+using FuzzSupport::Versioned;
 
 std::vector<std::string> FuzzSupport::Seeds() {
     return {
