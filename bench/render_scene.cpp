@@ -14,6 +14,7 @@
 #include "engine/EngineSettings.h"
 #include "engine/Error.h"
 #include "engine/Matrix4.h"
+#include "engine/Random.h"
 #include "engine/Vector3.h"
 #include "engine/Vector4.h"
 #include "engine/render/Camera.h"
@@ -240,6 +241,7 @@ int Run(const SceneBench::RunOptions& options)
     settings.fullscreen = false;
     settings.centerWindow = true;
     auto engine = std::make_unique<Engine>(settings);
+    SetRandomSeed(12345);  // the same particle places in every run
 
     Camera* camera = engine->GetCameraManager()->GetDefaultCamera();
     camera->SetPosition(Vector3(scene.eye[0], scene.eye[1], scene.eye[2]));
