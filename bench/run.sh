@@ -89,3 +89,4 @@ for lp in "${threads[@]}"; do
     done
   done
 done
+echo "sweep time: $((SECONDS / 60)) min $((SECONDS % 60)) s"
