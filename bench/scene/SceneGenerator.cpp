@@ -155,9 +155,12 @@ Scene GenerateScene(const SceneParameters& parameters)
     }
 
     if (parameters.mirrorZ) {
-        // Mirroring reverses every triangle's apparent winding, so the
-        // counter-clockwise fronts become the clockwise fronts of a
-        // left-handed renderer without touching the indices.
+        // The mirrored scene seen by the left-handed renderer projects to
+        // the same picture, so every front face still turns counter-clockwise
+        // on the screen; a left-handed renderer's fronts turn clockwise, so
+        // every triangle is wound the other way as well.
+        for (size_t t = 0; t + 2 < scene.mesh.indices.size(); t += 3)
+            std::swap(scene.mesh.indices[t + 1], scene.mesh.indices[t + 2]);
         for (MeshVertex& v : scene.mesh.vertices) {
             v.position[2] = -v.position[2];
             v.normal[2] = -v.normal[2];
