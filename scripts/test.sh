@@ -18,6 +18,10 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_retu
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LIBGL_ALWAYS_SOFTWARE=1
+# Mesa's software renderer draws on the test's own thread: ctest already runs
+# one test per core, and the renderer's worker threads, still winding down when
+# a test ends, can crash LeakSanitizer's exit-time scan.
+export LP_NUM_THREADS=0
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 cd "$build"
