@@ -156,14 +156,8 @@ TEST(GUICursorMapping, SystemCursorPixelsMapToTheVirtualScreen)
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelOf(const Image& image, std::uint32_t x, std::uint32_t y) {
-    const std::uint8_t* p = image.GetData() + (std::size_t(y) * image.GetWidth() + x) * image.GetBytesPerPixel();
-    return Rgb{p[2], p[1], p[0]};
-}
+using Rgb = SceneTest::Scene::Rgb;
+using SceneTest::Scene;
 
 bool Near(const Rgb& a, const Rgb& b, int tolerance = 8) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
@@ -189,7 +183,7 @@ protected:
     {
         scene.renderSystem->SetClearColor(Vector4(0.0f, 0.0f, 0.0f, 1.0f));
         scene.Frame();
-        scene.Capture(image);
+        scene.renderSystem->CaptureScreen(image);
     }
 
     GUIScene scene{nullptr};
@@ -216,8 +210,8 @@ TEST_F(GUIPixelTest, ATexturedWindowCoversItsRectangle)
         {303, 150, black}, {200, 97, black},  {200, 203, black}, {10, 10, black},
     };
     for (const Probe& p : probes)
-        EXPECT_TRUE(Near(PixelOf(image, p.x, p.y), p.expected))
-            << p.x << ", " << p.y << ": " << Text(PixelOf(image, p.x, p.y));
+        EXPECT_TRUE(Near(Scene::PixelOf(image, p.x, p.y), p.expected))
+            << p.x << ", " << p.y << ": " << Text(Scene::PixelOf(image, p.x, p.y));
     EXPECT_EQ(scene.ErrorCount(), 0);
 }
 TEST_F(GUIPixelTest, PrintedTextLiesWhereTheLayoutPutsIt)
@@ -246,7 +240,7 @@ TEST_F(GUIPixelTest, PrintedTextLiesWhereTheLayoutPutsIt)
         {367, 125, black}, {385, 127, black}, {403, 140, black},
     };
     for (const Probe& p : probes)
-        EXPECT_TRUE(Near(PixelOf(image, p.x, p.y), p.expected))
-            << p.x << ", " << p.y << ": " << Text(PixelOf(image, p.x, p.y));
+        EXPECT_TRUE(Near(Scene::PixelOf(image, p.x, p.y), p.expected))
+            << p.x << ", " << p.y << ": " << Text(Scene::PixelOf(image, p.x, p.y));
     EXPECT_EQ(scene.ErrorCount(), 0);
 }

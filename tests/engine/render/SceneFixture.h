@@ -5,7 +5,7 @@
 // groups, particle systems), over either the recording backend of the
 // Direct3D 7 layer (the draw trace, no pixels) or the GL backend (pixels read
 // back from the presented frame). Frame() runs the managers in the engine's
-// per-frame order.
+// per-frame order. The GUI tests' scene adds input and the GUI on top.
 
 #include "engine/Config.h"
 #include "engine/Error.h"
@@ -25,7 +25,9 @@
 #include "platform/Clock.h"
 #include "platform/D3D7.h"
 #include "platform/D3D7_Recording.h"
+#include "platform/Input.h"
 #include "platform/Window.h"
+#include "platform/WindowTestHooks.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -47,20 +49,23 @@ public:
     static constexpr std::uint32_t Height = 480;
 
     // driver null: the GL backend on a real window.
-    explicit Scene(Platform::D3D7::Driver* driver, bool stencil = true) {
+    explicit Scene(Platform::D3D7::Driver* driver, bool stencil = true, std::uint32_t width = Width,
+                   std::uint32_t height = Height) {
         Platform::D3D7::InstallDriver(driver);
         Platform::SetWindowsOpenGLCapable(driver == nullptr);
+        Platform::ResetInput();
+        Platform::ResetKeyState();
         clock->SetTimerPeriodsAvailable(false);
         timers = std::make_unique<TimerManager>();
         timers->Update();
-        config.videoMode = "640x480x32";
+        config.videoMode = std::to_string(width) + "x" + std::to_string(height) + "x32";
         config.fullscreen = 0;
         config.vsync = 0;
         // A loaded virtual display now and then refuses a window: try again.
         for (int attempt = 0; window == nullptr; ++attempt) {
             try {
-                window = std::make_unique<Window>(&log, &config, "Scene test", Platform::NoWindow, 0, false, Width,
-                                                  Height, false, true, WindowPosition{});
+                window = std::make_unique<Window>(&log, &config, "Scene test", Platform::NoWindow, 0, false, width,
+                                                  height, false, true, WindowPosition{});
             } catch (const FatalError&) {
                 if (attempt == 4)
                     throw;
@@ -91,6 +96,8 @@ public:
         cameras.reset();
         renderSystem.reset();
         window.reset();
+        Platform::ResetInput();
+        Platform::ResetKeyState();
         Platform::SetWindowsOpenGLCapable(true);
         Platform::D3D7::InstallDriver(nullptr);
     }
