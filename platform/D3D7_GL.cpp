@@ -508,8 +508,11 @@ Result GLDirectDraw::Present(GLuint framebuffer, uint32_t width, uint32_t height
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Only a letterboxed picture leaves borders to blacken.
+    if (r.left > 0 || r.top > 0 || r.right < drawableWidth || r.bottom < drawableHeight) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     // The rectangle counts from the top; GL's window origin is bottom-left.
     GLint x0 = r.left, x1 = r.right;
     GLint y0 = drawableHeight - r.bottom, y1 = drawableHeight - r.top;
