@@ -17,6 +17,7 @@
 #include "engine/FileManager.h"
 #include "engine/MessageManager.h"
 #include "engine/Window.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/RenderSystem_D3D7.h"
@@ -100,18 +101,34 @@ protected:
         return PixelOf(image, x, y);
     }
 
+    // An orthographic camera over the whole back buffer whose world units are
+    // pixels: x right, y up from the bottom-left corner.
+    std::unique_ptr<Camera> MakePixelCamera() {
+        std::unique_ptr<Camera> camera(renderSystem->CreateCamera(1));
+        camera->orthographicWidth = float(Width);
+        camera->orthographicHeight = float(Height);
+        camera->nearPlane = 500;
+        camera->farPlane = -500;
+        camera->Update();
+        return camera;
+    }
+
     // A quad of coloured vertices with the corners and normal given, counter-
-    // clockwise seen from the side the normal points to.
+    // clockwise seen from the side the normal points to, textured from (0, 0)
+    // at a to (1, 1) at c.
     void DrawQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& normal,
                   uint32_t argb) {
         std::unique_ptr<VertexBuffer> vertices(renderSystem->CreateVertexBuffer(true, VertexFormatColorVertex, 4));
         std::unique_ptr<IndexBuffer> indices(renderSystem->CreateIndexBuffer(true, 6));
         ColorVertex* v = vertices->LockColorVertices(0, 4);
         const Vector3 corners[4] = {a, b, c, d};
+        const float u[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
         for (int i = 0; i < 4; ++i) {
             v[i].position = corners[i];
             v[i].normal = normal;
             v[i].color = argb;
+            v[i].u = u[i];
+            v[i].v = vs[i];
         }
         vertices->Unlock();
         const uint32_t order[6] = {0, 1, 2, 0, 2, 3};

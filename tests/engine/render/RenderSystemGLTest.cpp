@@ -101,12 +101,7 @@ TEST_F(RenderSystemGLTest, ClearsDrawsAQuadAndPresents) {
     EXPECT_GE(renderSystem->GetTextureStages(), 1u);
 
     renderSystem->SetClearColor(Vector4(0.2f, 0.4f, 0.6f, 1.0f));
-    std::unique_ptr<Camera> camera(renderSystem->CreateCamera(1));
-    camera->orthographicWidth = float(Width);
-    camera->orthographicHeight = float(Height);
-    camera->nearPlane = 500;
-    camera->farPlane = -500;
-    camera->Update();
+    std::unique_ptr<Camera> camera = MakePixelCamera();
     renderSystem->BeginScene();
     camera->Apply();
     DrawRect(100, 100, 200, 150, 0, Red);

@@ -19,12 +19,7 @@ protected:
     // bottom-left corner (an orthographic camera whose units are pixels).
     void DrawFrame() {
         renderSystem->SetClearColor(Vector4(0.0f, 0.0f, 1.0f, 1.0f));
-        std::unique_ptr<Camera> camera(renderSystem->CreateCamera(1));
-        camera->orthographicWidth = float(Width);
-        camera->orthographicHeight = float(Height);
-        camera->nearPlane = 500;
-        camera->farPlane = -500;
-        camera->Update();
+        std::unique_ptr<Camera> camera = MakePixelCamera();
         renderSystem->BeginScene();
         camera->Apply();
         DrawRect(100, 100, 200, 150, 0, 0xFFFF0000);

@@ -34,12 +34,7 @@ protected:
         MakeRenderSystem();
         ASSERT_TRUE(renderSystem->IsDeviceReady());
         shaders = std::make_unique<ShaderManager>(&log, &files, &timers, &config, renderSystem.get());
-        camera.reset(renderSystem->CreateCamera(1));
-        camera->orthographicWidth = float(Width);
-        camera->orthographicHeight = float(Height);
-        camera->nearPlane = 500;
-        camera->farPlane = -500;
-        camera->Update();
+        camera = MakePixelCamera();
     }
 
     TextureManager* Textures() { return shaders->GetTextureManager(); }
@@ -70,21 +65,7 @@ protected:
     void DrawTexturedFrame(float x0, float y0, float x1, float y1) {
         renderSystem->BeginScene();
         camera->Apply();
-        std::unique_ptr<VertexBuffer> vertices(renderSystem->CreateVertexBuffer(true, VertexFormatColorVertex, 4));
-        std::unique_ptr<IndexBuffer> indices(renderSystem->CreateIndexBuffer(true, 6));
-        ColorVertex* v = vertices->LockColorVertices(0, 4);
-        const float corners[4][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
-        for (int i = 0; i < 4; ++i) {
-            v[i].position = Vector3(corners[i][0], corners[i][1], 0);
-            v[i].normal = Vector3(0, 0, 1);
-            v[i].color = 0xFFFFFFFF;
-            v[i].u = corners[i][2];
-            v[i].v = corners[i][3];
-        }
-        vertices->Unlock();
-        const uint32_t order[6] = {0, 1, 2, 0, 2, 3};
-        indices->SetIndices(0, 6, order);
-        renderSystem->DrawIndexedPrimitive(false, indices.get(), vertices.get(), 2);
+        DrawRect(x0, y0, x1, y1, 0, 0xFFFFFFFF);
         renderSystem->EndScene();
         renderSystem->SwapBuffers();
     }
