@@ -54,7 +54,7 @@ void MixOneSecond(benchmark::State& state)
         benchmark::DoNotOptimize(backend.Pull(22050));
     state.SetLabel("one second of output");
 }
-BENCHMARK(MixOneSecond)->Arg(1)->Arg(8)->Arg(32);
+BENCHMARK(MixOneSecond)->Arg(1)->Arg(8)->Arg(16)->Arg(32);
 
 std::string U32(uint32_t value)
 {
