@@ -23,10 +23,10 @@ AudioFormat OutputFormat()
 {
     AudioFormat format;
     format.channels = AudioMixer::OutputChannels;
-    format.samplesPerSecond = AudioMixer::OutputRate;
+    format.samplesPerSecond = AudioMixer::DefaultOutputRate;
     format.bitsPerSample = 16;
     format.blockAlign = 4;
-    format.averageBytesPerSecond = AudioMixer::OutputRate * 4;
+    format.averageBytesPerSecond = AudioMixer::DefaultOutputRate * 4;
     return format;
 }
 

@@ -25,6 +25,7 @@ bool PulledAudioBackend::Open(const std::shared_ptr<AudioMixer>& opened)
     if (mixer)
         return false;
     mixer = opened;
+    mixer->SetOutputRate(outputRate);
     return true;
 }
 

@@ -4,10 +4,11 @@
 // closed when it is deleted; while open it pulls the mixer's output, on the
 // backend's own thread or, for the pulled backend, when the caller asks.
 //
-// Two backends: SDL's audio output (the default; SDL converts from the
-// mixer's 22050 Hz, 2-channel, 16-bit output to the device) and a pulled
-// backend with no device at all, which tests use to read the mix
-// deterministically and to make a named step of the device fail.
+// Two backends: SDL's audio output (the default) and a pulled backend with no
+// device at all, which tests use to read the mix deterministically and to
+// make a named step of the device fail. Each tells the mixer the rate it
+// plays at before it pulls; the mixer then makes that rate itself, so no
+// second conversion follows its band-limited one.
 
 #include "platform/Audio.h"
 
@@ -39,24 +40,31 @@ public:
     virtual uint32_t RefusedSteps() const { return 0; }
 };
 
-// SDL's audio output. Opens and closes only SDL's audio subsystem.
+// SDL's audio output. Opens and closes only SDL's audio subsystem. Asks for
+// 22050 Hz, 2-channel, signed 16-bit and lets the device change the rate
+// (SDL_AUDIO_ALLOW_FREQUENCY_CHANGE): the mixer makes the rate obtained.
 std::unique_ptr<AudioBackend> CreateSdlAudioBackend();
 
 // No device: the caller pulls the mix. Holds one open device at a time.
 class PulledAudioBackend : public AudioBackend {
 public:
+    // outputRate: the rate of the mix pulled, in frames per second.
+    explicit PulledAudioBackend(uint32_t outputRate = 22050) : outputRate(outputRate) {}
+
     bool Open(const std::shared_ptr<AudioMixer>& mixer) override;
     void Close() override;
     uint32_t RefusedSteps() const override { return refused; }
 
     void Refuse(AudioStep step) { refused |= static_cast<uint32_t>(step); }
     bool IsOpen() const { return mixer != nullptr; }
+    uint32_t OutputRate() const { return outputRate; }
     // The next frames of the mix: interleaved left/right signed 16-bit
     // samples, 2 x frames of them; silence while no device is open.
     std::vector<int16_t> Pull(uint32_t frames);
 
 private:
     std::shared_ptr<AudioMixer> mixer;
+    uint32_t outputRate;
     uint32_t refused = 0;
 };
 

@@ -8,8 +8,9 @@ namespace Platform {
 
 namespace {
 
-// SDL's audio output. SDL converts from the mixer's format to whatever the
-// device plays. Only the audio subsystem is opened and closed here: the rest
+// SDL's audio output at the rate the device plays, which the mixer makes
+// itself (SDL would otherwise convert it a second time, filtering only at
+// the mixer's Nyquist frequency). Only the audio subsystem is opened and closed here: the rest
 // of SDL belongs to the window, which outlives the sound system.
 class SdlAudioBackend : public AudioBackend {
 public:
@@ -23,19 +24,20 @@ public:
             return false;
         mixer = opened;
         SDL_AudioSpec wanted{};
-        wanted.freq = static_cast<int>(AudioMixer::OutputRate);
+        wanted.freq = static_cast<int>(AudioMixer::DefaultOutputRate);
         wanted.format = AUDIO_S16SYS;
         wanted.channels = static_cast<Uint8>(AudioMixer::OutputChannels);
         wanted.samples = 1024;
         wanted.callback = &SdlAudioBackend::Callback;
         wanted.userdata = mixer.get();
         SDL_AudioSpec obtained{};
-        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (device == 0) {
             mixer.reset();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
+        mixer->SetOutputRate(static_cast<uint32_t>(obtained.freq));
         SDL_PauseAudioDevice(device, 0);
         return true;
     }

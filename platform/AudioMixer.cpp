@@ -1,11 +1,17 @@
 #include "platform/AudioMixer.h"
 
+#include <speex/speex_resampler.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace Platform {
 
 namespace {
+
+constexpr int ResamplerQuality = 4;
+constexpr uint32_t FeedFrames = 256;  // source frames handed to the resampler at a time
+constexpr double MaximumRatio = 256.0;
 
 // One channel of one frame as a signed 16-bit value; a mono frame answers
 // its one sample for both channels.
@@ -21,7 +27,58 @@ int32_t SampleAt(const AudioSamples& samples, uint32_t frame, uint32_t channel)
     return static_cast<int16_t>(static_cast<uint16_t>(sample[0] | (sample[1] << 8)));
 }
 
+// The rate the resampler is asked for: the voice's own, unless the ratio
+// would pass the resampler's limits.
+uint32_t ResampledRate(uint32_t rate, uint32_t outputRate)
+{
+    const double lowest = std::ceil(outputRate / MaximumRatio);
+    const double highest = std::floor(outputRate * MaximumRatio);
+    return static_cast<uint32_t>(std::clamp<double>(rate, lowest, highest));
+}
+
 }  // namespace
+
+struct AudioResampler {
+    ~AudioResampler()
+    {
+        if (state)
+            speex_resampler_destroy(state);
+    }
+
+    SpeexResamplerState* state = nullptr;
+    uint32_t rate = 0;               // the rate the filter is set for
+    bool primed = false;             // the filter stands at clockPosition
+    bool looping = false;            // the looping flag it was fed with
+    uint64_t clockPosition = 0;      // where the mixer left the voice's clock
+    int64_t feedFrame = 0;           // the next frame to feed; before 0 is silence
+    std::vector<float> input;
+    std::vector<float> output;
+};
+
+AudioVoice::AudioVoice() = default;
+AudioVoice::~AudioVoice() = default;
+
+AudioMixer::AudioMixer(uint32_t refusedSteps) : refusedSteps(refusedSteps)
+{
+    SetOutputRate(DefaultOutputRate);
+}
+
+AudioMixer::~AudioMixer() = default;
+
+void AudioMixer::SetOutputRate(uint32_t rate)
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    outputRate = rate;
+    limiterRelease = std::exp(-1.0 / (LimiterReleaseSeconds * rate));
+    for (AudioVoice* voice : voices)
+        voice->resampler.reset();
+}
+
+uint32_t AudioMixer::GetOutputRate()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return outputRate;
+}
 
 float AudioMixer::GainOf(int32_t hundredthsOfDecibel)
 {
@@ -48,48 +105,39 @@ void AudioMixer::RemoveVoice(AudioVoice* voice)
 void AudioMixer::Mix(int16_t* output, uint32_t frames)
 {
     std::lock_guard<std::mutex> guard(mutex);
-    sums.assign(size_t{frames} * OutputChannels, 0);
+    sums.assign(size_t{frames} * OutputChannels, 0.0f);
     for (AudioVoice* voice : voices) {
-        if (voice->playing)
-            MixVoice(*voice, sums.data(), frames);
+        if (!voice->playing)
+            continue;
+        if (voice->samples->FrameCount() == 0) {
+            voice->playing = false;
+            continue;
+        }
+        const uint32_t rate = voice->frequency != AudioFrequencyOriginal ? voice->frequency
+                                                                         : voice->samples->format.samplesPerSecond;
+        if (rate == outputRate)
+            CopyVoice(*voice, frames);
+        else
+            ResampleVoice(*voice, rate, frames);
     }
-    for (size_t i = 0; i < sums.size(); ++i)
-        output[i] = static_cast<int16_t>(std::clamp<int32_t>(sums[i], INT16_MIN, INT16_MAX));
+    Limit(output, frames);
 }
 
-void AudioMixer::MixVoice(AudioVoice& voice, int32_t* voiceSums, uint32_t frames)
+void AudioMixer::CopyVoice(AudioVoice& voice, uint32_t frames)
 {
+    if (voice.resampler)
+        voice.resampler->primed = false;
     const AudioSamples& samples = *voice.samples;
-    const uint32_t frameCount = samples.FrameCount();
-    if (frameCount == 0) {
-        voice.playing = false;
-        return;
-    }
-    const uint32_t rate = voice.frequency != AudioFrequencyOriginal
-                              ? voice.frequency
-                              : samples.format.samplesPerSecond;
-    const uint64_t step = (uint64_t{rate} << 32) / OutputRate;
-    const uint64_t end = uint64_t{frameCount} << 32;
-    const double gain = voice.gain;
-
+    const uint64_t end = uint64_t{samples.FrameCount()} << 32;
+    const float gain = voice.gain;
     for (uint32_t i = 0; i < frames; ++i) {
         const uint32_t index = static_cast<uint32_t>(voice.position >> 32);
-        if (gain > 0.0) {
-            uint32_t next = index + 1;
-            if (next >= frameCount)
-                next = voice.looping ? 0 : index;
-            const double fraction = static_cast<double>(voice.position & 0xFFFFFFFFu) / 4294967296.0;
-            for (uint32_t channel = 0; channel < OutputChannels; ++channel) {
-                const int32_t a = SampleAt(samples, index, channel);
-                const int32_t b = SampleAt(samples, next, channel);
-                const double value = a + (b - a) * fraction;
-                voiceSums[size_t{i} * OutputChannels + channel] +=
-                    static_cast<int32_t>(std::lround(value * gain));
-            }
+        if (gain > 0.0f) {
+            for (uint32_t channel = 0; channel < OutputChannels; ++channel)
+                sums[size_t{i} * OutputChannels + channel] += static_cast<float>(SampleAt(samples, index, channel)) * gain;
         }
-        const uint64_t advanced = voice.position + step;
-        voice.playedFrames += (advanced >> 32) - index;
-        voice.position = advanced;
+        voice.position += uint64_t{1} << 32;
+        ++voice.playedFrames;
         if (voice.position >= end) {
             if (!voice.looping) {
                 voice.playing = false;
@@ -97,6 +145,137 @@ void AudioMixer::MixVoice(AudioVoice& voice, int32_t* voiceSums, uint32_t frames
                 return;
             }
             voice.position %= end;
+        }
+    }
+}
+
+void AudioMixer::ResampleVoice(AudioVoice& voice, uint32_t rate, uint32_t frames)
+{
+    const AudioSamples& samples = *voice.samples;
+    const uint32_t frameCount = samples.FrameCount();
+    const uint32_t channels = samples.format.channels;
+
+    // The clock first: how many of the frames the voice sounds in.
+    const uint64_t start = voice.position;
+    const uint64_t step = (uint64_t{rate} << 32) / outputRate;
+    const uint64_t end = uint64_t{frameCount} << 32;
+    uint32_t sounding = frames;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const uint64_t advanced = voice.position + step;
+        voice.playedFrames += (advanced >> 32) - (voice.position >> 32);
+        voice.position = advanced;
+        if (voice.position >= end) {
+            if (!voice.looping) {
+                voice.playing = false;
+                voice.position = 0;
+                sounding = i + 1;
+                break;
+            }
+            voice.position %= end;
+        }
+    }
+
+    if (!voice.resampler)
+        voice.resampler = std::make_unique<AudioResampler>();
+    AudioResampler& resampler = *voice.resampler;
+    if (voice.gain <= 0.0f) {
+        resampler.primed = false;
+        return;
+    }
+    const uint32_t filterRate = ResampledRate(rate, outputRate);
+    if (!resampler.state) {
+        int error = 0;
+        resampler.state = speex_resampler_init(channels, filterRate, outputRate, ResamplerQuality, &error);
+        if (!resampler.state)
+            return;  // out of memory: this voice stays silent
+        resampler.rate = filterRate;
+        resampler.primed = false;
+    } else if (resampler.rate != filterRate) {
+        speex_resampler_set_rate(resampler.state, filterRate, outputRate);
+        resampler.rate = filterRate;
+    }
+
+    // Hands the resampler the frames from feedFrame on (silence before frame
+    // 0, and past the end of a voice played once; wrapped when looping)
+    // until it has made count frames into resampler.output.
+    auto produce = [&](uint32_t count) {
+        resampler.output.resize(size_t{count} * channels);
+        resampler.input.resize(size_t{FeedFrames} * channels);
+        uint32_t made = 0;
+        while (made < count) {
+            for (uint32_t i = 0; i < FeedFrames; ++i) {
+                int64_t frame = resampler.feedFrame + i;
+                bool silent = frame < 0;
+                if (!silent && voice.looping)
+                    frame %= frameCount;
+                else if (frame >= frameCount)
+                    silent = true;
+                for (uint32_t channel = 0; channel < channels; ++channel)
+                    resampler.input[size_t{i} * channels + channel] =
+                        silent ? 0.0f : static_cast<float>(SampleAt(samples, static_cast<uint32_t>(frame), channel));
+            }
+            spx_uint32_t taken = FeedFrames;
+            spx_uint32_t given = count - made;
+            speex_resampler_process_interleaved_float(resampler.state, resampler.input.data(), &taken,
+                                                      resampler.output.data() + size_t{made} * channels, &given);
+            resampler.feedFrame += taken;
+            made += given;
+            if (taken == 0 && given == 0) {
+                std::fill(resampler.output.begin() + size_t{made} * channels, resampler.output.end(), 0.0f);
+                break;
+            }
+        }
+    };
+
+    if (!resampler.primed || resampler.clockPosition != start || resampler.looping != voice.looping) {
+        // Afresh at the clock: fed half a filter of the frames before it,
+        // whose output is dropped, so the first frame kept is centred on the
+        // clock.
+        speex_resampler_reset_mem(resampler.state);
+        speex_resampler_skip_zeros(resampler.state);
+        const int64_t history = speex_resampler_get_input_latency(resampler.state);
+        resampler.feedFrame = static_cast<int64_t>(start >> 32) - history;
+        resampler.looping = voice.looping;
+        const auto dropped = static_cast<uint32_t>(std::lround(static_cast<double>(history) * outputRate / filterRate));
+        if (dropped > 0)
+            produce(dropped);
+        resampler.primed = true;
+    }
+
+    produce(sounding);
+    const float gain = voice.gain;
+    for (uint32_t i = 0; i < sounding; ++i) {
+        for (uint32_t channel = 0; channel < OutputChannels; ++channel)
+            sums[size_t{i} * OutputChannels + channel] +=
+                resampler.output[size_t{i} * channels + std::min(channel, channels - 1)] * gain;
+    }
+    resampler.clockPosition = voice.position;
+    if (!voice.playing)
+        resampler.primed = false;
+}
+
+void AudioMixer::Limit(int16_t* output, uint32_t frames)
+{
+    for (uint32_t i = 0; i < frames; ++i) {
+        float* frame = sums.data() + size_t{i} * OutputChannels;
+        float peak = 0.0f;
+        bool beyondFullScale = false;
+        for (uint32_t channel = 0; channel < OutputChannels; ++channel) {
+            const float value = std::nearbyint(frame[channel]);
+            beyondFullScale = beyondFullScale || value > 32767.0f || value < -32768.0f;
+            peak = std::max(peak, std::fabs(frame[channel]));
+        }
+        if (beyondFullScale || (limiterGain < 1.0 && peak * limiterGain > LimiterCeiling))
+            limiterGain = std::min(limiterGain, static_cast<double>(LimiterCeiling) / peak);
+        for (uint32_t channel = 0; channel < OutputChannels; ++channel) {
+            const double value = limiterGain == 1.0 ? frame[channel] : frame[channel] * limiterGain;
+            output[size_t{i} * OutputChannels + channel] =
+                static_cast<int16_t>(std::clamp<long>(std::lrint(value), INT16_MIN, INT16_MAX));
+        }
+        if (limiterGain < 1.0) {
+            limiterGain = 1.0 - (1.0 - limiterGain) * limiterRelease;
+            if (1.0 - limiterGain < 1e-6)
+                limiterGain = 1.0;
         }
     }
 }

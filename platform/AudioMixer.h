@@ -1,11 +1,51 @@
 #pragma once
 
-// Our mixer: sums every playing buffer into one 22050 Hz, 2-channel, signed
-// 16-bit stream. For each voice the cursor advances by frequency / output
-// rate frames per output frame, with linear interpolation between frames;
-// 8-bit samples are unsigned, 16-bit ones signed little-endian; a mono voice
-// feeds both channels; the gain is 10^(hundredths / 2000), exactly 0 at the
-// minimum. Voices are summed in 32 bits and clamped.
+// Our mixer: sums every playing buffer into one stream of signed 16-bit
+// stereo at the output rate, the rate the backend's device obtained (22050 Hz
+// unless the device asks for another); 8-bit samples are unsigned, 16-bit
+// ones signed little-endian; a mono voice feeds both channels; the gain is
+// 10^(hundredths / 2000), exactly 0 at the minimum.
+//
+// Each voice has a clock: its position in its own frames (32.32 fixed
+// point), advanced by frequency / output rate frames per output frame. The
+// clock alone decides the played count (the streams' clock), the play cursor
+// and the end of a voice played once, as it did before the voices were
+// resampled.
+//
+// Resampling: a voice whose rate (its frequency, or its format's rate) equals
+// the output rate is copied sample for sample from its clock, bit-exact. Any
+// other is resampled band-limited by the Speex resampler (its default
+// quality, 4): tones above the lower of the two Nyquist frequencies are
+// filtered out instead of folding back (below -90 dB), tones up to 0.8 x
+// that Nyquist frequency pass within 0.01 dB. The filter is linear-phase and
+// centred on the clock:
+//   - Filter delay: none against the clock. Output frame n sounds the voice's
+//     position at frame n; to make it, the resampler reads ahead of the clock
+//     by half its filter, 32 of the voice's frames when it plays at or below
+//     the output rate and about 32 x rate / output rate frames above it (64
+//     for a 44.1 kHz voice into 22050 Hz).
+//   - A voice played once is silent past its end, as its clock stops there:
+//     the filter's ringing past the last frame is cut.
+//   - A looping voice is fed across its loop point, so a loop sounds as the
+//     same samples played back to back would.
+//   - A frequency change keeps the filter's history (the new ratio applies
+//     from the next mix). A move of the clock by anyone but the mixer (a set
+//     position, a rewind), a change of the looping flag, a change from
+//     copying to resampling, or a gain coming back from 0 starts the filter
+//     afresh at the clock, fed the voice's own frames before it (silence
+//     before frame 0), so a jump sounds the frames jumped to.
+//   - Ratios beyond what the resampler takes (output rate / voice rate over
+//     256 or under 1/256) are held at the limit: the clock keeps its true
+//     pace, the sound does not.
+//
+// Limiter: the voices are summed in floating point; a sum within full scale
+// (-32768..32767) leaves with gain 1, unchanged. A frame beyond it lowers the
+// gain at once, to bring that frame to LimiterCeiling, so no sample reaches
+// full scale; while the gain is below 1 no frame leaves above the ceiling.
+// The gain then returns to 1 exponentially with a time constant of
+// LimiterReleaseSeconds: within 0.1 dB of 1 at most 180 ms after the sum
+// falls back within full scale, exactly 1 (bit-exact again) after about
+// 0.6 s.
 //
 // One lock guards the voices and the mixing: the backend mixes on its own
 // thread while the main thread changes voices.
@@ -27,8 +67,16 @@ struct AudioSamples {
     uint32_t FrameCount() const { return static_cast<uint32_t>(bytes.size() / format.blockAlign); }
 };
 
+// A voice's resampler and where it stands; the mixer's alone.
+struct AudioResampler;
+
 // The playing state of one secondary buffer; guarded by the mixer's lock.
 struct AudioVoice {
+    AudioVoice();
+    ~AudioVoice();
+    AudioVoice(const AudioVoice&) = delete;
+    AudioVoice& operator=(const AudioVoice&) = delete;
+
     std::shared_ptr<AudioSamples> samples;
     uint64_t position = 0;      // frames, 32.32 fixed point
     uint64_t playedFrames = 0;  // whole frames consumed since last set
@@ -38,14 +86,23 @@ struct AudioVoice {
     bool playing = false;
     bool looping = false;
     bool lost = false;
+    std::unique_ptr<AudioResampler> resampler;  // made when first needed
 };
 
 class AudioMixer {
 public:
-    static constexpr uint32_t OutputRate = 22050;
+    static constexpr uint32_t DefaultOutputRate = 22050;
     static constexpr uint32_t OutputChannels = 2;
+    static constexpr float LimiterCeiling = 32000.0f;  // about -0.2 dB of full scale
+    static constexpr double LimiterReleaseSeconds = 0.04;
 
-    explicit AudioMixer(uint32_t refusedSteps = 0) : refusedSteps(refusedSteps) {}
+    explicit AudioMixer(uint32_t refusedSteps = 0);
+    ~AudioMixer();
+
+    // The backend sets the rate its device plays before it starts mixing;
+    // takes the lock.
+    void SetOutputRate(uint32_t rate);
+    uint32_t GetOutputRate();
 
     // Writes frames x 2 interleaved samples; takes the lock.
     void Mix(int16_t* output, uint32_t frames);
@@ -60,11 +117,17 @@ public:
     static float GainOf(int32_t hundredthsOfDecibel);
 
 private:
-    void MixVoice(AudioVoice& voice, int32_t* sums, uint32_t frames);
+    // Each adds the voice's next frames to the sums and runs its clock.
+    void CopyVoice(AudioVoice& voice, uint32_t frames);
+    void ResampleVoice(AudioVoice& voice, uint32_t rate, uint32_t frames);
+    void Limit(int16_t* output, uint32_t frames);
 
     std::mutex mutex;
     std::vector<AudioVoice*> voices;
-    std::vector<int32_t> sums;
+    std::vector<float> sums;
+    uint32_t outputRate = DefaultOutputRate;
+    double limiterGain = 1.0;
+    double limiterRelease = 0.0;  // the gain's distance from 1 kept per frame
     uint32_t refusedSteps;
 };
 

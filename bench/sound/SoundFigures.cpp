@@ -21,12 +21,7 @@ using namespace TestSupport;
 double MixingCost(bool changedRates)
 {
     MixerProbe probe;
-    AudioFormat format;
-    format.channels = 2;
-    format.bitsPerSample = 16;
-    format.samplesPerSecond = 44100;
-    format.blockAlign = 4;
-    format.averageBytesPerSecond = 44100 * 4;
+    const AudioFormat format = Pcm16Format(2, 44100);
     std::vector<uint8_t> bytes(0x10000);
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<uint8_t>(i * 31);

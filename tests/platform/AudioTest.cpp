@@ -1,5 +1,6 @@
 #include "platform/Audio.h"
 #include "platform/AudioBackend.h"
+#include "tests/support/MixerProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -103,13 +104,27 @@ TEST_F(AudioLayerTest, MixesSampleFormatsIntoSignedStereo)
     EXPECT_EQ(backend.Pull(3), (std::vector<int16_t>{100, -200, 300, -400, 0, 0}));
 }
 
-TEST_F(AudioLayerTest, SumsVoicesAndClamps)
+TEST_F(AudioLayerTest, SumsVoicesAndLimitsTheSum)
 {
+    // 60000 is beyond full scale: the limiter's gain drops at once to
+    // 32000 / 60000, so the frame leaves at its ceiling of 32000. The gain
+    // then returns toward 1 with a 40 ms time constant, 1/882 of the way
+    // per frame at 22050 Hz: -60000 brings it back to 32000 / 60000, and
+    // 300 leaves at 300 x (1 - (1 - 32000 / 60000) x e^(-1/882)) = 160.2.
     auto a = MakeBuffer(Pcm(1, 16, 22050), Pcm16({30000, -30000, 100}));
     auto b = MakeBuffer(Pcm(1, 16, 22050), Pcm16({30000, -30000, 200}));
     a->Play(0);
     b->Play(0);
-    EXPECT_EQ(PullLeft(3), (std::vector<int16_t>{32767, -32768, 300}));
+    EXPECT_EQ(PullLeft(3), (std::vector<int16_t>{32000, -32000, 160}));
+
+    // Within full scale, at either end, the sum leaves unchanged once the
+    // gain is back at 1.
+    PullLeft(22050);
+    auto c = MakeBuffer(Pcm(1, 16, 22050), Pcm16({20000, -20000, 1}));
+    auto d = MakeBuffer(Pcm(1, 16, 22050), Pcm16({12767, -12768, 2}));
+    c->Play(0);
+    d->Play(0);
+    EXPECT_EQ(PullLeft(3), (std::vector<int16_t>{32767, -32768, 3}));
 }
 
 TEST_F(AudioLayerTest, VolumeIsAttenuationInHundredthsOfDecibel)
@@ -127,24 +142,39 @@ TEST_F(AudioLayerTest, VolumeIsAttenuationInHundredthsOfDecibel)
     }
 }
 
-TEST_F(AudioLayerTest, FrequencyStepsWithLinearInterpolationAndDrivesThePlayedCount)
+TEST_F(AudioLayerTest, FrequencySetsThePaceOfThePlayedCountAndThePitch)
 {
-    auto buffer = MakeBuffer(Pcm(1, 16, 22050), Pcm16({0, 1000, 2000, 3000}));
-    ASSERT_EQ(buffer->SetFrequency(11025), AudioCode::Ok);
-    buffer->Play(0);
-    EXPECT_EQ(PullLeft(6), (std::vector<int16_t>{0, 500, 1000, 1500, 2000, 2500}));
-    EXPECT_EQ(buffer->GetPlayedFrames(), 3u);
+    // A 1 kHz sine of 0.5 s at 22050 Hz: at frequency f it is read at
+    // f / 22050 frames per output frame and sounds at 1 kHz x f / 22050,
+    // resampled band-limited, so at its full level.
+    const uint32_t frames = 11025;
+    auto buffer = MakeBuffer(Pcm(1, 16, 22050), TestSupport::LittleEndian(TestSupport::Sine(1000, 22050, 16000, frames)));
+    struct Case {
+        uint32_t frequency;
+        uint64_t playedAfter2205;
+        double pitch;
+    };
+    const Case cases[] = {{11025, 1102, 500}, {33075, 3307, 1500}, {44100, 4410, 2000}, {22050, 2205, 1000}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(buffer->SetCurrentPosition(0), AudioCode::Ok);
+        buffer->SetPlayedFrames(0);
+        ASSERT_EQ(buffer->SetFrequency(c.frequency), AudioCode::Ok);
+        buffer->Play(0);
+        std::vector<int16_t> left = PullLeft(2205);
+        EXPECT_EQ(buffer->GetPlayedFrames(), c.playedAfter2205) << "frequency " << c.frequency;
+        left = PullLeft(2205);  // settled, the buffer not yet at its end
+        const std::vector<double> mixed(left.begin(), left.end());
+        EXPECT_NEAR(TestSupport::Decibels(TestSupport::ToneAmplitude(mixed, c.pitch, 22050) / 16000), 0.0, 0.1)
+            << "frequency " << c.frequency;
+        buffer->Stop();
+    }
 
-    // Twice the rate skips every other frame; 0 restores the format's rate.
-    buffer->SetCurrentPosition(0);
-    buffer->SetPlayedFrames(0);
-    ASSERT_EQ(buffer->SetFrequency(44100), AudioCode::Ok);
-    EXPECT_EQ(PullLeft(2), (std::vector<int16_t>{0, 2000}));
-    EXPECT_EQ(buffer->GetPlayedFrames(), 4u);
-
+    // Back at the output rate the voice is copied from its clock again,
+    // sample for sample; 0 restores the format's rate.
     auto fast = MakeBuffer(Pcm(1, 16, 44100), Pcm16({0, 10, 20, 30, 40, 50}));
     fast->Play(0);
-    EXPECT_EQ(PullLeft(2), (std::vector<int16_t>{0, 20}));
+    PullLeft(2);
+    EXPECT_EQ(fast->GetPlayedFrames(), 4u);
     ASSERT_EQ(fast->SetFrequency(22050), AudioCode::Ok);
     EXPECT_EQ(PullLeft(2), (std::vector<int16_t>{40, 50}));
     uint32_t frequency = 0;

@@ -27,14 +27,14 @@ inline double Decibels(double ratio)
     return 20.0 * std::log10(std::max(ratio, 1e-12));
 }
 
-inline Platform::AudioFormat MonoPcm16(uint32_t rate)
+inline Platform::AudioFormat Pcm16Format(uint16_t channels, uint32_t rate)
 {
     Platform::AudioFormat format;
-    format.channels = 1;
+    format.channels = channels;
     format.bitsPerSample = 16;
     format.samplesPerSecond = rate;
-    format.blockAlign = 2;
-    format.averageBytesPerSecond = rate * 2;
+    format.blockAlign = static_cast<uint16_t>(2 * channels);
+    format.averageBytesPerSecond = rate * format.blockAlign;
     return format;
 }
 
@@ -81,13 +81,13 @@ public:
     static constexpr uint32_t Controls =
         Platform::AudioBufferFlag::ControlVolume | Platform::AudioBufferFlag::ControlFrequency;
 
-    MixerProbe()
+    explicit MixerProbe(uint32_t outputRate = 22050) : backend(outputRate)
     {
         if (Platform::AudioDevice::Create(backend, &device) != Platform::AudioCode::Ok)
             throw std::runtime_error("the pulled backend refused a device");
     }
 
-    uint32_t OutputRate() const { return 22050; }
+    uint32_t OutputRate() const { return backend.OutputRate(); }
 
     std::unique_ptr<Platform::AudioBuffer> Load(const Platform::AudioFormat& format,
                                                 const std::vector<uint8_t>& bytes, uint32_t flags = Controls)
@@ -111,7 +111,7 @@ public:
     // A mono 16-bit sine buffer of one second at the source rate.
     std::unique_ptr<Platform::AudioBuffer> LoadSine(double frequency, uint32_t sourceRate, double amplitude)
     {
-        return Load(MonoPcm16(sourceRate), LittleEndian(Sine(frequency, sourceRate, amplitude, sourceRate)));
+        return Load(Pcm16Format(1, sourceRate), LittleEndian(Sine(frequency, sourceRate, amplitude, sourceRate)));
     }
 
     // Both channels of the next frames, interleaved.
@@ -134,9 +134,10 @@ private:
 // A looping sine at sourceRate, amplitude 16384, played at its own rate;
 // the level of measuredFrequency in the mix, in dB against the sine's
 // amplitude, over 0.5 s taken after 0.1 s of settling.
-inline double MixedLevel(double toneFrequency, uint32_t sourceRate, double measuredFrequency)
+inline double MixedLevel(double toneFrequency, uint32_t sourceRate, double measuredFrequency,
+                         uint32_t outputRate = 22050)
 {
-    MixerProbe probe;
+    MixerProbe probe(outputRate);
     const double amplitude = 16384.0;
     auto buffer = probe.LoadSine(toneFrequency, sourceRate, amplitude);
     buffer->Play(Platform::AudioPlayLooping);
@@ -179,9 +180,9 @@ inline LimiterFigures MeasureLimiter()
         MixerProbe probe;
         const std::vector<int16_t> tone = Sine(1000.0, rate, amplitude, overloadFrames + aloneFrames);
         const std::vector<int16_t> shortTone(tone.begin(), tone.begin() + overloadFrames);
-        auto longVoice = probe.Load(MonoPcm16(rate), LittleEndian(tone));
-        auto shortA = probe.Load(MonoPcm16(rate), LittleEndian(shortTone));
-        auto shortB = probe.Load(MonoPcm16(rate), LittleEndian(shortTone));
+        auto longVoice = probe.Load(Pcm16Format(1, rate), LittleEndian(tone));
+        auto shortA = probe.Load(Pcm16Format(1, rate), LittleEndian(shortTone));
+        auto shortB = probe.Load(Pcm16Format(1, rate), LittleEndian(shortTone));
         longVoice->Play(0);
         shortA->Play(0);
         shortB->Play(0);
@@ -213,8 +214,8 @@ inline LimiterFigures MeasureLimiter()
         MixerProbe probe;
         const std::vector<int16_t> a = Sine(1000.0, rate, 16000.0, rate / 10);
         const std::vector<int16_t> b = Sine(1000.0, rate, 16383.0, rate / 10);
-        auto first = probe.Load(MonoPcm16(rate), LittleEndian(a));
-        auto second = probe.Load(MonoPcm16(rate), LittleEndian(b));
+        auto first = probe.Load(Pcm16Format(1, rate), LittleEndian(a));
+        auto second = probe.Load(Pcm16Format(1, rate), LittleEndian(b));
         first->Play(0);
         second->Play(0);
         const std::vector<double> mixed = probe.PullLeft(rate / 10);

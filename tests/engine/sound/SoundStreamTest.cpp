@@ -71,11 +71,40 @@ TEST_F(SoundStreamTest, PlaysItsFileInOrderThroughTheRingAndStopsAfterIt)
 
 TEST_F(SoundStreamTest, TempoChangesTheRateWithoutBreakingTheStream)
 {
-    Sound* sound = world.manager->AddSound("long.wav");
+    // At tempo 2 the stream is read at 44100 frames per second and resampled
+    // band-limited to the mixer's 22050 Hz, so it is heard as audio, not as
+    // frames: output frame i is the file at frame 2 i. Two slow sines (50 and 137 Hz
+    // of the file, heard at 100 and 274 Hz), far inside the pass band, come out
+    // within 0.01 dB of 16000 (18) plus rounding once the filter is past the
+    // sound's start out of silence; a segment missed or filled out of order
+    // would be off by thousands.
+    const double pi = std::acos(-1.0);
+    auto left = [&](double frame) { return 16000.0 * std::sin(2 * pi * 50.0 * frame / 22050); };
+    auto right = [&](double frame) { return 16000.0 * std::sin(2 * pi * 137.0 * frame / 22050); };
+    std::vector<std::int16_t> samples;
+    for (std::uint32_t i = 0; i < StreamFrames; ++i) {
+        samples.push_back(static_cast<std::int16_t>(std::lround(left(i))));
+        samples.push_back(static_cast<std::int16_t>(std::lround(right(i))));
+    }
+    world.WriteData("tones.wav", Wav(2, 16, 22050, Pcm16(samples)));
+    Sound* sound = world.manager->AddSound("tones.wav");
+    ASSERT_TRUE(sound->GetBuffer()->IsStreaming());
     sound->SetTempo(2.0f);
     world.manager->Play(sound, true);
-    const std::vector<std::uint32_t> heard = Run(StreamFrames / 2);
-    EXPECT_EQ(FirstMismatch(heard, [](size_t i) { return static_cast<std::uint32_t>(2 * i); }), -1);
+
+    double largestError = 0.0;
+    std::uint32_t heard = 0;
+    while (heard < StreamFrames / 2 - FrameStep) {
+        const std::vector<std::int16_t> mixed = world.backend.Pull(FrameStep);
+        for (std::uint32_t i = 0; i < FrameStep; ++i, ++heard) {
+            if (heard < 32)
+                continue;  // half a filter: the start out of silence rings there
+            largestError = std::max(largestError, std::fabs(mixed[2 * i] - left(2.0 * heard)));
+            largestError = std::max(largestError, std::fabs(mixed[2 * i + 1] - right(2.0 * heard)));
+        }
+        world.manager->Update(true);
+    }
+    EXPECT_LE(largestError, 20.0);
     EXPECT_TRUE(ErrorLines(world.log).empty());
 }
 
