@@ -3,27 +3,21 @@
 #include "engine/FileBinary.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Brassmoth {
 
 namespace {
 
 constexpr std::uint32_t RiffHeaderSize = 12;
-constexpr std::uint32_t ChunkHeaderSize = 8;
 constexpr std::uint32_t FormatFieldsSize = 16;
 constexpr std::uint16_t FormatTagPcm = 1;
 
-bool IdIs(std::uint32_t value, const char* id)
+// A chunk id as ReadU32 reads its four characters.
+constexpr std::uint32_t Id(const char (&id)[5])
 {
-    return std::memcmp(&value, id, 4) == 0;  // ids are four bytes as stored
-}
-
-std::uint32_t IdOf(const std::uint8_t* bytes)
-{
-    std::uint32_t value;
-    std::memcpy(&value, bytes, 4);
-    return value;
+    return std::uint32_t{static_cast<std::uint8_t>(id[0])} | (std::uint32_t{static_cast<std::uint8_t>(id[1])} << 8) |
+           (std::uint32_t{static_cast<std::uint8_t>(id[2])} << 16) |
+           (std::uint32_t{static_cast<std::uint8_t>(id[3])} << 24);
 }
 
 std::uint16_t U16At(const std::uint8_t* bytes)
@@ -39,44 +33,52 @@ std::uint32_t U32At(const std::uint8_t* bytes)
 
 }  // namespace
 
+// The header, chunk headers and format fields are read strictly: a file that
+// ends inside one gives the file layer's short-read error.
 SoundFileReaderWAV::SoundFileReaderWAV(MessageManager* log, FileManager* files, const std::string& name)
     : SoundFileReader(log, files, name)
 {
-    if (file->GetSize() < RiffHeaderSize)
-        Fail("no RIFF header");
-    std::uint8_t header[RiffHeaderSize];
-    file->Read(header, RiffHeaderSize);
-    if (!IdIs(IdOf(header), "RIFF") || U32At(header + 4) == 0 || !IdIs(IdOf(header + 8), "WAVE"))
+    std::uint32_t riff = 0, riffSize = 0, form = 0;
+    file->ReadU32(riff);
+    file->ReadU32(riffSize);
+    file->ReadU32(form);
+    if (riff != Id("RIFF") || riffSize == 0 || form != Id("WAVE"))
         Fail("no RIFF header");
     FindFormatChunk();
     FindDataChunk();
 }
 
-bool SoundFileReaderWAV::FindChunk(const char* id, std::uint32_t minimumSize, std::uint32_t& chunkSize)
+bool SoundFileReaderWAV::SkipBytes(std::uint32_t count)
 {
-    const std::uint32_t size = file->GetSize();
-    std::uint32_t position = RiffHeaderSize;
-    // Every chunk header and skip is checked against what is left of the
-    // file, so a damaged file ends the search instead of a read.
-    while (size - position >= ChunkHeaderSize) {
-        file->Seek(FileBinary::SeekFromStart, static_cast<std::int32_t>(position));
-        std::uint8_t header[ChunkHeaderSize];
-        file->Read(header, ChunkHeaderSize);
-        position += ChunkHeaderSize;
-        chunkSize = U32At(header + 4);
-        if (IdIs(IdOf(header), id) && chunkSize >= minimumSize)
+    // Checked against what is left before the seek, whose offset is signed.
+    // The file layer's seek reports landing on the very end as a failure, so
+    // a chunk that ends the file cannot be skipped; nothing to skip is no seek.
+    if (count == 0)
+        return true;
+    const std::uint32_t left = file->GetSize() - file->GetPosition();
+    return count <= left && count <= static_cast<std::uint32_t>(INT32_MAX) &&
+           file->Seek(FileBinary::SeekFromCurrent, static_cast<std::int32_t>(count));
+}
+
+bool SoundFileReaderWAV::FindChunk(std::uint32_t id, std::uint32_t minimumSize, std::uint32_t& chunkSize)
+{
+    file->Seek(FileBinary::SeekFromStart, static_cast<std::int32_t>(RiffHeaderSize));
+    // Every pass reads eight bytes or throws, so the walk ends.
+    for (;;) {
+        std::uint32_t chunkId = 0;
+        file->ReadU32(chunkId);
+        file->ReadU32(chunkSize);
+        if (chunkId == id && chunkSize >= minimumSize)
             return true;
-        if (chunkSize > size - position)
+        if (!SkipBytes(chunkSize))
             return false;
-        position += chunkSize;
     }
-    return false;
 }
 
 void SoundFileReaderWAV::FindFormatChunk()
 {
     std::uint32_t chunkSize = 0;
-    if (!FindChunk("fmt ", FormatFieldsSize, chunkSize) || chunkSize > file->GetSize() - file->GetPosition())
+    if (!FindChunk(Id("fmt "), FormatFieldsSize, chunkSize))
         Fail("no format chunk");
     std::uint8_t fields[FormatFieldsSize];
     file->Read(fields, FormatFieldsSize);
@@ -84,17 +86,18 @@ void SoundFileReaderWAV::FindFormatChunk()
     channels = U16At(fields + 2);
     sampleRate = U32At(fields + 4);
     bitsPerSample = U16At(fields + 14);
-    // No channels or no rate would leave nothing to play and nothing to
-    // divide by: refused like any other unusable format.
-    if (formatTag != FormatTagPcm || channels == 0 || channels > 2 || sampleRate == 0 ||
-        (bitsPerSample != 8 && bitsPerSample != 16))
+    // No channels or a rate of 0 pass: the device then refuses the buffer,
+    // which stays silent ("buffers overflow" in the log).
+    if (formatTag != FormatTagPcm || channels > 2 || (bitsPerSample != 8 && bitsPerSample != 16))
+        Fail("no format chunk");
+    if (!SkipBytes(chunkSize - FormatFieldsSize))
         Fail("no format chunk");
 }
 
 void SoundFileReaderWAV::FindDataChunk()
 {
     std::uint32_t chunkSize = 0;
-    if (!FindChunk("data", 0, chunkSize))
+    if (!FindChunk(Id("data"), 0, chunkSize))
         Fail("no data chunk");
     dataStart = file->GetPosition();
     dataSize = chunkSize;

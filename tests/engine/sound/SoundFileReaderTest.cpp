@@ -95,12 +95,12 @@ TEST_F(SoundFileReaderTest, WavRefusesFilesItCannotPlayNamingFileAndFault)
         {"not RIFF", "RIFX" + U32(20) + "WAVE" + format + data, "no RIFF header"},
         {"RIFF size 0", "RIFF" + U32(0) + "WAVE" + format + data, "no RIFF header"},
         {"not WAVE", "RIFF" + U32(20) + "AVI " + format + data, "no RIFF header"},
-        {"shorter than a header", "RIFF", "no RIFF header"},
         {"float samples", Riff(Chunk("fmt ", FormatBody(3, 1, 22050, 32)) + data), "no format chunk"},
         {"24 bits", Riff(Chunk("fmt ", FormatBody(1, 1, 22050, 24)) + data), "no format chunk"},
         {"3 channels", Riff(Chunk("fmt ", FormatBody(1, 3, 22050, 16)) + data), "no format chunk"},
-        {"no channels", Riff(Chunk("fmt ", FormatBody(1, 0, 22050, 16)) + data), "no format chunk"},
         {"no format", Riff(data), "no format chunk"},
+        {"format chunk past the end", Riff(format.substr(0, 4) + U32(1000) + format.substr(8) + data),
+         "no format chunk"},
         {"chunk past the end", Riff(Chunk("LIST", "ab").substr(0, 4) + U32(1000) + "ab" + format + data),
          "no format chunk"},
         {"no data", Riff(format + Chunk("LIST", "abcd")), "no data chunk"},
@@ -115,6 +115,53 @@ TEST_F(SoundFileReaderTest, WavRefusesFilesItCannotPlayNamingFileAndFault)
             EXPECT_EQ(error.GetMessage(), std::string("Failed to load \"data\\bad.wav\" sound file - ") + c.fault)
                 << c.what;
         }
+    }
+}
+
+TEST_F(SoundFileReaderTest, WavEndingInsideAHeaderGivesTheFileLayersShortReadError)
+{
+    const std::string format = Chunk("fmt ", FormatBody(1, 1, 22050, 16));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::uint32_t count;  // the read that came short
+    };
+    const Case cases[] = {
+        {"inside the RIFF id", "RI", 4},
+        {"inside the RIFF size", "RIFF" + U16(20), 4},
+        {"inside the form", "RIFF" + U32(20) + "WA", 4},
+        {"at the end of the RIFF header", "RIFF" + U32(20) + "WAVE", 4},
+        {"inside a chunk id", Riff("fm"), 4},
+        {"inside a chunk size", Riff("fmt " + U16(16)), 4},
+        {"inside the format fields", Riff(format.substr(0, 14)), 16},
+        {"inside the data chunk's header", Riff(format + "da"), 4},
+    };
+    for (const Case& c : cases) {
+        WriteData("cut.wav", c.bytes);
+        const std::string path = std::unique_ptr<FileBinary>(files.Open("data\\cut.wav", false, false))->GetPath();
+        try {
+            SoundFileReaderWAV reader(&log, &files, "cut.wav");
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.GetMessage(),
+                      "Failed to read " + std::to_string(c.count) + " bytes from \"" + path + "\" file")
+                << c.what;
+        }
+    }
+}
+
+TEST_F(SoundFileReaderTest, WavWithoutChannelsOrRateIsReadAsItStands)
+{
+    struct Case {
+        std::uint16_t channels;
+        std::uint32_t rate;
+    };
+    for (const Case& c : {Case{0, 22050}, Case{1, 0}, Case{0, 0}}) {
+        WriteData("odd.wav", Riff(Chunk("fmt ", FormatBody(1, c.channels, c.rate, 16)) + Chunk("data", "abcd")));
+        SoundFileReaderWAV reader(&log, &files, "odd.wav");
+        EXPECT_EQ(reader.GetChannels(), c.channels);
+        EXPECT_EQ(reader.GetSampleRate(), c.rate);
+        EXPECT_EQ(ReadAll(reader), "abcd");
     }
 }
 

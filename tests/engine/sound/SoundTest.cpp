@@ -205,6 +205,39 @@ TEST_F(SoundTest, RefusedDeviceBufferLeavesASilentSoundThatTakesEveryCall)
     EXPECT_EQ(ErrorLines(silent.log).size(), 1u);
 }
 
+TEST_F(SoundTest, WavWithoutChannelsOrRateIsRegisteredSilent)
+{
+    // The device refuses such a format: the sound is registered, logs the
+    // overflow line, takes every call and plays nothing; nothing divides by
+    // the missing channels or rate. One case streams.
+    struct Case {
+        std::uint16_t channels;
+        std::uint32_t rate;
+        std::uint32_t dataBytes;
+    };
+    const Case cases[] = {{0, 22050, 4000}, {1, 0, 4000}, {0, 0, 0x100002}};
+    for (const Case& c : cases) {
+        SoundWorld odd;
+        odd.WriteData("odd.wav", Riff(Chunk("fmt ", FormatBody(1, c.channels, c.rate, 16)) +
+                                      Chunk("data", std::string(c.dataBytes, '\x40'))));
+        Sound* sound = odd.manager->AddSound("odd.wav");
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(odd.manager->GetSoundCount(), 1u);
+        EXPECT_EQ(sound->GetBuffer()->IsStreaming(), c.dataBytes > 0x100000);
+        EXPECT_EQ(ErrorLines(odd.log), std::vector<std::string>{"Sound System: DirectSound buffers overflow"})
+            << c.channels << " channels at " << c.rate;
+        sound->SetTempo(1.5f);
+        sound->SetLoop(true);
+        EXPECT_TRUE(sound->Play());
+        EXPECT_EQ(odd.PullLeft(100), std::vector<std::int16_t>(100, 0));
+        odd.manager->Update(true);
+        EXPECT_EQ(sound->GetState(), SoundStopped);
+        sound->Stop();
+        odd.manager->DeleteSound(sound);
+        EXPECT_EQ(ErrorLines(odd.log).size(), 1u);
+    }
+}
+
 TEST_F(SoundTest, LostStaticBufferIsRestoredFromItsFileAndStopped)
 {
     Sound* sound = world.manager->AddSound("count.wav");
