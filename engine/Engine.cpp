@@ -116,13 +116,15 @@ void Engine::Construct() {
     controls = new Controls_DI7(messageManager, timerManager, config, window, 1);
 
     // Without a sound device the game runs silent; the sound system has
-    // already logged why.
+    // already logged why. The two objects stay together or not at all.
     try {
         Step("SoundSystem");
         soundSystem = new SoundSystem_DS7(messageManager, fileManager, timerManager, config, window, s.sound3D);
         Step("SoundManager");
         soundManager = new SoundManager(messageManager, fileManager, soundSystem);
     } catch (const Error&) {
+        Release(soundManager, "~SoundManager");
+        Release(soundSystem, "~SoundSystem");
     }
 
     Step("GUIManager");

@@ -150,6 +150,37 @@ TEST_F(EngineTest, StartsSilentWithoutAnAudioDevice) {
     EXPECT_NE(e.GetGUIManager(), nullptr);
 }
 
+TEST_F(EngineTest, SoundStepThatFailsLeavesNeitherSoundObject) {
+    // An Error while the sound system or the sound manager is made silences
+    // the game: whatever of the two was made is released at once, and the
+    // frames run without sound.
+    for (const std::string failingStep : {"SoundSystem", "SoundManager"}) {
+        steps.clear();
+        Engine::SetStepObserver([&](const std::string& step) {
+            steps.push_back(step);
+            if (step == failingStep)
+                throw Error("");
+        });
+        Engine& e = Build();
+        EXPECT_EQ(e.GetSoundSystem(), nullptr) << failingStep;
+        EXPECT_EQ(e.GetSoundManager(), nullptr) << failingStep;
+        const std::vector<std::string> released =
+            failingStep == "SoundManager" ? std::vector<std::string>{"~SoundSystem"} : std::vector<std::string>{};
+        EXPECT_EQ(Destructions(steps), released) << failingStep;
+        EXPECT_NE(e.GetGUIManager(), nullptr) << failingStep;
+        steps.clear();
+        e.BeginFrame();
+        e.EndFrame(0);
+        for (const std::string& step : steps) {
+            EXPECT_NE(step, "SoundSystem::Refresh") << failingStep;
+            EXPECT_NE(step, "SoundManager::Update") << failingStep;
+        }
+        engine.reset();
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "~SoundSystem"), 0) << failingStep;
+    }
+    Engine::SetStepObserver([this](const std::string& step) { steps.push_back(step); });
+}
+
 TEST_F(EngineTest, FailingConstructorReleasesWhatWasBuiltInReverseLogLast) {
     for (std::size_t failing = 0; failing < ConstructionOrder.size(); ++failing) {
         if (ConstructionOrder[failing] == "SoundSystem" || ConstructionOrder[failing] == "SoundManager")
