@@ -11,7 +11,6 @@ namespace {
 
 constexpr int ResamplerQuality = 4;
 constexpr uint32_t FeedFrames = 256;  // source frames handed to the resampler at a time
-constexpr double MaximumRatio = 256.0;
 
 // One channel of one frame as a signed 16-bit value; a mono frame answers
 // its one sample for both channels.
@@ -25,15 +24,6 @@ int32_t SampleAt(const AudioSamples& samples, uint32_t frame, uint32_t channel)
     if (format.bitsPerSample == 8)
         return (int32_t{sample[0]} - 128) * 256;
     return static_cast<int16_t>(static_cast<uint16_t>(sample[0] | (sample[1] << 8)));
-}
-
-// The rate the resampler is asked for: the voice's own, unless the ratio
-// would pass the resampler's limits.
-uint32_t ResampledRate(uint32_t rate, uint32_t outputRate)
-{
-    const double lowest = std::ceil(outputRate / MaximumRatio);
-    const double highest = std::floor(outputRate * MaximumRatio);
-    return static_cast<uint32_t>(std::clamp<double>(rate, lowest, highest));
 }
 
 }  // namespace
@@ -182,17 +172,16 @@ void AudioMixer::ResampleVoice(AudioVoice& voice, uint32_t rate, uint32_t frames
         resampler.primed = false;
         return;
     }
-    const uint32_t filterRate = ResampledRate(rate, outputRate);
     if (!resampler.state) {
         int error = 0;
-        resampler.state = speex_resampler_init(channels, filterRate, outputRate, ResamplerQuality, &error);
+        resampler.state = speex_resampler_init(channels, rate, outputRate, ResamplerQuality, &error);
         if (!resampler.state)
             return;  // out of memory: this voice stays silent
-        resampler.rate = filterRate;
+        resampler.rate = rate;
         resampler.primed = false;
-    } else if (resampler.rate != filterRate) {
-        speex_resampler_set_rate(resampler.state, filterRate, outputRate);
-        resampler.rate = filterRate;
+    } else if (resampler.rate != rate) {
+        speex_resampler_set_rate(resampler.state, rate, outputRate);
+        resampler.rate = rate;
     }
 
     // Hands the resampler the frames from feedFrame on (silence before frame
@@ -236,7 +225,7 @@ void AudioMixer::ResampleVoice(AudioVoice& voice, uint32_t rate, uint32_t frames
         const int64_t history = speex_resampler_get_input_latency(resampler.state);
         resampler.feedFrame = static_cast<int64_t>(start >> 32) - history;
         resampler.looping = voice.looping;
-        const auto dropped = static_cast<uint32_t>(std::lround(static_cast<double>(history) * outputRate / filterRate));
+        const auto dropped = static_cast<uint32_t>(std::lround(static_cast<double>(history) * outputRate / rate));
         if (dropped > 0)
             produce(dropped);
         resampler.primed = true;

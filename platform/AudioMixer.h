@@ -16,9 +16,10 @@
 // the output rate is copied sample for sample from its clock, bit-exact. Any
 // other is resampled band-limited by the Speex resampler (its default
 // quality, 4): tones above the lower of the two Nyquist frequencies are
-// filtered out instead of folding back (below -90 dB), tones up to 0.8 x
-// that Nyquist frequency pass within 0.01 dB. The filter is linear-phase and
-// centred on the clock:
+// filtered out instead of folding back (at 22050 Hz out, the aliases of 15
+// and 12.5 kHz tones of a 44.1 kHz file stay below -95 dB, and tones up to
+// 9 kHz pass within 0.01 dB; bench/sound prints these figures). The filter
+// is linear-phase and centred on the clock:
 //   - Filter delay: none against the clock. Output frame n sounds the voice's
 //     position at frame n; to make it, the resampler reads ahead of the clock
 //     by half its filter, 32 of the voice's frames when it plays at or below
@@ -34,9 +35,6 @@
 //     copying to resampling, or a gain coming back from 0 starts the filter
 //     afresh at the clock, fed the voice's own frames before it (silence
 //     before frame 0), so a jump sounds the frames jumped to.
-//   - Ratios beyond what the resampler takes (output rate / voice rate over
-//     256 or under 1/256) are held at the limit: the clock keeps its true
-//     pace, the sound does not.
 //
 // Limiter: the voices are summed in floating point; a sum within full scale
 // (-32768..32767) leaves with gain 1, unchanged. A frame beyond it lowers the
