@@ -5,6 +5,8 @@
 #include "tools/writers/BoardWriter.h"
 #include "tools/writers/LevelMapWriter.h"
 
+#include "tests/tools/ReadBack.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,19 +15,8 @@
 
 namespace {
 
-std::uint32_t U32At(const std::string& bytes, std::size_t offset) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<std::uint8_t>(bytes.at(offset + i));
-    return value;
-}
-
-float F32At(const std::string& bytes, std::size_t offset) {
-    const std::uint32_t bits = U32At(bytes, offset);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+using ReadBack::F32At;
+using ReadBack::U32At;
 
 DataWriters::BoardFile TwoCells() {
     DataWriters::BoardFile board;
