@@ -18,6 +18,7 @@
 #include "platform/Window.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ReadBack.h"
+#include "tools/databuild/BoardPieces.h"
 #include "tools/databuild/Build.h"
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/Levels.h"
@@ -308,6 +309,43 @@ TEST(GameDataTest, DesignFaultsAreFound) {
         EXPECT_EQ(DataBuild::DesignFault(damaged), c.fault);
     }
     EXPECT_EQ(DataBuild::DesignFault(good), "");
+}
+
+ModelFileData ReadGameModel(GameFolderReader& reader, const std::string& dataRelative) {
+    return ReadModelFile(&reader.files, &reader.log, dataRelative, 0);
+}
+
+float Top(const ModelFileData& model) {
+    return model.bounds.front().max.z;
+}
+
+TEST(GameDataTest, BoardPiecesKeepTheSizesAndFrameCountsTheBoardNeeds) {
+    GameFolderReader reader(GameRoot, "");
+    const ModelFileData single = ReadGameModel(reader, "game_objects\\cell\\cell_single.mlf");
+    const ModelFileData twoLayers = ReadGameModel(reader, "game_objects\\cell\\cell_double.mlf");
+    const ModelFileData bare = ReadGameModel(reader, "game_objects\\cell\\cell_empty.mlf");
+    for (const ModelFileData* cell : {&single, &twoLayers, &bare})
+        for (const auto& vertex : cell->vertices)
+            EXPECT_LE(std::hypot(vertex.position.x, vertex.position.y), 0.8f * DataBuild::CellRadius + 0.001f);
+    EXPECT_LE(Top(twoLayers), Top(single));
+    EXPECT_LE(Top(bare), Top(single));
+
+    const struct {
+        const char* model;
+        std::uint32_t least, most;
+    } animations[] = {
+        {"game_objects\\cell\\cell_select.mlf", 51, 100000},
+        {"game_objects\\butterfly\\butterfly.mlf", 76, 100000},
+        {"game_objects\\shadow\\shadow.mlf", DataBuild::ButterflyFrames, DataBuild::ButterflyFrames},
+    };
+    for (const auto& animation : animations) {
+        const ModelFileData model = ReadGameModel(reader, animation.model);
+        EXPECT_TRUE(model.flags & ModelFlag::VertexAnimated) << animation.model;
+        EXPECT_GE(model.frameCount, animation.least) << animation.model;
+        EXPECT_LE(model.frameCount, animation.most) << animation.model;
+    }
+    EXPECT_EQ(ReadGameModel(reader, "game_objects\\butterfly\\butterfly.mlf").frameCount,
+              ReadGameModel(reader, "game_objects\\shadow\\shadow.mlf").frameCount);
 }
 
 std::intptr_t IgnoreMessages(Platform::WindowHandle, Platform::Message, std::uintptr_t, std::intptr_t) {

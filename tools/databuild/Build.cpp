@@ -1,5 +1,6 @@
 #include "tools/databuild/Build.h"
 
+#include "tools/databuild/BoardPieces.h"
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/GameFolder.h"
 #include "tools/databuild/Levels.h"
@@ -26,6 +27,7 @@ void BuildGameFolder(const std::string& root, bool pack) {
     WriteFonts(folder, TextCharacters(stageCount));
     WriteLevels(folder);
     WriteWindowPictures(folder);
+    WriteBoardPieces(folder);
 
     std::set<std::string> manifest;
     for (const ManifestEntry& entry : GameManifest())

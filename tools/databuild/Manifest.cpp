@@ -1,5 +1,6 @@
 #include "tools/databuild/Manifest.h"
 
+#include "tools/databuild/BoardPieces.h"
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/Levels.h"
 #include "tools/databuild/Pictures.h"
@@ -37,6 +38,13 @@ std::vector<ManifestEntry> GameManifest() {
         add(EntryKind::Texture, models + "ground.jpg");
         add(EntryKind::EnvironmentList, "data\\environments\\" + environment + "\\environment.ini");
     }
+
+    for (const std::string& model : BoardPieceModels()) {
+        add(EntryKind::Model, model + ".mlf");
+        add(EntryKind::Material, model + ".srf");
+    }
+    for (const std::string& texture : BoardPieceTextures())
+        add(EntryKind::Texture, texture);
 
     add(EntryKind::WindowPicture, IconName);
     add(EntryKind::WindowPicture, SystemCursorName);

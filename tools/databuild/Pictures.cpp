@@ -10,11 +10,7 @@
 
 namespace DataBuild {
 
-namespace {
-
-// Draws on a width x height ARGB surface and turns it into a 32-bit image:
-// straight (not premultiplied) R, G, B, A, row 0 at the bottom.
-void Draw(Brassmoth::Image& image, Brassmoth::MessageManager* log, int width, int height,
+void DrawPicture(Brassmoth::Image& image, Brassmoth::MessageManager* log, int width, int height,
           const std::function<void(cairo_t*)>& paint) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cairo = cairo_create(surface);
@@ -43,6 +39,18 @@ void Draw(Brassmoth::Image& image, Brassmoth::MessageManager* log, int width, in
         }
     cairo_surface_destroy(surface);
 }
+
+void SavePicture(GameFolder& folder, Brassmoth::Image& picture, const std::string& colourName,
+                 const std::string& alphaName) {
+    folder.SaveImage(colourName, picture);
+    if (!alphaName.empty()) {
+        Brassmoth::Image alpha;
+        picture.Convert(8, &alpha);
+        folder.SaveImage(alphaName, alpha);
+    }
+}
+
+namespace {
 
 // A butterfly seen from above: two pairs of wings around a dark body.
 void Butterfly(cairo_t* c, double size, double red, double green, double blue) {
@@ -106,7 +114,7 @@ void Pointer(cairo_t* c, double size) {
 
 void WriteWindowPictures(GameFolder& folder) {
     Brassmoth::Image icon;
-    Draw(icon, &folder.Log(), 32, 32, [](cairo_t* c) {
+    DrawPicture(icon, &folder.Log(), 32, 32, [](cairo_t* c) {
         cairo_arc(c, 16, 16, 15, 0, 6.2832);
         cairo_set_source_rgb(c, 0.33, 0.52, 0.22);
         cairo_fill(c);
@@ -115,7 +123,7 @@ void WriteWindowPictures(GameFolder& folder) {
     folder.SaveImage(IconName, icon);
 
     Brassmoth::Image cursor;
-    Draw(cursor, &folder.Log(), 32, 32, [](cairo_t* c) { Pointer(c, 32); });
+    DrawPicture(cursor, &folder.Log(), 32, 32, [](cairo_t* c) { Pointer(c, 32); });
     folder.SaveImage(SystemCursorName, cursor);
 }
 

@@ -5,11 +5,26 @@
 
 #include "tools/databuild/GameFolder.h"
 
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+
 namespace DataBuild {
 
 constexpr const char* IconName = "data\\ui\\icon.bmp";
 constexpr const char* SystemCursorName = "data\\ui\\cursors\\cursor.bmp";
 
 void WriteWindowPictures(GameFolder& folder);
+
+// Draws on a width x height ARGB surface and turns it into a 32-bit image:
+// straight (not premultiplied) R, G, B, A, row 0 at the bottom.
+void DrawPicture(Brassmoth::Image& image, Brassmoth::MessageManager* log, int width, int height,
+                 const std::function<void(cairo_t*)>& paint);
+
+// A picture as a JPEG of its colours and, when alphaName is given, a grey
+// JPEG of its opacity.
+void SavePicture(GameFolder& folder, Brassmoth::Image& picture, const std::string& colourName,
+                 const std::string& alphaName = "");
 
 }  // namespace DataBuild
