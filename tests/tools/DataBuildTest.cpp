@@ -12,6 +12,7 @@
 #include "engine/gui/GUITextManager.h"
 #include "engine/render/Image.h"
 #include "engine/render/ModelFile.h"
+#include "engine/render/ParticleSystemFile.h"
 #include "engine/render/ShaderDescriptor.h"
 #include "framework/LanguageManager.h"
 #include "game/LevelManager.h"
@@ -23,6 +24,7 @@
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/Levels.h"
 #include "tools/databuild/Manifest.h"
+#include "tools/databuild/Particles.h"
 #include "tools/databuild/Texts.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +227,28 @@ std::string GameFolderReader::Check(const ManifestEntry& entry) {
             if (material.GetStage(s).flags & ShaderStage::RandomStart)
                 return "a stage that starts at a random frame";
         }
+        return "";
+    }
+    case EntryKind::ParticleSystem: {
+        const ParticleFileData system = ReadParticleFile(&files, DataRelative(name));
+        const ParticleParameters& p = system.parameters;
+        if (system.capacity < 1 || system.capacity > 10922 || !(p.period > 0))
+            return "a capacity outside 1 to 10922 or no period";
+        for (int k = 0; k < 6; ++k) {
+            if (!std::isfinite(p.emission[k]) || p.emission[k] < 0 || p.emission[k] > 1000000.0f)
+                return "an emission key out of range";
+            if (!std::isfinite(p.lifetimeCentre[k]) || !std::isfinite(p.size[k]) || !std::isfinite(p.speedCentre[k]))
+                return "a key that is not finite";
+        }
+        if (DataBuild::IsGuiParticleSystem(name.substr(0, name.size() - 4))) {
+            if (p.gravityOn || p.floorOn)
+                return "a GUI system with gravity or a floor";
+            for (int k = 0; k < 6; ++k)
+                if (p.directionCentre[k].z != 0 || p.directionSpread[k].z != 0)
+                    return "a GUI system moving in depth";
+        }
+        if (!files.Exists(name.substr(0, name.size() - 4) + ".srf"))
+            return "no material beside the particle system";
         return "";
     }
     case EntryKind::WindowPicture: {

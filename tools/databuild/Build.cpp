@@ -5,6 +5,7 @@
 #include "tools/databuild/GameFolder.h"
 #include "tools/databuild/Levels.h"
 #include "tools/databuild/Manifest.h"
+#include "tools/databuild/Particles.h"
 #include "tools/databuild/Pictures.h"
 #include "tools/databuild/Texts.h"
 
@@ -28,6 +29,7 @@ void BuildGameFolder(const std::string& root, bool pack) {
     WriteLevels(folder);
     WriteWindowPictures(folder);
     WriteBoardPieces(folder);
+    WriteParticleSystems(folder);
 
     std::set<std::string> manifest;
     for (const ManifestEntry& entry : GameManifest())

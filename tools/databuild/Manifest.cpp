@@ -3,6 +3,7 @@
 #include "tools/databuild/BoardPieces.h"
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/Levels.h"
+#include "tools/databuild/Particles.h"
 #include "tools/databuild/Pictures.h"
 #include "tools/databuild/Texts.h"
 
@@ -44,6 +45,13 @@ std::vector<ManifestEntry> GameManifest() {
         add(EntryKind::Material, model + ".srf");
     }
     for (const std::string& texture : BoardPieceTextures())
+        add(EntryKind::Texture, texture);
+
+    for (const std::string& system : ParticleSystemNames()) {
+        add(EntryKind::ParticleSystem, system + ".psf");
+        add(EntryKind::Material, system + ".srf");
+    }
+    for (const std::string& texture : ParticleTextures())
         add(EntryKind::Texture, texture);
 
     add(EntryKind::WindowPicture, IconName);

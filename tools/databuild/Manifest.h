@@ -21,6 +21,7 @@ enum class EntryKind {
     EnvironmentList,  // count, then name lit background randomStart
     Model,            // ReadModelFile
     Material,         // the material constructor of ShaderDescriptor
+    ParticleSystem,   // ReadParticleFile
     WindowPicture,    // a 32-bit BMP the window layer reads from disk
 };
 
