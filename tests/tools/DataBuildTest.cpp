@@ -14,6 +14,8 @@
 #include "engine/render/ModelFile.h"
 #include "engine/render/ParticleSystemFile.h"
 #include "engine/render/ShaderDescriptor.h"
+#include "engine/sound/SoundFileReaderOGG.h"
+#include "engine/sound/SoundFileReaderWAV.h"
 #include "framework/LanguageManager.h"
 #include "game/LevelManager.h"
 #include "platform/Window.h"
@@ -249,6 +251,63 @@ std::string GameFolderReader::Check(const ManifestEntry& entry) {
         }
         if (!files.Exists(name.substr(0, name.size() - 4) + ".srf"))
             return "no material beside the particle system";
+        return "";
+    }
+    case EntryKind::Sound:
+    case EntryKind::LoopedSound: {
+        // The chunks as they stand: only "fmt " (16 bytes, PCM) and "data",
+        // each of even size.
+        const std::string bytes = Bytes(name);
+        if (bytes.size() < 44 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE" ||
+            U32At(bytes, 4) != bytes.size() - 8)
+            return "not a RIFF/WAVE file";
+        std::vector<std::string> chunks;
+        for (std::size_t at = 12; at + 8 <= bytes.size();) {
+            const std::uint32_t size = U32At(bytes, at + 4);
+            if (size % 2 != 0)
+                return "a chunk of odd size";
+            chunks.push_back(bytes.substr(at, 4));
+            at += 8 + size;
+        }
+        if (chunks != std::vector<std::string>{"fmt ", "data"} || U32At(bytes, 16) != 16)
+            return "chunks other than a 16-byte \"fmt \" and \"data\"";
+        SoundFileReaderWAV reader(&log, &files, DataRelative(name));
+        if (reader.GetSampleRate() != 22050 || reader.GetBitsPerSample() != 16 || reader.GetChannels() != 1)
+            return "not 16-bit mono at 22050 Hz";
+        std::vector<std::int16_t> samples(reader.GetDataSize() / 2);
+        std::uint32_t got = 0;
+        bool end = false;
+        reader.Read(samples.data(), reader.GetDataSize(), got, end);
+        if (got != reader.GetDataSize() || samples.size() < 64)
+            return "a sound that reads short";
+        if (entry.kind == EntryKind::LoopedSound) {
+            // Across the join the wave bends no more sharply than anywhere
+            // inside the sound: a click would.
+            auto bend = [&samples](std::size_t before, std::size_t at, std::size_t after) {
+                return std::abs(2 * samples[at] - samples[before] - samples[after]);
+            };
+            int sharpest = 0;
+            for (std::size_t i = 1; i + 1 < samples.size(); ++i)
+                sharpest = std::max(sharpest, bend(i - 1, i, i + 1));
+            const std::size_t n = samples.size();
+            if (std::max(bend(n - 2, n - 1, 0), bend(n - 1, 0, 1)) > sharpest + 64)
+                return "a loop that clicks where it joins";
+        }
+        return "";
+    }
+    case EntryKind::Music: {
+        SoundFileReaderOGG reader(&log, &files, DataRelative(name));
+        if (reader.GetChannels() != 2)
+            return "music that is not stereo";
+        std::vector<char> piece(65536);
+        std::uint64_t total = 0;
+        for (bool end = false; !end;) {
+            std::uint32_t got = 0;
+            reader.Read(piece.data(), static_cast<std::uint32_t>(piece.size()), got, end);
+            total += got;
+        }
+        if (total <= 0x100000)
+            return "music that decodes to 1 MiB or less and would not stream";
         return "";
     }
     case EntryKind::WindowPicture: {

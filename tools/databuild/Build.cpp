@@ -7,6 +7,7 @@
 #include "tools/databuild/Manifest.h"
 #include "tools/databuild/Particles.h"
 #include "tools/databuild/Pictures.h"
+#include "tools/databuild/Sounds.h"
 #include "tools/databuild/Texts.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ void BuildGameFolder(const std::string& root, bool pack) {
     WriteWindowPictures(folder);
     WriteBoardPieces(folder);
     WriteParticleSystems(folder);
+    WriteSounds(folder);
 
     std::set<std::string> manifest;
     for (const ManifestEntry& entry : GameManifest())

@@ -5,6 +5,7 @@
 #include "tools/databuild/Levels.h"
 #include "tools/databuild/Particles.h"
 #include "tools/databuild/Pictures.h"
+#include "tools/databuild/Sounds.h"
 #include "tools/databuild/Texts.h"
 
 namespace DataBuild {
@@ -53,6 +54,11 @@ std::vector<ManifestEntry> GameManifest() {
     }
     for (const std::string& texture : ParticleTextures())
         add(EntryKind::Texture, texture);
+
+    for (const SoundName& sound : EffectNames())
+        add(sound.loops ? EntryKind::LoopedSound : EntryKind::Sound, sound.name);
+    for (const std::string& music : MusicNames())
+        add(EntryKind::Music, music);
 
     add(EntryKind::WindowPicture, IconName);
     add(EntryKind::WindowPicture, SystemCursorName);

@@ -22,6 +22,9 @@ enum class EntryKind {
     Model,            // ReadModelFile
     Material,         // the material constructor of ShaderDescriptor
     ParticleSystem,   // ReadParticleFile
+    Sound,            // SoundFileReaderWAV
+    LoopedSound,      // SoundFileReaderWAV, looping
+    Music,            // SoundFileReaderOGG, streamed
     WindowPicture,    // a 32-bit BMP the window layer reads from disk
 };
 
