@@ -24,6 +24,7 @@
 #include "tools/databuild/BoardPieces.h"
 #include "tools/databuild/Build.h"
 #include "tools/databuild/Fonts.h"
+#include "tools/databuild/LevelMap.h"
 #include "tools/databuild/Levels.h"
 #include "tools/databuild/Manifest.h"
 #include "tools/databuild/Particles.h"
@@ -308,6 +309,41 @@ std::string GameFolderReader::Check(const ManifestEntry& entry) {
         }
         if (total <= 0x100000)
             return "music that decodes to 1 MiB or less and would not stream";
+        return "";
+    }
+    case EntryKind::LevelMap: {
+        const std::string bytes = Bytes(name);
+        if (bytes.size() < 17 || U32At(bytes, 0) != bytes.size() || bytes.substr(4, 5) != "QVGMF" ||
+            U32At(bytes, 9) != 100 || bytes.size() != 17 + 68ull * U32At(bytes, 13))
+            return "not a level map of version 100";
+        // The screen numbers the markers as it reads them: a check point
+        // begins a stage; every marker is the next level of its stage.
+        const auto& stages = DataBuild::LevelDesigns();
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> catalogue, numbered;
+        for (std::uint32_t s = 0; s < stages.size(); ++s)
+            for (std::uint32_t l = 0; l < stages[s].size(); ++l)
+                catalogue.push_back({s, l});
+        std::uint32_t stage = 0, level = 0;
+        for (std::uint32_t i = 0; i < U32At(bytes, 13); ++i) {
+            const std::uint32_t type = U32At(bytes, 17 + 68ull * i);
+            if (type > 3)
+                return "an element of unknown type";
+            if ((type == 0) != (i == 0) || (type == 1) != (i + 1 == U32At(bytes, 13)))
+                return "the start is not first or the finish not last";
+            if (type == 2) {
+                ++stage;
+                level = 0;
+            }
+            numbered.push_back({stage, level++});
+            const float x = F32At(bytes, 17 + 68ull * i + 4 + 12), y = F32At(bytes, 17 + 68ull * i + 4 + 28);
+            if (x < 0 || x > 800 || y < 0 || y > 600)
+                return "a marker off the screen";
+        }
+        if (numbered != catalogue)
+            return "markers numbered otherwise than the level list";
+        for (const std::string& marker : DataBuild::MapMarkerModels())
+            if (ReadModelFile(&files, &log, DataRelative(marker) + ".mlf", 0).frameCount < DataBuild::MarkerFrames)
+                return marker + " has fewer than six looks";
         return "";
     }
     case EntryKind::WindowPicture: {

@@ -17,6 +17,7 @@ using DataWriters::FileVertex;
 const float Pi = 3.14159265f;
 const char* const CellFolder = "data\\game_objects\\cell\\";
 const char* const ButterflyFolder = "data\\game_objects\\butterfly\\";
+const char* const ShadowFolder = "data\\game_objects\\shadow\\";
 
 struct ButterflyLook {
     double red, green, blue;
@@ -218,7 +219,7 @@ std::vector<std::string> BoardPieceModels() {
     for (int d = 0; d < 6; ++d)
         names.push_back("data\\game_objects\\board_border\\border_" + std::to_string(d));
     names.push_back(std::string(ButterflyFolder) + "butterfly");
-    names.push_back("data\\game_objects\\shadow\\shadow");
+    names.push_back(std::string(ShadowFolder) + "shadow");
     for (const char* bonus : {"item_destruction", "combination_destruction", "color_destruction"})
         names.push_back(std::string("data\\game_objects\\bonuses\\") + bonus);
     return names;
@@ -234,9 +235,9 @@ std::vector<std::string> BoardPieceTextures() {
     for (int i = 0; i < 5; ++i) {
         names.push_back(std::string(ButterflyFolder) + "textures\\butterfly_" + std::to_string(i) + ".jpg");
         names.push_back(std::string(ButterflyFolder) + "textures\\butterfly_" + std::to_string(i) + "_alpha.jpg");
-        names.push_back(std::string(ButterflyFolder) + "textures\\butterfly_shadow_" + std::to_string(i) + "_alpha.jpg");
+        names.push_back(std::string(ShadowFolder) + "textures\\butterfly_shadow_" + std::to_string(i) + "_alpha.jpg");
     }
-    names.push_back(std::string(ButterflyFolder) + "textures\\butterfly_shadow.jpg");
+    names.push_back(std::string(ShadowFolder) + "textures\\butterfly_shadow.jpg");
     for (const char* bonus : {"item_destruction", "combination_destruction", "color_destruction"}) {
         names.push_back(std::string("data\\game_objects\\bonuses\\") + bonus + ".jpg");
         names.push_back(std::string("data\\game_objects\\bonuses\\") + bonus + "_alpha.jpg");
@@ -378,12 +379,13 @@ void WriteBoardPieces(GameFolder& folder) {
         SavePicture(folder, picture, stem + ".jpg", stem + "_alpha.jpg");
         Brassmoth::Image shadowAlpha;
         picture.Convert(8, &shadowAlpha);
-        folder.SaveImage(butterflyTextures + "butterfly_shadow_" + std::to_string(i) + "_alpha.jpg", shadowAlpha);
+        folder.SaveImage(std::string(ShadowFolder) + "textures\\butterfly_shadow_" + std::to_string(i) + "_alpha.jpg",
+                         shadowAlpha);
     }
     Brassmoth::Image shade;
     shade.Create(log, 16, 16, 24);
     shade.Fill(Brassmoth::Vector4(0.08f, 0.10f, 0.06f, 1.0f));
-    folder.SaveImage(butterflyTextures + "butterfly_shadow.jpg", shade);
+    folder.SaveImage(std::string(ShadowFolder) + "textures\\butterfly_shadow.jpg", shade);
     std::vector<Mesh> flying, lying;
     for (std::uint32_t f = 0; f < ButterflyFrames; ++f) {
         flying.push_back(Wings(WingAngle(f), false));
@@ -392,10 +394,10 @@ void WriteBoardPieces(GameFolder& folder) {
     WriteModel(folder, std::string(ButterflyFolder) + "butterfly", AnimatedModel(flying, 25),
                TextureMaterial("game_objects\\butterfly\\textures\\butterfly_0.jpg",
                                "game_objects\\butterfly\\textures\\butterfly_0_alpha.jpg"));
-    WriteModel(folder, "data\\game_objects\\shadow\\shadow",
+    WriteModel(folder, std::string(ShadowFolder) + "shadow",
                AnimatedModel(lying, 25, SceneFlags & ~DataWriters::ModelLighting),
-               TextureMaterial("game_objects\\butterfly\\textures\\butterfly_shadow.jpg",
-                               "game_objects\\butterfly\\textures\\butterfly_shadow_0_alpha.jpg"));
+               TextureMaterial("game_objects\\shadow\\textures\\butterfly_shadow.jpg",
+                               "game_objects\\shadow\\textures\\butterfly_shadow_0_alpha.jpg"));
 
     // Bonus glows: a turning star, a turning cross, pulsing rings.
     const char* const bonuses[] = {"item_destruction", "combination_destruction", "color_destruction"};

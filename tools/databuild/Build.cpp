@@ -1,8 +1,10 @@
 #include "tools/databuild/Build.h"
 
 #include "tools/databuild/BoardPieces.h"
+#include "tools/databuild/ContactSheet.h"
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/GameFolder.h"
+#include "tools/databuild/LevelMap.h"
 #include "tools/databuild/Levels.h"
 #include "tools/databuild/Manifest.h"
 #include "tools/databuild/Particles.h"
@@ -17,7 +19,7 @@
 
 namespace DataBuild {
 
-void BuildGameFolder(const std::string& root, bool pack) {
+void BuildGameFolder(const std::string& root, bool pack, const std::string& sheet) {
     // Files of an earlier run would outlive their removal from the manifest.
     std::filesystem::remove_all(DiskPath(root, "data"));
     std::filesystem::remove_all(DiskPath(root, "ui"));
@@ -32,6 +34,7 @@ void BuildGameFolder(const std::string& root, bool pack) {
     WriteBoardPieces(folder);
     WriteParticleSystems(folder);
     WriteSounds(folder);
+    WriteLevelMap(folder);
 
     std::set<std::string> manifest;
     for (const ManifestEntry& entry : GameManifest())
@@ -46,6 +49,8 @@ void BuildGameFolder(const std::string& root, bool pack) {
         if (!written.count(name))
             throw std::runtime_error("in the manifest but not written: " + name);
 
+    if (!sheet.empty())
+        WriteContactSheet(folder, sheet);
     if (pack)
         PackGameFolder(root, folder.Written());
 }

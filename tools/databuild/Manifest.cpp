@@ -2,6 +2,7 @@
 
 #include "tools/databuild/BoardPieces.h"
 #include "tools/databuild/Fonts.h"
+#include "tools/databuild/LevelMap.h"
 #include "tools/databuild/Levels.h"
 #include "tools/databuild/Particles.h"
 #include "tools/databuild/Pictures.h"
@@ -59,6 +60,14 @@ std::vector<ManifestEntry> GameManifest() {
         add(sound.loops ? EntryKind::LoopedSound : EntryKind::Sound, sound.name);
     for (const std::string& music : MusicNames())
         add(EntryKind::Music, music);
+
+    for (const std::string& marker : MapMarkerModels()) {
+        add(EntryKind::Model, marker + ".mlf");
+        add(EntryKind::Material, marker + ".srf");
+    }
+    for (const std::string& texture : MapMarkerTextures())
+        add(EntryKind::Texture, texture);
+    add(EntryKind::LevelMap, LevelMapName);
 
     add(EntryKind::WindowPicture, IconName);
     add(EntryKind::WindowPicture, SystemCursorName);

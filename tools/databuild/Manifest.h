@@ -25,6 +25,7 @@ enum class EntryKind {
     Sound,            // SoundFileReaderWAV
     LoopedSound,      // SoundFileReaderWAV, looping
     Music,            // SoundFileReaderOGG, streamed
+    LevelMap,         // QVGMF 100
     WindowPicture,    // a 32-bit BMP the window layer reads from disk
 };
 
