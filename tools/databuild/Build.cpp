@@ -31,6 +31,7 @@ void BuildGameFolder(const std::string& root, bool pack, const std::string& shee
     WriteFonts(folder, TextCharacters(stageCount));
     WriteLevels(folder);
     WriteWindowPictures(folder);
+    WriteScreenPictures(folder);
     WriteBoardPieces(folder);
     WriteParticleSystems(folder);
     WriteSounds(folder);

@@ -69,6 +69,9 @@ std::vector<ManifestEntry> GameManifest() {
         add(EntryKind::Texture, texture);
     add(EntryKind::LevelMap, LevelMapName);
 
+    for (const std::string& picture : ScreenPictureNames())
+        add(EntryKind::Texture, picture);
+
     add(EntryKind::WindowPicture, IconName);
     add(EntryKind::WindowPicture, SystemCursorName);
     return entries;

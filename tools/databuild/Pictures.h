@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace DataBuild {
 
@@ -16,6 +17,11 @@ constexpr const char* IconName = "data\\ui\\icon.bmp";
 constexpr const char* SystemCursorName = "data\\ui\\cursors\\cursor.bmp";
 
 void WriteWindowPictures(GameFolder& folder);
+
+// The splashes, the backdrop's plain picture, the corner logo and its hover
+// look, and the drawn cursor.
+std::vector<std::string> ScreenPictureNames();
+void WriteScreenPictures(GameFolder& folder);
 
 // Draws on a width x height ARGB surface and turns it into a 32-bit image:
 // straight (not premultiplied) R, G, B, A, row 0 at the bottom.
