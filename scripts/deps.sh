@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libgl-dev libjpeg62-turbo-dev libogg-dev libvorbis-dev
   libspeexdsp-dev
+  libcairo2-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   xvfb xauth
   ffmpeg

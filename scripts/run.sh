@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game and runs it from the project folder (data in ./data).
+# Builds the game and runs it from its build folder, where the build writes
+# its data (build/game/data and build/game/ui/texts).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"

@@ -1,0 +1,522 @@
+// The game's data as the build writes it: every entry of the builder's
+// manifest read back through the engine's and the game's own readers, which
+// throw or answer false instead of falling back, and the rules the game
+// needs checked on what they read.
+
+#include "engine/Error.h"
+#include "engine/FileBinary.h"
+#include "engine/FileManager.h"
+#include "engine/FileTextual.h"
+#include "engine/MessageManager.h"
+#include "engine/gui/GUIFontFile.h"
+#include "engine/gui/GUITextManager.h"
+#include "engine/render/Image.h"
+#include "engine/render/ModelFile.h"
+#include "engine/render/ParticleSystemFile.h"
+#include "engine/render/ShaderDescriptor.h"
+#include "engine/sound/SoundFileReaderOGG.h"
+#include "engine/sound/SoundFileReaderWAV.h"
+#include "framework/LanguageManager.h"
+#include "game/LevelManager.h"
+#include "platform/Window.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ReadBack.h"
+#include "tools/databuild/BoardPieces.h"
+#include "tools/databuild/Build.h"
+#include "tools/databuild/Fonts.h"
+#include "tools/databuild/LevelMap.h"
+#include "tools/databuild/Levels.h"
+#include "tools/databuild/Manifest.h"
+#include "tools/databuild/Particles.h"
+#include "tools/databuild/Texts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+using namespace Brassmoth;
+using DataBuild::EntryKind;
+using DataBuild::ManifestEntry;
+
+namespace {
+
+const std::string GameRoot = MOSSGARDEN_GAME_ROOT;
+
+using ReadBack::F32At;
+using ReadBack::U32At;
+
+bool PowerOfTwo(std::uint32_t side) {
+    return side != 0 && (side & (side - 1)) == 0 && side <= 2048;
+}
+
+// A reader over one layout of the game's folder.
+class GameFolderReader {
+public:
+    GameFolderReader(const std::string& root, const std::string& packFolder)
+        : files(&log, root, packFolder) {}
+
+    std::string Bytes(const std::string& name) {
+        std::unique_ptr<FileBinary> file(files.Open(name, false, true));
+        std::string bytes(file->GetSize(), '\0');
+        file->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        return bytes;
+    }
+
+    std::vector<std::string> Words(const std::string& name) {
+        std::unique_ptr<FileTextual> file(files.OpenTextual(name, FileTextual::ModeRead, TextEncoding::Ansi));
+        std::vector<std::string> words;
+        std::string word;
+        while (file->ReadWord(word, false))
+            words.push_back(word);
+        return words;
+    }
+
+    // What reading the entry found wrong; "" when it reads and keeps the rules.
+    std::string Check(const ManifestEntry& entry);
+
+    MessageManager log{"Data test", false, false, "", ""};
+    FileManager files;
+};
+
+std::string DataRelative(const std::string& name) {
+    return name.rfind("data\\", 0) == 0 ? name.substr(5) : name;
+}
+
+std::string GameFolderReader::Check(const ManifestEntry& entry) {
+    const std::string& name = entry.name;
+    switch (entry.kind) {
+    case EntryKind::TextTable: {
+        const std::int32_t before = log.GetMessageCount();
+        GUITextManager texts(&log, &files);
+        texts.LoadFile(name);
+        for (std::int32_t i = before; i < log.GetMessageCount(); ++i)
+            if (log.GetMessage(i).type == LogError)
+                return log.GetMessage(i).text;
+        for (const DataBuild::TextTable& table : DataBuild::EnglishTexts(5)) {
+            if ("ui\\texts\\en\\" + table.file + ".ini" != name)
+                continue;
+            for (const DataBuild::TextEntry& text : table.entries) {
+                if (texts.GetText(text.first) != text.second)
+                    return "the key " + text.first + " reads back otherwise";
+                if (text.second.empty() || text.second.find(u"//") != std::u16string::npos ||
+                    text.second.front() == u'[')
+                    return "the key " + text.first + " has an empty, commented or key-like text";
+            }
+        }
+        return "";
+    }
+    case EntryKind::FontList: {
+        if (name != GameFramework::LanguageManager::GetFontListName("en"))
+            return "not the font list the language manager opens";
+        const std::vector<std::string> words = Words(name);
+        if (words.size() != 2 + 11 * 8 || words[0] != "11")
+            return "not eleven font entries";
+        for (int i = 0; i < 11; ++i) {
+            if (words[2 + 8 * i] != DataBuild::FontFileName(i) || words[3 + 8 * i] != DataBuild::FontTextureName(i) ||
+                words[4 + 8 * i] != "32bit")
+                return "entry " + std::to_string(i) + " names other files";
+            if (!files.Exists("data\\" + words[3 + 8 * i]))
+                return "entry " + std::to_string(i) + " names a missing texture";
+        }
+        return "";
+    }
+    case EntryKind::Font: {
+        const GUIGlyphTable glyphs = ReadFontFile(&files, name);
+        for (char16_t c : DataBuild::FontCharacters(DataBuild::TextCharacters(5)))
+            if (!glyphs.count(c))
+                return "no glyph for U+" + std::to_string(static_cast<unsigned>(c));
+        for (const auto& [c, glyph] : glyphs)
+            if (glyph.u < 0 || glyph.v < 0 || glyph.u + glyph.w > 1 || glyph.v + glyph.h > 1 || glyph.widthFactor <= 0)
+                return "a glyph outside its texture";
+        return "";
+    }
+    case EntryKind::Texture: {
+        Image image;
+        if (!image.Load(&log, &files, name))
+            return "the image does not load";
+        if (!PowerOfTwo(image.GetWidth()) || !PowerOfTwo(image.GetHeight()))
+            return "sides that are not powers of two up to 2048";
+        return "";
+    }
+    case EntryKind::LevelCatalogue:
+        return "";  // read whole by the level test
+    case EntryKind::Board: {
+        const std::string bytes = Bytes(name);
+        if (bytes.size() < 25 || U32At(bytes, 0) != bytes.size() || bytes.substr(4, 5) != "QVBLF" ||
+            U32At(bytes, 9) != 103)
+            return "not a board file of version 103";
+        const std::uint32_t width = U32At(bytes, 13), height = U32At(bytes, 17), count = U32At(bytes, 21);
+        if (count == 0 || bytes.size() != 25 + 66ull * count || std::uint64_t{width} * height > 4096)
+            return "a cell count that does not match the file, or a grid too large";
+        std::set<std::pair<std::uint32_t, std::uint32_t>> places;
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t at = 25 + 66ull * i;
+            const std::uint32_t layers = U32At(bytes, at), x = U32At(bytes, at + 6), y = U32At(bytes, at + 10);
+            if (layers > 2 || x >= width || y >= height || !places.insert({x, y}).second)
+                return "cell " + std::to_string(i) + " is off the grid or doubled";
+            if (((x + y) & 1) != ((U32At(bytes, 31) + U32At(bytes, 35)) & 1))
+                return "cell " + std::to_string(i) + " is off the grid's parity";
+            minX = std::min(minX, F32At(bytes, at + 14));
+            maxX = std::max(maxX, F32At(bytes, at + 14));
+            minY = std::min(minY, F32At(bytes, at + 18));
+            maxY = std::max(maxY, F32At(bytes, at + 18));
+            if (F32At(bytes, at + 38) != 1.0f)
+                return "cell " + std::to_string(i) + " is turned";
+        }
+        if (std::fabs(minX + maxX) > 0.01f || std::fabs(minY + maxY) > 0.01f)
+            return "the board is not centred on the origin";
+        return "";
+    }
+    case EntryKind::BoardInfo: {
+        const std::vector<std::string> words = Words(name);
+        if (words.empty() || std::stoi(words[0]) < 1)
+            return "no progress value of at least 1";
+        return "";
+    }
+    case EntryKind::Camera: {
+        const std::vector<std::string> words = Words(name);
+        if (words.size() != 5)
+            return "not five numbers";
+        for (const std::string& word : words)
+            if (!std::isfinite(std::stof(word)))
+                return "a number that is not finite";
+        if (std::stof(words[0]) <= 50 || std::stof(words[2]) <= 0 || std::stof(words[4]) <= 0 ||
+            std::hypot(std::stof(words[2]), std::stof(words[4])) > 2000)
+            return "a camera outside its near and far planes";
+        return "";
+    }
+    case EntryKind::EnvironmentList: {
+        const std::vector<std::string> words = Words(name);
+        if (words.empty() || words.size() != 1 + 4 * std::stoul(words[0]))
+            return "a count that does not match its entries";
+        const std::string folder = name.substr(0, name.rfind('\\') + 1);
+        for (std::size_t i = 1; i < words.size(); i += 4)
+            if (!files.Exists(folder + "models\\" + words[i] + ".mlf"))
+                return "the model " + words[i] + " is missing";
+        return "";
+    }
+    case EntryKind::Model: {
+        const ModelFileData model = ReadModelFile(&files, &log, DataRelative(name), 0);
+        if (!(model.flags & 0x40000))
+            return "a model that is not visible";
+        const std::string material = name.substr(0, name.size() - 4) + ".srf";
+        if (!files.Exists(material))
+            return "no material beside the model";
+        return "";
+    }
+    case EntryKind::Material: {
+        ShaderDescriptor material(&log, &files, DataRelative(name));
+        const std::string folder = DataRelative(name).substr(0, DataRelative(name).rfind('\\') + 1);
+        for (std::uint32_t s = 0; s < material.GetStageCount(); ++s) {
+            for (const std::string& texture : {material.GetStage(s).diffuseName, material.GetStage(s).opacityName}) {
+                if (texture.empty())
+                    continue;
+                if (texture == "32bit")
+                    return "a material naming 32bit as a picture";
+                const std::string path =
+                    "data\\" + (texture.find('\\') == std::string::npos ? folder + texture : texture);
+                Image image;
+                if (!image.Load(&log, &files, path))
+                    return "the texture " + path + " does not load";
+            }
+            if (material.GetStage(s).flags & ShaderStage::RandomStart)
+                return "a stage that starts at a random frame";
+        }
+        return "";
+    }
+    case EntryKind::ParticleSystem: {
+        const ParticleFileData system = ReadParticleFile(&files, DataRelative(name));
+        const ParticleParameters& p = system.parameters;
+        if (system.capacity < 1 || system.capacity > 10922 || !(p.period > 0))
+            return "a capacity outside 1 to 10922 or no period";
+        for (int k = 0; k < 6; ++k) {
+            if (!std::isfinite(p.emission[k]) || p.emission[k] < 0 || p.emission[k] > 1000000.0f)
+                return "an emission key out of range";
+            if (!std::isfinite(p.lifetimeCentre[k]) || !std::isfinite(p.size[k]) || !std::isfinite(p.speedCentre[k]))
+                return "a key that is not finite";
+        }
+        if (DataBuild::IsGuiParticleSystem(name.substr(0, name.size() - 4))) {
+            if (p.gravityOn || p.floorOn)
+                return "a GUI system with gravity or a floor";
+            for (int k = 0; k < 6; ++k)
+                if (p.directionCentre[k].z != 0 || p.directionSpread[k].z != 0)
+                    return "a GUI system moving in depth";
+        }
+        if (!files.Exists(name.substr(0, name.size() - 4) + ".srf"))
+            return "no material beside the particle system";
+        return "";
+    }
+    case EntryKind::Sound:
+    case EntryKind::LoopedSound: {
+        // The chunks as they stand: only "fmt " (16 bytes, PCM) and "data",
+        // each of even size.
+        const std::string bytes = Bytes(name);
+        if (bytes.size() < 44 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE" ||
+            U32At(bytes, 4) != bytes.size() - 8)
+            return "not a RIFF/WAVE file";
+        std::vector<std::string> chunks;
+        for (std::size_t at = 12; at + 8 <= bytes.size();) {
+            const std::uint32_t size = U32At(bytes, at + 4);
+            if (size % 2 != 0)
+                return "a chunk of odd size";
+            chunks.push_back(bytes.substr(at, 4));
+            at += 8 + size;
+        }
+        if (chunks != std::vector<std::string>{"fmt ", "data"} || U32At(bytes, 16) != 16)
+            return "chunks other than a 16-byte \"fmt \" and \"data\"";
+        SoundFileReaderWAV reader(&log, &files, DataRelative(name));
+        if (reader.GetSampleRate() != 22050 || reader.GetBitsPerSample() != 16 || reader.GetChannels() != 1)
+            return "not 16-bit mono at 22050 Hz";
+        std::vector<std::int16_t> samples(reader.GetDataSize() / 2);
+        std::uint32_t got = 0;
+        bool end = false;
+        reader.Read(samples.data(), reader.GetDataSize(), got, end);
+        if (got != reader.GetDataSize() || samples.size() < 64)
+            return "a sound that reads short";
+        if (entry.kind == EntryKind::LoopedSound) {
+            // Across the join the wave bends no more sharply than anywhere
+            // inside the sound: a click would.
+            auto bend = [&samples](std::size_t before, std::size_t at, std::size_t after) {
+                return std::abs(2 * samples[at] - samples[before] - samples[after]);
+            };
+            int sharpest = 0;
+            for (std::size_t i = 1; i + 1 < samples.size(); ++i)
+                sharpest = std::max(sharpest, bend(i - 1, i, i + 1));
+            const std::size_t n = samples.size();
+            if (std::max(bend(n - 2, n - 1, 0), bend(n - 1, 0, 1)) > sharpest + 64)
+                return "a loop that clicks where it joins";
+        }
+        return "";
+    }
+    case EntryKind::Music: {
+        SoundFileReaderOGG reader(&log, &files, DataRelative(name));
+        if (reader.GetChannels() != 2)
+            return "music that is not stereo";
+        std::vector<char> piece(65536);
+        std::uint64_t total = 0;
+        for (bool end = false; !end;) {
+            std::uint32_t got = 0;
+            reader.Read(piece.data(), static_cast<std::uint32_t>(piece.size()), got, end);
+            total += got;
+        }
+        if (total <= 0x100000)
+            return "music that decodes to 1 MiB or less and would not stream";
+        return "";
+    }
+    case EntryKind::LevelMap: {
+        const std::string bytes = Bytes(name);
+        if (bytes.size() < 17 || U32At(bytes, 0) != bytes.size() || bytes.substr(4, 5) != "QVGMF" ||
+            U32At(bytes, 9) != 100 || bytes.size() != 17 + 68ull * U32At(bytes, 13))
+            return "not a level map of version 100";
+        // The screen numbers the markers as it reads them: a check point
+        // begins a stage; every marker is the next level of its stage.
+        const auto& stages = DataBuild::LevelDesigns();
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> catalogue, numbered;
+        for (std::uint32_t s = 0; s < stages.size(); ++s)
+            for (std::uint32_t l = 0; l < stages[s].size(); ++l)
+                catalogue.push_back({s, l});
+        std::uint32_t stage = 0, level = 0;
+        for (std::uint32_t i = 0; i < U32At(bytes, 13); ++i) {
+            const std::uint32_t type = U32At(bytes, 17 + 68ull * i);
+            if (type > 3)
+                return "an element of unknown type";
+            if ((type == 0) != (i == 0) || (type == 1) != (i + 1 == U32At(bytes, 13)))
+                return "the start is not first or the finish not last";
+            if (type == 2) {
+                ++stage;
+                level = 0;
+            }
+            numbered.push_back({stage, level++});
+            const float x = F32At(bytes, 17 + 68ull * i + 4 + 12), y = F32At(bytes, 17 + 68ull * i + 4 + 28);
+            if (x < 0 || x > 800 || y < 0 || y > 600)
+                return "a marker off the screen";
+        }
+        if (numbered != catalogue)
+            return "markers numbered otherwise than the level list";
+        for (const std::string& marker : DataBuild::MapMarkerModels())
+            if (ReadModelFile(&files, &log, DataRelative(marker) + ".mlf", 0).frameCount < DataBuild::MarkerFrames)
+                return marker + " has fewer than six looks";
+        return "";
+    }
+    case EntryKind::WindowPicture: {
+        Image image;
+        if (!image.Load(&log, &files, name) || image.GetBitsPerPixel() != 32)
+            return "not a 32-bit picture";
+        return "";
+    }
+    }
+    return "an unknown kind of entry";
+}
+
+// Every entry, with the file named in each failure.
+void ExpectEveryEntryReads(GameFolderReader& reader) {
+    const std::vector<ManifestEntry> manifest = DataBuild::GameManifest();
+    ASSERT_FALSE(manifest.empty());
+    for (const ManifestEntry& entry : manifest) {
+        std::string fault;
+        try {
+            fault = reader.Check(entry);
+        } catch (const Error& error) {
+            fault = "the reader threw: " + error.GetMessage();
+        } catch (const std::exception& error) {
+            fault = std::string("unreadable: ") + error.what();
+        }
+        EXPECT_EQ(fault, "") << entry.name;
+    }
+}
+
+TEST(GameDataTest, EveryManifestEntryReadsBackThroughTheEnginesReaders) {
+    GameFolderReader reader(GameRoot, "");
+    ExpectEveryEntryReads(reader);
+}
+
+TEST(GameDataTest, TheLevelCatalogueReadsThroughTheGamesLevelManager) {
+    GameFolderReader reader(GameRoot, "");
+    Quillmoor::LevelManager levels(&reader.log, &reader.files);
+    const auto& designs = DataBuild::LevelDesigns();
+    ASSERT_EQ(levels.GetStageCount(), designs.size());
+    ASSERT_GE(designs.size(), 5u);
+    for (std::uint32_t s = 0; s < designs.size(); ++s) {
+        ASSERT_EQ(levels.GetLevelCount(s), designs[s].size());
+        EXPECT_GE(designs[s].size(), 2u) << "stage " << s;
+        for (std::uint32_t l = 0; l < designs[s].size(); ++l) {
+            const DataBuild::LevelDesign& design = designs[s][l];
+            const Quillmoor::LevelEntry* entry = levels.GetGameLevel(s, l);
+            EXPECT_EQ(entry->boardName, design.board);
+            EXPECT_EQ(entry->itemKinds, design.itemKinds);
+            EXPECT_GE(entry->itemKinds, 3u);
+            EXPECT_EQ(entry->progressValue, DataBuild::ProgressValue(design));
+            EXPECT_GE(static_cast<std::uint32_t>(entry->progressValue * 0.76f * entry->energyFactor), 10u)
+                << design.board;
+            EXPECT_EQ(DataBuild::DesignFault(design), "") << design.board;
+        }
+    }
+}
+
+// A design fault is named, so that a damaged board stops the build.
+TEST(GameDataTest, DesignFaultsAreFound) {
+    // A large board: more than 60 open cells.
+    const DataBuild::LevelDesign good = DataBuild::LevelDesigns()[4][2];
+    struct Case {
+        const char* fault;
+        void (*damage)(DataBuild::LevelDesign&);
+    } cases[] = {
+        {"two cells at one place", [](DataBuild::LevelDesign& d) { d.cells.push_back(d.cells.front()); }},
+        {"a cell off the grid's parity", [](DataBuild::LevelDesign& d) { d.cells.back().x += 1; }},
+        {"item kinds out of 3 to 5, or 3 kinds on a large board",
+         [](DataBuild::LevelDesign& d) { d.itemKinds = 3; }},
+        {"too little energy", [](DataBuild::LevelDesign& d) { d.energyFactor = 0.01f; }},
+        {"a closed cell cut off from the main region",
+         [](DataBuild::LevelDesign& d) {
+             const DataBuild::CellDesign last = d.cells.back();
+             d.cells.push_back({last.x + 4, last.y, 1, true, false});
+         }},
+        {"a main region of fewer than 12 cells",
+         [](DataBuild::LevelDesign& d) { for (auto& c : d.cells) c.blocked = true; }},
+    };
+    for (const Case& c : cases) {
+        DataBuild::LevelDesign damaged = good;
+        c.damage(damaged);
+        EXPECT_EQ(DataBuild::DesignFault(damaged), c.fault);
+    }
+    EXPECT_EQ(DataBuild::DesignFault(good), "");
+}
+
+ModelFileData ReadGameModel(GameFolderReader& reader, const std::string& dataRelative) {
+    return ReadModelFile(&reader.files, &reader.log, dataRelative, 0);
+}
+
+float Top(const ModelFileData& model) {
+    return model.bounds.front().max.z;
+}
+
+TEST(GameDataTest, BoardPiecesKeepTheSizesAndFrameCountsTheBoardNeeds) {
+    GameFolderReader reader(GameRoot, "");
+    const ModelFileData single = ReadGameModel(reader, "game_objects\\cell\\cell_single.mlf");
+    const ModelFileData twoLayers = ReadGameModel(reader, "game_objects\\cell\\cell_double.mlf");
+    const ModelFileData bare = ReadGameModel(reader, "game_objects\\cell\\cell_empty.mlf");
+    for (const ModelFileData* cell : {&single, &twoLayers, &bare})
+        for (const auto& vertex : cell->vertices)
+            EXPECT_LE(std::hypot(vertex.position.x, vertex.position.y), 0.8f * DataBuild::CellRadius + 0.001f);
+    EXPECT_LE(Top(twoLayers), Top(single));
+    EXPECT_LE(Top(bare), Top(single));
+
+    const struct {
+        const char* model;
+        std::uint32_t least, most;
+    } animations[] = {
+        {"game_objects\\cell\\cell_select.mlf", 51, 100000},
+        {"game_objects\\butterfly\\butterfly.mlf", 76, 100000},
+        {"game_objects\\shadow\\shadow.mlf", DataBuild::ButterflyFrames, DataBuild::ButterflyFrames},
+    };
+    for (const auto& animation : animations) {
+        const ModelFileData model = ReadGameModel(reader, animation.model);
+        EXPECT_TRUE(model.flags & ModelFlag::VertexAnimated) << animation.model;
+        EXPECT_GE(model.frameCount, animation.least) << animation.model;
+        EXPECT_LE(model.frameCount, animation.most) << animation.model;
+    }
+    EXPECT_EQ(ReadGameModel(reader, "game_objects\\butterfly\\butterfly.mlf").frameCount,
+              ReadGameModel(reader, "game_objects\\shadow\\shadow.mlf").frameCount);
+}
+
+std::intptr_t IgnoreMessages(Platform::WindowHandle, Platform::Message, std::uintptr_t, std::intptr_t) {
+    return 0;
+}
+
+TEST(GameDataTest, TheWindowLayerTakesTheIconAndCursor) {
+    Platform::SetWindowsOpenGLCapable(false);
+    ASSERT_TRUE(Platform::RegisterWindowClass({"game data", &IgnoreMessages, Platform::NoIcon, Platform::ArrowCursor}));
+    Platform::SetResourceFolder(GameRoot);
+    EXPECT_NE(Platform::LoadIconResource(101), Platform::NoIcon);
+    EXPECT_NE(Platform::LoadCursorResource(1000), Platform::ArrowCursor);
+    Platform::SetResourceFolder("");
+    EXPECT_TRUE(Platform::UnregisterWindowClass("game data"));
+    Platform::SetWindowsOpenGLCapable(true);
+}
+
+std::map<std::string, std::string> FilesUnder(const std::string& root) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        found[std::filesystem::relative(entry.path(), root).string()] = bytes.str();
+    }
+    return found;
+}
+
+TEST(GameDataTest, APackedFolderHoldsTheSameFilesAndASecondRunTheSameBytes) {
+    TestSupport::TempDir packed;
+    DataBuild::BuildGameFolder(packed.Path(), true);
+    const std::map<std::string, std::string> packedFiles = FilesUnder(packed.Path());
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : packedFiles)
+        names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"data/pack0.pak", "data/ui/icon.bmp", "data/ui/cursors/cursor.bmp"}));
+
+    // The pack folder of the game's start parameters.
+    GameFolderReader reader(packed.Path(), "Data");
+    ExpectEveryEntryReads(reader);
+    for (const ManifestEntry& entry : DataBuild::GameManifest()) {
+        std::ifstream in(DataBuild::DiskPath(GameRoot, entry.name), std::ios::binary);
+        std::ostringstream loose;
+        loose << in.rdbuf();
+        EXPECT_EQ(reader.Bytes(entry.name), loose.str()) << entry.name;
+    }
+
+    TestSupport::TempDir again;
+    DataBuild::BuildGameFolder(again.Path(), true);
+    EXPECT_TRUE(FilesUnder(again.Path()) == packedFiles);
+}
+
+}  // namespace

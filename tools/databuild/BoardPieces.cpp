@@ -1,0 +1,425 @@
+#include "tools/databuild/BoardPieces.h"
+
+#include "engine/render/Image.h"
+#include "tools/databuild/Levels.h"
+#include "tools/databuild/Meshes.h"
+#include "tools/databuild/Pictures.h"
+
+#include <array>
+#include <cmath>
+
+namespace DataBuild {
+
+namespace {
+
+using DataWriters::FileVertex;
+
+const float Pi = 3.14159265f;
+const char* const CellFolder = "data\\game_objects\\cell\\";
+const char* const ButterflyFolder = "data\\game_objects\\butterfly\\";
+const char* const ShadowFolder = "data\\game_objects\\shadow\\";
+
+struct ButterflyLook {
+    double red, green, blue;
+    int pattern;  // 0 spots, 1 stripes, 2 eyes, 3 edge band, 4 veins
+};
+
+// Five butterflies that differ in colour and in wing pattern, so that a
+// player who cannot tell the colours apart still can the patterns.
+const ButterflyLook Looks[5] = {
+    {0.98, 0.80, 0.18, 0}, {0.25, 0.55, 0.95, 1}, {0.88, 0.22, 0.20, 2}, {0.62, 0.36, 0.85, 3}, {0.96, 0.96, 0.92, 4},
+};
+
+void HexPath(cairo_t* c, double cx, double cy, double r) {
+    for (int i = 0; i < 6; ++i)
+        cairo_line_to(c, cx + r * std::cos(Pi / 3 * i), cy + r * std::sin(Pi / 3 * i));
+    cairo_close_path(c);
+}
+
+// Moss on a cell top: a green ground with soft tufts; a double cell is
+// darker with a ring, a closed one has a wooden lid, a webbed one threads.
+void CellPicture(cairo_t* c, bool twoLayers, bool closed, bool webbed) {
+    cairo_set_source_rgb(c, 0.30, 0.24, 0.16);
+    cairo_paint(c);
+    HexPath(c, 64, 64, 63);
+    cairo_set_source_rgb(c, twoLayers ? 0.20 : 0.36, twoLayers ? 0.42 : 0.58, twoLayers ? 0.16 : 0.24);
+    cairo_fill(c);
+    std::uint32_t seed = twoLayers ? 77u : 31u;
+    for (int i = 0; i < 90; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double x = 14 + (seed >> 8) % 100, y = 14 + (seed >> 16) % 100;
+        cairo_arc(c, x, y, 2 + (seed >> 4) % 4, 0, 2 * Pi);
+        const double light = ((seed >> 12) % 2) ? 0.12 : -0.08;
+        cairo_set_source_rgba(c, 0.45 + light, 0.70 + light, 0.30 + light, 0.6);
+        cairo_fill(c);
+    }
+    if (twoLayers) {
+        HexPath(c, 64, 64, 44);
+        cairo_set_source_rgba(c, 0.70, 0.85, 0.45, 0.8);
+        cairo_set_line_width(c, 4);
+        cairo_stroke(c);
+    }
+    if (closed) {
+        HexPath(c, 64, 64, 54);
+        cairo_set_source_rgb(c, 0.50, 0.34, 0.18);
+        cairo_fill(c);
+        cairo_set_source_rgb(c, 0.34, 0.22, 0.11);
+        cairo_set_line_width(c, 3);
+        for (int i = -2; i <= 2; ++i) {
+            cairo_move_to(c, 20, 64 + 18 * i);
+            cairo_line_to(c, 108, 64 + 18 * i);
+        }
+        cairo_stroke(c);
+    }
+    if (webbed) {
+        cairo_set_source_rgba(c, 0.95, 0.95, 0.98, 0.9);
+        cairo_set_line_width(c, 1.5);
+        for (int i = 0; i < 6; ++i) {
+            cairo_move_to(c, 64, 64);
+            cairo_line_to(c, 64 + 60 * std::cos(Pi / 3 * i + 0.5), 64 + 60 * std::sin(Pi / 3 * i + 0.5));
+        }
+        for (int r = 14; r < 60; r += 12)
+            HexPath(c, 64, 64, r);
+        cairo_stroke(c);
+    }
+}
+
+void ButterflyPicture(cairo_t* c, const ButterflyLook& look) {
+    cairo_scale(c, 4, 4);  // drawn on 32 units
+    for (int side : {-1, 1}) {
+        cairo_save(c);
+        cairo_translate(c, 16, 16);
+        cairo_scale(c, side, 1);
+        cairo_move_to(c, 0.5, -2);
+        cairo_curve_to(c, 6, -16, 16, -15, 15.5, -5);
+        cairo_curve_to(c, 14, -1, 6, 0, 0.5, 0);
+        cairo_move_to(c, 0.5, 1);
+        cairo_curve_to(c, 8, 2, 14, 7, 11, 12);
+        cairo_curve_to(c, 7, 15.5, 3, 9, 0.5, 3);
+        cairo_set_source_rgb(c, look.red, look.green, look.blue);
+        cairo_fill_preserve(c);
+        cairo_save(c);
+        cairo_clip(c);
+        cairo_set_source_rgb(c, 0.15, 0.10, 0.06);
+        switch (look.pattern) {
+        case 0:
+            for (const auto& spot : {std::array<double, 3>{8, -8, 2.2}, std::array<double, 3>{12, -4, 1.6},
+                                     std::array<double, 3>{7, 6, 1.8}}) {
+                cairo_arc(c, spot[0], spot[1], spot[2], 0, 2 * Pi);
+                cairo_fill(c);
+            }
+            break;
+        case 1:
+            cairo_set_line_width(c, 1.6);
+            for (int i = 0; i < 5; ++i) {
+                cairo_move_to(c, 2 + 3.2 * i, -16);
+                cairo_line_to(c, 2 + 3.2 * i, 16);
+            }
+            cairo_stroke(c);
+            break;
+        case 2:
+            cairo_arc(c, 9, -7, 3.5, 0, 2 * Pi);
+            cairo_fill(c);
+            cairo_arc(c, 9, -7, 2.0, 0, 2 * Pi);
+            cairo_set_source_rgb(c, 1.0, 0.95, 0.70);
+            cairo_fill(c);
+            break;
+        case 3:
+            cairo_set_line_width(c, 5);
+            cairo_move_to(c, 0.5, -2);
+            cairo_curve_to(c, 6, -16, 16, -15, 15.5, -5);
+            cairo_curve_to(c, 14, -1, 6, 0, 0.5, 0);
+            cairo_move_to(c, 0.5, 1);
+            cairo_curve_to(c, 8, 2, 14, 7, 11, 12);
+            cairo_stroke(c);
+            break;
+        default:
+            cairo_set_line_width(c, 0.8);
+            for (int i = 0; i < 4; ++i) {
+                cairo_move_to(c, 1, -1);
+                cairo_line_to(c, 15 * std::cos(-0.3 - 0.35 * i), 15 * std::sin(-0.3 - 0.35 * i));
+                cairo_move_to(c, 1, 2);
+                cairo_line_to(c, 11 * std::cos(0.5 + 0.3 * i), 11 * std::sin(0.5 + 0.3 * i));
+            }
+            cairo_stroke(c);
+            for (int i = 0; i < 6; ++i) {
+                cairo_arc(c, 4 + 2 * i, -13 + i, 0.9, 0, 2 * Pi);
+                cairo_fill(c);
+            }
+            break;
+        }
+        cairo_restore(c);
+        cairo_set_source_rgb(c, 0.15, 0.10, 0.06);
+        cairo_set_line_width(c, 0.7);
+        cairo_stroke(c);
+        cairo_restore(c);
+    }
+    cairo_move_to(c, 16, 5);
+    cairo_line_to(c, 16, 27);
+    cairo_set_source_rgb(c, 0.15, 0.10, 0.06);
+    cairo_set_line_width(c, 2);
+    cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(c);
+}
+
+// The wings' opening angle at frame f: beating in flight, slow while it
+// stands (frames 25 to 60).
+float WingAngle(std::uint32_t f) {
+    if (f >= 25 && f < 60)
+        return 0.35f + 0.25f * std::sin(2 * Pi * static_cast<float>(f - 25) / 35.0f);
+    return 0.15f + 1.0f * std::fabs(std::sin(Pi * static_cast<float>(f) / 6.0f));
+}
+
+// Two wings hinged on the body (the y axis), lifted by the angle; the shadow
+// is the same wings laid flat on the ground.
+Mesh Wings(float angle, bool flat) {
+    const float span = 10.0f, half = 10.0f, lift = flat ? 0.3f : 3.0f;
+    const float reach = span * std::cos(angle), rise = flat ? 0.0f : span * std::sin(angle);
+    Mesh mesh;
+    mesh.Quad({0.5f, 0, 0, 0, 1, 0, -half, lift}, {0, 0, 0, 0, 1, -reach, -half, lift + rise},
+              {0, 1, 0, 0, 1, -reach, half, lift + rise}, {0.5f, 1, 0, 0, 1, 0, half, lift});
+    mesh.Quad({0.5f, 0, 0, 0, 1, 0, -half, lift}, {1, 0, 0, 0, 1, reach, -half, lift + rise},
+              {1, 1, 0, 0, 1, reach, half, lift + rise}, {0.5f, 1, 0, 0, 1, 0, half, lift});
+    return mesh;
+}
+
+void Glow(cairo_t* c, double red, double green, double blue, int shape) {
+    cairo_pattern_t* glow = cairo_pattern_create_radial(64, 64, 4, 64, 64, 62);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(glow, 0.4, red, green, blue, 0.8);
+    cairo_pattern_add_color_stop_rgba(glow, 1, red, green, blue, 0);
+    cairo_set_source(c, glow);
+    if (shape == 0) {  // a six-pointed star
+        for (int i = 0; i < 12; ++i) {
+            const double r = i % 2 ? 26 : 62;
+            cairo_line_to(c, 64 + r * std::cos(Pi / 6 * i), 64 + r * std::sin(Pi / 6 * i));
+        }
+        cairo_close_path(c);
+        cairo_fill(c);
+    } else if (shape == 1) {  // a cross of two bars
+        cairo_rectangle(c, 4, 50, 120, 28);
+        cairo_rectangle(c, 50, 4, 28, 120);
+        cairo_fill(c);
+    } else {  // rings
+        cairo_set_line_width(c, 9);
+        for (int r = 18; r <= 58; r += 20) {
+            cairo_arc(c, 64, 64, r, 0, 2 * Pi);
+            cairo_stroke(c);
+        }
+    }
+    cairo_pattern_destroy(glow);
+}
+
+}  // namespace
+
+std::vector<std::string> BoardPieceModels() {
+    std::vector<std::string> names;
+    for (const char* cell : {"cell_empty", "cell_single", "cell_double", "cell_select", "cell_block", "cell_tip"})
+        names.push_back(std::string(CellFolder) + cell);
+    for (int d = 0; d < 6; ++d)
+        names.push_back("data\\game_objects\\board_border\\border_" + std::to_string(d));
+    names.push_back(std::string(ButterflyFolder) + "butterfly");
+    names.push_back(std::string(ShadowFolder) + "shadow");
+    for (const char* bonus : {"item_destruction", "combination_destruction", "color_destruction"})
+        names.push_back(std::string("data\\game_objects\\bonuses\\") + bonus);
+    return names;
+}
+
+std::vector<std::string> BoardPieceTextures() {
+    std::vector<std::string> names;
+    for (const char* cell : {"cell_1", "cell_1_closed", "cell_1_blocked", "cell_2", "cell_2_closed", "cell_2_blocked"})
+        names.push_back(std::string(CellFolder) + "textures\\" + cell + ".jpg");
+    for (const char* piece : {"select", "select_alpha", "web", "web_alpha", "tip", "tip_alpha"})
+        names.push_back(std::string(CellFolder) + piece + ".jpg");
+    names.push_back("data\\game_objects\\board_border\\bark.jpg");
+    for (int i = 0; i < 5; ++i) {
+        names.push_back(std::string(ButterflyFolder) + "textures\\butterfly_" + std::to_string(i) + ".jpg");
+        names.push_back(std::string(ButterflyFolder) + "textures\\butterfly_" + std::to_string(i) + "_alpha.jpg");
+        names.push_back(std::string(ShadowFolder) + "textures\\butterfly_shadow_" + std::to_string(i) + "_alpha.jpg");
+    }
+    names.push_back(std::string(ShadowFolder) + "textures\\butterfly_shadow.jpg");
+    for (const char* bonus : {"item_destruction", "combination_destruction", "color_destruction"}) {
+        names.push_back(std::string("data\\game_objects\\bonuses\\") + bonus + ".jpg");
+        names.push_back(std::string("data\\game_objects\\bonuses\\") + bonus + "_alpha.jpg");
+    }
+    return names;
+}
+
+void WriteBoardPieces(GameFolder& folder) {
+    Brassmoth::MessageManager* log = &folder.Log();
+    const std::string cells = CellFolder;
+
+    // Cell tops: one picture per kind and state, in the cells' texture folder.
+    const struct {
+        const char* name;
+        bool two, closed, webbed;
+    } tops[] = {{"cell_1", false, false, false}, {"cell_1_closed", false, true, false},
+                {"cell_1_blocked", false, false, true}, {"cell_2", true, false, false},
+                {"cell_2_closed", true, true, false}, {"cell_2_blocked", true, false, true}};
+    for (const auto& top : tops) {
+        Brassmoth::Image picture;
+        DrawPicture(picture, log, 128, 128, [&](cairo_t* c) { CellPicture(c, top.two, top.closed, top.webbed); });
+        SavePicture(folder, picture, cells + "textures\\" + top.name + ".jpg");
+    }
+    // The single cell's box is every cell's pick box, its top where items
+    // land: the double cell is no taller, the empty one lower.
+    DataWriters::MaterialRecord bare;
+    bare.colors[0] = 0.42f, bare.colors[1] = 0.33f, bare.colors[2] = 0.22f;
+    WriteModel(folder, cells + "cell_empty", StaticModel(HexPrism(CellModelRadius, -6, -3)), bare);
+    WriteModel(folder, cells + "cell_single", StaticModel(HexPrism(CellModelRadius, -6, 0)),
+               TextureMaterial("game_objects\\cell\\textures\\cell_1.jpg"));
+    WriteModel(folder, cells + "cell_double", StaticModel(HexPrism(CellModelRadius, -6, 0)),
+               TextureMaterial("game_objects\\cell\\textures\\cell_2.jpg"));
+
+    // The selection ring: grows in over frames 0-10, pulses 10-40, shrinks 40-50.
+    Brassmoth::Image ring;
+    DrawPicture(ring, log, 128, 128, [](cairo_t* c) {
+        HexPath(c, 64, 64, 58);
+        cairo_set_source_rgba(c, 1.0, 0.92, 0.55, 1.0);
+        cairo_set_line_width(c, 10);
+        cairo_stroke(c);
+    });
+    SavePicture(folder, ring, cells + "select.jpg", cells + "select_alpha.jpg");
+    std::vector<Mesh> selectFrames;
+    for (std::uint32_t f = 0; f < CellSelectFrames; ++f) {
+        float scale = 1.0f;
+        if (f < 10)
+            scale = 0.3f + 0.07f * static_cast<float>(f);
+        else if (f < 40)
+            scale = 1.0f + 0.05f * std::sin(2 * Pi * static_cast<float>(f - 10) / 15.0f);
+        else
+            scale = 1.0f - 0.07f * static_cast<float>(std::min<std::uint32_t>(f, 50) - 40);
+        Mesh frame = Plane(-CellModelRadius, -CellModelRadius, CellModelRadius, CellModelRadius, 0.4f);
+        frame.Transform(scale, 0, 0, 0, 0.4f - 0.4f * scale);
+        selectFrames.push_back(frame);
+    }
+    WriteModel(folder, cells + "cell_select", AnimatedModel(selectFrames, 25),
+               TextureMaterial("select.jpg", "select_alpha.jpg"));
+
+    // The web over a held item.
+    Brassmoth::Image threads;
+    DrawPicture(threads, log, 128, 128, [](cairo_t* c) {
+        cairo_set_source_rgba(c, 0.95, 0.95, 0.98, 1.0);
+        cairo_set_line_width(c, 2.5);
+        for (int i = 0; i < 6; ++i) {
+            cairo_move_to(c, 64, 64);
+            cairo_line_to(c, 64 + 62 * std::cos(Pi / 3 * i + 0.5), 64 + 62 * std::sin(Pi / 3 * i + 0.5));
+        }
+        for (int r = 12; r < 62; r += 12)
+            HexPath(c, 64, 64, r);
+        cairo_stroke(c);
+    });
+    SavePicture(folder, threads, cells + "web.jpg", cells + "web_alpha.jpg");
+    WriteModel(folder, cells + "cell_block",
+               StaticModel(Plane(-CellModelRadius, -CellModelRadius, CellModelRadius, CellModelRadius, 12.0f)),
+               TextureMaterial("web.jpg", "web_alpha.jpg"));
+
+    // The tutorial's pointer: a leaf arrow that bobs above the cell.
+    Brassmoth::Image tip;
+    DrawPicture(tip, log, 64, 64, [](cairo_t* c) {
+        cairo_move_to(c, 32, 62);
+        cairo_line_to(c, 6, 30);
+        cairo_line_to(c, 22, 30);
+        cairo_line_to(c, 22, 2);
+        cairo_line_to(c, 42, 2);
+        cairo_line_to(c, 42, 30);
+        cairo_line_to(c, 58, 30);
+        cairo_close_path(c);
+        cairo_set_source_rgb(c, 1.0, 0.85, 0.30);
+        cairo_fill(c);
+    });
+    SavePicture(folder, tip, cells + "tip.jpg", cells + "tip_alpha.jpg");
+    std::vector<Mesh> tipFrames;
+    for (int f = 0; f < 20; ++f) {
+        Mesh frame;
+        const float z = 24 + 5 * std::sin(2 * Pi * f / 20.0f);
+        // Upright in the x-z plane, pointing down at the cell.
+        frame.Quad({0, 1, 0, -1, 0, -6, 0, z}, {1, 1, 0, -1, 0, 6, 0, z}, {1, 0, 0, -1, 0, 6, 0, z + 12},
+                   {0, 0, 0, -1, 0, -6, 0, z + 12});
+        tipFrames.push_back(frame);
+    }
+    WriteModel(folder, cells + "cell_tip", AnimatedModel(tipFrames, 20), TextureMaterial("tip.jpg", "tip_alpha.jpg"));
+
+    // Border pieces: a low bark rail along the layout hex's side facing
+    // direction d (0 is +Y, then clockwise in steps of 60 degrees).
+    Brassmoth::Image bark;
+    DrawPicture(bark, log, 64, 64, [](cairo_t* c) {
+        cairo_set_source_rgb(c, 0.40, 0.26, 0.14);
+        cairo_paint(c);
+        cairo_set_source_rgb(c, 0.28, 0.17, 0.09);
+        cairo_set_line_width(c, 3);
+        for (int i = 0; i < 8; ++i) {
+            cairo_move_to(c, 0, 4 + 8 * i);
+            cairo_curve_to(c, 20, 8 * i, 44, 8 + 8 * i, 64, 4 + 8 * i);
+        }
+        cairo_stroke(c);
+    });
+    SavePicture(folder, bark, "data\\game_objects\\board_border\\bark.jpg");
+    const float apothem = 0.8660254f * CellRadius;
+    for (int d = 0; d < 6; ++d) {
+        Mesh rail;
+        const float h = 0.5f * CellRadius, z0 = -6, z1 = 3, t = 1.5f;
+        rail.Quad({0, 0, 0, 1, 0, -h, apothem + t, z0}, {1, 0, 0, 1, 0, h, apothem + t, z0},
+                  {1, 1, 0, 1, 0, h, apothem + t, z1}, {0, 1, 0, 1, 0, -h, apothem + t, z1});
+        rail.Quad({0, 0, 0, 0, 1, -h, apothem - t, z1}, {1, 0, 0, 0, 1, h, apothem - t, z1},
+                  {1, 1, 0, 0, 1, h, apothem + t, z1}, {0, 1, 0, 0, 1, -h, apothem + t, z1});
+        rail.Quad({0, 0, 0, -1, 0, -h, apothem - t, z0}, {1, 0, 0, -1, 0, h, apothem - t, z0},
+                  {1, 1, 0, -1, 0, h, apothem - t, z1}, {0, 1, 0, -1, 0, -h, apothem - t, z1});
+        rail.Transform(1, -Pi / 3 * d, 0, 0, 0);
+        WriteModel(folder, "data\\game_objects\\board_border\\border_" + std::to_string(d), StaticModel(rail),
+                   TextureMaterial("bark.jpg"));
+    }
+
+    // The butterfly and its shadow, frame for frame.
+    const std::string butterflyTextures = std::string(ButterflyFolder) + "textures\\";
+    for (int i = 0; i < 5; ++i) {
+        Brassmoth::Image picture;
+        DrawPicture(picture, log, 128, 128, [i](cairo_t* c) { ButterflyPicture(c, Looks[i]); });
+        const std::string stem = butterflyTextures + "butterfly_" + std::to_string(i);
+        SavePicture(folder, picture, stem + ".jpg", stem + "_alpha.jpg");
+        Brassmoth::Image shadowAlpha;
+        picture.Convert(8, &shadowAlpha);
+        folder.SaveImage(std::string(ShadowFolder) + "textures\\butterfly_shadow_" + std::to_string(i) + "_alpha.jpg",
+                         shadowAlpha);
+    }
+    Brassmoth::Image shade;
+    shade.Create(log, 16, 16, 24);
+    shade.Fill(Brassmoth::Vector4(0.08f, 0.10f, 0.06f, 1.0f));
+    folder.SaveImage(std::string(ShadowFolder) + "textures\\butterfly_shadow.jpg", shade);
+    std::vector<Mesh> flying, lying;
+    for (std::uint32_t f = 0; f < ButterflyFrames; ++f) {
+        flying.push_back(Wings(WingAngle(f), false));
+        lying.push_back(Wings(WingAngle(f), true));
+    }
+    WriteModel(folder, std::string(ButterflyFolder) + "butterfly", AnimatedModel(flying, 25),
+               TextureMaterial("game_objects\\butterfly\\textures\\butterfly_0.jpg",
+                               "game_objects\\butterfly\\textures\\butterfly_0_alpha.jpg"));
+    WriteModel(folder, std::string(ShadowFolder) + "shadow",
+               AnimatedModel(lying, 25, SceneFlags & ~DataWriters::ModelLighting),
+               TextureMaterial("game_objects\\shadow\\textures\\butterfly_shadow.jpg",
+                               "game_objects\\shadow\\textures\\butterfly_shadow_0_alpha.jpg"));
+
+    // Bonus glows: a turning star, a turning cross, pulsing rings.
+    const char* const bonuses[] = {"item_destruction", "combination_destruction", "color_destruction"};
+    const double tints[3][3] = {{1.0, 0.55, 0.15}, {0.35, 0.85, 1.0}, {0.95, 0.45, 0.95}};
+    for (int b = 0; b < 3; ++b) {
+        const std::string stem = std::string("data\\game_objects\\bonuses\\") + bonuses[b];
+        Brassmoth::Image glow;
+        DrawPicture(glow, log, 128, 128, [&](cairo_t* c) { Glow(c, tints[b][0], tints[b][1], tints[b][2], b); });
+        SavePicture(folder, glow, stem + ".jpg", stem + "_alpha.jpg");
+        std::vector<Mesh> frames;
+        for (int f = 0; f < 24; ++f) {
+            Mesh frame = Plane(-14, -14, 14, 14, 0);
+            const float phase = 2 * Pi * static_cast<float>(f) / 24.0f;
+            if (b == 2)
+                frame.Transform(1.0f + 0.15f * std::sin(phase), 0, 0, 0, 1.0f);
+            else
+                frame.Transform(1.0f, (b == 0 ? 1.0f : -1.0f) * phase / 3.0f, 0, 0, 1.0f);
+            frames.push_back(frame);
+        }
+        WriteModel(folder, stem, AnimatedModel(frames, 24, SceneFlags & ~DataWriters::ModelLighting),
+                   TextureMaterial(std::string(bonuses[b]) + ".jpg", std::string(bonuses[b]) + "_alpha.jpg"));
+    }
+}
+
+}  // namespace DataBuild

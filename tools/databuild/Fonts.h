@@ -1,0 +1,34 @@
+#pragma once
+
+// The eleven fonts of the font list "data\\ui\\fonts\\en.ini": glyphs
+// rasterised from the DejaVu faces with FreeType into one power-of-two TGA
+// atlas per font (white glyphs, or the font's own colour, alpha = coverage),
+// with a QZFNT glyph table each.
+
+#include "tools/databuild/GameFolder.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace DataBuild {
+
+struct FontSpec {
+    const char* face;     // file under the DejaVu folder
+    float size;           // glyph height in GUI units
+    std::uint32_t pixels; // raster line height in texels
+    std::uint8_t red, green, blue;
+};
+
+// Font ids 0 to 10, in font-list order.
+const std::vector<FontSpec>& FontSpecs();
+
+std::string FontFileName(std::uint32_t id);     // root-relative
+std::string FontTextureName(std::uint32_t id);  // data-relative
+
+// Every character a font must draw: the Windows-1252 repertoire and extra.
+std::u16string FontCharacters(const std::u16string& extra);
+
+void WriteFonts(GameFolder& folder, const std::u16string& extraCharacters);
+
+}  // namespace DataBuild

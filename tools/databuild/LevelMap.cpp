@@ -1,0 +1,132 @@
+#include "tools/databuild/LevelMap.h"
+
+#include "engine/render/Image.h"
+#include "tools/databuild/Levels.h"
+#include "tools/databuild/Meshes.h"
+#include "tools/databuild/Pictures.h"
+#include "tools/writers/LevelMapWriter.h"
+
+#include <cmath>
+
+namespace DataBuild {
+
+namespace {
+
+const char* const Folder = "data\\ui\\menus\\map\\models\\";
+const char* const Markers[] = {"start", "finish", "check_point", "path", "path_check_point"};
+const double Pi = 3.14159265358979;
+
+// One look of a marker in a 32 x 32 cell: the shape of its kind in the
+// colour of its state.
+void MarkerLook(cairo_t* c, int kind, int look) {
+    const double colours[6][3] = {{0.95, 0.85, 0.55}, {0.55, 0.75, 0.40}, {1.0, 1.0, 0.80},
+                                  {1.0, 0.80, 0.20}, {0.55, 0.55, 0.55}, {0.0, 0.0, 0.0}};
+    const double* colour = colours[look];
+    const double alpha = look == 5 ? 0.45 : 1.0;
+    cairo_set_source_rgba(c, colour[0], colour[1], colour[2], alpha);
+    switch (kind) {
+    case 0:  // start: a sprouting seed
+        cairo_arc(c, 16, 20, 8, 0, 2 * Pi);
+        cairo_fill(c);
+        cairo_move_to(c, 16, 12);
+        cairo_curve_to(c, 16, 6, 22, 4, 26, 6);
+        cairo_set_line_width(c, 3);
+        cairo_stroke(c);
+        break;
+    case 1:  // finish: a five-petal flower
+        for (int p = 0; p < 5; ++p) {
+            cairo_arc(c, 16 + 8 * std::cos(2 * Pi * p / 5), 16 + 8 * std::sin(2 * Pi * p / 5), 6, 0, 2 * Pi);
+            cairo_fill(c);
+        }
+        cairo_arc(c, 16, 16, 4, 0, 2 * Pi);
+        cairo_set_source_rgba(c, 0.5, 0.3, 0.1, alpha);
+        cairo_fill(c);
+        break;
+    case 2:  // check point: a ring stone
+        cairo_arc(c, 16, 16, 13, 0, 2 * Pi);
+        cairo_arc_negative(c, 16, 16, 6, 2 * Pi, 0);
+        cairo_fill(c);
+        break;
+    case 3:  // path: a pebble
+        cairo_arc(c, 16, 16, 6, 0, 2 * Pi);
+        cairo_fill(c);
+        break;
+    default:  // path check point: a larger pebble with a rim
+        cairo_arc(c, 16, 16, 10, 0, 2 * Pi);
+        cairo_fill(c);
+        cairo_arc(c, 16, 16, 10, 0, 2 * Pi);
+        cairo_set_source_rgba(c, 1, 1, 1, alpha);
+        cairo_set_line_width(c, 2);
+        cairo_stroke(c);
+        break;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> MapMarkerModels() {
+    std::vector<std::string> names;
+    for (const char* marker : Markers)
+        names.push_back(std::string(Folder) + marker);
+    return names;
+}
+
+std::vector<std::string> MapMarkerTextures() {
+    std::vector<std::string> names;
+    for (const char* marker : Markers) {
+        names.push_back(std::string(Folder) + marker + ".jpg");
+        names.push_back(std::string(Folder) + marker + "_alpha.jpg");
+    }
+    return names;
+}
+
+std::vector<std::uint32_t> MapElementTypes() {
+    std::vector<std::uint32_t> types;
+    const auto& stages = LevelDesigns();
+    for (std::size_t s = 0; s < stages.size(); ++s)
+        for (std::size_t l = 0; l < stages[s].size(); ++l)
+            types.push_back(l > 0 ? DataWriters::MapPath : s == 0 ? DataWriters::MapStart : DataWriters::MapCheckPoint);
+    types.back() = DataWriters::MapFinish;
+    return types;
+}
+
+void WriteLevelMap(GameFolder& folder) {
+    for (int kind = 0; kind < 5; ++kind) {
+        // Six looks side by side in one 256 x 32 picture; frame n shows look n.
+        Brassmoth::Image sheet;
+        DrawPicture(sheet, &folder.Log(), 256, 32, [kind](cairo_t* c) {
+            for (int look = 0; look < static_cast<int>(MarkerFrames); ++look) {
+                cairo_save(c);
+                cairo_translate(c, 32 * look, 0);
+                MarkerLook(c, kind, look);
+                cairo_restore(c);
+            }
+        });
+        const std::string name = std::string(Folder) + Markers[kind];
+        SavePicture(folder, sheet, name + ".jpg", name + "_alpha.jpg");
+        const float half = kind == 3 ? 8.0f : 14.0f;
+        std::vector<Mesh> frames;
+        for (std::uint32_t look = 0; look < MarkerFrames; ++look) {
+            Mesh frame = Plane(-half, -half, half, half, 0);
+            for (auto& vertex : frame.vertices)
+                vertex.u = (static_cast<float>(look) + vertex.u) / 8.0f;
+            frames.push_back(frame);
+        }
+        WriteModel(folder, name,
+                   AnimatedModel(frames, 0, DataWriters::ModelTriangleList | DataWriters::ModelVisible),
+                   TextureMaterial(std::string(Markers[kind]) + ".jpg", std::string(Markers[kind]) + "_alpha.jpg"));
+    }
+
+    // A trail that winds across the middle of the start-game window.
+    DataWriters::LevelMapFile map;
+    const std::vector<std::uint32_t> types = MapElementTypes();
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(types.size() - 1);
+        const float x = static_cast<float>(170 + 460 * t);
+        const float y = static_cast<float>(300 + 100 * std::sin(3 * Pi * t) + 20 * std::sin(11 * Pi * t));
+        map.elements.push_back(DataWriters::MapElementAt(types[i], x, y));
+    }
+    folder.WriteBinary(LevelMapName, map.Bytes());
+}
+
+}  // namespace DataBuild

@@ -1,0 +1,36 @@
+#pragma once
+
+// Pictures drawn with Cairo: the window icon and the system cursor, which the
+// window layer reads straight from disk as 32-bit BMPs with alpha.
+
+#include "tools/databuild/GameFolder.h"
+
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace DataBuild {
+
+constexpr const char* IconName = "data\\ui\\icon.bmp";
+constexpr const char* SystemCursorName = "data\\ui\\cursors\\cursor.bmp";
+
+void WriteWindowPictures(GameFolder& folder);
+
+// The splashes, the backdrop's plain picture, the corner logo and its hover
+// look, and the drawn cursor.
+std::vector<std::string> ScreenPictureNames();
+void WriteScreenPictures(GameFolder& folder);
+
+// Draws on a width x height ARGB surface and turns it into a 32-bit image:
+// straight (not premultiplied) R, G, B, A, row 0 at the bottom.
+void DrawPicture(Brassmoth::Image& image, Brassmoth::MessageManager* log, int width, int height,
+                 const std::function<void(cairo_t*)>& paint);
+
+// A picture as a JPEG of its colours and, when alphaName is given, a grey
+// JPEG of its opacity.
+void SavePicture(GameFolder& folder, Brassmoth::Image& picture, const std::string& colourName,
+                 const std::string& alphaName = "");
+
+}  // namespace DataBuild
