@@ -2,6 +2,7 @@
 
 #include "engine/Matrix4.h"
 #include "engine/Ray.h"
+#include "engine/Vector2.h"
 #include "engine/Vector3.h"
 
 #include <cstdint>
@@ -52,6 +53,12 @@ public:
     const Vector3& GetCenter() const { return center; }
     const Vector3& GetHalfExtent() const { return halfExtent; }
     float GetRadius() const { return radius; }
+
+    // The screen extents of a window model: the world minimum and maximum x
+    // and y, which for a model drawn through the GUI's orthographic camera
+    // are GUI units from the bottom-left corner of the virtual screen.
+    Vector2 GetScreenMin() const { return Vector2(worldMin.x, worldMin.y); }
+    Vector2 GetScreenMax() const { return Vector2(worldMax.x, worldMax.y); }
 
     void SetUse(std::uint8_t value) { use = value; }
     std::uint8_t GetUse() const { return use; }
