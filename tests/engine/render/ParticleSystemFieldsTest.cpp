@@ -9,6 +9,7 @@
 #include "engine/render/ShaderDescriptor.h"
 #include "engine/render/SpriteGroup.h"
 #include "engine/render/SpriteGroupPool.h"
+#include "tools/writers/MaterialWriter.h"
 #include "tests/engine/render/ModelFixtures.h"
 #include "tests/engine/render/ParticleParameterSets.h"
 #include "tests/engine/render/SceneFixture.h"
@@ -255,9 +256,11 @@ TEST(ParticleFieldsGLTest, AlphaScaledByHalfDrawsHalfAlphaSprites) {
     Fill(parameters.color, Vector4(1, 1, 1, 1));
     scene.dir.Write("data/fx/glow.psf", ParticleFileImage().Bytes(parameters));
     // An alpha-blended material: source alpha over the inverse source alpha.
-    std::string body = "QZSRF" + U32(211) + U32(ShaderDescriptor::AlphaBlend) + F32s({1, 1, 1, 1});
-    body += F32s({1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1}) + F32s({0, 0}) + U32(4) + U32(5) + U32(0);
-    scene.dir.Write("data/fx/glow.srf", U32(static_cast<std::uint32_t>(body.size() + 4)) + body);
+    DataWriters::MaterialRecord material;
+    material.flags = ShaderDescriptor::AlphaBlend;
+    material.blendSource = 4;
+    material.blendDestination = 5;
+    scene.dir.Write("data/fx/glow.srf", material.Bytes());
     std::unique_ptr<ParticleSystem> source(scene.particles->LoadParticleSystem("fx\\glow.psf", nullptr));
     ASSERT_EQ("fx\\glow.psf", source->GetName());
     ParticleSystem* system = scene.particles->CreateParticleSystemInstance(source.get());
