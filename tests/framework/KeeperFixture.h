@@ -9,6 +9,7 @@
 #include "engine/MessageManager.h"
 #include "platform/D3D7.h"
 #include "platform/D3D7_Recording.h"
+#include "platform/Window.h"
 #include "tests/engine/EngineFixture.h"
 
 #include <algorithm>
@@ -19,9 +20,14 @@ namespace TestSupport {
 
 class KeeperFixture : public EngineFixture {
 protected:
-    KeeperFixture() { Platform::D3D7::InstallDriver(&driver); }
+    // Nothing is drawn through GL, so the windows skip loading the GL driver.
+    KeeperFixture() {
+        Platform::D3D7::InstallDriver(&driver);
+        Platform::SetWindowsOpenGLCapable(false);
+    }
     ~KeeperFixture() override {
         engine.reset();
+        Platform::SetWindowsOpenGLCapable(true);
         Platform::D3D7::InstallDriver(nullptr);
     }
 
