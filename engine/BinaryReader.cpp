@@ -117,8 +117,12 @@ std::u16string BinaryReader::ReadWString() {
     return text;
 }
 
+bool BinaryReader::CountFits(std::uint64_t count, std::uint64_t recordSize) const {
+    return recordSize == 0 || count <= GetLeft() / recordSize;
+}
+
 void BinaryReader::CheckCount(std::uint64_t count, std::uint64_t recordSize, const std::string& errorText) const {
-    if (recordSize != 0 && count > GetLeft() / recordSize)
+    if (!CountFits(count, recordSize))
         throw FileError(errorText);
 }
 

@@ -58,6 +58,9 @@ public:
     std::string ReadString();
     std::u16string ReadWString();
 
+    // Whether count records of recordSize bytes fit in what is left; for
+    // readers whose error text costs something to compose.
+    bool CountFits(std::uint64_t count, std::uint64_t recordSize) const;
     // Throws FileError(errorText) unless count records of recordSize bytes
     // fit in what is left. Counts are taken in 64 bits, so no product wraps.
     void CheckCount(std::uint64_t count, std::uint64_t recordSize, const std::string& errorText) const;

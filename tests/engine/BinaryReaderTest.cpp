@@ -135,6 +135,7 @@ TEST_P(BinaryReaderTest, CountsAreCheckedAgainstTheBytesLeftBeforeAnyAllocation)
         in.Skip(4);
         const std::string text = ErrorText<FileError>([&] { in.CheckCount(c.count, c.recordSize, "too many"); });
         EXPECT_EQ(text, c.fits ? "" : "too many") << c.count << " x " << c.recordSize;
+        EXPECT_EQ(in.CountFits(c.count, c.recordSize), c.fits) << c.count << " x " << c.recordSize;
         EXPECT_EQ(in.GetLeft(), 16u);
     }
     Source source(GetParam(), U32(3) + std::string(16, 'r'));
