@@ -17,7 +17,9 @@
 #include "tests/engine/render/ModelFixtures.h"
 #include "tests/support/PackWriter.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 using namespace Brassmoth;
 
@@ -38,15 +40,12 @@ std::string SolidBmp(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
 
 // A material file with one stage showing the diffuse image.
 std::string Material(const std::string& diffuse) {
-    using ModelFixtures::F32;
-    using ModelFixtures::U32;
-    std::string body = "QZSRF" + U32(211) + U32(0);
-    for (int colour = 0; colour < 4; ++colour)
-        body += ModelFixtures::F32s({1, 1, 1, 1});
-    body += F32(0) + F32(0) + U32(0) + U32(0) + U32(1);
-    body += U32(0) + U32(0) + ModelFixtures::Text(diffuse) + ModelFixtures::Text("");
-    body += U32(0) + U32(0) + ModelFixtures::F32s({1, 1, 0, 0});
-    return U32(static_cast<std::uint32_t>(body.size() + 4)) + body;
+    DataWriters::MaterialRecord record;
+    std::fill(std::begin(record.colors), std::end(record.colors), 1.0f);
+    DataWriters::StageRecord stage = DataWriters::SimpleStage(diffuse);
+    stage.addressU = stage.addressV = 0;
+    record.stages.push_back(stage);
+    return record.Bytes();
 }
 
 // The unit square in x and y as two triangles.

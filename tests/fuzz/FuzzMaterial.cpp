@@ -3,11 +3,7 @@
 
 #include "engine/render/ShaderDescriptor.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tests/support/Bytes.h"
-
-using TestSupport::CountedText;
-using TestSupport::F32;
-using TestSupport::U32;
+#include "tools/writers/MaterialWriter.h"
 
 namespace {
 
@@ -17,20 +13,32 @@ struct Stage {
 };
 
 std::string Material(const std::vector<Stage>& stages, std::uint32_t version = 211) {
-    std::string body = "QZSRF" + U32(version) + U32(1);
+    DataWriters::MaterialRecord record;
+    record.version = version;
+    record.flags = 1;
     for (int i = 0; i < 16; ++i)
-        body += F32(i % 4 == 3 ? 1.0f : 0.5f);
-    body += F32(0.25f) + F32(2.0f) + U32(5) + U32(6) + U32(static_cast<std::uint32_t>(stages.size()));
+        record.colors[i] = i % 4 == 3 ? 1.0f : 0.5f;
+    record.value1 = 0.25f;
+    record.value2 = 2.0f;
+    record.blendSource = 5;
+    record.blendDestination = 6;
     for (const Stage& stage : stages) {
-        body += U32(1) + U32(stage.type);
-        if (stage.type != 0)
-            body += U32(8) + F32(12.5f);
-        if (stage.type == 1)
-            body += U32(4) + U32(2);
-        body += CountedText(stage.diffuse) + CountedText(stage.opacity) + U32(1) + U32(0) + F32(1) + F32(2) +
-                F32(0.5f) + F32(-0.5f);
+        DataWriters::StageRecord written = DataWriters::SimpleStage(stage.diffuse, stage.opacity);
+        written.flags = 1;
+        written.type = stage.type;
+        written.frameCount = 8;
+        written.speed = 12.5f;
+        written.columns = 4;
+        written.rows = 2;
+        written.addressU = 1;
+        written.addressV = 0;
+        written.scaleU = 1;
+        written.scaleV = 2;
+        written.offsetU = 0.5f;
+        written.offsetV = -0.5f;
+        record.stages.push_back(written);
     }
-    return U32(static_cast<std::uint32_t>(body.size() + 4)) + body;
+    return record.Bytes();
 }
 
 }  // namespace

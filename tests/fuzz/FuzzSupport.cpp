@@ -1,16 +1,10 @@
 #include "tests/fuzz/FuzzSupport.h"
 
-#include "tests/support/Bytes.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 namespace FuzzSupport {
-
-std::string Versioned(const std::string& magic, std::uint32_t version, const std::string& body) {
-    return TestSupport::U32(static_cast<std::uint32_t>(13 + body.size())) + magic + TestSupport::U32(version) + body;
-}
 
 std::unique_ptr<Brassmoth::FileBinary> MemoryFile(const std::string& path, const std::uint8_t* data,
                                                   std::size_t size) {

@@ -13,6 +13,7 @@
 #include "engine/FileManager.h"
 #include "engine/MessageManager.h"
 #include "tests/support/TempDir.h"
+#include "tools/writers/Bytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,19 +31,10 @@ inline std::string AsString(const std::uint8_t* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-// Text as UTF-16 with its byte-order mark.
-inline std::string Utf16(const std::u16string& text, bool bigEndian) {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t unit : text) {
-        char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-    }
-    return bytes;
-}
-
-// A file of the system's versioned kinds: the 13-byte header (true length,
-// magic, version), then the body.
-std::string Versioned(const std::string& magic, std::uint32_t version, const std::string& body);
+// Text as UTF-16 with its byte-order mark, and the versioned file header:
+// the data builder's writers.
+using DataWriters::Utf16;
+using DataWriters::Versioned;
 
 // The input as a file read from memory, as a file inside a pack is.
 std::unique_ptr<Brassmoth::FileBinary> MemoryFile(const std::string& path, const std::uint8_t* data,

@@ -1,19 +1,16 @@
 #pragma once
 
-// Little-endian pieces of the system's binary files, for fixtures.
+// Little-endian pieces of the system's binary files, for fixtures: the data
+// builder's own writers.
 
-#include <cstdint>
-#include <string>
+#include "tools/writers/Bytes.h"
 
 namespace TestSupport {
 
-std::string U16(std::uint16_t value);
-std::string U32(std::uint32_t value);
-// The bits of value as a U32.
-std::string F32(float value);
-// A counted string: u8 length + 1, the text, a zero byte.
-std::string CountedText(const std::string& text);
-// A counted wide string: u8 length + 1, the UTF-16 units, a zero unit.
-std::string CountedTextW(const std::u16string& text);
+using DataWriters::CountedText;
+using DataWriters::CountedTextW;
+using DataWriters::F32;
+using DataWriters::U16;
+using DataWriters::U32;
 
 }  // namespace TestSupport

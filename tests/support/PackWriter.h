@@ -1,20 +1,13 @@
 #pragma once
 
-#include "tests/support/Bytes.h"
+// Packs for the tests: the data builder's pack writer.
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "tests/support/Bytes.h"
+#include "tools/writers/PackWriter.h"
 
 namespace TestSupport {
 
-struct PackItem {
-    std::string name;
-    std::string bytes;
-};
-
-// A pack file as the system reads it: header, count, names, records, then the
-// entries' bytes.
-std::string MakePack(const std::vector<PackItem>& items, std::uint32_t version = 100);
+using DataWriters::MakePack;
+using DataWriters::PackItem;
 
 }  // namespace TestSupport

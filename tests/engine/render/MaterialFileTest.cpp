@@ -4,6 +4,8 @@
 #include "engine/FileManager.h"
 #include "engine/MessageManager.h"
 #include "tests/support/TempDir.h"
+#include "tools/writers/Bytes.h"
+#include "tools/writers/MaterialWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,74 +19,10 @@ using TestSupport::TempDir;
 
 namespace {
 
-std::string U32(std::uint32_t value) {
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-std::string F32(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return U32(bits);
-}
-
-std::string Text(const std::string& text) {
-    return std::string(1, static_cast<char>(text.size() + 1)) + text + std::string(1, '\0');
-}
-
-struct StageRecord {
-    std::uint32_t flags = 0;
-    std::uint32_t type = 0;
-    std::uint32_t frameCount = 1;
-    float speed = 0.0f;
-    std::uint32_t columns = 1;
-    std::uint32_t rows = 1;
-    std::string diffuse;
-    std::string opacity;
-    std::uint32_t addressU = 1;
-    std::uint32_t addressV = 1;
-    float scaleU = 1.0f, scaleV = 1.0f, offsetU = 0.0f, offsetV = 0.0f;
-};
-
-// A material file as the game's tools write it.
-struct MaterialRecord {
-    std::uint32_t flags = 0;
-    float colors[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1};
-    float value1 = 0.0f, value2 = 0.0f;
-    std::uint32_t blendSource = 0, blendDestination = 0;
-    std::vector<StageRecord> stages;
-    // Faults to plant.
-    std::string magic = "QZSRF";
-    std::uint32_t version = 211;
-    std::int32_t lengthError = 0;
-
-    std::string Bytes() const {
-        std::string body = magic + U32(version) + U32(flags);
-        for (float component : colors)
-            body += F32(component);
-        body += F32(value1) + F32(value2) + U32(blendSource) + U32(blendDestination) +
-                U32(static_cast<std::uint32_t>(stages.size()));
-        for (const StageRecord& stage : stages) {
-            body += U32(stage.flags) + U32(stage.type);
-            if (stage.type != 0)
-                body += U32(stage.frameCount) + F32(stage.speed);
-            if (stage.type == 1)
-                body += U32(stage.columns) + U32(stage.rows);
-            body += Text(stage.diffuse) + Text(stage.opacity) + U32(stage.addressU) + U32(stage.addressV) +
-                    F32(stage.scaleU) + F32(stage.scaleV) + F32(stage.offsetU) + F32(stage.offsetV);
-        }
-        return U32(static_cast<std::uint32_t>(body.size() + 4 + lengthError)) + body;
-    }
-};
-
-StageRecord SimpleStage(const std::string& diffuse, const std::string& opacity = "") {
-    StageRecord stage;
-    stage.diffuse = diffuse;
-    stage.opacity = opacity;
-    return stage;
-}
+using DataWriters::MaterialRecord;
+using DataWriters::U32;
+using DataWriters::SimpleStage;
+using DataWriters::StageRecord;
 
 class MaterialFileTest : public ::testing::Test {
 protected:

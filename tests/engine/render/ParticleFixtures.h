@@ -1,6 +1,8 @@
 #pragma once
-// A particle-file writer for the particle tests and the fuzz seeds. Files are
-// built in code so every fault can be planted.
+// Particle files for the particle tests and the fuzz seeds, written by the
+// data builder's particle writer. Files are built in code so every fault can
+// be planted.
+#include "engine/render/ParticleSystemFile.h"
 #include "tests/engine/render/ModelFixtures.h"
 
 #include <functional>
@@ -22,21 +24,39 @@ struct ParticleFile {
     std::function<void(std::string&)> patch;  // edits the body (offsets from the file's start)
 
     std::string Bytes() const {
-        std::string body = U32(capacity) + F32(period) + U8(1) + F32(9.8f) + U8(1) + F32(-2.0f) + F32(0.75f) +
-                           U8(0) + F32(0.3f) + U8(1);
-        for (float key : emission)
-            body += F32(key);
-        for (int k = 0; k < 6; ++k) body += F32(10.0f + k);   // lifetime centre
-        for (int k = 0; k < 6; ++k) body += F32(20.0f + k);   // lifetime spread
-        for (int k = 0; k < 6; ++k) body += F32s({30.0f + k, 0, -1});  // direction centre
-        for (int k = 0; k < 6; ++k) body += F32s({40.0f + k, 1, 1});   // direction spread
-        for (int k = 0; k < 6; ++k) body += F32s({1, 0, 0, colorAlpha});
-        for (int k = 0; k < 6; ++k) body += F32(50.0f + k);   // size
-        for (int k = 0; k < 6; ++k) body += F32(60.0f + k);   // speed centre
-        if (version != 203)
-            for (int k = 0; k < 6; ++k) body += F32(k == 5 ? lastSpeedSpread : 70.0f + k);
-        body += U32(shape) + F32s({-1, -2, -3, 1, 2, 3});
-        std::string file = U32(static_cast<std::uint32_t>(body.size() + 13 + lengthError)) + magic + U32(version) + body;
+        Brassmoth::ParticleParameters p;
+        p.period = period;
+        p.gravityOn = 1;
+        p.gravity = 9.8f;
+        p.floorOn = 1;
+        p.floorHeight = -2.0f;
+        p.bounce = 0.75f;
+        p.stopAtSlowBounce = 0;
+        p.slowestBounce = 0.3f;
+        p.interpolate = 1;
+        for (int k = 0; k < 6; ++k) {
+            p.emission[k] = emission[k];
+            p.lifetimeCentre[k] = 10.0f + k;
+            p.lifetimeSpread[k] = 20.0f + k;
+            p.directionCentre[k] = Brassmoth::Vector3(30.0f + k, 0, -1);
+            p.directionSpread[k] = Brassmoth::Vector3(40.0f + k, 1, 1);
+            p.color[k] = Brassmoth::Vector4(1, 0, 0, colorAlpha);
+            p.size[k] = 50.0f + k;
+            p.speedCentre[k] = 60.0f + k;
+            p.speedSpread[k] = k == 5 ? lastSpeedSpread : 70.0f + k;
+        }
+        DataWriters::ParticleFileImage image;
+        image.version = version;
+        image.capacity = capacity;
+        image.shape = shape;
+        const float low[3] = {-1, -2, -3}, high[3] = {1, 2, 3};
+        for (int i = 0; i < 3; ++i) {
+            image.boundsMin[i] = low[i];
+            image.boundsMax[i] = high[i];
+        }
+        std::string file = image.Bytes(p);
+        file.replace(4, 5, magic);
+        file.replace(0, 4, U32(static_cast<std::uint32_t>(file.size() + lengthError)));
         if (patch)
             patch(file);
         return file;

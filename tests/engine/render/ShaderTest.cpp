@@ -12,10 +12,13 @@
 #include "engine/Random.h"
 #include "engine/TimerManager.h"
 #include "tests/support/TempDir.h"
+#include "tools/writers/MaterialWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 using namespace Brassmoth;
@@ -141,24 +144,15 @@ TEST_F(ShaderManagerTest, UnreadableMaterialGivesTheDefaultDescriptor) {
     EXPECT_EQ(log.GetMessage(log.GetMessageCount() - 1).type, LogError);
 
     // A third stage in the file is caught as well.
-    std::string body = "QZSRF";
-    auto u32 = [&body](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) body += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    u32(211);
-    u32(0);
-    for (int i = 0; i < 18; ++i) u32(0);  // colours, values, blend
-    u32(3);
+    DataWriters::MaterialRecord three;
+    std::fill(std::begin(three.colors), std::end(three.colors), 0.0f);
     for (int s = 0; s < 3; ++s) {
-        u32(0);
-        u32(0);
-        body += std::string("\x02x\0\x01\0", 5);
-        for (int i = 0; i < 6; ++i) u32(0);
+        DataWriters::StageRecord stage = DataWriters::SimpleStage("x");
+        stage.addressU = stage.addressV = 0;
+        stage.scaleU = stage.scaleV = 0;
+        three.stages.push_back(stage);
     }
-    std::string file;
-    std::uint32_t length = static_cast<std::uint32_t>(body.size() + 4);
-    for (int i = 0; i < 4; ++i) file += static_cast<char>((length >> (8 * i)) & 0xFF);
-    dir.Write("data/three.srf", file + body);
+    dir.Write("data/three.srf", three.Bytes());
     ShaderUser* fallback = shaders.LoadShaderUser("three.srf");
     EXPECT_EQ(fallback->GetStageCount(), 0u);
     EXPECT_EQ(shaders.GetShaderCount(), 1u);

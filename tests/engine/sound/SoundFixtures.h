@@ -1,7 +1,7 @@
 #pragma once
 
-// Sound files and a sound world for the tests: WAV files built byte by byte,
-// OGG files encoded here with libvorbisenc, and a complete sound system on
+// Sound files and a sound world for the tests: WAV and OGG files from the
+// data builder's sound writers, and a complete sound system on
 // the pulled audio backend, whose mix the tests read sample by sample.
 
 #include "engine/FileManager.h"
@@ -11,6 +11,8 @@
 #include "engine/sound/SoundSystem_DS7.h"
 #include "platform/AudioBackend.h"
 #include "tests/support/TempDir.h"
+#include "tools/writers/Bytes.h"
+#include "tools/writers/SoundWriter.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,15 +21,14 @@
 
 namespace SoundFixtures {
 
-std::string U16(std::uint16_t value);
-std::string U32(std::uint32_t value);
-// A RIFF chunk: id, size, body (no pad byte).
-std::string Chunk(const std::string& id, const std::string& body);
-std::string FormatBody(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits);
-// "RIFF", size, "WAVE", then the chunks as given.
-std::string Riff(const std::string& chunks);
-std::string Wav(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate, const std::string& data);
-std::string Pcm16(const std::vector<std::int16_t>& samples);
+using DataWriters::Chunk;
+using DataWriters::FormatBody;
+using DataWriters::Pcm16;
+using DataWriters::Riff;
+using DataWriters::U16;
+using DataWriters::U32;
+using DataWriters::Wav;
+
 // 16-bit stereo frames that count: frame i holds the low half of i on the
 // left and the high half on the right, so every frame of a mix tells which
 // frame of the file it came from.
@@ -35,7 +36,7 @@ std::string CounterPcm(std::uint32_t frames);
 // The frame number a mixed frame came from (left, right as pulled).
 std::uint32_t CounterOf(std::int16_t left, std::int16_t right);
 std::vector<std::int16_t> Samples16(const std::string& bytes);
-// A sine tone at half scale, Ogg Vorbis encoded.
+// A sine tone at half scale, Ogg Vorbis encoded by the data builder's writer.
 std::string EncodeOgg(int channels, long rate, std::uint32_t frames, double frequency = 441.0);
 
 // The texts of the log's error lines, without their framing.

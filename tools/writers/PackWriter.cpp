@@ -1,6 +1,8 @@
-#include "tests/support/PackWriter.h"
+#include "tools/writers/PackWriter.h"
 
-namespace TestSupport {
+#include "tools/writers/Bytes.h"
+
+namespace DataWriters {
 
 std::string MakePack(const std::vector<PackItem>& items, std::uint32_t version) {
     std::string names;
@@ -17,4 +19,4 @@ std::string MakePack(const std::vector<PackItem>& items, std::uint32_t version) 
     return U32(static_cast<std::uint32_t>(body.size() + 4)) + body;
 }
 
-}  // namespace TestSupport
+}  // namespace DataWriters
