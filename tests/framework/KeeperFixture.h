@@ -6,6 +6,7 @@
 // screen, which create engine objects on their workers.
 
 #include "engine/Engine.h"
+#include "engine/Error.h"
 #include "engine/MessageManager.h"
 #include "platform/D3D7.h"
 #include "platform/D3D7_Recording.h"
@@ -13,6 +14,7 @@
 #include "tests/engine/EngineFixture.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,16 @@ protected:
         engine.reset();
         Platform::SetWindowsOpenGLCapable(true);
         Platform::D3D7::InstallDriver(nullptr);
+    }
+
+    // The engine; an engine error that stops its construction fails the
+    // test with its text instead of leaving an unnamed exception.
+    Brassmoth::Engine& Build() {
+        try {
+            return EngineFixture::Build();
+        } catch (const Brassmoth::Error& error) {
+            throw std::runtime_error("the engine could not be built: " + error.GetMessage());
+        }
     }
 
     // Writes data\\<name> (slashes for the folder separators).
