@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project with the sanitizers and runs every test under a virtual
 # X server (Mesa's software renderer), then, on a full run (no arguments), the
-# bounded fuzzing run of scripts/fuzz.sh --ci. A test that fails is run again,
+# bounded fuzzing run of scripts/fuzz.sh --ci and the loading tests under
+# ThreadSanitizer (scripts/tsan.sh). A test that fails is run again,
 # up to three times in all, so that a window that could not be made on a loaded
 # virtual display does not fail the run. Usage: scripts/test.sh [ctest args...]
 set -euo pipefail
@@ -28,7 +29,9 @@ cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --output-on-failure -j "$(nproc)" --repeat until-pass:3 "$@"
 
-# The fuzz targets are built with clang in a folder of their own (build-fuzz).
+# The fuzz targets are built with clang in a folder of their own (build-fuzz),
+# the ThreadSanitizer build in another (build-tsan).
 if [ $# -eq 0 ]; then
   "$root/scripts/fuzz.sh" --ci
+  "$root/scripts/tsan.sh"
 fi
