@@ -5,6 +5,7 @@
 
 #include "engine/Config.h"
 #include "engine/Error.h"
+#include "engine/FatalRecord.h"
 #include "engine/MessageManager.h"
 #include "engine/StringUtils.h"
 #include "engine/Window.h"
@@ -63,9 +64,11 @@ uint32_t DeviceBlend(uint32_t factor) {
 
 // A fatal condition met while the render system is being destroyed: the
 // line is written as MessageManager::Fatal writes it, but nothing is thrown
-// through a destructor.
+// through a destructor; the text is kept in the recorded-fatal slot, which
+// the loader shows once the engine is gone.
 void WriteFatalLine(MessageManager* log, const std::string& text) {
     log->Write(LogFatal, "PROGRAM ABORTING: " + text + "\n");
+    RecordFatal(text);
 }
 
 // The value of a mask's field widened to 8 bits.
