@@ -92,11 +92,15 @@ RenderSystem_D3D7::RenderSystem_D3D7(MessageManager* log, Config* configuration,
     CreateDeviceWithFallback(true);
     InitTextureStageStates();
     log->Message(" ");
+    // A GL call off the context's thread is reported here before the layer
+    // aborts the process.
+    D3D7::SetFaultLog([log](const std::string& line) { WriteFatalLine(log, line); });
 }
 
 RenderSystem_D3D7::~RenderSystem_D3D7() {
     log->Message("\nDirect3D Subsystem destroying:");
     ReleaseDevice(false);
+    D3D7::SetFaultLog(nullptr);
     registeredTextures.clear();
 }
 
