@@ -22,6 +22,8 @@
 #include "engine/sound/SoundSystem_DS7.h"
 #include "platform/Clock.h"
 #include "platform/Com.h"
+#include "platform/FileSystem.h"
+#include "platform/Window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +91,9 @@ void Engine::Construct() {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     ParseVideoMode(config->GetValue("v_mode"), &width, &height, nullptr);
+    // The window's icon and cursor resources are image files under the
+    // root folder, not under whatever folder the process was started from.
+    Platform::SetResourceFolder(Platform::ToNativePath(fileManager->GetRootDirectory()));
     Step("Window");
     window = new Window(messageManager, config, MakeWindowTitle(), s.parentWindow, s.iconId, s.minimizeOnFocusLoss,
                         width, height, config->fullscreen != 0, s.centerWindow, s.windowPosition);

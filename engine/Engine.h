@@ -8,9 +8,11 @@
 // the accessors and never owns them.
 //
 // Construction order: settings copy, COM, log, files, timers, configuration
-// (loaded), window, render system, cameras, lights, shaders, models, sprite
-// groups, particle systems, screen capture, input, sound system and sound
-// manager, GUI, random seed. Destruction saves the configuration (when the
+// (loaded), the window layer's resource folder (the file manager's root, so
+// the icon and cursor images are found whatever the working folder), window,
+// render system, cameras, lights, shaders, models, sprite groups, particle
+// systems, screen capture, input, sound system and sound manager, GUI,
+// random seed. Destruction saves the configuration (when the
 // settings ask for it), then deletes the console, the GUI, the sound pieces,
 // the input, the screen capture and the rest in reverse, the log last.
 //

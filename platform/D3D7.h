@@ -22,7 +22,11 @@
 //   and, for textures, the row at v = 0.
 // - Threads: factories, surface locks and blits between system-memory and
 //   texture surfaces may run on a loading thread; everything that draws or
-//   presents runs on the thread that made the device.
+//   presents runs on the thread that made the device. The GL backend checks
+//   the last rule at its one way into GL when the thread check is built in
+//   (MOSSGARDEN_GL_THREAD_CHECK, on in the test build): a call on another
+//   thread writes a line naming the context to the fault log and to
+//   standard error, then aborts the process.
 
 #include <cstdint>
 #include <functional>
@@ -491,6 +495,14 @@ Driver& GetDriver();
 // Tests install a recording driver; null goes back to the GL driver. The
 // caller keeps ownership.
 void InstallDriver(Driver* driver);
+
+// Where a fault the layer cannot answer with a Result is written before the
+// process aborts (the render system gives its log); null writes it to
+// standard error only. Any thread may set it.
+using FaultLog = std::function<void(const std::string& line)>;
+void SetFaultLog(FaultLog log);
+// Whether this build checks that GL is called on the context's own thread.
+bool IsThreadCheckBuiltIn();
 
 // Where a picture of modeWidth x modeHeight shows in a drawable of the given
 // size: scaled to fit with its aspect kept, centred (the rest is black); x

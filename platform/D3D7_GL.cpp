@@ -1,7 +1,10 @@
 #include "platform/D3D7_GL.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/D3D7_GLInternal.h"
 #include "platform/D3D7_GLPicture.h"
@@ -201,6 +204,42 @@ const DeviceDesc& GLDriver::ProbedCaps() {
     return probedCaps;
 }
 
+// ---- Thread check ------------------------------------------------------------
+
+namespace {
+std::mutex faultLogLock;
+FaultLog faultLog;
+}  // namespace
+
+void SetFaultLog(FaultLog log) {
+    std::lock_guard<std::mutex> guard(faultLogLock);
+    faultLog = std::move(log);
+}
+
+bool IsThreadCheckBuiltIn() {
+#ifdef MOSSGARDEN_GL_THREAD_CHECK
+    return true;
+#else
+    return false;
+#endif
+}
+
+void GLDirectDraw::CheckContextThread() const {
+#ifdef MOSSGARDEN_GL_THREAD_CHECK
+    if (!context || std::this_thread::get_id() == contextThread) return;
+    const std::string line = "GL context \"" + contextName + "\" called on a thread that did not make it";
+    FaultLog log;
+    {
+        std::lock_guard<std::mutex> guard(faultLogLock);
+        log = faultLog;
+    }
+    if (log) log(line);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    std::abort();
+#endif
+}
+
 // ---- DirectDraw --------------------------------------------------------------
 
 GLDirectDraw::GLDirectDraw(GLDriver& driver, int displayIndex) : driver(driver), displayIndex(displayIndex) {
@@ -219,6 +258,7 @@ GLDirectDraw::GLDirectDraw(GLDriver& driver, int displayIndex) : driver(driver),
 GLDirectDraw::~GLDirectDraw() {
     UnregisterPresentedPicture(gameWindow);
     if (context) {
+        CheckContextThread();
         if (!IsCurrent()) SDL_GL_MakeCurrent(Window(), context);
         SDL_GL_DeleteContext(context);
     }
@@ -228,6 +268,7 @@ GLDirectDraw::~GLDirectDraw() {
 
 bool GLDirectDraw::MakeCurrent() {
     if (context) {
+        CheckContextThread();
         if (!IsCurrent() && SDL_GL_MakeCurrent(Window(), context) != 0) return false;
         return true;
     }
@@ -239,6 +280,9 @@ bool GLDirectDraw::MakeCurrent() {
     }
     context = SDL_GL_CreateContext(Window());
     if (!context) return false;
+    contextThread = std::this_thread::get_id();
+    const char* title = SDL_GetWindowTitle(Window());
+    contextName = title ? title : "";
     if (!GL::LoadFunctions()) {
         SDL_GL_DeleteContext(context);
         context = nullptr;

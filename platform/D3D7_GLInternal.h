@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/D3D7_GL.h"
@@ -39,7 +41,9 @@ public:
 
     GLDriver& Driver() { return driver; }
     // Makes the context (on first use) and makes it current; false when GL
-    // cannot be had.
+    // cannot be had. Every GL call of the backend comes after this one, so
+    // it is where the thread check sits: called on a thread other than the
+    // one that made the context, it reports the context's name and aborts.
     bool MakeCurrent();
     bool HasContext() const { return context != nullptr; }
     bool IsCurrent() const { return context && SDL_GL_GetCurrentContext() == context; }
@@ -57,6 +61,8 @@ public:
 private:
     SurfaceDesc DisplayDesc() const;
     std::vector<SurfaceDesc> Modes() const;
+    // The thread check (a no-op when it is not built in).
+    void CheckContextThread() const;
 
     GLDriver& driver;
     int displayIndex;
@@ -64,6 +70,8 @@ private:
     SDL_Window* window = nullptr;  // the game window's, not owned
     SDL_Window* ownWindow = nullptr;  // a hidden window when none was named
     SDL_GLContext context = nullptr;
+    std::thread::id contextThread;  // the thread that made the context
+    std::string contextName;        // the title of its window when it was made
     uint32_t cooperativeFlags = 0;
     uint32_t modeWidth = 0, modeHeight = 0, modeBits = 0;
     DisplaySettings desktopAtStart;

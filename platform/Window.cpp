@@ -33,10 +33,11 @@ std::string ResourcePath(std::uint32_t id) {
 
 bool VideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
-// The image of a resource id, or null.
+// The image of a resource id, or null. Reading an image needs no video: the
+// program's window loads its icon before the first window class starts it.
 SDL_Surface* LoadResourceImage(std::uint32_t id) {
     std::string path = ResourcePath(id);
-    if (path.empty() || !VideoRunning())
+    if (path.empty())
         return nullptr;
     return SDL_LoadBMP(path.c_str());
 }
@@ -420,6 +421,8 @@ CursorHandle LoadCursorResource(std::uint32_t id) {
     auto known = layer.cursorsById.find(id);
     if (known != layer.cursorsById.end())
         return known->second;
+    if (!VideoRunning())
+        return ArrowCursor;
     SDL_Surface* image = LoadResourceImage(id);
     SDL_Cursor* cursor = image ? SDL_CreateColorCursor(image, 0, 0) : nullptr;
     SDL_FreeSurface(image);

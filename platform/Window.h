@@ -164,7 +164,8 @@ bool ClientToScreen(WindowHandle window, int& x, int& y);
 int ShowCursor(bool show);
 void SetCursor(CursorHandle cursor);
 // Cursors and icons by resource id come from image files in the resource
-// folder; an unknown id or a missing file gives the arrow and no icon.
+// folder; an unknown id or a missing file gives the arrow and no icon. An
+// icon loads before the first window class is registered (a cursor does not).
 CursorHandle LoadCursorResource(std::uint32_t id);
 IconHandle LoadIconResource(std::uint32_t id);
 void SetResourceFolder(const std::string& folder);

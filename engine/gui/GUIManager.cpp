@@ -18,7 +18,8 @@ T* Register(ObjectManager<T>& list, T* widget) {
 }
 
 template <typename T>
-void Unregister(ObjectManager<T>& list, T* widget) {
+void Unregister(std::recursive_mutex& lock, ObjectManager<T>& list, T* widget) {
+    std::lock_guard<std::recursive_mutex> guard(lock);
     if (list.Remove(widget))
         delete widget;
 }
@@ -58,6 +59,7 @@ GUIManager::GUIManager(MessageManager* log, FileManager* files, Window* window, 
 }
 
 GUIManager::~GUIManager() {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
     DestroyCursor(defaultCursor);
     // The widgets go before the managers they were made with: a radio
     // button leaves its group as it is deleted.
@@ -79,26 +81,31 @@ GUIManager::~GUIManager() {
 GUIWindow* GUIManager::CreateWindow(std::uint32_t flags, const Vector2& position, const Vector2& size,
                                     const ShaderDescriptor* material, GUIWindow* parent,
                                     const Vector2& textureExtent) {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
     return Register(*windows, new GUIWindow(services, flags, position, size, material, parent, textureExtent));
 }
 
 GUIWindow* GUIManager::CreateModelWindow(std::uint32_t flags, const Vector2& position, const Vector2& size,
                                          const std::string& modelFileName, GUIWindow* parent) {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
     return Register(*windows, new GUIWindow(services, flags, position, size, modelFileName, parent));
 }
 
 GUIWindow* GUIManager::CreateWindowFromModel(std::uint32_t flags, const Vector2& position, const Vector2& size,
                                              const Model* source, GUIWindow* parent) {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
     return Register(*windows, new GUIWindow(services, flags, position, size, source, parent));
 }
 
 GUIButton* GUIManager::CreateButton(std::uint32_t flags, const Vector2& position, const Vector2& size,
                                     const Model* source, GUIWindow* parent) {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
     return Register(*buttons, new GUIButton(services, soundManager.get(), flags, position, size, source, parent));
 }
 
 GUICheckBox* GUIManager::CreateCheckBox(std::uint32_t flags, const Vector2& position, const Vector2& size,
                                         const Model* source, GUIWindow* parent) {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
     return Register(*checkBoxes,
                     new GUICheckBox(services, soundManager.get(), flags, position, size, source, parent));
 }
@@ -106,6 +113,7 @@ GUICheckBox* GUIManager::CreateCheckBox(std::uint32_t flags, const Vector2& posi
 GUIScroll* GUIManager::CreateScroll(std::uint32_t flags, const Vector2& position, const Vector2& size,
                                     const Model* track, std::uint32_t orientation, const Vector2& trackStart,
                                     const Vector2& trackEnd, std::uint32_t stepCount, GUIWindow* parent) {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
     return Register(*scrolls, new GUIScroll(services, soundManager.get(), timers, flags, position, size, track,
                                             orientation, trackStart, trackEnd, stepCount, parent));
 }
@@ -114,32 +122,36 @@ GUIEditBox* GUIManager::CreateEditBox(std::uint32_t flags, const Vector2& positi
                                       const Model* source, std::uint32_t fontId, const Vector4& color,
                                       const Vector2& textOffset, std::uint32_t maxLength, float maxWidth,
                                       float visibleWidth, char16_t caret, GUIWindow* parent) {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
     return Register(*editBoxes, new GUIEditBox(services, timers, soundManager.get(), controls, flags, position, size,
                                                source, fontId, color, textOffset, maxLength, maxWidth,
                                                visibleWidth, caret, parent));
 }
 
 GUICursor* GUIManager::CreateCursor(const ShaderDescriptor* material, float size) {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
     return Register(*cursors, new GUICursor(cursorServices, material, size));
 }
 
 GUICursor* GUIManager::CreateDefaultCursor(const Model* source) {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
     return Register(*cursors, new GUICursor(cursorServices, source));
 }
 
-void GUIManager::DestroyWindow(GUIWindow* widget) { Unregister(*windows, widget); }
-void GUIManager::DestroyButton(GUIButton* button) { Unregister(*buttons, button); }
-void GUIManager::DestroyCheckBox(GUICheckBox* checkBox) { Unregister(*checkBoxes, checkBox); }
-void GUIManager::DestroyEditBox(GUIEditBox* editBox) { Unregister(*editBoxes, editBox); }
-void GUIManager::DestroyScroll(GUIScroll* scroll) { Unregister(*scrolls, scroll); }
+void GUIManager::DestroyWindow(GUIWindow* widget) { Unregister(widgetLock, *windows, widget); }
+void GUIManager::DestroyButton(GUIButton* button) { Unregister(widgetLock, *buttons, button); }
+void GUIManager::DestroyCheckBox(GUICheckBox* checkBox) { Unregister(widgetLock, *checkBoxes, checkBox); }
+void GUIManager::DestroyEditBox(GUIEditBox* editBox) { Unregister(widgetLock, *editBoxes, editBox); }
+void GUIManager::DestroyScroll(GUIScroll* scroll) { Unregister(widgetLock, *scrolls, scroll); }
 
 void GUIManager::DestroyCursor(GUICursor* cursor) {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
     if (cursor == defaultCursor && cursors->Remove(cursor)) {
         delete cursor;
         defaultCursor = nullptr;
         return;
     }
-    Unregister(*cursors, cursor);
+    Unregister(widgetLock, *cursors, cursor);
 }
 
 template <typename Visit>
@@ -160,6 +172,7 @@ void GUIManager::ForEachWidget(Visit visit) {
 }
 
 void GUIManager::Update() {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
     for (GUICursor* cursor : cursors->GetSlots()) {
         if (cursor != nullptr)
             cursor->Update();
@@ -171,6 +184,7 @@ void GUIManager::Update() {
 }
 
 void GUIManager::Render() {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
     for (GUICursor* cursor : cursors->GetSlots()) {
         if (cursor != nullptr)
             cursor->Render();

@@ -17,7 +17,15 @@
 // in front is decided by depth, not by list order.
 //
 // The SoundManager may be null (sound failed to start): the GUI then plays
-// nothing. Main thread only; the services are not owned.
+// nothing. The services are not owned.
+//
+// Threads: a resource set makes its layer windows on its loading thread
+// while the main thread runs frames, so the factories, the destroyers and
+// the per-frame walks (Update, Render) take the manager's widget lock; a
+// factory builds and registers its widget under it. A widget made on a
+// loading thread is used by nobody else there until that loading has been
+// joined. Everything else (the screen size, the list accessors) is main
+// thread only.
 
 #include "engine/ObjectManager.h"
 #include "engine/Vector2.h"
@@ -33,6 +41,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace Brassmoth {
@@ -139,6 +148,9 @@ private:
     GUIServices services;
     GUICursorServices cursorServices;
     GUICursor* defaultCursor = nullptr;
+    // Guards the widget lists. Recursive, so that a widget may call a
+    // factory or a destroyer from within a walk on the same thread.
+    std::recursive_mutex widgetLock;
 };
 
 }  // namespace Brassmoth

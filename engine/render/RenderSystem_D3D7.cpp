@@ -5,6 +5,7 @@
 
 #include "engine/Config.h"
 #include "engine/Error.h"
+#include "engine/FatalRecord.h"
 #include "engine/MessageManager.h"
 #include "engine/StringUtils.h"
 #include "engine/Window.h"
@@ -63,9 +64,11 @@ uint32_t DeviceBlend(uint32_t factor) {
 
 // A fatal condition met while the render system is being destroyed: the
 // line is written as MessageManager::Fatal writes it, but nothing is thrown
-// through a destructor.
+// through a destructor; the text is kept in the recorded-fatal slot, which
+// the loader shows once the engine is gone.
 void WriteFatalLine(MessageManager* log, const std::string& text) {
     log->Write(LogFatal, "PROGRAM ABORTING: " + text + "\n");
+    RecordFatal(text);
 }
 
 // The value of a mask's field widened to 8 bits.
@@ -89,11 +92,15 @@ RenderSystem_D3D7::RenderSystem_D3D7(MessageManager* log, Config* configuration,
     CreateDeviceWithFallback(true);
     InitTextureStageStates();
     log->Message(" ");
+    // A GL call off the context's thread is reported here before the layer
+    // aborts the process.
+    D3D7::SetFaultLog([log](const std::string& line) { WriteFatalLine(log, line); });
 }
 
 RenderSystem_D3D7::~RenderSystem_D3D7() {
     log->Message("\nDirect3D Subsystem destroying:");
     ReleaseDevice(false);
+    D3D7::SetFaultLog(nullptr);
     registeredTextures.clear();
 }
 

@@ -116,6 +116,8 @@ public:
     void UpdateStencil() override;
 
     void RegisterTexture(DeviceTexture* texture);
+    // A texture that was never registered is fatal; reached from a texture's
+    // destructor, so the line is written and recorded, not thrown.
     void UnregisterTexture(DeviceTexture* texture);
 
     // Logs a failed result: "Direct3D Subsystem (" + context + "): " + text.
@@ -152,7 +154,8 @@ private:
     bool FindDepthFormat(uint32_t depth, bool needStencil, Platform::D3D7::PixelFormat& out);
     void CreateDepthBuffer();
     // A reference still held at the end is fatal; fatalThrows false (the
-    // destructor) writes the fatal line without throwing.
+    // destructor) writes the fatal line without throwing and keeps the text
+    // in the recorded-fatal slot (engine/FatalRecord.h).
     void ReleaseDevice(bool fatalThrows);
     AdapterInfo_D3D7* CurrentAdapter() const;
     DeviceInfo_D3D7* CurrentDevice() const;

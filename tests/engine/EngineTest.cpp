@@ -6,11 +6,16 @@
 #include "engine/FileManager.h"
 #include "engine/Window.h"
 #include "engine/gui/GUIManager.h"
+#include "engine/render/Image.h"
 #include "platform/Clock.h"
 #include "platform/WindowPicture.h"
 #include "platform/Window.h"
 #include "tests/engine/EngineFixture.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 using namespace Brassmoth;
@@ -131,6 +136,36 @@ TEST_F(EngineTest, SavedVideoModeSizesTheWindow) {
     Engine& e = Build();
     EXPECT_EQ(e.GetWindow()->GetWidth(), 800u);
     EXPECT_EQ(e.GetWindow()->GetHeight(), 600u);
+}
+
+TEST_F(EngineTest, WindowIconIsFoundUnderTheRootFolderWhateverTheWorkingFolder) {
+    {
+        MessageManager log("Icon", false, false, "", "");
+        FileManager files(&log, dir.Path(), "");
+        Image icon;
+        icon.Create(&log, 16, 16, 24);
+        std::memset(icon.GetData(), 0x80, 16 * 16 * 3);
+        ASSERT_TRUE(icon.SaveBmp(&files, "data\\ui\\icon.bmp"));
+    }
+    // Started from a folder that holds no data of the game.
+    TestSupport::TempDir elsewhere;
+    char startFolder[4096];
+    ASSERT_NE(getcwd(startFolder, sizeof(startFolder)), nullptr);
+    ASSERT_EQ(chdir(elsewhere.Path().c_str()), 0);
+    struct BackToStartFolder {
+        const char* folder;
+        ~BackToStartFolder() { EXPECT_EQ(chdir(folder), 0); }
+    } back{startFolder};
+    Platform::SetResourceFolder("");
+    settings.iconId = 101;
+
+    Build();
+    // The window loaded the icon as it was made; the window layer keeps it by
+    // id, so it is still there once the file is gone.
+    ASSERT_EQ(std::remove(dir.File("data/ui/icon.bmp").c_str()), 0);
+    EXPECT_NE(Platform::LoadIconResource(101), Platform::NoIcon);
+    engine.reset();
+    Platform::SetResourceFolder("");
 }
 
 TEST_F(EngineTest, StartsSilentWithoutAnAudioDevice) {

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 using namespace Brassmoth;
 using namespace GUITest;
@@ -282,5 +285,45 @@ TEST_F(GUIPixelTest, PrintedTextLiesWhereTheLayoutPutsIt)
     for (const Probe& p : probes)
         EXPECT_TRUE(Near(Scene::PixelOf(image, p.x, p.y), p.expected))
             << p.x << ", " << p.y << ": " << Text(Scene::PixelOf(image, p.x, p.y));
+    EXPECT_EQ(scene.ErrorCount(), 0);
+}
+
+// A resource set makes its windows on its loading thread while the main
+// thread walks the lists every frame; the windows are drawn once the loading
+// has been joined.
+TEST_F(GUIPixelTest, WindowsMadeAndDestroyedOnALoadingThreadWhileFramesRun)
+{
+    WritePicture("ui\\green.bmp", Vector4(0.0f, 0.8f, 0.0f, 1.0f));
+    const ShaderDescriptor material(false, "ui\\green.bmp", "", true);
+    GUIWindow* last = nullptr;
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < 3000; ++i) {
+            const float x = static_cast<float>(10 * (i % 20));
+            GUIWindow* window = gui.CreateWindowFromModel(1, Vector2(x, 300.0f), Vector2(8.0f, 8.0f), nullptr, nullptr);
+            if (i % 3 == 0)
+                gui.DestroyWindow(window);
+        }
+        last = gui.CreateWindow(1, Vector2(60.0f, 40.0f), Vector2(200.0f, 100.0f), &material, nullptr,
+                                Vector2(1.0f, 1.0f));
+        done = true;
+    });
+    // The GUI's two walks of a frame, as often as they can run.
+    int walks = 0;
+    while (!done || walks < 3) {
+        gui.Update();
+        gui.Render();
+        ++walks;
+    }
+    loader.join();
+    Image image;
+    Frame(image);
+
+    const auto& slots = gui.GetWindows().GetSlots();
+    EXPECT_EQ(std::count_if(slots.begin(), slots.end(), [](const GUIWindow* w) { return w != nullptr; }), 2001);
+    ASSERT_NE(last, nullptr);
+    const Rgb green{0, 204, 0}, black{0, 0, 0};
+    EXPECT_TRUE(Near(Scene::PixelOf(image, 160, 90), green)) << Text(Scene::PixelOf(image, 160, 90));
+    EXPECT_TRUE(Near(Scene::PixelOf(image, 300, 90), black)) << Text(Scene::PixelOf(image, 300, 90));
     EXPECT_EQ(scene.ErrorCount(), 0);
 }

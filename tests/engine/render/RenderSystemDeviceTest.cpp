@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FatalRecord.h"
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/VertexBuffer.h"
 #include "tests/engine/render/RenderSystemFixture.h"
@@ -102,14 +103,18 @@ TEST_F(RenderSystemDeviceTest, TheRenderTargetSizeFollowsTheModeAcrossAReset) {
 }
 
 TEST_F(RenderSystemDeviceTest, UnregisteringAnUnknownTextureIsFatalWithoutThrowing) {
+    ClearRecordedFatal();
     Make();
     std::vector<std::string> events;
     NotingTexture stray("data\\stray.tga", events);
     EXPECT_NO_THROW(renderSystem->UnregisterTexture(&stray));
     EXPECT_TRUE(LogHas(log, "PROGRAM ABORTING: RenderSystem_D3D7: Failed to remove texture \"data\\stray.tga\""));
+    EXPECT_EQ(RecordedFatal(), "RenderSystem_D3D7: Failed to remove texture \"data\\stray.tga\"");
+    ClearRecordedFatal();
 }
 
 TEST_F(RenderSystemDeviceTest, ReferencesLeftAtReleaseAreFatal) {
+    ClearRecordedFatal();
     Make();
     // A surface kept past the reset holds the DirectDraw object.
     D3D7::SurfaceDesc desc;
@@ -124,6 +129,7 @@ TEST_F(RenderSystemDeviceTest, ReferencesLeftAtReleaseAreFatal) {
     } catch (const FatalError& error) {
         EXPECT_EQ(error.GetMessage(), "RenderSystem_D3D7: DirectDraw object is still referenced");
     }
+    EXPECT_EQ(RecordedFatal(), "") << "a thrown fatal reaches the loader as the exception";
     leaked->Release();
     EXPECT_EQ(driver.LiveDirectDraws(), 0);
 
@@ -135,6 +141,8 @@ TEST_F(RenderSystemDeviceTest, ReferencesLeftAtReleaseAreFatal) {
     EXPECT_NO_THROW(renderSystem.reset());
     EXPECT_TRUE(LogHas(log, "Direct3D Subsystem destroying:"));
     EXPECT_TRUE(LogHas(log, "PROGRAM ABORTING: RenderSystem_D3D7: device object is still referenced"));
+    EXPECT_EQ(RecordedFatal(), "RenderSystem_D3D7: device object is still referenced");
+    ClearRecordedFatal();
     EXPECT_EQ(device->Release(), 0u);
     EXPECT_EQ(driver.LiveDirectDraws(), 0);
 }

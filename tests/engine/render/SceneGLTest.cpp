@@ -2,6 +2,8 @@
 // particles drawn by their managers, read back from the presented frame.
 
 #include "engine/render/IndexBuffer.h"
+#include "engine/render/ParticleSystemFile.h"
+#include "engine/render/ShaderDescriptor.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteGroup.h"
 #include "tests/engine/render/ModelFixtures.h"
@@ -10,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
+#include <thread>
 
 using namespace Brassmoth;
 using namespace ModelFixtures;
@@ -66,6 +71,36 @@ protected:
         EXPECT_EQ(0, wrongOutside) << what;
     }
 
+    // data\fx\burst.psf: eight yellow particles of size 0.5 at once, each
+    // living `lifetime` seconds, with a plain white material.
+    void WriteBurst(float lifetime) {
+        ParticleParameters burst;
+        burst.interpolate = 0;
+        burst.gravityOn = 0;
+        burst.floorOn = 0;
+        for (std::uint32_t k = 0; k < ParticleKeyCount; ++k) {
+            burst.emission[k] = k == 0 ? 8.0f : 0.0f;
+            burst.lifetimeCentre[k] = lifetime;
+            burst.speedCentre[k] = 0.01f;
+            burst.size[k] = 0.5f;
+            burst.color[k] = Vector4(1, 1, 0, 1);
+        }
+        scene.dir.Write("data/fx/burst.psf", ParticleFileImage().Bytes(burst));
+        scene.dir.Write("data/fx/burst.srf", Material(1, 1, 1, 1));
+    }
+
+    // The lit pixels in the square of half-size `half` around a point.
+    static int LitAround(const Image& image, const Vector2& centre, int half) {
+        int lit = 0;
+        for (int y = int(centre.y) - half; y <= int(centre.y) + half; ++y)
+            for (int x = int(centre.x) - half; x <= int(centre.x) + half; ++x)
+                if (x >= 0 && y >= 0 && x < int(Scene::Width) && y < int(Scene::Height)) {
+                    const Scene::Rgb p = Scene::PixelOf(image, std::uint32_t(x), std::uint32_t(y));
+                    lit += (p.r + p.g + p.b) > 24;
+                }
+        return lit;
+    }
+
     int LitPixels(const Image& image) {
         int lit = 0;
         for (std::uint32_t y = 0; y < Scene::Height; ++y)
@@ -115,19 +150,7 @@ TEST_F(SceneGLTest, ASpriteFacesTheCameraUpright) {
 }
 
 TEST_F(SceneGLTest, AParticleBurstDrawsSomethingAndThenNothing) {
-    ParticleParameters burst;
-    burst.interpolate = 0;
-    burst.gravityOn = 0;
-    burst.floorOn = 0;
-    for (std::uint32_t k = 0; k < ParticleKeyCount; ++k) {
-        burst.emission[k] = k == 0 ? 8.0f : 0.0f;
-        burst.lifetimeCentre[k] = 0.2f;
-        burst.speedCentre[k] = 0.01f;
-        burst.size[k] = 0.5f;
-        burst.color[k] = Vector4(1, 1, 0, 1);
-    }
-    scene.dir.Write("data/fx/burst.psf", ParticleFileImage().Bytes(burst));
-    scene.dir.Write("data/fx/burst.srf", Material(1, 1, 1, 1));
+    WriteBurst(0.2f);
     std::unique_ptr<ParticleSystem> source(scene.particles->LoadParticleSystem("fx\\burst.psf", nullptr));
     ASSERT_EQ("fx\\burst.psf", source->GetName());
     ParticleSystem* system = scene.particles->CreateParticleSystemInstance(source.get());
@@ -142,6 +165,55 @@ TEST_F(SceneGLTest, AParticleBurstDrawsSomethingAndThenNothing) {
         scene.Frame(1.0 / 16.0);
     EXPECT_EQ(0u, system->GetLiveCount());
     EXPECT_EQ(0, LitPixels(scene.Capture()));
+}
+
+// A loading thread makes a texture, a model and a particle system while the
+// main thread draws; under the GL thread check any GL call it made would end
+// the process. Their upload waits for the main thread's first draw.
+TEST_F(SceneGLTest, ATextureAModelAndAParticleSystemMadeOnALoadingThreadAreDrawnByTheMainThread) {
+    {
+        Image red;
+        red.Create(&scene.log, 8, 8, 24);
+        red.Fill(Vector4(1, 0, 0, 1));
+        ASSERT_TRUE(red.SaveBmp(&scene.files, "data\\tex\\red.bmp"));
+    }
+    WriteBurst(1.0f);
+    scene.Frame();  // the context is made and in use on this thread
+
+    std::unique_ptr<Model> boxTemplate;
+    Model* box = nullptr;
+    std::unique_ptr<ParticleSystem> burstTemplate;
+    ParticleSystem* particles = nullptr;
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        const ShaderDescriptor material(false, "tex\\red.bmp", "", true);
+        boxTemplate.reset(scene.models->CreateBoxModel(Vector3(1, -0.5f, -0.5f), Vector3(3, 0.5f, 0.5f), &material,
+                                                       nullptr, 0));
+        boxTemplate->ClearFlags(ModelFlag::Lighting);
+        box = scene.models->CreateModelInstance(boxTemplate.get(), nullptr, 0);
+        burstTemplate.reset(scene.particles->LoadParticleSystem("fx\\burst.psf", nullptr));
+        particles = scene.particles->CreateParticleSystemInstance(burstTemplate.get());
+        particles->SetPosition(Vector3(-2, 0, 0));
+        done = true;
+    });
+    for (int frames = 0; !done || frames < 3; ++frames) scene.Frame();
+    loader.join();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(particles, nullptr);
+
+    const Vector2 boxCentre = scene.cameras->Project(scene.GetCamera(), Vector3(2, 0, 0.5f));
+    const Vector2 burstCentre = scene.cameras->Project(scene.GetCamera(), Vector3(-2, 0, 0));
+    scene.Frame();
+    const Image& before = scene.Capture();
+    const Scene::Rgb boxPixel = Scene::PixelOf(before, std::uint32_t(boxCentre.x), std::uint32_t(boxCentre.y));
+    EXPECT_TRUE(Near(boxPixel, Scene::Rgb{255, 0, 0})) << "the box shows the texture made on the loading thread";
+    EXPECT_EQ(0, LitAround(before, burstCentre, 40));
+
+    particles->Start();
+    scene.Frame(1.0 / 16.0);
+    EXPECT_EQ(8u, particles->GetLiveCount());
+    EXPECT_GT(LitAround(scene.Capture(), burstCentre, 40), 100);
+    EXPECT_EQ(0, scene.ErrorCount());
 }
 
 }  // namespace
