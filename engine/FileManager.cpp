@@ -49,19 +49,28 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
             throw FileError("Incorrect pack file version, current is 100");
         std::uint32_t count = 0;
         file->ReadU32(count);
-        if (count > (file->GetSize() - file->GetPosition()) / SmallestPackEntry)
-            throw FileError("Incorrect pack file format");
         log->Message("......It contains " + UnsignedToText(count) + " files...");
 
+        // The count bounds only what is reserved: the names are read one by
+        // one, so a cut name or a count past the names fails at its first short
+        // read with the file layer's error.
+        const std::uint32_t left = file->GetSize() - file->GetPosition();
         std::vector<std::string> names;
-        names.reserve(count);
+        names.reserve(std::min(count, left / SmallestPackEntry));
         std::string name;
         for (std::uint32_t i = 0; i < count; ++i) {
             file->ReadString(name);
             names.push_back(ToLowerCopy(name));
         }
-        std::vector<std::uint8_t> records(static_cast<std::size_t>(count) * 8);
-        file->Read(records.data(), count * 8);
+        // Every name took at least 2 bytes, so the records' length fits 32 bits
+        // unless they could not be in the file anyway. Only what is there is
+        // allocated; a short read reports the whole length.
+        const std::uint64_t recordBytes = static_cast<std::uint64_t>(count) * 8;
+        if (recordBytes > UINT32_MAX)
+            throw FileError("Incorrect pack file format");
+        const std::uint32_t recordsLeft = file->GetSize() - file->GetPosition();
+        std::vector<std::uint8_t> records(std::min<std::uint64_t>(recordBytes, recordsLeft));
+        file->Read(records.data(), static_cast<std::uint32_t>(recordBytes));
         for (std::uint32_t i = 0; i < count; ++i)
             directory.emplace(names[i], PackEntry{ReadLittleEndian(&records[i * 8]),
                                                   ReadLittleEndian(&records[i * 8 + 4])});
