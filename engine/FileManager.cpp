@@ -53,15 +53,22 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
 
         // The count bounds only what is reserved: the names are read one by
         // one, so a cut name or a count past the names fails at its first short
-        // read with the file layer's error.
+        // read with the file layer's error. Even a bare length byte and a record
+        // take 9 bytes: a count past that bound is bound to hit such a read, so
+        // the names past it are only walked, not kept (a kept name costs more
+        // memory than its byte in the file).
         const std::uint32_t left = file->GetSize() - file->GetPosition();
+        const std::uint32_t mostEntries = left / 9;
         std::vector<std::string> names;
         names.reserve(std::min(count, left / SmallestPackEntry));
         std::string name;
         for (std::uint32_t i = 0; i < count; ++i) {
             file->ReadString(name);
-            names.push_back(ToLowerCopy(name));
+            if (i < mostEntries)
+                names.push_back(ToLowerCopy(name));
         }
+        if (count > mostEntries)
+            throw FileError("Incorrect pack file format");
         // Every name took at least 2 bytes, so the records' length fits 32 bits
         // unless they could not be in the file anyway. Only what is there is
         // allocated; a short read reports the whole length.

@@ -119,6 +119,10 @@ TEST_F(FileManagerTest, BadPacksAreSkippedWithTheirErrorAndLaterPacksLoad) {
     std::string cutName = cut(MakePack({{"data\\abc.txt", "x"}}), 17 + 1 + 5);
     // Both names are whole; the records are cut after 10 of their 16 bytes.
     std::string cutRecords = cut(MakePack({{"x.txt", "x"}, {"y.txt", "y"}}), 17 + 2 * 7 + 10);
+    // The largest count over 1000 bytes of zeros: a thousand empty names, then
+    // the next length byte is missing.
+    std::string zeros = cut(MakePack({}) + std::string(1000, '\0'), 17 + 1000);
+    zeros.replace(13, 4, U32(0xFFFFFFFF));
     const std::string readError = "Failed to read % bytes from \"" + dir.Path() + "\\data\\a.pak\" file";
     auto shortRead = [&](const char* bytes) {
         std::string text = readError;
@@ -137,6 +141,7 @@ TEST_F(FileManagerTest, BadPacksAreSkippedWithTheirErrorAndLaterPacksLoad) {
         {name, shortRead("200"), "1"},
         {cutName, shortRead("13"), "1"},
         {cutRecords, shortRead("16"), "2"},
+        {zeros, shortRead("1"), "4294967295"},
     };
     dir.Write("data/b.pak", MakePack({{"y.txt", "from b"}}));
     for (const Case& c : cases) {
