@@ -33,6 +33,31 @@ std::string PackKey(const std::string& name) {
     return key;
 }
 
+// Walks count names of a pack's directory (a length byte, then that many
+// bytes) without keeping them, a window of the file at a time, so that a huge
+// count over a large pack costs no more than reading it. At the first name the
+// file does not hold whole, the file layer's own string read reports it.
+void SkipNames(FileBinary& file, std::uint32_t count) {
+    std::vector<std::uint8_t> window(64 * 1024);
+    std::string name;
+    while (count > 0) {
+        std::uint32_t got = 0;
+        file.Read(window.data(), static_cast<std::uint32_t>(window.size()), &got);
+        std::uint32_t at = 0;
+        while (count > 0 && at < got && at + 1u + window[at] <= got) {
+            at += 1u + window[at];
+            --count;
+        }
+        // Back to the first name not walked (a name never spans a whole window).
+        if (got > at)
+            file.Seek(FileBinary::SeekFromCurrent, -static_cast<std::int32_t>(got - at));
+        if (count > 0 && got < window.size()) {
+            file.ReadString(name);  // cut by the file's end: throws the short-read error
+            --count;
+        }
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- PackFile
@@ -55,20 +80,21 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
         // one, so a cut name or a count past the names fails at its first short
         // read with the file layer's error. Even a bare length byte and a record
         // take 9 bytes: a count past that bound is bound to hit such a read, so
-        // the names past it are only walked, not kept (a kept name costs more
-        // memory than its byte in the file).
+        // the names past it are only walked to it, not kept (a kept name costs
+        // more memory than its byte in the file).
         const std::uint32_t left = file->GetSize() - file->GetPosition();
         const std::uint32_t mostEntries = left / 9;
         std::vector<std::string> names;
         names.reserve(std::min(count, left / SmallestPackEntry));
         std::string name;
         for (std::uint32_t i = 0; i < count; ++i) {
+            if (i == mostEntries) {
+                SkipNames(*file, count - i);
+                break;
+            }
             file->ReadString(name);
-            if (i < mostEntries)
-                names.push_back(ToLowerCopy(name));
+            names.push_back(ToLowerCopy(name));
         }
-        if (count > mostEntries)
-            throw FileError("Incorrect pack file format");
         // Every name took at least 2 bytes, so the records' length fits 32 bits
         // unless they could not be in the file anyway. Only what is there is
         // allocated; a short read reports the whole length.
@@ -78,6 +104,8 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
         const std::uint32_t recordsLeft = file->GetSize() - file->GetPosition();
         std::vector<std::uint8_t> records(std::min<std::uint64_t>(recordBytes, recordsLeft));
         file->Read(records.data(), static_cast<std::uint32_t>(recordBytes));
+        if (count > mostEntries)
+            throw FileError("Incorrect pack file format");  // the records' read has failed already
         for (std::uint32_t i = 0; i < count; ++i)
             directory.emplace(names[i], PackEntry{ReadLittleEndian(&records[i * 8]),
                                                   ReadLittleEndian(&records[i * 8 + 4])});

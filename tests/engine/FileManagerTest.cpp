@@ -123,6 +123,12 @@ TEST_F(FileManagerTest, BadPacksAreSkippedWithTheirErrorAndLaterPacksLoad) {
     // the next length byte is missing.
     std::string zeros = cut(MakePack({}) + std::string(1000, '\0'), 17 + 1000);
     zeros.replace(13, 4, U32(0xFFFFFFFF));
+    // A count of names past what the bytes could hold, the last one cut.
+    std::string lastNameCut = zeros;
+    lastNameCut.back() = '\x05';
+    // Eleven empty names fit the 90 bytes; their 88 bytes of records do not.
+    std::string recordsPastNames = cut(MakePack({}) + std::string(90, '\0'), 17 + 90);
+    recordsPastNames.replace(13, 4, U32(11));
     const std::string readError = "Failed to read % bytes from \"" + dir.Path() + "\\data\\a.pak\" file";
     auto shortRead = [&](const char* bytes) {
         std::string text = readError;
@@ -142,6 +148,8 @@ TEST_F(FileManagerTest, BadPacksAreSkippedWithTheirErrorAndLaterPacksLoad) {
         {cutName, shortRead("13"), "1"},
         {cutRecords, shortRead("16"), "2"},
         {zeros, shortRead("1"), "4294967295"},
+        {lastNameCut, shortRead("5"), "4294967295"},
+        {recordsPastNames, shortRead("88"), "11"},
     };
     dir.Write("data/b.pak", MakePack({{"y.txt", "from b"}}));
     for (const Case& c : cases) {
