@@ -33,11 +33,12 @@ std::string PackKey(const std::string& name) {
     return key;
 }
 
-// Walks count names of a pack's directory (a length byte, then that many
-// bytes) without keeping them, a window of the file at a time, so that a huge
-// count over a large pack costs no more than reading it. At the first name the
-// file does not hold whole, the file layer's own string read reports it.
-void SkipNames(FileBinary& file, std::uint32_t count) {
+// Reads count names of a pack's directory, each a length byte and that many
+// bytes (the name is what comes before the first zero), a window of the file at
+// a time, so that a directory costs no more than reading it; keeps the first
+// `keep` of them, lower-cased. At the first name the file does not hold whole,
+// the file layer's own string read reports it.
+void ReadNames(FileBinary& file, std::uint32_t count, std::uint32_t keep, std::vector<std::string>& names) {
     std::vector<std::uint8_t> window(64 * 1024);
     std::string name;
     while (count > 0) {
@@ -45,10 +46,14 @@ void SkipNames(FileBinary& file, std::uint32_t count) {
         file.Read(window.data(), static_cast<std::uint32_t>(window.size()), &got);
         std::uint32_t at = 0;
         while (count > 0 && at < got && at + 1u + window[at] <= got) {
+            if (names.size() < keep) {
+                const char* text = reinterpret_cast<const char*>(window.data() + at + 1);
+                names.push_back(ToLowerCopy(std::string(text, strnlen(text, window[at]))));
+            }
             at += 1u + window[at];
             --count;
         }
-        // Back to the first name not walked (a name never spans a whole window).
+        // Back to the first name not taken (a name never spans a whole window).
         if (got > at)
             file.Seek(FileBinary::SeekFromCurrent, -static_cast<std::int32_t>(got - at));
         if (count > 0 && got < window.size()) {
@@ -76,9 +81,9 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
         file->ReadU32(count);
         log->Message("......It contains " + UnsignedToText(count) + " files...");
 
-        // The count bounds only what is reserved: the names are read one by
-        // one, so a cut name or a count past the names fails at its first short
-        // read with the file layer's error. Even a bare length byte and a record
+        // The count bounds only what is reserved: the names are read in turn,
+        // so a cut name or a count past the names fails at its first short read
+        // with the file layer's error. Even a bare length byte and a record
         // take 9 bytes: a count past that bound is bound to hit such a read, so
         // the names past it are only walked to it, not kept (a kept name costs
         // more memory than its byte in the file).
@@ -86,17 +91,8 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
         const std::uint32_t mostEntries = left / 9;
         std::vector<std::string> names;
         names.reserve(std::min(count, left / SmallestPackEntry));
-        std::string name;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (i == mostEntries) {
-                SkipNames(*file, count - i);
-                break;
-            }
-            file->ReadString(name);
-            names.push_back(ToLowerCopy(name));
-        }
-        // Every name took at least 2 bytes, so the records' length fits 32 bits
-        // unless they could not be in the file anyway. Only what is there is
+        ReadNames(*file, count, mostEntries, names);
+        // Records of 4 GiB or more cannot be in the file. Only what is there is
         // allocated; a short read reports the whole length.
         const std::uint64_t recordBytes = static_cast<std::uint64_t>(count) * 8;
         if (recordBytes > UINT32_MAX)

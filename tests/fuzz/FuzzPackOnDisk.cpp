@@ -37,8 +37,9 @@ std::vector<std::string> FuzzSupport::Seeds() {
     const std::vector<TestSupport::PackItem> items = {
         {"data\\a.txt", "pack a"}, {"far.bin", "x"}, {"profiles\\anna.prf", "p"}, {"edge.bin", "e"}};
     const std::string pack = MakePack(items);
+    // Empty names and their records read from the zeros past the head.
     std::string manyNames = MakePack({{"x.txt", "x"}});
-    manyNames.replace(13, 4, U32(0x00FFFFFF));
+    manyNames.replace(13, 4, U32(5000));
     return {
         pack,
         WithFarEntry(pack, items, 1, Brassmoth::FileBinary::MemoryImageLimit),
