@@ -306,8 +306,10 @@ void Config::Load() {
 
 void Config::Save() {
     const std::string temporary = path + ".tmp";
+    bool temporaryMade = false;
     try {
         std::unique_ptr<FileTextual> file(files->OpenTextual(temporary, FileTextual::ModeWrite, TextEncoding::Ansi));
+        temporaryMade = true;
         for (const auto& [name, entry] : entries) {
             if (!entry->save || entry->readOnly || entry->type == ConfigVariableType::Command)
                 continue;
@@ -318,6 +320,9 @@ void Config::Save() {
         file.reset();
         files->ReplaceFile(temporary, path);
     } catch (const FileError& error) {
+        // The old file stays; the unfinished one does not linger beside it.
+        if (temporaryMade)
+            files->RemoveFile(temporary);
         log->Error(error.GetMessage());
     }
 }

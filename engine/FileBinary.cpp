@@ -66,7 +66,7 @@ void FileBinary::Read(void* destination, std::uint32_t count, std::uint32_t* byt
         if (available > 0)
             std::memcpy(destination, memoryImage.data() + position, available);
     } else {
-        copied = static_cast<std::uint32_t>(diskFile.ReadAt(position, destination, available));
+        copied = ReadFromDisk(destination, available);
     }
     position += copied;
     if (bytesRead)
@@ -155,6 +155,23 @@ void FileBinary::WriteWString(const std::u16string& text) {
         bytes[2 + 2 * i] = static_cast<std::uint8_t>(unit >> 8);
     }
     Write(bytes, 1 + 2 * count);
+}
+
+std::uint32_t FileBinary::ReadFromDisk(void* destination, std::uint32_t count) {
+    if (count >= ReadAheadSize)
+        return static_cast<std::uint32_t>(diskFile.ReadAt(position, destination, count));
+    const std::uint64_t end = static_cast<std::uint64_t>(position) + count;
+    if (position < readAheadStart || end > readAheadStart + static_cast<std::uint64_t>(readAhead.size())) {
+        readAhead.resize(std::min<std::uint32_t>(ReadAheadSize, size - position));
+        readAhead.resize(diskFile.ReadAt(position, readAhead.data(), readAhead.size()));
+        readAheadStart = position;
+    }
+    // A file that shrank on disk leaves the window short.
+    const std::uint32_t offset = position - readAheadStart;
+    const std::uint32_t copied = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(readAhead.size()) - offset);
+    if (copied > 0)
+        std::memcpy(destination, readAhead.data() + offset, copied);
+    return copied;
 }
 
 void FileBinary::ThrowReadError(std::uint32_t count) const {

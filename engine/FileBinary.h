@@ -5,7 +5,8 @@
 // Made by FileManager::Open (or directly) and owned by the caller, who deletes
 // it. A file of up to 8 MiB, or any file opened with preload, is read whole
 // into memory at opening, so the many small reads of the binary readers are
-// copies; larger files are read from disk piece by piece. Every failure is a
+// copies; larger files are read from disk piece by piece (small reads through
+// a read-ahead window, as the file is never written while read). Every failure is a
 // FileError whose text names the path given to the constructor. A file belongs
 // to one thread at a time.
 //
@@ -79,6 +80,13 @@ public:
     const std::string& GetPath() const { return path; }
 
 private:
+    // Reads below this size are served from a window read ahead from disk, so
+    // that walking many small fields (a pack's names) costs one system call a
+    // window, not one a field.
+    static constexpr std::uint32_t ReadAheadSize = 64 * 1024;
+
+    // Up to count bytes at the position from disk (count is within the size).
+    std::uint32_t ReadFromDisk(void* destination, std::uint32_t count);
     [[noreturn]] void ThrowReadError(std::uint32_t count) const;
     [[noreturn]] void ThrowWriteError(std::uint32_t count) const;
 
@@ -89,6 +97,8 @@ private:
     std::uint32_t size = 0;
     std::uint32_t position = 0;
     std::vector<std::uint8_t> memoryImage;
+    std::vector<std::uint8_t> readAhead;  // disk bytes from readAheadStart on
+    std::uint32_t readAheadStart = 0;
     bool inMemory = false;
     bool writeFailed = false;
 };

@@ -33,6 +33,36 @@ std::string PackKey(const std::string& name) {
     return key;
 }
 
+// Reads count names of a pack's directory, each a length byte and that many
+// bytes (the name is what comes before the first zero), a window of the file at
+// a time, so that a directory costs no more than reading it; keeps the first
+// `keep` of them, lower-cased. At the first name the file does not hold whole,
+// the file layer's own string read reports it.
+void ReadNames(FileBinary& file, std::uint32_t count, std::uint32_t keep, std::vector<std::string>& names) {
+    std::vector<std::uint8_t> window(64 * 1024);
+    std::string name;
+    while (count > 0) {
+        std::uint32_t got = 0;
+        file.Read(window.data(), static_cast<std::uint32_t>(window.size()), &got);
+        std::uint32_t at = 0;
+        while (count > 0 && at < got && at + 1u + window[at] <= got) {
+            if (names.size() < keep) {
+                const char* text = reinterpret_cast<const char*>(window.data() + at + 1);
+                names.push_back(ToLowerCopy(std::string(text, strnlen(text, window[at]))));
+            }
+            at += 1u + window[at];
+            --count;
+        }
+        // Back to the first name not taken (a name never spans a whole window).
+        if (got > at)
+            file.Seek(FileBinary::SeekFromCurrent, -static_cast<std::int32_t>(got - at));
+        if (count > 0 && got < window.size()) {
+            file.ReadString(name);  // cut by the file's end: throws the short-read error
+            --count;
+        }
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- PackFile
@@ -49,19 +79,29 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
             throw FileError("Incorrect pack file version, current is 100");
         std::uint32_t count = 0;
         file->ReadU32(count);
-        if (count > (file->GetSize() - file->GetPosition()) / SmallestPackEntry)
-            throw FileError("Incorrect pack file format");
         log->Message("......It contains " + UnsignedToText(count) + " files...");
 
+        // The count bounds only what is reserved: the names are read in turn,
+        // so a cut name or a count past the names fails at its first short read
+        // with the file layer's error. Even a bare length byte and a record
+        // take 9 bytes: a count past that bound is bound to hit such a read, so
+        // the names past it are only walked to it, not kept (a kept name costs
+        // more memory than its byte in the file).
+        const std::uint32_t left = file->GetSize() - file->GetPosition();
+        const std::uint32_t mostEntries = left / 9;
         std::vector<std::string> names;
-        names.reserve(count);
-        std::string name;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            file->ReadString(name);
-            names.push_back(ToLowerCopy(name));
-        }
-        std::vector<std::uint8_t> records(static_cast<std::size_t>(count) * 8);
-        file->Read(records.data(), count * 8);
+        names.reserve(std::min(count, left / SmallestPackEntry));
+        ReadNames(*file, count, mostEntries, names);
+        // Records of 4 GiB or more cannot be in the file. Only what is there is
+        // allocated; a short read reports the whole length.
+        const std::uint64_t recordBytes = static_cast<std::uint64_t>(count) * 8;
+        if (recordBytes > UINT32_MAX)
+            throw FileError("Incorrect pack file format");
+        const std::uint32_t recordsLeft = file->GetSize() - file->GetPosition();
+        std::vector<std::uint8_t> records(std::min<std::uint64_t>(recordBytes, recordsLeft));
+        file->Read(records.data(), static_cast<std::uint32_t>(recordBytes));
+        if (count > mostEntries)
+            throw FileError("Incorrect pack file format");  // the records' read has failed already
         for (std::uint32_t i = 0; i < count; ++i)
             directory.emplace(names[i], PackEntry{ReadLittleEndian(&records[i * 8]),
                                                   ReadLittleEndian(&records[i * 8 + 4])});

@@ -107,6 +107,9 @@ public:
     // Removes the file name (named as for Open) from disk, if it is there; a
     // folder is never removed. Failures are ignored.
     void RemoveFile(const std::string& name) const;
+    // Where a name is on disk, as Open and RemoveFile take it: the name itself
+    // when absolute, else root + "\\" + name.
+    std::string PathOf(const std::string& name) const;
 
     // Path helpers; they use neither the root nor the packs.
     static std::string GetDataPath(const std::string& name);         // "data\\" + name unless absolute
@@ -129,7 +132,6 @@ public:
     static void DeleteTree(const std::string& path);
 
 private:
-    std::string PathOf(const std::string& name) const;
     PackFile* FindPack(const std::string& name) const;
 
     MessageManager* log;

@@ -201,8 +201,10 @@ void ProfileBase::Rename(const std::u16string& name) {
 void ProfileBase::DeleteFiles() {
     if (!IsPlainProfileFileName(fileName))
         return;
+    // Both under the file manager's root, so a relative user folder names the
+    // same place for the file and for the folder.
     files->RemoveFile(GetFilePath());
-    FileManager::DeleteTree(basePath);
+    FileManager::DeleteTree(files->PathOf(basePath));
 }
 
 const LevelResult* ProfileBase::FindLevelResult(std::uint32_t resultMode, std::uint32_t stage,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -227,6 +228,33 @@ bool DeleteTree(const std::string& path) {
     return !error;
 }
 
+namespace {
+
+std::function<void(const std::string&)>& FolderSyncObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+// Forces the folder's entries (a rename into it) to disk.
+void SyncFolderOf(const std::string& nativePath) {
+    const std::size_t slash = nativePath.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : nativePath.substr(0, slash);
+    int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    const bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    if (synced && FolderSyncObserver())
+        FolderSyncObserver()(folder);
+}
+
+}  // namespace
+
+void SetFolderSyncObserver(std::function<void(const std::string& folder)> observer) {
+    FolderSyncObserver() = std::move(observer);
+}
+
 bool ReplaceFile(const std::string& temporary, const std::string& target) {
     std::string from = ResolvePath(temporary);
     int descriptor = open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -234,7 +262,11 @@ bool ReplaceFile(const std::string& temporary, const std::string& target) {
         return false;
     bool synced = fsync(descriptor) == 0;
     close(descriptor);
-    return synced && rename(from.c_str(), ResolvePath(target).c_str()) == 0;
+    const std::string to = ResolvePath(target);
+    if (!synced || rename(from.c_str(), to.c_str()) != 0)
+        return false;
+    SyncFolderOf(to);
+    return true;
 }
 
 bool RemoveFile(const std::string& path) {

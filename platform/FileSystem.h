@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,15 @@ bool DeleteTree(const std::string& path);
 
 // Moves a finished temporary file over the target in one step: the temporary
 // file's bytes are forced to disk first, so the target is either the old file
-// or the whole new one. False when either step fails.
+// or the whole new one. After the rename the target's folder is synced, so the
+// new name itself survives a power cut. False when the file's sync or the
+// rename fails; a folder that cannot be synced (a file system without folder
+// sync) leaves the replacement done and reported as such.
 bool ReplaceFile(const std::string& temporary, const std::string& target);
+
+// Test seam: called with the folder's native name each time ReplaceFile has
+// synced a folder. Set and cleared by tests while no other thread replaces files.
+void SetFolderSyncObserver(std::function<void(const std::string& folder)> observer);
 
 // Removes one file or link (never a folder); false when nothing was removed.
 bool RemoveFile(const std::string& path);

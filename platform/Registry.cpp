@@ -2,9 +2,14 @@
 
 #include "platform/ExecutablePath.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform {
 namespace {
@@ -106,15 +111,69 @@ bool FindRegistryText(const std::string& hiveText, const std::string& keyPath,
     return false;
 }
 
+namespace {
+
+// The one line a hive that cannot be read writes; the caller's defaults apply.
+void LogIgnoredHive(const std::string& path, const char* why) {
+    std::fprintf(stderr, "Registry: \"%s\" %s; it gives no values\n", path.c_str(), why);
+}
+
+// The hive's text, or false when it is absent (silently) or is not a regular
+// file of at most RegistryHiveLimit bytes (with one log line). The file is
+// opened without blocking, so a FIFO without a writer is seen and refused, and
+// it is never read past the limit, so a link to an endless device is too.
+bool ReadHive(const std::string& path, std::string& text) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            LogIgnoredHive(path, "cannot be opened");
+        return false;
+    }
+    struct stat info;
+    const char* fault = nullptr;
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        fault = "is not a regular file";
+    } else if (static_cast<std::uint64_t>(info.st_size) > RegistryHiveLimit) {
+        fault = "is larger than 1 MiB";
+    } else {
+        // The size may change while it is read: one byte over the limit is enough to know.
+        text.resize(RegistryHiveLimit + 1);
+        std::size_t filled = 0;
+        while (filled < text.size()) {
+            const ssize_t got = read(descriptor, &text[filled], text.size() - filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                fault = "cannot be read";
+                break;
+            }
+            if (got == 0)
+                break;
+            filled += static_cast<std::size_t>(got);
+        }
+        if (fault == nullptr && filled > RegistryHiveLimit)
+            fault = "is larger than 1 MiB";
+        text.resize(filled);
+    }
+    close(descriptor);
+    if (fault != nullptr) {
+        LogIgnoredHive(path, fault);
+        text.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ReadRegistryText(RegistryRoot root, const std::string& keyPath, const std::string& valueName,
                       std::string& out) {
     std::string path = GetRegistryHivePath(root);
     if (path.empty())
         return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string text;
+    if (!ReadHive(path, text))
         return false;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return FindRegistryText(text, keyPath, valueName, out);
 }
 

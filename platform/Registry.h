@@ -10,7 +10,10 @@
 // case-insensitively (ASCII), blanks around names and values are trimmed, and
 // a line whose first non-blank character is ';' or '#' is a comment. The first
 // definition of a value wins. An absent file, key or value simply gives no
-// value; nothing here ever fails loudly, so the caller's defaults apply.
+// value; nothing here ever fails loudly, so the caller's defaults apply. A
+// hive that is there but is not a regular file of at most RegistryHiveLimit
+// bytes (a folder, a FIFO, a device, a link to one) gives no values either and
+// writes one line to the standard error; reading it never blocks.
 //
 // The machine hive is "registry.ini" beside the executable, the user hive
 // "$XDG_CONFIG_HOME/brassmoth/registry.ini" ("$HOME/.config/..." when the
@@ -27,6 +30,9 @@ enum class RegistryRoot : unsigned {
     LocalMachine = 3,
     Users = 4,
 };
+
+// The largest hive file read, in bytes.
+constexpr std::size_t RegistryHiveLimit = 1024 * 1024;
 
 // A value this long or longer does not fit the caller's buffer and counts as missing.
 constexpr std::size_t RegistryValueLimit = 4096;

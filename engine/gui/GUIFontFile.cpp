@@ -39,22 +39,17 @@ GUIGlyphTable ReadFontFile(FileBinary& file, const std::string& name) {
     const std::string formatText = "Incorrect \"" + name + "\" file format";
     const std::uint32_t start = file.GetPosition();
     const std::uint32_t size = file.GetSize() > start ? file.GetSize() - start : 0;
-    if (size < 13)
-        throw FileError(formatText);
+    // A file shorter than its header gets the file layer's short-read error.
     std::uint8_t header[HeaderSize];
     file.Read(header, 13);
     if (U32At(header) != size || std::memcmp(header + 4, Magic, sizeof Magic) != 0)
         throw FileError(formatText);
     if (U32At(header + 9) != FontFileVersion)
         throw FileError("Incorrect \"" + name + "\" format version, current is " + std::to_string(FontFileVersion));
-    if (size < HeaderSize)
-        throw FileError(formatText + ": the glyph count is missing");
     file.Read(header + 13, 4);
     const std::uint32_t count = U32At(header + 13);
-    const std::uint32_t left = size - HeaderSize;
-    if (count > left / GlyphSize)
-        throw FileError(formatText + ": " + std::to_string(count) + " glyphs do not fit in the " +
-                        std::to_string(left) + " bytes left");
+    if (count > (size - HeaderSize) / GlyphSize)
+        throw FileError(formatText);
 
     std::vector<std::uint8_t> records(static_cast<std::size_t>(count) * GlyphSize);
     if (!records.empty())

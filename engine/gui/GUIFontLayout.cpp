@@ -126,7 +126,7 @@ Vector2 GUIFontLayout::GetTextSize(const std::u16string& text, float angle, floa
     Vector2 low(10000.0f, 10000.0f), high(-10000.0f, -10000.0f);
     WalkLine(text, angle, s, [&](const Vector2& pen, const Vector2&, char16_t c) {
         Vector2 corners[4];
-        CharBox(pen, angle, c, s, corners);
+        GetCharBox(pen, angle, c, corners);
         for (const Vector2& corner : corners) {
             low.x = std::min(low.x, corner.x);
             low.y = std::min(low.y, corner.y);
@@ -138,13 +138,9 @@ Vector2 GUIFontLayout::GetTextSize(const std::u16string& text, float angle, floa
 }
 
 void GUIFontLayout::GetCharBox(const Vector2& p, float angle, char16_t c, Vector2 (&corners)[4]) const {
-    CharBox(p, angle, c, size, corners);
-}
-
-void GUIFontLayout::CharBox(const Vector2& p, float angle, char16_t c, float s, Vector2 (&corners)[4]) const {
     const GUIGlyph* glyph = FindGlyph(c);
-    const float width = DrawsGlyph(c) ? s * glyph->widthFactor : s * spaceWidth;
-    TurnedBox(p, angle, width, s, corners);
+    const float width = DrawsGlyph(c) ? size * glyph->widthFactor : size * spaceWidth;
+    TurnedBox(p, angle, width, size, corners);
 }
 
 Vector2 GUIFontLayout::AlignPosition(std::uint32_t alignment, const Vector2& base, const Vector2& area,

@@ -84,7 +84,8 @@ public:
     void AddLine(const Vector2& p, float angle, std::uint32_t color, const std::u16string& text,
                  GUIGlyphBatch& batch) const;
     // Width and height of the bounding box of the turned line; size < 0 means
-    // the font's size.
+    // the font's size. A given size sets the advances only: each character's
+    // box is GetCharBox's, at the font's size.
     Vector2 GetTextSize(const std::u16string& text, float angle, float size) const;
     // The corners of c's box at p, in quad order, at the font's size: a
     // character that draws is size x width factor wide, any other size x space
@@ -113,7 +114,6 @@ private:
     // character's box is measured, the draw pen where its glyph goes.
     template <typename Visit>
     void WalkLine(const std::u16string& text, float angle, float s, Visit visit) const;
-    void CharBox(const Vector2& p, float angle, char16_t c, float s, Vector2 (&corners)[4]) const;
 
     GUIGlyphTable glyphs;
     float maxWidth = 0.0f;

@@ -6,6 +6,7 @@
 #include "engine/MessageManager.h"
 #include "engine/render/ImageBytes.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Brassmoth {
@@ -13,40 +14,89 @@ namespace Brassmoth {
 namespace {
 
 constexpr std::uint16_t BmpType = 0x4D42;  // "BM"
+constexpr std::uint32_t BmpFileHeaderSize = 14;
 constexpr std::uint32_t BmpHeaderSize = 54;
 constexpr std::uint32_t BmpInfoSize = 40;
-constexpr std::uint32_t BmpPaletteSize = 1024;
+constexpr std::uint32_t BmpPaletteEntries = 256;
+constexpr std::uint32_t BmpPaletteSize = BmpPaletteEntries * 4;
 constexpr std::uint32_t BmpPixelsPerMetre = 2835;  // 72 dots per inch
+constexpr std::uint32_t BmpPlain = 0;
+constexpr std::uint32_t BmpBitFields = 3;
+// The one bit-field layout read: the plain B, G, R(, A) bytes of a 32-bit pixel.
+constexpr std::uint32_t BmpMasks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+// An info header of this size or more holds the alpha mask as well.
+constexpr std::uint32_t BmpInfoSizeWithAlphaMask = 56;
 
 std::uint32_t PaddedRow(std::uint32_t rowBytes) {
     return (rowBytes + 3u) & ~3u;
 }
 
+// Moves to an offset from the file's start that the header gave, where
+// something is read next: an offset at or past the file's end is a format fault.
+void SeekTo(FileBinary& file, std::uint64_t offset, const std::string& formatText) {
+    if (offset >= file.GetSize() || offset > INT32_MAX)
+        throw FileError(formatText);
+    file.Seek(FileBinary::SeekFromStart, static_cast<std::int32_t>(offset));
+}
+
 }  // namespace
 
+// The palette starts right after the info header, whatever its size, and the
+// pixels at the file header's pixel offset: the 108- and 124-byte info headers
+// that image editors write put both further on than a 40-byte one.
 bool Image::LoadBmp(MessageManager* newLog, FileManager* files, const std::string& name) {
     try {
         std::unique_ptr<FileBinary> file(files->Open(name, false, false));
+        const std::string formatText = "Incorrect \"" + name + "\" file format";
+        const std::string unsupportedText = "Unsupported \"" + name + "\" file format";
         std::uint8_t header[BmpHeaderSize];
         file->Read(header, BmpHeaderSize);
         if (ImageBytes::ReadU16(header) != BmpType) {
-            throw FileError("Incorrect \"" + name + "\" file format");
+            throw FileError(formatText);
         }
+        const std::uint32_t pixelOffset = ImageBytes::ReadU32(header + 10);
+        const std::uint32_t infoSize = ImageBytes::ReadU32(header + 14);
         const std::int32_t fileWidth = ImageBytes::ReadI32(header + 18);
         const std::int32_t fileHeight = ImageBytes::ReadI32(header + 22);
         const std::uint16_t fileBits = ImageBytes::ReadU16(header + 28);
         const std::uint32_t compression = ImageBytes::ReadU32(header + 30);
+        const std::uint32_t colorsUsed = ImageBytes::ReadU32(header + 46);
 
-        // Top-down rows and depths other than 8, 24 and 32 bits are not read,
-        // rather than read as noise.
-        if (fileHeight < 0 || (fileBits != 8 && fileBits != 24 && fileBits != 32) ||
-            (fileBits == 8 && compression != 0)) {
-            throw FileError("Unsupported \"" + name + "\" file format");
+        // Older, shorter info headers, top-down rows, depths other than 8, 24
+        // and 32 bits and packed pixels are not read, rather than read as noise.
+        const bool bitFields = compression == BmpBitFields && fileBits == 32;
+        if (infoSize < BmpInfoSize || fileHeight < 0 || (fileBits != 8 && fileBits != 24 && fileBits != 32) ||
+            (compression != BmpPlain && !bitFields)) {
+            throw FileError(unsupportedText);
         }
+        const std::uint64_t paletteStart = static_cast<std::uint64_t>(BmpFileHeaderSize) + infoSize;
         if (fileWidth <= 0 || fileHeight == 0 || static_cast<std::uint32_t>(fileWidth) > MaxDimension ||
-            static_cast<std::uint32_t>(fileHeight) > MaxDimension) {
-            throw FileError("Incorrect \"" + name + "\" file format");
+            static_cast<std::uint32_t>(fileHeight) > MaxDimension || paletteStart > file->GetSize() ||
+            (fileBits == 8 && colorsUsed > BmpPaletteEntries)) {
+            throw FileError(formatText);
         }
+        if (bitFields) {
+            // The masks follow the 40 bytes every info header has: inside a
+            // larger header, or right after a 40-byte one (then without alpha).
+            const std::uint32_t maskCount = infoSize >= BmpInfoSizeWithAlphaMask ? 4 : 3;
+            std::uint8_t masks[16];
+            SeekTo(*file, BmpHeaderSize, formatText);
+            file->Read(masks, maskCount * 4);
+            for (std::uint32_t k = 0; k < maskCount; ++k) {
+                if (ImageBytes::ReadU32(masks + 4 * k) != BmpMasks[k]) {
+                    throw FileError(unsupportedText);
+                }
+            }
+        }
+        // Indices past the colours used stay black.
+        std::uint8_t palette[BmpPaletteSize] = {};
+        if (fileBits == 8) {
+            const std::uint32_t entries = colorsUsed == 0 ? BmpPaletteEntries : colorsUsed;
+            SeekTo(*file, paletteStart, formatText);
+            file->Read(palette, entries * 4);
+        }
+        SeekTo(*file, pixelOffset, formatText);
+
         const std::uint32_t imageBits = fileBits == 32 ? 32 : 24;
         const std::uint32_t filePixelBytes = fileBits / 8;
         const std::uint32_t imagePixelBytes = imageBits / 8;
@@ -55,15 +105,10 @@ bool Image::LoadBmp(MessageManager* newLog, FileManager* files, const std::strin
         // A file whose rows run short still makes its picture, but only a small
         // one: a few header bytes must not demand up to a gigabyte.
         const std::uint64_t rowSpan = PaddedRow(pixelsWide * filePixelBytes);
-        const std::uint64_t fileBytes =
-            (fileBits == 8 ? BmpPaletteSize : 0) + rowSpan * (rows - 1) + pixelsWide * filePixelBytes;
+        const std::uint64_t pixelBytes = rowSpan * (rows - 1) + pixelsWide * filePixelBytes;
         const std::uint64_t imageBytes = static_cast<std::uint64_t>(pixelsWide) * rows * imagePixelBytes;
-        if (fileBytes > file->GetSize() - file->GetPosition() && imageBytes > FileBinary::MemoryImageLimit) {
-            throw FileError("Incorrect \"" + name + "\" file format");
-        }
-        std::uint8_t palette[BmpPaletteSize];
-        if (fileBits == 8) {
-            file->Read(palette, BmpPaletteSize);
+        if (pixelBytes > file->GetSize() - pixelOffset && imageBytes > FileBinary::MemoryImageLimit) {
+            throw FileError(formatText);
         }
         // A file whose rows run short keeps what was read; the rest stays zero.
         Create(newLog, pixelsWide, rows, imageBits);
@@ -120,7 +165,7 @@ bool Image::SaveBmp(FileManager* files, const std::string& name) {
     ImageBytes::AppendU32(out, height);
     ImageBytes::AppendU16(out, 1);
     ImageBytes::AppendU16(out, static_cast<std::uint16_t>(bitsPerPixel));
-    ImageBytes::AppendU32(out, 0);
+    ImageBytes::AppendU32(out, BmpPlain);
     ImageBytes::AppendU32(out, imageBytes);
     ImageBytes::AppendU32(out, BmpPixelsPerMetre);
     ImageBytes::AppendU32(out, BmpPixelsPerMetre);

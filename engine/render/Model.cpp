@@ -108,7 +108,7 @@ Model::Model(const Model& source, Camera* newCamera, std::uint32_t extraFlags)
     : Model(ModelServices{source.log, source.files, source.timers, source.renderSystem, source.cameras,
                           source.lights, source.shaders}) {
     name = source.name;
-    flags = NonZeroFlags(ModelFlagsWithSet(source.flags, extraFlags));
+    flags = NonZeroFlags(source.flags | extraFlags);
     const std::uint32_t format = VertexFormatOf(flags);
     if (format == source.vertexBuffer->GetFormat())
         vertexBuffer.reset(renderSystem->CreateVertexBuffer(*source.vertexBuffer));

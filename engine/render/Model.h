@@ -75,8 +75,8 @@ public:
     // A file fault is logged as an error and thrown as a plain Error with the
     // same text; nothing is built then.
     Model(const ModelServices& services, const std::string& name, Camera* camera, std::uint32_t extraFlags);
-    // A deep copy carrying the source's flags plus extraFlags; a null camera
-    // keeps the source's.
+    // A deep copy carrying the source's flags ORed with extraFlags (no SetFlags
+    // rules: both draw groups or cull modes may end up set); a null camera keeps the source's.
     Model(const Model& source, Camera* camera, std::uint32_t extraFlags);
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;

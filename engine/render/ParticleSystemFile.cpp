@@ -15,23 +15,30 @@ namespace {
 constexpr char Magic[5] = {'Q', 'Z', 'P', 'S', 'F'};
 constexpr std::uint32_t HeaderSize = 13;
 
-// Reads little-endian fields from the bytes after the header; the caller has
-// checked that the file is exactly as long as its version says, so no read
-// runs past the buffer.
+std::uint32_t LittleU32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// Reads little-endian fields one by one through the file layer, so that a
+// file cut inside a field gets the file layer's short-read error for that field.
 class Fields {
 public:
-    Fields(const std::uint8_t* bytes, const std::string& name) : bytes(bytes), name(name) {}
+    Fields(FileBinary& file, const std::string& name) : file(file), name(name) {}
 
     [[noreturn]] void Fail(const std::string& fault) const {
         throw FileError("Incorrect \"" + name + "\" file format: " + fault);
     }
 
-    std::uint8_t U8() { return bytes[at++]; }
+    std::uint8_t U8() {
+        std::uint8_t value;
+        file.Read(&value, 1);
+        return value;
+    }
     std::uint32_t U32() {
-        const std::uint8_t* p = bytes + at;
-        at += 4;
-        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+        std::uint32_t value;
+        file.ReadU32(value);
+        return value;
     }
     float F32(const char* what) {
         const std::uint32_t bits = U32();
@@ -62,9 +69,8 @@ public:
     }
 
 private:
-    const std::uint8_t* bytes;
+    FileBinary& file;
     const std::string& name;
-    std::uint32_t at = 0;
 };
 
 }  // namespace
@@ -73,32 +79,19 @@ ParticleFileData ReadParticleFile(FileManager* files, const std::string& name) {
     std::unique_ptr<FileBinary> file(files->Open(FileManager::GetDataPath(name), false, false));
     const std::string formatText = "Incorrect \"" + name + "\" file format";
     const std::uint32_t size = file->GetSize();
-    if (size < HeaderSize)
-        throw FileError(formatText);
     std::uint8_t header[HeaderSize];
     file->Read(header, HeaderSize);
-    Fields head(header, name);
-    const std::uint32_t totalSize = head.U32();
-    if (std::memcmp(header + 4, Magic, sizeof Magic) != 0 || totalSize != size)
+    if (std::memcmp(header + 4, Magic, sizeof Magic) != 0 || LittleU32(header) != size)
         throw FileError(formatText);
-    Fields versionField(header + 9, name);
     ParticleFileData data;
-    data.version = versionField.U32();
+    data.version = LittleU32(header + 9);
     if (data.version != ParticleFileData::CurrentVersion && data.version != ParticleFileData::NoSpeedSpreadVersion)
         throw FileError("Incorrect \"" + name + "\" format version, current is " +
                         std::to_string(ParticleFileData::CurrentVersion));
     const bool hasSpeedSpread = data.version == ParticleFileData::CurrentVersion;
-    const std::uint32_t expected =
-        hasSpeedSpread ? ParticleFileData::CurrentSize : ParticleFileData::NoSpeedSpreadSize;
-    if (size != expected)
-        throw FileError(formatText + ": a version " + std::to_string(data.version) + " file is " +
-                        std::to_string(expected) + " bytes long, not " + std::to_string(size));
 
-    std::uint8_t body[ParticleFileData::CurrentSize - HeaderSize];
-    file->Read(body, size - HeaderSize);
-    file.reset();
-
-    Fields in(body, name);
+    // The fields are read in file order; bytes after the last one are not read.
+    Fields in(*file, name);
     data.capacity = in.U32();
     if (data.capacity == 0 || data.capacity > ParticleFileData::MaxCapacity)
         in.Fail("capacity " + std::to_string(data.capacity) + " is not between 1 and " +
@@ -138,6 +131,7 @@ ParticleFileData ReadParticleFile(FileManager* files, const std::string& name) {
     data.boundsMax.x = in.F32("the emission box");
     data.boundsMax.y = in.F32("the emission box");
     data.boundsMax.z = in.F32("the emission box");
+    file.reset();
     return data;
 }
 

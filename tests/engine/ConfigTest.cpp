@@ -3,14 +3,18 @@
 #include "engine/FileManager.h"
 #include "engine/MessageManager.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteFailures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Brassmoth;
+using TestSupport::FileSizeLimit;
 using TestSupport::TempDir;
 
 namespace {
@@ -155,6 +159,36 @@ TEST_F(ConfigTest, AFailedSaveKeepsTheOldFileAndLogsTheError) {
     ASSERT_GE(log.GetMessageCount(), 1);
     EXPECT_EQ(log.GetMessage(log.GetMessageCount() - 1).text,
               "\nError: Failed to open \"" + dir.Path() + "\\cfg\\game.ini.tmp\" file!\n\n");
+}
+
+// Once the temporary file exists, a failed write or rename removes it again.
+TEST_F(ConfigTest, AFailedSaveRemovesItsTemporaryFile) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::size_t sizeLimit;  // 0: none
+        std::string error;
+    } cases[] = {
+        {"the rename fails", [&] { dir.Write("cfg/game.ini/keep.txt", "keep"); }, 0,
+         "Failed to replace \"" + dir.Path() + "\\cfg\\game.ini\" file"},
+        {"the write fails", [&] { dir.Write("cfg/game.ini", "v_gamma 0.300000\r\n"); }, 20, "Failed to write"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir.File("cfg"));
+        c.prepare();
+        auto config = MakeConfig();
+        log.ClearMessages();
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit != 0)
+                limit.emplace(c.sizeLimit);
+            config->Save();
+        }
+        EXPECT_FALSE(dir.Exists("cfg/game.ini.tmp")) << c.what;
+        ASSERT_EQ(log.GetMessageCount(), 1) << c.what;
+        EXPECT_NE(log.GetMessage(0).text.find(c.error), std::string::npos) << c.what << ": " << log.GetMessage(0).text;
+    }
+    EXPECT_EQ(dir.Read("cfg/game.ini"), "v_gamma 0.300000\r\n") << "the old file stays";
 }
 
 TEST_F(ConfigTest, LinesForLaterNamesWaitUntilTheyAreRegistered) {

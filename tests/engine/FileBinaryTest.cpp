@@ -161,6 +161,46 @@ TEST(FileBinary, SmallFilesAndPreloadedFilesAreHeldInMemory) {
     }
 }
 
+// A file too large for memory is read from disk, small reads through a window
+// read ahead: every read gives the file's own bytes, wherever it starts and
+// however it meets the window's ends.
+TEST(FileBinary, ReadsFromDiskGiveTheFilesBytesAtEveryPosition) {
+    const std::uint32_t window = 64 * 1024;
+    const std::uint32_t size = FileBinary::MemoryImageLimit + 3 * window + 7;
+    std::string content(size, '\0');
+    for (std::uint32_t i = 0; i < size; ++i)
+        content[i] = static_cast<char>(i * 7 + i / 251);
+    TempDir dir;
+    dir.Write("big.bin", content);
+    FileBinary file(nullptr, dir.File("big.bin"), false, false);
+    struct Case {
+        std::int64_t at;  // -1: where the last read ended
+        std::uint32_t count;
+    } cases[] = {
+        {0, 1},     {-1, 4},           {-1, window - 10}, {-1, 20},         {-1, window},
+        {100, 3},   {window * 5, 300}, {99, 2},           {-1, window * 2}, {-1, 1},
+        {size - 5, 5},                 {size - 9, 4},     {window - 1, 2},  {1, window - 1},
+    };
+    std::uint32_t position = 0;
+    for (const Case& c : cases) {
+        if (c.at >= 0) {
+            ASSERT_TRUE(file.Seek(FileBinary::SeekFromStart, static_cast<std::int32_t>(c.at)));
+            position = static_cast<std::uint32_t>(c.at);
+        }
+        std::string read(c.count, '\0');
+        file.Read(read.data(), c.count);
+        EXPECT_EQ(read, content.substr(position, c.count)) << "at " << position << ", " << c.count << " bytes";
+        position += c.count;
+        EXPECT_EQ(file.GetPosition(), position);
+    }
+    char past[8];
+    std::uint32_t got = 99;
+    file.Seek(FileBinary::SeekBackFromEnd, 3);
+    file.Read(past, 8, &got);
+    EXPECT_EQ(got, 3u);
+    EXPECT_EQ(std::string(past, 3), content.substr(size - 3));
+}
+
 TEST(FileBinary, PackBornFilesReadTheirOwnCopy) {
     const std::uint8_t bytes[] = {1, 2, 3};
     FileBinary file(nullptr, "no\\such\\file", false, false, true, 3, bytes);

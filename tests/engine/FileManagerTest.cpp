@@ -104,22 +104,52 @@ TEST_F(FileManagerTest, BadPacksAreSkippedWithTheirErrorAndLaterPacksLoad) {
     std::string version = MakePack({{"x.txt", "x"}}, 101);
     std::string magic = good;
     magic[4] = 'X';
-    // The count claims more entries than the bytes left could describe.
+    // The count claims more entries than the file holds: the second name's
+    // length byte is the low byte of the first record's offset (32).
     std::string count = good;
     count.replace(13, 4, U32(0x20000000));
     // The count fits, but the first name's length runs past the end.
     std::string name = good;
     name[17] = static_cast<char>(200);
+    // A pack cut inside its first name, a 12-character name (length byte 13).
+    auto cut = [](std::string pack, std::size_t length) {
+        pack.resize(length);
+        return pack.replace(0, 4, U32(static_cast<std::uint32_t>(length)));
+    };
+    std::string cutName = cut(MakePack({{"data\\abc.txt", "x"}}), 17 + 1 + 5);
+    // Both names are whole; the records are cut after 10 of their 16 bytes.
+    std::string cutRecords = cut(MakePack({{"x.txt", "x"}, {"y.txt", "y"}}), 17 + 2 * 7 + 10);
+    // The largest count over 1000 bytes of zeros: a thousand empty names, then
+    // the next length byte is missing.
+    std::string zeros = cut(MakePack({}) + std::string(1000, '\0'), 17 + 1000);
+    zeros.replace(13, 4, U32(0xFFFFFFFF));
+    // A count of names past what the bytes could hold, the last one cut.
+    std::string lastNameCut = zeros;
+    lastNameCut.back() = '\x05';
+    // Eleven empty names fit the 90 bytes; their 88 bytes of records do not.
+    std::string recordsPastNames = cut(MakePack({}) + std::string(90, '\0'), 17 + 90);
+    recordsPastNames.replace(13, 4, U32(11));
+    const std::string readError = "Failed to read % bytes from \"" + dir.Path() + "\\data\\a.pak\" file";
+    auto shortRead = [&](const char* bytes) {
+        std::string text = readError;
+        return text.replace(text.find('%'), 1, bytes);
+    };
     struct Case {
         std::string bytes;
         std::string error;
+        std::string count;  // the logged entry count, "" when the pack fails before it
     } cases[] = {
-        {longer, "Incorrect pack file format"},
-        {version, "Incorrect pack file version, current is 100"},
-        {magic, "Incorrect pack file format"},
-        {count, "Incorrect pack file format"},
-        {name, "Failed to read 200 bytes from \"" + dir.Path() + "\\data\\a.pak\" file"},
-        {"QZ", "Failed to read 13 bytes from \"" + dir.Path() + "\\data\\a.pak\" file"},
+        {longer, "Incorrect pack file format", ""},
+        {version, "Incorrect pack file version, current is 100", ""},
+        {magic, "Incorrect pack file format", ""},
+        {"QZ", shortRead("13"), ""},
+        {count, shortRead("32"), "536870912"},
+        {name, shortRead("200"), "1"},
+        {cutName, shortRead("13"), "1"},
+        {cutRecords, shortRead("16"), "2"},
+        {zeros, shortRead("1"), "4294967295"},
+        {lastNameCut, shortRead("5"), "4294967295"},
+        {recordsPastNames, shortRead("88"), "11"},
     };
     dir.Write("data/b.pak", MakePack({{"y.txt", "from b"}}));
     for (const Case& c : cases) {
@@ -128,14 +158,17 @@ TEST_F(FileManagerTest, BadPacksAreSkippedWithTheirErrorAndLaterPacksLoad) {
         FileManager files(&caseLog, dir.Path(), "data");
         EXPECT_FALSE(files.Exists("x.txt"));
         EXPECT_EQ(ReadWhole(files, "y.txt"), "from b");
-        // The pack's own line, perhaps its count, then "......" and the error
-        // without spacing, then the next pack.
+        // The pack's own line, its count once read, then "......" and the
+        // error without spacing, then the next pack.
         std::vector<std::string> lines = LogLines(caseLog);
-        auto dots = std::find(lines.begin(), lines.end(), "......");
-        ASSERT_TRUE(dots != lines.end() && dots + 2 < lines.end()) << c.error;
-        EXPECT_EQ(lines[1], "...Pack file " + dir.Path() + "\\data\\a.pak found...\n");
-        EXPECT_EQ(dots[1], "Error: " + c.error + "!\n");
-        EXPECT_EQ(dots[2], "...Pack file " + dir.Path() + "\\data\\b.pak found...\n");
+        std::vector<std::string> expected = {"Initialization of File Manager...\n",
+                                             "...Pack file " + dir.Path() + "\\data\\a.pak found...\n"};
+        if (!c.count.empty())
+            expected.push_back("......It contains " + c.count + " files...\n");
+        expected.insert(expected.end(), {"......", "Error: " + c.error + "!\n",
+                                         "...Pack file " + dir.Path() + "\\data\\b.pak found...\n",
+                                         "......It contains 1 files...\n"});
+        EXPECT_EQ(lines, expected) << c.error;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/FileBinary.h"
 #include "engine/FileManager.h"
 #include "engine/MessageManager.h"
+#include "platform/FileSystem.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriteFailures.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +56,39 @@ TEST_F(VersionedFileTest, WritesTheHeaderAndReadsItBack) {
     EXPECT_EQ(folder.Read("profiles/anna.prf"), std::string("\x10\0\0\0QMPRF\x68\0\0\0abc", 16));
     EXPECT_FALSE(folder.Exists("profiles/anna.prf.tmp"));
     EXPECT_EQ(ReadFile("profiles\\anna.prf"), "body:abc");
+}
+
+// The folder is synced once per save, after the rename: at that moment the new
+// name holds the new bytes and the temporary name is gone. A save that fails
+// before the rename syncs nothing.
+TEST_F(VersionedFileTest, ASaveSyncsTheFolderAfterTheRename) {
+    WriteFile("profiles\\anna.prf", "old");
+    struct Sync {
+        std::string folder;
+        std::string body;
+        bool temporaryLeft;
+    };
+    std::vector<Sync> syncs;
+    Platform::SetFolderSyncObserver([&](const std::string& synced) {
+        syncs.push_back({synced, ReadFile("profiles\\anna.prf"), folder.Exists("profiles/anna.prf.tmp")});
+    });
+    WriteFile("profiles\\anna.prf", "new");
+    {
+        VersionedFile file(&files, "QMPRF", 104);
+        FileSizeLimit limit(15);
+        try {
+            file.Open("profiles\\anna.prf", VersionedFile::ModeWrite);
+            file.GetFile()->Write("0123456789", 10);
+        } catch (const FileError&) {
+        }
+        file.Close();
+    }
+    Platform::SetFolderSyncObserver(nullptr);
+    ASSERT_EQ(syncs.size(), 1u);
+    EXPECT_EQ(syncs[0].folder, folder.Path() + "/profiles");
+    EXPECT_EQ(syncs[0].body, "body:new");
+    EXPECT_FALSE(syncs[0].temporaryLeft);
+    EXPECT_EQ(ReadFile("profiles\\anna.prf"), "body:new");
 }
 
 struct MutationCase {

@@ -84,6 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (levels.GetNextLevel(stages - 1, levels.GetLevelCount(stages - 1) - 1) !=
             GameFramework::LevelPosition{stages - 1, levels.GetLevelCount(stages - 1) - 1})
             std::abort();  // the very last level has no next one
-    });
+    }, [](const Brassmoth::FatalError&) { return true; });  // every fault of a catalogue is fatal by design
     return 0;
 }

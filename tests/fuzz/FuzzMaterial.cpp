@@ -65,6 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (stage.animationType == 1 && (stage.columns == 0 || stage.rows == 0))
                 std::abort();
         }
+    }, [](const Brassmoth::FatalError& error) {
+        // A third stage ends the program by design; no other input may.
+        return error.GetMessage() == "Shader Stages: buffer is overflowed";
     });
     return 0;
 }

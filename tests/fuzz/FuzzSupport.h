@@ -17,9 +17,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace FuzzSupport {
@@ -59,14 +61,28 @@ DataFolder& TheDataFolder();
 // Runs read. The reader's own errors are its normal answer to a damaged
 // file; anything else (a crash, another exception, a sanitizer report, a
 // hang, a runaway allocation) is a finding. False when the reader refused.
-template <class Read>
-bool Tolerate(Read&& read) {
+// A FatalError ends the program, so it is a finding too, unless fatalAllowed
+// (called with it) says that the reader ends the program on this input by
+// design; then it counts as a refusal.
+template <class Read, class FatalAllowed>
+bool Tolerate(Read&& read, FatalAllowed&& fatalAllowed) {
     try {
         read();
         return true;
+    } catch (const Brassmoth::FatalError& error) {
+        if (!fatalAllowed(error)) {
+            std::fprintf(stderr, "FatalError: %s\n", error.GetMessage().c_str());
+            std::abort();
+        }
+        return false;
     } catch (const Brassmoth::Error&) {
         return false;
     }
+}
+
+template <class Read>
+bool Tolerate(Read&& read) {
+    return Tolerate(std::forward<Read>(read), [](const Brassmoth::FatalError&) { return false; });
 }
 
 // Reads a sound to its end in pieces, as a stream does, then rewinds and

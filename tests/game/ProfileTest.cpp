@@ -277,6 +277,16 @@ TEST_F(ProfileTest, DeletingRemovesTheFileAndItsFolderOnly) {
     EXPECT_EQ(folder.Read("outside/keep.txt"), "keep") << "a link is removed, never followed";
 }
 
+TEST_F(ProfileTest, DeletingWithARelativeUserFolderRemovesBothUnderTheRoot) {
+    auto anna = std::make_unique<Profile>(&log, &files, u"Anna", "user");
+    std::string stem = anna->GetFileName().substr(0, anna->GetFileName().size() - 4);
+    ASSERT_TRUE(folder.Exists("user/profiles/" + anna->GetFileName()));
+    folder.Write("user/profiles/" + stem + "/saved.dat", "x");
+    anna->DeleteFiles();
+    EXPECT_FALSE(folder.Exists("user/profiles/" + anna->GetFileName()));
+    EXPECT_FALSE(folder.Exists("user/profiles/" + stem));
+}
+
 TEST_F(ProfileTest, HostileFileNamesDeleteNothing) {
     std::unique_ptr<Profile> anna = NewProfile(u"Anna");
     std::string bytes = Stored(*anna);

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +131,51 @@ TEST_F(RegistryHives, DefaultLocations) {
               std::string(home ? home : "") + "/.config/brassmoth/registry.ini");
     if (savedConfig)
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
+// A hive that is there but is no regular file of at most 1 MiB gives no values
+// and one line on the standard error; none of these may block or read without
+// end (ctest's timeout catches a hang).
+TEST_F(RegistryHives, OnlyARegularFileUpToTheLimitIsRead) {
+    const std::string key = "[K]\nWho=user\n";
+    const std::string filler = "; " + std::string(60, '-') + "\n";
+    auto padded = [&](std::size_t size) {
+        std::string text = key;
+        while (text.size() + filler.size() <= size)
+            text += filler;
+        return text + std::string(size - text.size(), '\n');
+    };
+    folder.Write("hive-folder/inside.ini", key);
+    ASSERT_EQ(mkfifo(folder.File("hive.fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", folder.File("zero.ini").c_str()), 0);
+    folder.Write("over.ini", padded(Platform::RegistryHiveLimit + 1));
+    folder.Write("at-limit.ini", padded(Platform::RegistryHiveLimit));
+    ASSERT_EQ(symlink(folder.File("at-limit.ini").c_str(), folder.File("link.ini").c_str()), 0);
+    struct Case {
+        const char* what;
+        std::string file;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"a folder", "hive-folder", std::nullopt},
+        {"a FIFO with no writer", "hive.fifo", std::nullopt},
+        {"a link to /dev/zero", "zero.ini", std::nullopt},
+        {"a regular file one byte over the limit", "over.ini", std::nullopt},
+        {"a regular file at the limit", "at-limit.ini", "user"},
+        {"a link to a regular file", "link.ini", "user"},
+    };
+    for (const Case& c : cases) {
+        Platform::SetRegistryHivePath(RegistryRoot::CurrentUser, folder.File(c.file));
+        ::testing::internal::CaptureStderr();
+        const std::optional<std::string> value = Read(RegistryRoot::CurrentUser);
+        const std::string logged = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(value, c.value) << c.what;
+        if (c.value) {
+            EXPECT_EQ(logged, "") << c.what;
+        } else {
+            EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << c.what << ": " << logged;
+            EXPECT_NE(logged.find("\"" + folder.File(c.file) + "\""), std::string::npos) << c.what << ": " << logged;
+        }
+    }
 }
 
 }  // namespace

@@ -62,10 +62,17 @@ TEST_F(GUIFontFileTest, RefusesDamagedFilesWithTheirMessages)
     wrongMagic[8] = 'X';
     std::string wrongLength = good;
     wrongLength[0] = static_cast<char>(wrongLength[0] + 1);
+    const std::string shortRead = "Failed to read % bytes from \"" + folder.Path() + "\\data\\ui\\fonts\\f.fnt\" file";
+    auto readError = [&](const char* count) {
+        std::string text = shortRead;
+        return text.replace(text.find('%'), 1, count);
+    };
+    std::string recordCut = good.substr(0, 17 + 22 * 2 + 5);
+    recordCut.replace(0, 4, TestSupport::U32(static_cast<std::uint32_t>(recordCut.size())));
     struct Case {
         const char* name;
         std::string bytes;
-        std::string message;  // the start of the message
+        std::string message;  // the whole message, "" when the file is read
     } cases[] = {
         {"the current version", good, ""},
         {"an empty font", FontFile({}), ""},
@@ -75,23 +82,15 @@ TEST_F(GUIFontFileTest, RefusesDamagedFilesWithTheirMessages)
          "Incorrect \"data\\ui\\fonts\\f.fnt\" format version, current is 201"},
         {"a wrong magic", wrongMagic, format},
         {"a length that is not the file's", wrongLength, format},
-        {"an empty file", "", format},
-        {"a header cut before the version", good.substr(0, 11), format},
-        {"a header without glyph count", TestSupport::U32(13) + "QZFNT" + TestSupport::U32(201), format},
-        {"a glyph count of 4 billion", FontFile(LetterGlyphs(), 201, 0xFFFFFFFF), format + ": 4294967295 glyphs"},
-        {"one glyph more than the records", FontFile(LetterGlyphs(), 201, 4), format + ": 4 glyphs"},
-        {"a record cut short", FontFile(LetterGlyphs()).substr(0, 17 + 22 * 2 + 5), format},
+        {"an empty file", "", readError("13")},
+        {"a header cut before the version", good.substr(0, 11), readError("13")},
+        {"a header without glyph count", TestSupport::U32(13) + "QZFNT" + TestSupport::U32(201), readError("4")},
+        {"a glyph count of 4 billion", FontFile(LetterGlyphs(), 201, 0xFFFFFFFF), format},
+        {"one glyph more than the records", FontFile(LetterGlyphs(), 201, 4), format},
+        {"a record cut short", recordCut, format},
     };
-    for (const Case& c : cases) {
-        std::string bytes = c.bytes;
-        if (std::string(c.name) == "a record cut short")
-            bytes.replace(0, 4, TestSupport::U32(static_cast<std::uint32_t>(bytes.size())));
-        const std::string message = ReadFailure(bytes);
-        if (c.message.empty())
-            EXPECT_EQ(message, "") << c.name;
-        else
-            EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.name << ": " << message;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadFailure(c.bytes), c.message) << c.name;
 }
 
 TEST_F(GUIFontFileTest, ReadsAFontHeldInMemoryAndNamesAMissingFile)

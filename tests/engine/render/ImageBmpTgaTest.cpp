@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Brassmoth;
 using namespace ImageFixtures;
 
@@ -154,6 +156,123 @@ TEST_F(ImageBmpTest, LoadsEveryDepthBottomRowFirst) {
     EXPECT_EQ(PixelAt(image, 1, 0), (std::vector<int>{3, 254, 1}));
     EXPECT_EQ(PixelAt(image, 2, 0), (std::vector<int>{(255 * 3) % 256, 0, 255}));
     EXPECT_EQ(log.GetMessageCount(), 0) << LoggedText();
+}
+
+// Image editors write 108- and 124-byte info headers: the palette follows the
+// info header and the pixels start at the header's pixel offset, past any gap.
+TEST_F(ImageBmpTest, ReadsThePaletteAfterTheInfoHeaderAndThePixelsFromTheirOffset) {
+    BmpLayout layout;
+    layout.width = 3;
+    layout.height = 2;
+    layout.bits = 8;
+    layout.infoSize = 124;
+    layout.colorsUsed = 3;
+    layout.gap = 6;
+    Bytes indexed = BmpHeaderOf(layout);
+    ASSERT_EQ(indexed.size(), 138u);
+    indexed += Bytes("\x10\x20\x30\0\x40\x50\x60\0\x70\x80\x90\0", 12) + Bytes(layout.gap, '\x02');
+    indexed += Bytes("\x00\x01\x02", 3) + Bytes(1, '\xEE') + Bytes("\x02\x02\xFF", 3) + Bytes(1, '\xEE');
+    ASSERT_EQ(GetU32(indexed, 10), 156u);
+    WriteFile("v5.bmp", indexed);
+
+    Image image;
+    ASSERT_TRUE(image.Load(&log, &files, "v5.bmp")) << LoggedText();
+    EXPECT_EQ(image.GetBitsPerPixel(), 24u);
+    EXPECT_EQ(PixelAt(image, 0, 0), (std::vector<int>{0x30, 0x20, 0x10}));
+    EXPECT_EQ(PixelAt(image, 1, 0), (std::vector<int>{0x60, 0x50, 0x40}));
+    EXPECT_EQ(PixelAt(image, 2, 0), (std::vector<int>{0x90, 0x80, 0x70}));
+    EXPECT_EQ(PixelAt(image, 0, 1), (std::vector<int>{0x90, 0x80, 0x70}));
+    EXPECT_EQ(PixelAt(image, 2, 1), (std::vector<int>{0, 0, 0})) << "an index past the colours used is black";
+    EXPECT_EQ(log.GetMessageCount(), 0) << LoggedText();
+}
+
+TEST_F(ImageBmpTest, ReadsThirtyTwoBitFilesWithTheMasksOfPlainPixels) {
+    const std::vector<std::uint32_t> plain = {0x00FF0000, 0x0000FF00, 0x000000FF};
+    const std::vector<std::uint32_t> withAlpha = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    struct Case {
+        const char* what;
+        std::uint32_t infoSize;
+        std::vector<std::uint32_t> masks;
+        std::uint32_t gap;
+    } cases[] = {
+        {"masks after a 40-byte info header", 40, plain, 0},
+        {"masks inside a 108-byte info header", 108, withAlpha, 0},
+        {"masks inside a 124-byte info header, pixels after a gap", 124, withAlpha, 8},
+    };
+    for (const Case& c : cases) {
+        BmpLayout layout;
+        layout.width = 2;
+        layout.height = 1;
+        layout.bits = 32;
+        layout.compression = 3;
+        layout.infoSize = c.infoSize;
+        layout.masks = c.masks;
+        layout.gap = c.gap;
+        WriteFile("fields.bmp", BmpHeaderOf(layout) + Bytes(c.gap, '\x55') + Bytes("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
+        Image image;
+        ASSERT_TRUE(image.Load(&log, &files, "fields.bmp")) << c.what << ": " << LoggedText();
+        EXPECT_EQ(image.GetBitsPerPixel(), 32u) << c.what;
+        EXPECT_EQ(PixelAt(image, 0, 0), (std::vector<int>{3, 2, 1, 4})) << c.what;
+        EXPECT_EQ(PixelAt(image, 1, 0), (std::vector<int>{7, 6, 5, 8})) << c.what;
+    }
+    EXPECT_EQ(log.GetMessageCount(), 0) << LoggedText();
+}
+
+TEST_F(ImageBmpTest, RefusesHeadersItCannotReadAndOffsetsPastTheEnd) {
+    const Bytes pixels(8, '\x11');
+    auto file = [&](std::function<void(BmpLayout&)> change, std::function<void(Bytes&)> patch = nullptr) {
+        BmpLayout layout;
+        layout.width = 2;
+        layout.height = 1;
+        layout.bits = 32;
+        change(layout);
+        Bytes bytes = BmpHeaderOf(layout) + Bytes(layout.gap, '\0') + pixels;
+        if (patch)
+            patch(bytes);
+        return bytes;
+    };
+    auto setU32 = [](std::size_t at, std::uint32_t value) {
+        return [at, value](Bytes& bytes) {
+            Bytes field;
+            PutU32(field, value);
+            bytes.replace(at, 4, field);
+        };
+    };
+    const char* unsupported = "Unsupported \"bad.bmp\" file format";
+    const char* incorrect = "Incorrect \"bad.bmp\" file format";
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* logged;
+    } cases[] = {
+        {"a 12-byte info header", file([](BmpLayout&) {}, setU32(14, 12)), unsupported},
+        {"a 39-byte info header", file([](BmpLayout&) {}, setU32(14, 39)), unsupported},
+        {"an info header past the end", file([](BmpLayout&) {}, setU32(14, 0xFFFFFFF0)), incorrect},
+        {"a pixel offset past the end", file([](BmpLayout&) {}, setU32(10, 200)), incorrect},
+        {"a pixel offset at the end", file([](BmpLayout&) {}, setU32(10, 62)), incorrect},
+        {"a pixel offset of four gigabytes", file([](BmpLayout&) {}, setU32(10, 0xFFFFFFFF)), incorrect},
+        {"run-length compression", file([](BmpLayout& l) { l.compression = 1; }), unsupported},
+        {"compression 4", file([](BmpLayout& l) { l.compression = 4; }), unsupported},
+        {"bit fields of 24-bit pixels",
+         file([](BmpLayout& l) { l.bits = 24; l.compression = 3; l.masks = {0xFF0000, 0xFF00, 0xFF}; }), unsupported},
+        {"red and blue masks exchanged",
+         file([](BmpLayout& l) { l.compression = 3; l.masks = {0xFF, 0xFF00, 0xFF0000}; }), unsupported},
+        {"no alpha mask in a 124-byte header",
+         file([](BmpLayout& l) { l.compression = 3; l.infoSize = 124; l.masks = {0xFF0000, 0xFF00, 0xFF, 0}; }),
+         unsupported},
+        {"257 colours used", file([](BmpLayout& l) { l.bits = 8; l.colorsUsed = 257; }), incorrect},
+        {"a palette cut short",
+         file([](BmpLayout& l) { l.bits = 8; l.colorsUsed = 16; }, [](Bytes& b) { b.resize(54 + 20); }),
+         "Failed to read 64 bytes"},
+    };
+    for (const Case& c : cases) {
+        log.ClearMessages();
+        WriteFile("bad.bmp", c.bytes);
+        Image image;
+        EXPECT_FALSE(image.Load(&log, &files, "bad.bmp")) << c.what;
+        EXPECT_TRUE(image.IsEmpty()) << c.what;
+        EXPECT_NE(LoggedText().find(c.logged), std::string::npos) << c.what << ": " << LoggedText();
+    }
 }
 
 TEST_F(ImageBmpTest, RowsRunningShortKeepWhatWasRead) {

@@ -37,28 +37,61 @@ inline unsigned GetU16(const Bytes& in, std::size_t at) {
     return static_cast<std::uint8_t>(in[at]) | (static_cast<std::uint8_t>(in[at + 1]) << 8);
 }
 
+// How a BMP file's headers are laid out before its pixels.
+struct BmpLayout {
+    std::int32_t width = 1;
+    std::int32_t height = 1;
+    unsigned bits = 24;
+    unsigned compression = 0;
+    unsigned type = 0x4D42;
+    std::uint32_t infoSize = 40;       // 108 and 124 are what image editors write
+    std::uint32_t colorsUsed = 0;      // palette entries of an 8-bit file; 0 means 256
+    std::vector<std::uint32_t> masks;  // colour masks after the info header's first 40 bytes
+    std::uint32_t gap = 0;             // bytes between the palette and the pixels
+};
+
+// The file header and the info header (zero past its first 40 bytes but for
+// the masks, which follow a 40-byte info header instead). The pixel offset
+// counts the palette (4 bytes an entry, 8-bit files only) and the gap, which
+// the caller appends before the pixels.
+inline Bytes BmpHeaderOf(const BmpLayout& layout) {
+    const std::uint32_t masksAfter = layout.infoSize == 40 ? 4 * static_cast<std::uint32_t>(layout.masks.size()) : 0;
+    const std::uint32_t palette = layout.bits == 8 ? 4 * (layout.colorsUsed == 0 ? 256 : layout.colorsUsed) : 0;
+    Bytes out;
+    PutU16(out, layout.type);
+    PutU32(out, 0);
+    PutU16(out, 0);
+    PutU16(out, 0);
+    PutU32(out, 14 + layout.infoSize + masksAfter + palette + layout.gap);
+    PutU32(out, layout.infoSize);
+    PutU32(out, static_cast<std::uint32_t>(layout.width));
+    PutU32(out, static_cast<std::uint32_t>(layout.height));
+    PutU16(out, 1);
+    PutU16(out, layout.bits);
+    PutU32(out, layout.compression);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, layout.colorsUsed);
+    PutU32(out, 0);
+    for (std::uint32_t mask : layout.masks)
+        PutU32(out, mask);
+    if (out.size() < 14 + layout.infoSize)
+        out.resize(14 + layout.infoSize, '\0');
+    return out;
+}
+
 // A 54-byte BMP header with a 40-byte info header; the pixel offset assumes
 // the palette (8 bits) and pixels follow directly.
 inline Bytes BmpHeader(std::int32_t width, std::int32_t height, unsigned bits, unsigned compression = 0,
                        unsigned type = 0x4D42) {
-    Bytes out;
-    PutU16(out, type);
-    PutU32(out, 0);
-    PutU16(out, 0);
-    PutU16(out, 0);
-    PutU32(out, 54 + (bits == 8 ? 1024 : 0));
-    PutU32(out, 40);
-    PutU32(out, static_cast<std::uint32_t>(width));
-    PutU32(out, static_cast<std::uint32_t>(height));
-    PutU16(out, 1);
-    PutU16(out, bits);
-    PutU32(out, compression);
-    PutU32(out, 0);
-    PutU32(out, 0);
-    PutU32(out, 0);
-    PutU32(out, 0);
-    PutU32(out, 0);
-    return out;
+    BmpLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.bits = bits;
+    layout.compression = compression;
+    layout.type = type;
+    return BmpHeaderOf(layout);
 }
 
 struct TgaHeader {

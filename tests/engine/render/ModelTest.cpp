@@ -262,6 +262,19 @@ TEST_F(ModelTest, InstancesAreDeepCopies) {
     models.DestroyModel(copy);
 }
 
+// An instance's extra flags are ORed onto the source's as they stand; SetFlags'
+// rules (one draw group, one cull mode) are not applied to them.
+TEST_F(ModelTest, AnInstanceORsItsExtraFlagsOntoTheSources) {
+    std::unique_ptr<Model> box(models.CreateBoxModel(Vector3(-1, -1, -1), Vector3(1, 1, 1), nullptr, nullptr, 0));
+    ASSERT_TRUE(box->HasFlags(CullClockwise | DrawFirst));
+    const std::uint32_t extras[] = {0, CullCounterClockwise, CullTwoPass, DrawLast, CullCounterClockwise | DrawLast};
+    for (std::uint32_t extra : extras) {
+        Model* copy = models.CreateModelInstance(box.get(), nullptr, extra);
+        EXPECT_EQ(box->GetFlags() | extra, copy->GetFlags()) << std::hex << extra;
+        models.DestroyModel(copy);
+    }
+}
+
 TEST_F(ModelTest, AnInstanceOfAnAnimatedModelKeepsItsOwnFrames) {
     Write("models/wave.mlf", TwoFrameTriangle().Bytes());
     std::unique_ptr<Model> source(models.LoadModel("models\\wave.mlf", nullptr, 0));
@@ -292,7 +305,8 @@ TEST_F(ModelTest, FlagsChooseTheDrawStatesAndPasses) {
     std::unique_ptr<Model> box(models.CreateBoxModel(Vector3(-1, -1, -1), Vector3(1, 1, 1), nullptr, nullptr, 0));
     RenderSystem& renderSystem = *scene.renderSystem;
     for (const Case& c : cases) {
-        Model* model = models.CreateModelInstance(box.get(), nullptr, c.set);
+        Model* model = models.CreateModelInstance(box.get(), nullptr, 0);
+        model->SetFlags(c.set);
         model->ClearFlags(c.clear);
         renderSystem.SetCullMode(CullModeNone);
         driver.ClearLog();

@@ -92,8 +92,6 @@ TEST_F(ParticleSystemFileTest, RejectsWhatWouldMisleadTheEmitter) {
         {"magic", [](ParticleFile& f) { f.magic = "QZPSG"; }, "Incorrect \"effects\\spark.psf\" file format"},
         {"version", [](ParticleFile& f) { f.version = 205; },
          "Incorrect \"effects\\spark.psf\" format version, current is 204"},
-        {"203 body under 204", [](ParticleFile& f) { f.patch = [](std::string& b) { b[9] = char(203); }; },
-         "a version 203 file is 429 bytes long, not 453"},
         {"capacity 0", [](ParticleFile& f) { f.capacity = 0; }, "capacity 0 is not between 1 and 10922"},
         {"capacity too big", [](ParticleFile& f) { f.capacity = 10923; }, "capacity 10923"},
         {"capacity huge", [](ParticleFile& f) { f.capacity = 0xFFFFFFFFu; }, "capacity 4294967295"},
@@ -112,6 +110,51 @@ TEST_F(ParticleSystemFileTest, RejectsWhatWouldMisleadTheEmitter) {
         EXPECT_EQ(0u, message.find("Incorrect \"effects\\spark.psf\"")) << c.what << ": " << message;
         EXPECT_NE(std::string::npos, message.find(c.message)) << c.what << ": " << message;
     }
+}
+
+// The total length must be the file's size; within it, the fields are read in
+// order and whatever follows the last one is left unread.
+TEST_F(ParticleSystemFileTest, ReadsACompleteSystemAndNothingPastIt) {
+    auto sized = [](std::uint32_t version, std::size_t length) {
+        ParticleFile file;
+        file.version = version;
+        file.patch = [length](std::string& bytes) {
+            bytes.resize(length, '\x7F');
+            bytes.replace(0, 4, U32(static_cast<std::uint32_t>(length)));
+        };
+        return file;
+    };
+    const std::string readError = "Failed to read % bytes from \"" + dir.Path() + "\\data\\effects\\spark.psf\" file";
+    auto shortRead = [&](const char* count) {
+        std::string text = readError;
+        return text.replace(text.find('%'), 1, count);
+    };
+    struct Case {
+        const char* what;
+        ParticleFile file;
+        std::string message;  // "" when the file is read
+    };
+    const Case cases[] = {
+        {"204 with trailing bytes", sized(204, 453 + 7), ""},
+        {"203 with the 24 bytes a 204 file adds", sized(203, 453), ""},
+        {"header cut", sized(204, 12), shortRead("13")},
+        {"cut at the capacity", sized(204, 15), shortRead("4")},
+        {"cut at the gravity flag", sized(204, 21), shortRead("1")},
+        {"cut inside the colour keys", sized(204, 302), shortRead("4")},
+        {"cut at the last bound", sized(204, 452), shortRead("4")},
+        {"203 cut at the shape", sized(203, 401), shortRead("4")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.message.empty() ? "no error" : c.message, ErrorOf(c.file)) << c.what;
+        if (c.message.empty()) {
+            const ParticleFileData data = Read(c.file);
+            EXPECT_EQ(c.file.version, data.version) << c.what;
+            EXPECT_EQ(65.0f, data.parameters.speedCentre[5]) << c.what;
+        }
+    }
+    const ParticleFileData full = Read(sized(204, 453 + 7));
+    EXPECT_EQ(1u, full.shape);
+    EXPECT_EQ(3.0f, full.boundsMax.z);
 }
 
 }  // namespace
