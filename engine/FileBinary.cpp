@@ -1,5 +1,6 @@
 #include "engine/FileBinary.h"
 
+#include "engine/BinaryReader.h"
 #include "engine/Error.h"
 #include "engine/StringUtils.h"
 
@@ -122,11 +123,9 @@ bool FileBinary::Seek(std::uint32_t origin, std::int32_t offset) {
     return result;
 }
 
+// The field reads are the binary reader's, which reads at this file's position.
 void FileBinary::ReadU32(std::uint32_t& value) {
-    std::uint8_t bytes[4];
-    Read(bytes, 4);
-    value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    value = BinaryReader(*this).ReadU32();
 }
 
 void FileBinary::WriteU8(std::uint8_t value) {
@@ -134,25 +133,11 @@ void FileBinary::WriteU8(std::uint8_t value) {
 }
 
 void FileBinary::ReadString(std::string& text) {
-    std::uint8_t count = 0;
-    Read(&count, 1);
-    char characters[256];
-    Read(characters, count);
-    text.assign(characters, strnlen(characters, count));
+    text = BinaryReader(*this).ReadString();
 }
 
 void FileBinary::ReadWString(std::u16string& text) {
-    std::uint8_t count = 0;
-    Read(&count, 1);
-    std::uint8_t bytes[512];
-    Read(bytes, count * 2u);
-    text.clear();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        char16_t unit = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-        if (unit == 0)
-            break;
-        text += unit;
-    }
+    text = BinaryReader(*this).ReadWString();
 }
 
 void FileBinary::WriteWString(const std::u16string& text) {

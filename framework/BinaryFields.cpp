@@ -8,25 +8,6 @@ namespace GameFramework {
 
 using Brassmoth::FileBinary;
 
-std::uint8_t ReadU8(FileBinary& file) {
-    std::uint8_t value = 0;
-    file.Read(&value, 1);
-    return value;
-}
-
-std::uint32_t ReadU32(FileBinary& file) {
-    std::uint32_t value = 0;
-    file.ReadU32(value);
-    return value;
-}
-
-float ReadF32(FileBinary& file) {
-    std::uint32_t bits = ReadU32(file);
-    float value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-
 void WriteU8(FileBinary& file, std::uint8_t value) {
     file.WriteU8(value);
 }

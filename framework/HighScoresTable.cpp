@@ -1,5 +1,6 @@
 #include "framework/HighScoresTable.h"
 
+#include "engine/BinaryReader.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
@@ -57,16 +58,16 @@ void HighScoresTable::KeepUnreadableFile() {
 }
 
 void HighScoresTable::Read(FileBinary& file) {
-    nextSequence = ReadU32(file);
-    std::uint32_t count = ReadU32(file);
+    BinaryReader in(file);
+    nextSequence = in.ReadU32();
+    std::uint32_t count = in.ReadU32();
     VersionedFile::CheckCount(file, count, MinimumEntrySize);
     entries.reserve(entries.size() + count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::u16string name;
-        file.ReadWString(name);
-        std::uint32_t key = ReadU32(file);
-        std::uint32_t score = ReadU32(file);
-        std::uint32_t sequence = ReadU32(file);
+        std::u16string name = in.ReadWString();
+        std::uint32_t key = in.ReadU32();
+        std::uint32_t score = in.ReadU32();
+        std::uint32_t sequence = in.ReadU32();
         Insert(name, key, score, sequence);
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/FileTextual.h"
 #include "engine/MessageManager.h"
 #include "engine/StringUtils.h"
+#include "framework/ReadRequiredWord.h"
 
 namespace GameFramework {
 
@@ -85,19 +86,12 @@ FileError LevelManagerBase::FormatError() const {
     return FileError("Incorrect \"" + readingFile + "\" file format");
 }
 
-std::string LevelManagerBase::ReadRequiredWord(FileTextual& file) const {
-    std::string word;
-    if (!file.ReadWord(word, false))
-        throw FormatError();
-    return word;
-}
-
 std::int32_t LevelManagerBase::ReadRequiredInt(FileTextual& file) const {
-    return TextToInt(ReadRequiredWord(file));
+    return TextToInt(ReadRequiredWord(file, readingFile));
 }
 
 float LevelManagerBase::ReadRequiredFloat(FileTextual& file) const {
-    return TextToFloat(ReadRequiredWord(file));
+    return TextToFloat(ReadRequiredWord(file, readingFile));
 }
 
 std::uint32_t LevelManagerBase::GetLevelCount(std::uint32_t stage) const {

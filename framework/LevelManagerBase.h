@@ -88,9 +88,8 @@ public:
     static const char* const StageListName;
 
 protected:
-    // Words of the file being read; a missing word is the format error of
-    // that file ("Incorrect "<file>" file format").
-    std::string ReadRequiredWord(Brassmoth::FileTextual& file) const;
+    // Numbers of the file being read (ReadRequiredWord with its name); a
+    // missing word is the format error of that file.
     std::int32_t ReadRequiredInt(Brassmoth::FileTextual& file) const;
     float ReadRequiredFloat(Brassmoth::FileTextual& file) const;
     // The format error of the file being read.

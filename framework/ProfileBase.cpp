@@ -1,5 +1,6 @@
 #include "framework/ProfileBase.h"
 
+#include "engine/BinaryReader.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
@@ -152,27 +153,28 @@ void ProfileBase::Write(FileBinary& file) {
 }
 
 void ProfileBase::Read(FileBinary& file) {
-    file.ReadWString(displayName);
-    mode = ReadU32(file);
-    carriedValue = ReadU32(file);
-    score = ReadU32(file);
-    currentStage = ReadU32(file);
-    currentLevel = ReadU32(file);
-    furthestStage = ReadU32(file);
-    furthestLevel = ReadU32(file);
-    gameCompleted = ReadU8(file);
-    std::uint32_t count = ReadU32(file);
+    BinaryReader in(file);
+    displayName = in.ReadWString();
+    mode = in.ReadU32();
+    carriedValue = in.ReadU32();
+    score = in.ReadU32();
+    currentStage = in.ReadU32();
+    currentLevel = in.ReadU32();
+    furthestStage = in.ReadU32();
+    furthestLevel = in.ReadU32();
+    gameCompleted = in.ReadU8();
+    std::uint32_t count = in.ReadU32();
     VersionedFile::CheckCount(file, count, LevelResultSize);
     levelResults.reserve(levelResults.size() + count);
     for (std::uint32_t i = 0; i < count; ++i) {
         auto result = std::make_unique<LevelResult>();
-        result->mode = ReadU32(file);
-        result->stage = ReadU32(file);
-        result->level = ReadU32(file);
-        result->time = ReadF32(file);
+        result->mode = in.ReadU32();
+        result->stage = in.ReadU32();
+        result->level = in.ReadU32();
+        result->time = in.ReadF32();
         levelResults.push_back(std::move(result));
     }
-    gameInProgress = ReadU8(file);
+    gameInProgress = in.ReadU8();
     ReadVolumes(file);
 }
 
@@ -182,8 +184,9 @@ void ProfileBase::WriteVolumes(FileBinary& file) {
 }
 
 void ProfileBase::ReadVolumes(FileBinary& file) {
-    volumes.musicVolume = ReadF32(file);
-    volumes.soundVolume = ReadF32(file);
+    BinaryReader in(file);
+    volumes.musicVolume = in.ReadF32();
+    volumes.soundVolume = in.ReadF32();
 }
 
 void ProfileBase::Save() {

@@ -1,5 +1,6 @@
 #include "framework/ProfileManagerBase.h"
 
+#include "engine/BinaryReader.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
@@ -92,19 +93,19 @@ void ProfileManagerBase::ReadListFile() {
 }
 
 void ProfileManagerBase::ReadList(FileBinary& file) {
-    std::u16string currentName;
-    file.ReadWString(currentName);
+    BinaryReader in(file);
+    const std::u16string currentName = in.ReadWString();
     if (!currentName.empty())
         current = FindProfile(currentName);
-    std::uint32_t count = ReadU32(file);
+    std::uint32_t count = in.ReadU32();
     VersionedFile::CheckCount(file, count, MinimumEntrySize);
     listEntries.reserve(listEntries.size() + count);
     for (std::uint32_t i = 0; i < count; ++i) {
         auto entry = std::make_unique<ProfileListEntry>();
-        entry->first = ReadU32(file);
-        entry->second = ReadU32(file);
-        file.ReadWString(entry->name);
-        entry->value = ReadF32(file);
+        entry->first = in.ReadU32();
+        entry->second = in.ReadU32();
+        entry->name = in.ReadWString();
+        entry->value = in.ReadF32();
         listEntries.push_back(std::move(entry));
     }
 }

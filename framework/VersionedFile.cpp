@@ -1,5 +1,6 @@
 #include "framework/VersionedFile.h"
 
+#include "engine/BinaryReader.h"
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
 #include "engine/FileManager.h"
@@ -19,11 +20,6 @@ namespace {
 void PutU32(std::uint8_t* destination, std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
         destination[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t GetU32(const std::uint8_t* source) {
-    return static_cast<std::uint32_t>(source[0]) | static_cast<std::uint32_t>(source[1]) << 8 |
-           static_cast<std::uint32_t>(source[2]) << 16 | static_cast<std::uint32_t>(source[3]) << 24;
 }
 
 std::string TemporaryName(const std::string& name) {
@@ -78,11 +74,8 @@ void VersionedFile::OpenForWriting(const std::string& name) {
 
 void VersionedFile::OpenForReading(const std::string& name, bool allowOtherVersion, std::uint32_t* versionOut) {
     file = files->Open(name, false, false);
-    std::uint8_t header[HeaderSize];
-    file->Read(header, HeaderSize);
-    if (std::memcmp(header + 4, magic, sizeof(magic)) != 0 || GetU32(header) != file->GetSize())
-        throw FormatError(name);
-    std::uint32_t stored = GetU32(header + 9);
+    BinaryReader in(*file);
+    const std::uint32_t stored = in.ReadVersionedHeader(magic, FormatError(name).GetMessage());
     if (allowOtherVersion) {
         if (versionOut)
             *versionOut = stored;
@@ -148,9 +141,8 @@ FileError VersionedFile::FormatError(const std::string& name) {
     return FileError("Incorrect + \"" + name + "\" file format");
 }
 
-void VersionedFile::CheckCount(const FileBinary& file, std::uint32_t count, std::uint32_t bytesEach) {
-    std::uint32_t left = file.GetSize() > file.GetPosition() ? file.GetSize() - file.GetPosition() : 0;
-    if (bytesEach != 0 && count > left / bytesEach)
+void VersionedFile::CheckCount(FileBinary& file, std::uint32_t count, std::uint32_t bytesEach) {
+    if (!BinaryReader(file).CountFits(count, bytesEach))
         throw FormatError(file.GetPath());
 }
 

@@ -76,7 +76,7 @@ public:
     // Throws FormatError (naming the file's path) when count records of at
     // least bytesEach bytes cannot fit in what is left of the file, so a
     // reader never allocates or loops for records that are not there.
-    static void CheckCount(const Brassmoth::FileBinary& file, std::uint32_t count, std::uint32_t bytesEach);
+    static void CheckCount(Brassmoth::FileBinary& file, std::uint32_t count, std::uint32_t bytesEach);
 
 private:
     void MakeHeader(std::uint8_t header[HeaderSize], std::uint32_t totalLength) const;

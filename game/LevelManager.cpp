@@ -3,6 +3,7 @@
 #include "engine/Error.h"
 #include "engine/FileManager.h"
 #include "engine/FileTextual.h"
+#include "framework/ReadRequiredWord.h"
 #include "engine/StringUtils.h"
 
 #include <cmath>
@@ -10,6 +11,7 @@
 namespace Quillmoor {
 
 using namespace Brassmoth;
+using GameFramework::ReadRequiredWord;
 
 LevelManager::LevelManager(Engine* engine) : LevelManagerBase(engine) {
     Load();
@@ -33,10 +35,10 @@ std::unique_ptr<GameFramework::LevelEntry> LevelManager::CreateLevel() {
 
 void LevelManager::ReadLevel(GameFramework::LevelEntry& entry, FileTextual& file) {
     LevelEntry& level = static_cast<LevelEntry&>(entry);
-    level.boardName = ReadRequiredWord(file);
+    level.boardName = ReadRequiredWord(file, GetReadingFileName());
     std::int32_t itemKinds = ReadRequiredInt(file);
     level.cameraName = level.boardName + "_camera";
-    level.environmentName = ReadRequiredWord(file);
+    level.environmentName = ReadRequiredWord(file, GetReadingFileName());
     float energyFactor = ReadRequiredFloat(file);
     // No kinds would leave the item pool nothing to choose from, more than
     // the five item materials would reach past them; a negative or infinite

@@ -1,5 +1,6 @@
 #include "game/Profile.h"
 
+#include "engine/BinaryReader.h"
 #include "engine/FileBinary.h"
 #include "framework/BinaryFields.h"
 
@@ -61,8 +62,9 @@ void Profile::Write(FileBinary& file) {
 
 void Profile::Read(FileBinary& file) {
     ProfileBase::Read(file);
+    Brassmoth::BinaryReader in(file);
     for (std::uint8_t* flag : FlagsInFileOrder())
-        *flag = GameFramework::ReadU8(file);
+        *flag = in.ReadU8();
 }
 
 }  // namespace Quillmoor

@@ -1,5 +1,6 @@
 #include "engine/render/Image.h"
 
+#include "engine/BinaryReader.h"
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
 #include "engine/FileManager.h"
@@ -19,33 +20,25 @@ constexpr std::uint8_t TgaRunLength = 8;     // image type bit
 constexpr std::uint8_t TgaTopOrigin = 0x20;  // descriptor bit
 constexpr std::uint32_t TgaRunMax = 128;     // pixels in one packet
 
-// Unpacks width x height file pixels of pixelBytes each from the run-length
-// coded data. Throws when the data runs out before every pixel is made.
+// Unpacks pixelCount file pixels of pixelBytes each from the run-length coded
+// data. Throws formatText when the data runs out before every pixel is made.
 void DecodeRuns(const std::vector<std::uint8_t>& packed, std::uint32_t pixelBytes, std::uint64_t pixelCount,
-                std::vector<std::uint8_t>& pixels, const std::string& name) {
-    const std::size_t available = packed.size();
-    std::size_t in = 0;
+                std::vector<std::uint8_t>& pixels, const std::string& path, const std::string& formatText) {
+    BinaryReader in(packed.data(), packed.size(), path);
+    in.SetShortReadText(formatText);
     std::uint8_t* out = pixels.data();
     std::uint64_t produced = 0;
     while (produced < pixelCount) {
-        if (in >= available) {
-            throw FileError("Incorrect \"" + name + "\" file format");
-        }
-        const std::uint8_t packet = packed[in++];
+        const std::uint8_t packet = in.ReadU8();
         const std::uint64_t count = std::min<std::uint64_t>((packet & 127u) + 1u, pixelCount - produced);
-        const std::size_t bytes = (packet & 128u) ? pixelBytes : count * pixelBytes;
-        if (bytes > available - in) {
-            throw FileError("Incorrect \"" + name + "\" file format");
-        }
         if (packet & 128u) {
-            for (std::uint64_t k = 0; k < count; ++k, out += pixelBytes) {
-                std::memcpy(out, &packed[in], pixelBytes);
-            }
+            in.ReadBytes(out, pixelBytes);
+            for (std::uint64_t k = 1; k < count; ++k)
+                std::memcpy(out + k * pixelBytes, out, pixelBytes);
         } else {
-            std::memcpy(out, &packed[in], bytes);
-            out += bytes;
+            in.ReadBytes(out, static_cast<std::uint32_t>(count * pixelBytes));
         }
-        in += bytes;
+        out += count * pixelBytes;
         produced += count;
     }
 }
@@ -55,24 +48,31 @@ void DecodeRuns(const std::vector<std::uint8_t>& packed, std::uint32_t pixelByte
 bool Image::LoadTga(MessageManager* newLog, FileManager* files, const std::string& name) {
     try {
         std::unique_ptr<FileBinary> file(files->Open(name, false, false));
+        BinaryReader in(*file);
+        const std::string formatText = "Incorrect \"" + name + "\" file format";
+        // The header is one field: a file shorter than it reports its size.
         std::uint8_t header[TgaHeaderSize];
-        file->Read(header, TgaHeaderSize);
-        const std::uint8_t identificationLength = header[0];
-        const std::uint8_t imageType = header[2];
-        const std::uint16_t colorMapLength = ImageBytes::ReadU16(header + 5);
-        const std::uint8_t colorMapEntryBits = header[7];
-        const std::uint32_t pixelsWide = ImageBytes::ReadU16(header + 12);
-        const std::uint32_t rows = ImageBytes::ReadU16(header + 14);
-        const std::uint8_t fileBits = header[16];
-        const std::uint8_t descriptor = header[17];
+        in.ReadBytes(header, TgaHeaderSize);
+        BinaryReader fields(header, TgaHeaderSize, in.GetPath());
+        const std::uint8_t identificationLength = fields.ReadU8();
+        fields.Skip(1);  // colour-map type
+        const std::uint8_t imageType = fields.ReadU8();
+        fields.Skip(2);  // first colour-map entry
+        const std::uint16_t colorMapLength = fields.ReadU16();
+        const std::uint8_t colorMapEntryBits = fields.ReadU8();
+        fields.Skip(4);  // origin
+        const std::uint32_t pixelsWide = fields.ReadU16();
+        const std::uint32_t rows = fields.ReadU16();
+        const std::uint8_t fileBits = fields.ReadU8();
+        const std::uint8_t descriptor = fields.ReadU8();
 
         // The colour map is skipped, never used; a 15-bit entry takes two bytes.
         const std::uint64_t skipped =
             identificationLength + static_cast<std::uint64_t>(colorMapLength) * ((colorMapEntryBits + 7u) / 8u);
-        const std::uint64_t available = file->GetSize() - file->GetPosition();
+        const std::uint64_t available = in.GetLeft();
         if (pixelsWide == 0 || rows == 0 || pixelsWide > MaxDimension || rows > MaxDimension ||
             skipped >= available) {
-            throw FileError("Incorrect \"" + name + "\" file format");
+            throw FileError(formatText);
         }
         if (fileBits != 8 && fileBits != 16 && fileBits != 24 && fileBits != 32) {
             throw FileError("Unsupported \"" + name + "\" file format");
@@ -86,16 +86,16 @@ bool Image::LoadTga(MessageManager* newLog, FileManager* files, const std::strin
                                              ? (pixelCount + TgaRunMax - 1) / TgaRunMax * (1u + filePixelBytes)
                                              : pixelCount * filePixelBytes;
         if (dataBytes < leastBytes) {
-            throw FileError("Incorrect \"" + name + "\" file format");
+            throw FileError(formatText);
         }
 
-        file->Seek(FileBinary::SeekFromCurrent, static_cast<std::int32_t>(skipped));
+        in.Skip(static_cast<std::uint32_t>(skipped));
         std::vector<std::uint8_t> packed(static_cast<std::size_t>(dataBytes));
-        file->Read(packed.data(), static_cast<std::uint32_t>(dataBytes));
+        in.ReadBytes(packed.data(), static_cast<std::uint32_t>(dataBytes));
         std::vector<std::uint8_t> filePixels;
         if (imageType & TgaRunLength) {
             filePixels.resize(static_cast<std::size_t>(pixelCount * filePixelBytes));
-            DecodeRuns(packed, filePixelBytes, pixelCount, filePixels, name);
+            DecodeRuns(packed, filePixelBytes, pixelCount, filePixels, in.GetPath(), formatText);
         } else {
             packed.resize(static_cast<std::size_t>(pixelCount * filePixelBytes));
             filePixels.swap(packed);
@@ -107,31 +107,34 @@ bool Image::LoadTga(MessageManager* newLog, FileManager* files, const std::strin
         // File rows run from the top for a top-left origin, else from the
         // bottom; image row 0 is always the picture's bottom.
         const bool topOrigin = (descriptor & TgaTopOrigin) != 0;
-        const std::uint8_t* in = filePixels.data();
+        BinaryReader pixelsIn(filePixels.data(), filePixels.size(), in.GetPath());
         for (std::uint32_t r = 0; r < rows; ++r) {
             const std::uint32_t imageRow = topOrigin ? rows - 1 - r : r;
             std::uint8_t* out = pixels.data() + static_cast<std::size_t>(imageRow) * pixelsWide * imagePixelBytes;
-            for (std::uint32_t x = 0; x < pixelsWide; ++x, in += filePixelBytes, out += imagePixelBytes) {
+            for (std::uint32_t x = 0; x < pixelsWide; ++x, out += imagePixelBytes) {
                 switch (fileBits) {
                 case 8:
-                    out[0] = in[0];
+                    out[0] = pixelsIn.ReadU8();
                     break;
                 case 16: {
-                    const std::uint16_t p = ImageBytes::ReadU16(in);
+                    const std::uint16_t p = pixelsIn.ReadU16();
                     out[0] = static_cast<std::uint8_t>(((p >> 10) & 31u) * 8u);
                     out[1] = static_cast<std::uint8_t>(((p >> 5) & 31u) * 8u);
                     out[2] = static_cast<std::uint8_t>((p & 31u) * 8u);
                     out[3] = p > 32767 ? 255 : 0;
                     break;
                 }
-                default:
-                    out[0] = in[2];
-                    out[1] = in[1];
-                    out[2] = in[0];
+                default: {
+                    std::uint8_t bgra[4];
+                    pixelsIn.ReadBytes(bgra, filePixelBytes);
+                    out[0] = bgra[2];
+                    out[1] = bgra[1];
+                    out[2] = bgra[0];
                     if (fileBits == 32) {
-                        out[3] = in[3];
+                        out[3] = bgra[3];
                     }
                     break;
+                }
                 }
             }
         }

@@ -1,5 +1,6 @@
 #include "engine/render/ShaderDescriptor.h"
 
+#include "engine/BinaryReader.h"
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
 #include "engine/FileManager.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace Brassmoth {
@@ -25,7 +25,6 @@ constexpr std::uint32_t BlendInverseSourceAlpha = 5;
 constexpr std::uint32_t PerUserStageFlags = ShaderStage::MipMapping | ShaderStage::RandomStart;
 
 constexpr char MaterialMagic[5] = {'Q', 'Z', 'S', 'R', 'F'};
-constexpr std::uint32_t MaterialHeaderSize = 13;
 
 std::atomic<bool> defaultMipMapping{false};
 
@@ -41,25 +40,12 @@ bool IsStillOrGrid(std::uint32_t animationType) {
     return animationType == ShaderStage::AnimationNone || animationType == ShaderStage::AnimationGrid;
 }
 
-std::uint32_t ReadU32(FileBinary& file) {
-    std::uint32_t value = 0;
-    file.ReadU32(value);
-    return value;
-}
-
-float ReadFloat(FileBinary& file) {
-    std::uint32_t bits = ReadU32(file);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-Vector4 ReadColor(FileBinary& file) {
+Vector4 ReadColor(BinaryReader& in) {
     Vector4 color;
-    color.x = ReadFloat(file);
-    color.y = ReadFloat(file);
-    color.z = ReadFloat(file);
-    color.w = ReadFloat(file);
+    color.x = in.ReadF32();
+    color.y = in.ReadF32();
+    color.z = in.ReadF32();
+    color.w = in.ReadF32();
     return color;
 }
 
@@ -111,66 +97,62 @@ ShaderDescriptor::~ShaderDescriptor() = default;
 
 void ShaderDescriptor::ReadFile(FileManager* files, const std::string& name) {
     std::unique_ptr<FileBinary> file(files->Open(FileManager::GetDataPath(name), false, false));
+    BinaryReader in(*file);
 
-    if (file->GetSize() < MaterialHeaderSize)
+    if (in.GetSize() < BinaryReader::VersionedHeaderSize)
         throw FileError(IncorrectFormat(name));
-    std::uint32_t totalLength = ReadU32(*file);
-    char magic[sizeof MaterialMagic];
-    file->Read(magic, sizeof magic);
-    if (std::memcmp(magic, MaterialMagic, sizeof magic) != 0 || totalLength != file->GetSize())
-        throw FileError(IncorrectFormat(name));
-    if (ReadU32(*file) != FileVersion)
+    if (in.ReadVersionedHeader(MaterialMagic, IncorrectFormat(name)) != FileVersion)
         throw FileError("Incorrect \"" + name + "\" format version, current is " + std::to_string(FileVersion));
 
-    flags = ReadU32(*file);
-    SetColor1(ReadColor(*file));
-    SetColor2(ReadColor(*file));
-    SetColor3(ReadColor(*file));
-    SetColor4(ReadColor(*file));
-    SetValue1(ReadFloat(*file));
-    SetValue2(ReadFloat(*file));
-    blendSource = ReadU32(*file);
-    blendDestination = ReadU32(*file);
-    const std::uint32_t fileStageCount = ReadU32(*file);
+    flags = in.ReadU32();
+    SetColor1(ReadColor(in));
+    SetColor2(ReadColor(in));
+    SetColor3(ReadColor(in));
+    SetColor4(ReadColor(in));
+    SetValue1(in.ReadF32());
+    SetValue2(in.ReadF32());
+    blendSource = in.ReadU32();
+    blendDestination = in.ReadU32();
+    const std::uint32_t fileStageCount = in.ReadU32();
 
     const std::string directory = FileManager::GetDirectory(name);
     // Never more than MaxStages + 1 turns: the extra one overflows AddStage.
     for (std::uint32_t index = 0; index < fileStageCount; ++index) {
-        std::uint32_t stageFlags = ReadU32(*file);
-        std::uint32_t animationType = ReadU32(*file);
+        std::uint32_t stageFlags = in.ReadU32();
+        std::uint32_t animationType = in.ReadU32();
         std::uint32_t frameCount = 1;
         float speed = 0.0f;
         std::uint32_t columns = 1;
         std::uint32_t rows = 1;
         if (animationType != ShaderStage::AnimationNone) {
-            frameCount = ReadU32(*file);
-            speed = ReadFloat(*file);
+            frameCount = in.ReadU32();
+            speed = in.ReadF32();
             // Such a stage would make every user's animation divide by zero
             // or never settle on a frame.
             if (frameCount == 0 || !std::isfinite(speed))
                 throw FileError(IncorrectFormat(name));
         }
         if (animationType == ShaderStage::AnimationGrid) {
-            columns = ReadU32(*file);
-            rows = ReadU32(*file);
+            columns = in.ReadU32();
+            rows = in.ReadU32();
             if (columns == 0 || rows == 0)
                 throw FileError(IncorrectFormat(name));
         }
         std::string names[2];
         for (std::string& stageName : names) {
-            file->ReadString(stageName);
+            stageName = in.ReadString();
             if (!stageName.empty() && stageName.find('\\') == std::string::npos)
                 stageName = directory + "\\" + stageName;
         }
         std::uint32_t stageIndex =
             AddStage(stageFlags, animationType, columns, rows, frameCount, speed, names[0], names[1], 0);
         ShaderStage& stage = stages[stageIndex];
-        stage.addressU = ReadU32(*file);
-        stage.addressV = ReadU32(*file);
-        stage.scaleU = ReadFloat(*file);
-        stage.scaleV = ReadFloat(*file);
-        stage.offsetU = ReadFloat(*file);
-        stage.offsetV = ReadFloat(*file);
+        stage.addressU = in.ReadU32();
+        stage.addressV = in.ReadU32();
+        stage.scaleU = in.ReadF32();
+        stage.scaleV = in.ReadF32();
+        stage.offsetU = in.ReadF32();
+        stage.offsetV = in.ReadF32();
     }
 }
 

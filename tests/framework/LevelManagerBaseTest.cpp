@@ -3,6 +3,7 @@
 #include "engine/Error.h"
 #include "engine/FileManager.h"
 #include "engine/FileTextual.h"
+#include "framework/ReadRequiredWord.h"
 #include "engine/MessageManager.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/TempDir.h"
@@ -18,6 +19,7 @@ using Brassmoth::FatalError;
 using GameFramework::LevelEntry;
 using GameFramework::LevelManagerBase;
 using GameFramework::LevelPosition;
+using GameFramework::ReadRequiredWord;
 using GameFramework::StageEntry;
 
 struct NamedLevel : LevelEntry {
@@ -31,7 +33,7 @@ public:
     std::unique_ptr<StageEntry> CreateStage() override { return std::make_unique<StageEntry>(); }
     std::unique_ptr<LevelEntry> CreateLevel() override { return std::make_unique<NamedLevel>(); }
     void ReadLevel(LevelEntry& level, Brassmoth::FileTextual& file) override {
-        static_cast<NamedLevel&>(level).name = ReadRequiredWord(file);
+        static_cast<NamedLevel&>(level).name = ReadRequiredWord(file, GetReadingFileName());
     }
 };
 
