@@ -84,8 +84,11 @@ protected:
         return *game;
     }
 
-    // One frame of 20 ms.
+    // The waiting messages, then one frame of 20 ms, as the main loop runs them.
     void Frame() {
+        Platform::WindowMessage message;
+        while (Platform::PeekMessage(message))
+            Platform::DispatchMessage(message);
         clock->Advance(0.02);
         game->Update();
     }
