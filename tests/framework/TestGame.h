@@ -51,6 +51,7 @@ struct Trace {
     std::vector<std::string> handlers;  // result handlers called, while recordHandlers
     bool recordUpdates = false;
     bool recordHandlers = false;
+    bool updatesAsEvents = false;  // updates go to events as "update <screen>"
     // The game's window, known once the engine is built.
     Platform::WindowHandle gameWindow = Platform::NoWindow;
     // Called with every event as it is recorded (a test may throw from it).
@@ -87,6 +88,8 @@ public:
         Base::Update();
         if (trace.recordUpdates)
             trace.updates.push_back(name);
+        if (trace.updatesAsEvents)
+            trace.Add("update " + name);
         if (pending != GameFramework::ScreenResultNone) {
             this->SetResult(pending);
             pending = GameFramework::ScreenResultNone;
@@ -143,9 +146,12 @@ public:
         PauseTimer(false);  // the level clock runs once the logic is built
     }
     ~TestLogic() override { trace.Add("~logic"); }
+    void SetCarriedValue(std::uint32_t value) { carriedValue = value; }
     void Update() override {
         if (trace.recordUpdates)
             trace.updates.push_back("logic");
+        if (trace.updatesAsEvents)
+            trace.Add("update logic");
     }
 
     Trace& trace;
