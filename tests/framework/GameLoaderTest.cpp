@@ -156,4 +156,27 @@ TEST_F(GameLoaderTest, ACaughtFatalErrorIsTheOnlyBoxWhenShutdownRecordsAnother) 
     leaked->Release();
 }
 
+TEST_F(GameLoaderTest, AFatalErrorOnALoadingWorkerReachesTheBoxThroughTheLoadingScreen) {
+    DriveWithFocus([](GameBase& base, int frame) {
+        auto& game = static_cast<TestGame&>(base);
+        if (frame == 0)
+            game.logos->ReportOnNextUpdate(GameFramework::ScreenResultDone);
+        if (frame == 2 && game.gameLoading->shown)
+            game.gameLoading->RunLoader();
+    });
+    TestGame::Options options;
+    options.failGameDataLoad = true;
+    TestLoader loader(trace, options);
+    loader.Run();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Incorrect \"data\\levels\\board.blf\" file format");
+    EXPECT_TRUE(boxes[0].windowGone);
+    const std::string log = dir.Read("xdg/Harrowlight Games/Mossgarden/Mossgarden.html");
+    std::size_t count = 0;
+    for (std::size_t at = log.find("PROGRAM ABORTING"); at != std::string::npos;
+         at = log.find("PROGRAM ABORTING", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << "one line in the log";
+}
+
 }  // namespace

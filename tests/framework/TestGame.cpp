@@ -1,6 +1,7 @@
 #include "tests/framework/TestGame.h"
 
 #include "engine/Engine.h"
+#include "engine/MessageManager.h"
 #include "engine/StringUtils.h"
 #include "engine/Window.h"
 #include "framework/HighScoresTable.h"
@@ -37,6 +38,11 @@ std::string ArgumentText(const HighScoreEntry* entry) {
     return entry ? "entry " + Brassmoth::UnsignedToText(entry->score) : "none";
 }
 std::string ArgumentText(GameLogicBase* logic) { return logic ? "logic" : "none"; }
+
+void TestKeeper::LoadResources() {
+    if (failLoad)
+        log->Fatal("Incorrect \"data\\levels\\board.blf\" file format");
+}
 
 std::unique_ptr<StageEntry> TestLevelManager::CreateStage() { return std::make_unique<StageEntry>(); }
 std::unique_ptr<LevelEntry> TestLevelManager::CreateLevel() { return std::make_unique<LevelEntry>(); }
@@ -90,7 +96,9 @@ ProfileManagerBase* TestGame::CreateProfileManager() {
 }
 DataKeeper* TestGame::CreateGameData() {
     trace.Add("CreateGameData");
-    return new TestKeeper(trace, engine, "game data");
+    auto* keeper = new TestKeeper(trace, engine, "game data");
+    keeper->failLoad = options.failGameDataLoad;
+    return keeper;
 }
 GUIGameCursorBase* TestGame::CreateGameCursor() {
     trace.Add("CreateGameCursor");

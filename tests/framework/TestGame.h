@@ -133,9 +133,12 @@ public:
     TestKeeper(Trace& trace, Brassmoth::Engine* engine, std::string label)
         : DataKeeper(engine, "en", false), trace(trace), label(std::move(label)) {}
     ~TestKeeper() override { trace.Add("~" + label); }
+    // Loading ends in the log's fatal error when failLoad is set.
+    void LoadResources() override;
 
     Trace& trace;
     std::string label;
+    bool failLoad = false;
 };
 
 class TestLogic : public GameFramework::GameLogicBase {
@@ -216,6 +219,8 @@ public:
         bool throwAfterStartUp = false;
         // Off: only the folders are chosen; no engine is built.
         bool startUp = true;
+        // The game data's load ends in a fatal error.
+        bool failGameDataLoad = false;
     };
 
     TestGame(Trace& trace, const Options& options);
