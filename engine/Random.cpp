@@ -7,6 +7,7 @@ namespace Brassmoth {
 namespace {
 
 std::atomic<uint32_t> randomSeed{0};
+std::atomic<uint64_t> drawCount{0};
 
 }  // namespace
 
@@ -21,7 +22,12 @@ uint32_t RandomNext() {
     do {
         next = seed * 1103515245u + 12345u;
     } while (!randomSeed.compare_exchange_weak(seed, next, std::memory_order_relaxed));
+    drawCount.fetch_add(1, std::memory_order_relaxed);
     return (next >> 16) & 0x7FFFu;
+}
+
+uint64_t RandomDrawCount() {
+    return drawCount.load(std::memory_order_relaxed);
 }
 
 uint32_t RandomRange(uint32_t min, uint32_t max) {

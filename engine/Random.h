@@ -33,4 +33,9 @@ float RandomSignedUnit();
 // A float in [centre - spread, centre + spread).
 float RandomSpread(float centre, float spread);
 
+// How many numbers have been drawn since the program started, by every
+// thread (SetRandomSeed does not count). Tests read it to check how many
+// draws an operation takes; nothing in the system does.
+uint64_t RandomDrawCount();
+
 }  // namespace Brassmoth

@@ -43,6 +43,9 @@ public:
     const std::u16string& GetText() const { return target; }
     // The characters visible after the last Update.
     const std::u16string& GetVisibleText() const { return visible; }
+    // The text being typed or erased: the old text until a new one has
+    // erased it, then the new one (GetVisibleText is its beginning).
+    const std::u16string& GetShownText() const { return shown; }
 
 private:
     Brassmoth::TimerManager* timers;

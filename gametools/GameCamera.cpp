@@ -13,10 +13,8 @@ using Brassmoth::Quaternion;
 using Brassmoth::Vector3;
 
 GameCamera::GameCamera(Brassmoth::Engine* engine)
-    : camera(engine->GetCameraManager()->GetCurrentCamera()),
+    : camera(engine->GetCameraManager()->GetDefaultCamera()),
       path(std::make_unique<Brassmoth::AnimationControl>(engine->GetMessageManager(), engine->GetTimerManager(), 1)) {
-    if (camera == nullptr)
-        camera = engine->GetCameraManager()->GetDefaultCamera();
     rotationKeys.push_back(Quaternion(0, 0, 0, 1));
     positionKeys.push_back(Vector3(0, 0, 0));
     targetRotation = rotation = rotationKeys.front();

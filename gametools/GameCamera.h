@@ -1,6 +1,7 @@
 #pragma once
 
-// Drives the engine's current camera along a key-framed path, or to a
+// Drives the camera manager's default camera (the one models made without a
+// camera are drawn and picked through) along a key-framed path, or to a
 // transform its owner sets and jumps to. The owner writes targetRotation and
 // targetPosition, calls JumpToTarget when it wants them, and Update once per
 // frame. A jump holds for one Update and only while the path is not playing:

@@ -12,6 +12,8 @@ namespace {
 
 // Pauses and pause limits below this count as no pause.
 constexpr float PauseEpsilon = 0.0001f;
+// How far before the end of its range JumpToEnd puts the time.
+constexpr float JumpToEndMargin = 0.0001f;
 
 }  // namespace
 
@@ -99,6 +101,18 @@ void AnimationControl::RandomizeStart() {
     } else {
         time = 0.0f;
     }
+}
+
+void AnimationControl::JumpToEnd() {
+    time = static_cast<float>(CurrentRangeCount()) - JumpToEndMargin;
+}
+
+std::uint32_t AnimationControl::CurrentRangeCount() const {
+    auto found = ranges.find(currentRange);
+    if (found == ranges.end())
+        return 1;  // Update adds (0, 0) for it
+    const FrameRange& range = found->second;
+    return std::max(range.first, range.last) - std::min(range.first, range.last) + 1;
 }
 
 void AnimationControl::Update() {

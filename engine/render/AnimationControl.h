@@ -59,6 +59,12 @@ public:
     // Starts at a random point: either a random pause before the first pass,
     // or no pause and a random time inside the current range.
     void RandomizeStart();
+    // Puts the time just before the end of the current range: its frame
+    // count less 0.0001. At the next Update a non-looping control shows the
+    // range's last frame (for a backwards range its lower frame number, as
+    // the next frame at blend 1) and stops; a looping one wraps as Update
+    // does at the end of a pass.
+    void JumpToEnd();
 
     // Advances by one frame step of the timer manager.
     void Update();
@@ -97,6 +103,8 @@ public:
     const std::map<std::int32_t, FrameRange>& GetRanges() const { return ranges; }
 
 private:
+    // The frames of the current range (1 for an id without a range).
+    std::uint32_t CurrentRangeCount() const;
     std::uint32_t LastFrame() const { return frameCount > 0 ? frameCount - 1 : 0; }
     // Relative frame, next frame and blend from the time inside a range of
     // count frames, wrapping a continuously looping pass.

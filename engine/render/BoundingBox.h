@@ -2,7 +2,10 @@
 
 #include "engine/Matrix4.h"
 #include "engine/Ray.h"
+#include "engine/Vector2.h"
 #include "engine/Vector3.h"
+
+#include <cstdint>
 
 namespace Brassmoth {
 
@@ -11,7 +14,9 @@ namespace Brassmoth {
 // half-extent and bounding-sphere radius derived from them. A plain value:
 // every operation that changes min, max or the transform recomputes the
 // derived fields. Everything starts at zero; both matrices start as the
-// identity.
+// identity. The use field belongs to the box's owner (a particle system's
+// emitter box is used while it is 1); no operation of the box changes it
+// except the copies, which carry it.
 class BoundingBox {
 public:
     BoundingBox() = default;
@@ -49,6 +54,15 @@ public:
     const Vector3& GetHalfExtent() const { return halfExtent; }
     float GetRadius() const { return radius; }
 
+    // The screen extents of a window model: the world minimum and maximum x
+    // and y, which for a model drawn through the GUI's orthographic camera
+    // are GUI units from the bottom-left corner of the virtual screen.
+    Vector2 GetScreenMin() const { return Vector2(worldMin.x, worldMin.y); }
+    Vector2 GetScreenMax() const { return Vector2(worldMax.x, worldMax.y); }
+
+    void SetUse(std::uint8_t value) { use = value; }
+    std::uint8_t GetUse() const { return use; }
+
     // Carried with the box for its owner; the box's own operations never
     // read it, and it is reset to identity together with the transform.
     Matrix4 userMatrix;
@@ -62,6 +76,7 @@ private:
     Vector3 center;
     Vector3 halfExtent;
     float radius = 0.0f;
+    std::uint8_t use = 0;
 };
 
 }  // namespace Brassmoth

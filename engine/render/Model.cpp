@@ -203,12 +203,10 @@ void Model::SetFlags(std::uint32_t bits) { flags = ModelFlagsWithSet(flags, bits
 void Model::ClearFlags(std::uint32_t bits) { flags = ModelFlagsWithCleared(flags, bits); }
 
 void Model::SetCamera(Camera* newCamera) {
-    if (newCamera == nullptr && cameras != nullptr) {
-        // Between frames no camera is current; the default one stands in.
-        newCamera = cameras->GetCurrentCamera();
-        if (newCamera == nullptr)
-            newCamera = cameras->GetDefaultCamera();
-    }
+    // Not the current camera: that is whichever camera drew last (the GUI's
+    // after a frame that showed a window), not the scene's.
+    if (newCamera == nullptr && cameras != nullptr)
+        newCamera = cameras->GetDefaultCamera();
     camera = newCamera;
 }
 

@@ -90,8 +90,8 @@ public:
     std::uint32_t GetFlags() const { return flags; }
     bool HasFlags(std::uint32_t bits) const { return (flags & bits) == bits; }
 
-    // Null selects the camera manager's current camera, or its default camera
-    // while none is current.
+    // Null selects the camera manager's default camera, the scene's camera
+    // that the game camera drives and the board picks through.
     void SetCamera(Camera* newCamera);
     Camera* GetCamera() const { return camera; }
     // A new shader user for the descriptor; the old one is given back.

@@ -55,6 +55,8 @@ ParticleSystem::ParticleSystem(const ParticleSystem& source) : services(source.s
     simulation = std::make_unique<ParticleSimulation>(from.GetCapacity(), from.GetParameters(),
                                                       from.GetEmitterShape(), from.GetBoundsMin(),
                                                       from.GetBoundsMax());
+    simulation->SetEmitterBox(from.GetEmitterBox());
+    simulation->SetEmitterBoxUse(from.GetEmitterBox().GetUse());
     group = services.spriteGroups->CopySpriteGroup(source.group, 0);
     if (group == nullptr)
         throw std::bad_alloc();

@@ -10,7 +10,7 @@
 //
 // Deterministic for a given random seed and sequence of frame steps.
 // Threads: templates are built on the loading thread; Update and the
-// emitter calls run on the main thread.
+// emitter's fields (written between frames) belong to the main thread.
 
 #include "engine/Vector3.h"
 #include "engine/render/ParticleSystemSimulation.h"
@@ -51,8 +51,9 @@ public:
     ParticleSystem(const ParticleSystemServices& services, const std::string& name, Camera* camera);
     // "self_made": the default parameters, a default material.
     ParticleSystem(const ParticleSystemServices& services, Camera* camera);
-    // The source's parameters, emitter shape and bounds, a copy of its sprite
-    // group without sprites, and a fresh emitter: not emitting, not looping.
+    // The source's parameters (written keys included), emitter shape and box
+    // (its use field too), a copy of its sprite group without sprites, and a
+    // fresh emitter: not emitting, not looping, at the origin.
     explicit ParticleSystem(const ParticleSystem& source);
     ParticleSystem& operator=(const ParticleSystem&) = delete;
     // Destroys the sprite group.
@@ -61,9 +62,38 @@ public:
     void Start() { simulation->Start(); }
     // Emission ends; live particles finish their lives.
     void Stop() { simulation->Stop(); }
-    void SetLooping(std::uint8_t on) { simulation->SetLooping(on); }
     void SetEmitterShape(std::uint32_t shape) { simulation->SetEmitterShape(shape); }
+
+    // The emitter's fields, written by the game between frames with the
+    // meaning they have when read from a particle file (ParticleSimulation
+    // gives the details).
+    // Past the period the emission time wraps while looping, else emission stops.
+    void SetLooping(std::uint8_t on) { simulation->SetLooping(on); }
+    std::uint8_t IsLooping() const { return simulation->IsLooping(); }
+    // Emission runs while set.
+    void SetEmitting(std::uint8_t on) { simulation->SetEmitting(on); }
+    std::uint8_t IsEmitting() const { return simulation->IsEmitting(); }
+    // Seconds into the emitter period; 0 restarts a burst.
+    void SetEmissionTime(float seconds) { simulation->SetEmissionTime(seconds); }
+    float GetEmissionTime() const { return simulation->GetElapsed(); }
+    // Set: one period of emission from time 0, then emitting clears.
+    void SetStartOnce(std::uint8_t on) { simulation->SetStartOnce(on); }
+    std::uint8_t IsStartOnce() const { return simulation->IsStartOnce(); }
+    // Where point emission happens and what box emission is offset by.
     void SetPosition(const Vector3& position) { simulation->SetPosition(position); }
+    const Vector3& GetPosition() const { return simulation->GetPosition(); }
+    // Sets the copy's use field to 1: particles are born inside the box
+    // until SetEmitterBoxUse(0).
+    void SetEmitterBox(const BoundingBox& box) { simulation->SetEmitterBox(box); }
+    void SetEmitterBoxUse(std::uint8_t use) { simulation->SetEmitterBoxUse(use); }
+    const BoundingBox& GetEmitterBox() const { return simulation->GetEmitterBox(); }
+    // The six emission keys (0 to 5), copies of the template's until written.
+    void SetEmission(std::uint32_t key, float particles) { simulation->SetEmission(key, particles); }
+    float GetEmission(std::uint32_t key) const { return simulation->GetEmission(key); }
+    // The six colour keys of the particles; an owner fading the effect
+    // scales their alpha.
+    void SetColorKey(std::uint32_t key, const Vector4& color) { simulation->SetColorKey(key, color); }
+    const Vector4& GetColorKey(std::uint32_t key) const { return simulation->GetColorKey(key); }
 
     void SetVisible(std::uint8_t visible);
     bool IsVisible() const;
@@ -78,7 +108,6 @@ public:
     std::uint32_t GetCapacity() const { return simulation->GetCapacity(); }
     std::uint32_t GetLiveCount() const { return simulation->GetLiveCount(); }
     std::uint32_t GetPeakCount() const { return simulation->GetPeakCount(); }
-    std::uint8_t IsEmitting() const { return simulation->IsEmitting(); }
 
 private:
     ParticleSystemServices services;

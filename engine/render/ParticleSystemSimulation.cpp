@@ -48,7 +48,7 @@ Vector4 Blend(const Vector4 (&keys)[ParticleKeyCount], const KeySpan& s) {
 
 ParticleSimulation::ParticleSimulation(std::uint32_t capacity, const ParticleParameters& parameters,
                                        std::uint32_t shape, const Vector3& boundsMin, const Vector3& boundsMax)
-    : capacity(capacity), parameters(parameters), shape(shape), boundsMin(boundsMin), boundsMax(boundsMax),
+    : capacity(capacity), parameters(parameters), shape(shape), emitterBox(boundsMin, boundsMax),
       particles(capacity) {
     for (std::uint32_t i = capacity; i-- > 0;)
         freeParticles.push_back(i);
@@ -56,9 +56,42 @@ ParticleSimulation::ParticleSimulation(std::uint32_t capacity, const ParticlePar
 
 void ParticleSimulation::Stop() {
     emitting = 0;
+    startOnce = 0;
     elapsed = 0.0f;
     accumulator = 0.0f;
     lastKey = -1;
+}
+
+void ParticleSimulation::SetEmissionTime(float seconds) {
+    elapsed = std::isfinite(seconds) ? seconds : 0.0f;
+    lastKey = -1;
+}
+
+void ParticleSimulation::SetStartOnce(std::uint8_t on) {
+    startOnce = on;
+    if (on) {
+        emitting = 1;
+        SetEmissionTime(0.0f);
+    }
+}
+
+void ParticleSimulation::SetEmitterBox(const BoundingBox& box) {
+    emitterBox = box;
+    emitterBox.SetUse(1);
+}
+
+void ParticleSimulation::SetEmission(std::uint32_t key, float particles) {
+    if (key >= ParticleKeyCount)
+        return;
+    // The birth count truncated from the accumulator must fit its integer.
+    parameters.emission[key] = std::isfinite(particles)
+                                   ? std::min(std::max(particles, 0.0f), ParticleFileData::MaxEmission)
+                                   : 0.0f;
+}
+
+void ParticleSimulation::SetColorKey(std::uint32_t key, const Vector4& color) {
+    if (key < ParticleKeyCount)
+        parameters.color[key] = color;
 }
 
 void ParticleSimulation::Update(float dt, SpritePool& sprites) {
@@ -85,10 +118,11 @@ void ParticleSimulation::Update(float dt, SpritePool& sprites) {
 void ParticleSimulation::Emit(float dt, SpritePool& sprites) {
     elapsed += dt;
     if (elapsed >= parameters.period) {
-        if (!looping) {
+        if (!looping || startOnce) {
             elapsed = 0.0f;
             lastKey = -1;
             emitting = 0;
+            startOnce = 0;
             return;
         }
         // The same as taking the period off until less than one is left,
@@ -121,9 +155,12 @@ void ParticleSimulation::Emit(float dt, SpritePool& sprites) {
 }
 
 Vector3 ParticleSimulation::EmissionPoint() const {
-    if (shape == ParticleEmitterBox)
-        return position.Add(Vector3(RandomRangeF(boundsMin.x, boundsMax.x), RandomRangeF(boundsMin.y, boundsMax.y),
-                                    RandomRangeF(boundsMin.z, boundsMax.z)));
+    if (emitterBox.GetUse() || shape == ParticleEmitterBox) {
+        const Vector3& low = emitterBox.GetWorldMin();
+        const Vector3& high = emitterBox.GetWorldMax();
+        return position.Add(
+            Vector3(RandomRangeF(low.x, high.x), RandomRangeF(low.y, high.y), RandomRangeF(low.z, high.z)));
+    }
     if (shape != ParticleEmitterPointList)
         return position;
     const std::uint32_t count = static_cast<std::uint32_t>(pointList.size());

@@ -122,6 +122,11 @@ public:
     // Copies the back buffer into `target`, bottom row first. Throws Error.
     virtual void CaptureScreen(Image& target) = 0;
 
+    // The render target (the back buffer) in pixels, what the GUI's virtual
+    // screen is scaled to; 0 while there is no device.
+    virtual uint32_t GetRenderTargetWidth() const = 0;
+    virtual uint32_t GetRenderTargetHeight() const = 0;
+
     // Sizes the per-stage caches, sets device ready, runs SetDefaultStates.
     virtual void InitTextureStageStates();
     // Pushes every cached state's default to the device (force set).

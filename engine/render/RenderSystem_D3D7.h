@@ -89,6 +89,8 @@ public:
                              bool mipMapping) override;
     Light* CreateLight(uint32_t lightIndex) override;
     void CaptureScreen(Image& target) override;
+    uint32_t GetRenderTargetWidth() const override { return backBuffer ? backBufferDesc.width : 0; }
+    uint32_t GetRenderTargetHeight() const override { return backBuffer ? backBufferDesc.height : 0; }
 
     void SetDefaultStates() override;
     void SetMaterial(const Vector4& ambient, const Vector4& diffuse, const Vector4& specular,

@@ -224,4 +224,12 @@ void TextureManager::GetTextures(std::vector<Texture2D*>& list) const {
     }
 }
 
+void TextureManager::GetTextureNames(std::vector<std::string>& names) const {
+    std::lock_guard<std::mutex> guard(lock);
+    names.clear();
+    for (const auto& entry : cache) {
+        names.push_back(entry->key);
+    }
+}
+
 }  // namespace Brassmoth

@@ -83,6 +83,9 @@ public:
     std::uint32_t GetUsedVideoMemory() const;
     // Clears list and fills it with every cached texture in cache order.
     void GetTextures(std::vector<Texture2D*>& list) const;
+    // Clears names and fills it with the cache key of every texture, in cache
+    // order.
+    void GetTextureNames(std::vector<std::string>& names) const;
 
     MessageManager* GetLog() const { return log; }
     FileManager* GetFileManager() const { return files; }

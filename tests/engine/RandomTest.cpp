@@ -61,8 +61,11 @@ TEST(Random, EveryDerivedFunctionDrawsExactlyOnce) {
         [] { RandomSpread(5.0f, 1.0f); },
     };
     for (size_t i = 0; i < std::size(draws); ++i) {
+        const uint64_t before = RandomDrawCount();
         SetRandomSeed(0);
+        EXPECT_EQ(RandomDrawCount(), before) << "seeding draws nothing";
         draws[i]();
+        EXPECT_EQ(RandomDrawCount(), before + 1) << "function " << i;
         EXPECT_EQ(RandomNext(), 21468u) << "function " << i;
     }
 }
@@ -137,6 +140,7 @@ TEST(Random, FloatRangesIncludeTheLowEndAndExcludeTheHighEnd) {
 TEST(Random, DrawsFromTwoThreadsEachAdvanceTheSeedOnce) {
     const int perThread = 200000;
     SetRandomSeed(7);
+    const uint64_t before = RandomDrawCount();
     std::atomic<int> ready{0};
     auto drawMany = [&ready] {
         // Start together, so the draws really overlap.
@@ -150,6 +154,7 @@ TEST(Random, DrawsFromTwoThreadsEachAdvanceTheSeedOnce) {
     std::thread other(drawMany);
     drawMany();
     other.join();
+    EXPECT_EQ(RandomDrawCount(), before + 2 * perThread);
 
     uint32_t reference = 7;
     for (int i = 0; i < 2 * perThread; ++i) {

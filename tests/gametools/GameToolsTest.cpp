@@ -305,12 +305,25 @@ TEST_F(TextPrinterTest, ANewTextErasesTheOldBackwardsFirst) {
         Printed();
     }  // the old (empty) text taken away, then six characters typed
     printer.SetText(u"BBBB");
+    // The text asked for changes at once; the text shown stays the old one
+    // until it has been erased.
+    EXPECT_EQ(printer.GetText(), u"BBBB");
+    EXPECT_EQ(printer.GetShownText(), u"AAAAAAAAAA");
     std::vector<std::u16string> seen;
     for (int frame = 0; frame < 6; ++frame) {
         Frame(0.1);
         printer.Update();
         seen.push_back(Printed().text);
+        const std::u16string& shown = printer.GetShownText();
+        EXPECT_EQ(shown.compare(0, printer.GetVisibleText().size(), printer.GetVisibleText()), 0) << frame;
+        if (seen.back().find(u'A') != std::u16string::npos) {
+            EXPECT_EQ(shown, u"AAAAAAAAAA") << frame;
+        }
+        if (seen.back().find(u'B') != std::u16string::npos) {
+            EXPECT_EQ(shown, u"BBBB") << frame;
+        }
     }
+    EXPECT_EQ(printer.GetShownText(), u"BBBB");
     // The old text shrinks to nothing, then the new one grows from its first
     // character; the two never mix.
     std::size_t previous = 6;

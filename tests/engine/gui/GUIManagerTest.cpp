@@ -214,6 +214,46 @@ TEST_F(GUIPixelTest, ATexturedWindowCoversItsRectangle)
             << p.x << ", " << p.y << ": " << Text(Scene::PixelOf(image, p.x, p.y));
     EXPECT_EQ(scene.ErrorCount(), 0);
 }
+// The screen extents of a window's model are GUI units: scaled by the render
+// target's size over the virtual screen's they bound the drawn pixels.
+TEST_F(GUIPixelTest, AWindowModelsScreenExtentsBoundItsPixels)
+{
+    gui.SetScreenSize(800.0f, 600.0f);
+    WritePicture("ui\\green.bmp", Vector4(0.0f, 0.8f, 0.0f, 1.0f));
+    const ShaderDescriptor material(false, "ui\\green.bmp", "", true);
+    GUIWindow* parent = gui.CreateWindowFromModel(1, Vector2(40.0f, 60.0f), Vector2(), nullptr, nullptr);
+    GUIWindow* window = gui.CreateWindow(1, Vector2(60.0f, 90.0f), Vector2(300.0f, 150.0f), &material, parent,
+                                         Vector2(1.0f, 1.0f));
+    Image image;
+    Frame(image);
+    const BoundingBox& box = window->GetModel()->GetBox();
+    const Vector2 low = box.GetScreenMin(), high = box.GetScreenMax();
+    EXPECT_NEAR(low.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(low.y, 150.0f, 1e-3f);
+    EXPECT_NEAR(high.x, 400.0f, 1e-3f);
+    EXPECT_NEAR(high.y, 300.0f, 1e-3f);
+
+    const RenderSystem& renderSystem = *scene.renderSystem;
+    ASSERT_EQ(renderSystem.GetRenderTargetWidth(), 640u);
+    ASSERT_EQ(renderSystem.GetRenderTargetHeight(), 480u);
+    const float toPixelsX = static_cast<float>(renderSystem.GetRenderTargetWidth()) / 800.0f;
+    const float toPixelsY = static_cast<float>(renderSystem.GetRenderTargetHeight()) / 600.0f;
+    const float x0 = low.x * toPixelsX, y0 = low.y * toPixelsY, x1 = high.x * toPixelsX, y1 = high.y * toPixelsY;
+    const float midX = (x0 + x1) / 2, midY = (y0 + y1) / 2;
+    const Rgb green{0, 204, 0}, black{0, 0, 0};
+    struct Probe {
+        float x, y;
+        Rgb expected;
+    } probes[] = {
+        {x0 + 3, midY, green}, {x1 - 3, midY, green}, {midX, y0 + 3, green}, {midX, y1 - 3, green},
+        {x0 - 3, midY, black}, {x1 + 3, midY, black}, {midX, y0 - 3, black}, {midX, y1 + 3, black},
+    };
+    for (const Probe& p : probes) {
+        const Rgb pixel = Scene::PixelOf(image, static_cast<std::uint32_t>(p.x), static_cast<std::uint32_t>(p.y));
+        EXPECT_TRUE(Near(pixel, p.expected)) << p.x << ", " << p.y << ": " << Text(pixel);
+    }
+}
+
 TEST_F(GUIPixelTest, PrintedTextLiesWhereTheLayoutPutsIt)
 {
     WritePicture("ui\\white.bmp", Vector4(1.0f, 1.0f, 1.0f, 1.0f));

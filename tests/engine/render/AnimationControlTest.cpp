@@ -113,6 +113,60 @@ TEST_P(AnimationPlayTest, ReachesTheExpectedFrame) {
 INSTANTIATE_TEST_SUITE_P(Ranges, AnimationPlayTest, ::testing::ValuesIn(PlayCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AnimationTest, JumpToEndShowsTheLastFrameOfTheRangeAtTheNextUpdate) {
+    struct Case {
+        const char* what;
+        std::uint32_t first, last;
+        bool loop;
+        float pause;
+        bool play;
+        float speed;
+        // After the jump: the time; after one Update: frame, next frame,
+        // blend, playing, passes done.
+        float time;
+        std::uint32_t frame, nextFrame;
+        float blend;
+        bool playing;
+        std::uint32_t loopsDone;
+    } cases[] = {
+        {"forward range stops on its last frame", 3, 9, false, 0, true, 16, 6.9999f, 9, 3, 0.0f, false, 0},
+        {"a stopped control shows it too", 3, 9, false, 0, false, 0, 6.9999f, 9, 3, 0.0f, false, 0},
+        // Mirrored: the upper frame blended wholly into the lower one.
+        {"backward range shows its lower frame", 9, 3, false, 0, true, 16, 6.9999f, 9, 3, 1.0f, false, 0},
+        {"continuous loop wraps", 3, 9, true, 0, true, 16, 6.9999f, 4, 5, 0.9999f, true, 1},
+        {"loop with pauses rests on its first frame", 3, 9, true, 1, true, 16, 6.9999f, 3, 4, 0.0f, true, 0},
+        {"one-frame range", 5, 5, false, 0, true, 16, 0.9999f, 5, 5, 0.0f, false, 0},
+    };
+    for (const Case& c : cases) {
+        AnimationControl control(nullptr, timers.get(), 20);
+        control.AddRange(7, c.first, c.last);
+        control.SetRange(7);
+        control.SetLoop(c.loop);
+        control.SetPauseMin(c.pause);
+        control.SetPauseMax(c.pause);
+        control.SetSpeed(c.speed);
+        if (c.play)
+            control.Play();
+        Steps(control, 1);
+        control.JumpToEnd();
+        EXPECT_FLOAT_EQ(c.time, control.GetTime()) << c.what;
+        Steps(control, 1);
+        EXPECT_EQ(c.frame, control.GetFrame()) << c.what;
+        EXPECT_EQ(c.nextFrame, control.GetNextFrame()) << c.what;
+        EXPECT_NEAR(c.blend, control.GetBlend(), 1e-3f) << c.what;
+        EXPECT_EQ(c.playing, control.IsPlaying()) << c.what;
+        EXPECT_EQ(c.loopsDone, control.GetLoopsDone()) << c.what;
+    }
+
+    // An id without a range plays frame 0 alone.
+    AnimationControl control(nullptr, timers.get(), 20);
+    control.SetRange(42);
+    control.JumpToEnd();
+    EXPECT_FLOAT_EQ(0.9999f, control.GetTime());
+    Steps(control, 1);
+    EXPECT_EQ(0u, control.GetFrame());
+}
+
 TEST_F(AnimationTest, StartsOnTheWholeRangeStopped) {
     AnimationControl control(nullptr, timers.get(), 12);
     ASSERT_EQ(control.GetRanges().count(AnimationControl::AllFrames), 1u);

@@ -2,32 +2,14 @@
 
 #include "engine/Random.h"
 #include "engine/render/SpriteGroupPool.h"
+#include "tests/engine/render/ParticleParameterSets.h"
 
 #include <gtest/gtest.h>
 
 using namespace Brassmoth;
+using namespace ParticleParameterSets;
 
 namespace {
-
-template <typename T>
-void Fill(T (&keys)[ParticleKeyCount], const T& value) {
-    for (T& key : keys)
-        key = value;
-}
-
-// No gravity, no floor, long exact lifetimes, no speed: particles stay put.
-ParticleParameters Quiet() {
-    ParticleParameters p;
-    p.gravityOn = 0;
-    p.floorOn = 0;
-    Fill(p.lifetimeCentre, 100.0f);
-    Fill(p.lifetimeSpread, 0.0f);
-    Fill(p.directionCentre, Vector3(1, 0, 0));
-    Fill(p.directionSpread, Vector3(0, 0, 0));
-    Fill(p.speedCentre, 0.0f);
-    Fill(p.speedSpread, 0.0f);
-    return p;
-}
 
 // One particle as each fifth of the period begins.
 ParticleParameters OneAFifth() {

@@ -89,6 +89,19 @@ TEST_F(RenderSystemDeviceTest, ResetReleasesAndRemakesTheDeviceAroundTheRegister
     renderSystem->UnregisterTexture(&b);
 }
 
+TEST_F(RenderSystemDeviceTest, TheRenderTargetSizeFollowsTheModeAcrossAReset) {
+    Make();
+    const RenderSystem& abstract = *renderSystem;
+    EXPECT_EQ(abstract.GetRenderTargetWidth(), 800u);
+    EXPECT_EQ(abstract.GetRenderTargetHeight(), 600u);
+    config.videoMode = "640x480x32";
+    renderSystem->CheckVideoMode();
+    ASSERT_TRUE(renderSystem->IsResetNeeded());
+    renderSystem->ResetDevice(3);
+    EXPECT_EQ(abstract.GetRenderTargetWidth(), 640u);
+    EXPECT_EQ(abstract.GetRenderTargetHeight(), 480u);
+}
+
 TEST_F(RenderSystemDeviceTest, UnregisteringAnUnknownTextureIsFatalWithoutThrowing) {
     ClearRecordedFatal();
     Make();

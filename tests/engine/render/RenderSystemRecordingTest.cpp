@@ -357,6 +357,9 @@ TEST_F(RenderSystemRecordingTest, ModeChoiceFromTheConfiguration) {
         Make();
         const ModeInfo& m = CurrentMode();
         EXPECT_EQ(std::to_string(m.width) + "x" + std::to_string(m.height) + "x" + std::to_string(m.bits), c.chosen);
+        const RenderSystem& abstract = *renderSystem;
+        EXPECT_EQ(abstract.GetRenderTargetWidth(), m.width);
+        EXPECT_EQ(abstract.GetRenderTargetHeight(), m.height);
         EXPECT_EQ(config.videoMode, c.written);
         EXPECT_EQ(config.fullscreen != 0, c.fullscreenAfter);
         EXPECT_EQ(renderSystem->GetCurrentAdapter()->currentDevice->fullscreen, c.fullscreenAfter);

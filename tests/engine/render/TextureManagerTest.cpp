@@ -334,6 +334,37 @@ TEST_F(TextureManagerTest, ShaderLoadsSequenceFramesAndFallsBackToOtherExtension
     EXPECT_EQ(textures->GetTextureCount(), 0u);
 }
 
+TEST_F(TextureManagerTest, TheNamesListedAreTheCacheKeysOfTheTexturesInUse) {
+    StartShaders();
+    SaveSolid("wood.bmp", 8, 8, 100);
+    SaveSolid("wood_alpha.bmp", 8, 8, 200);
+    ShaderUser* wood = shaders->CreateShaderUser(ShaderDescriptor(false, "Wood.bmp", "wood_alpha.bmp", true));
+    ShaderUser* plain = shaders->CreateShaderUser(ShaderDescriptor(false, "wood.bmp", "", true));
+    ShaderUser* again = shaders->CreateShaderUser(ShaderDescriptor(false, "WOOD.BMP", "", true));
+    ShaderUser* missing = shaders->CreateShaderUser(ShaderDescriptor(false, "gone.bmp", "", true));
+    TextureManager* textures = shaders->GetTextureManager();
+
+    std::vector<std::string> names{"left over"};
+    textures->GetTextureNames(names);
+    const std::vector<std::string> expected = {"diffuse_data\\wood.bmp_plus_opacity_data\\wood_alpha.bmp",
+                                               "diffuse_data\\wood.bmp", "diffuse_data\\gone.bmp"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(names[0], wood->GetShader()->GetTexture(0, 0)->GetName());
+    EXPECT_EQ(names.size(), textures->GetTextureCount());
+
+    // A texture is listed while a user holds it.
+    shaders->ReleaseShaderUser(plain);
+    textures->GetTextureNames(names);
+    EXPECT_EQ(names, expected);
+    shaders->ReleaseShaderUser(again);
+    shaders->ReleaseShaderUser(wood);
+    textures->GetTextureNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"diffuse_data\\gone.bmp"}));
+    shaders->ReleaseShaderUser(missing);
+    textures->GetTextureNames(names);
+    EXPECT_TRUE(names.empty());
+}
+
 TEST_F(TextureManagerTest, ApplySetsTheUsersStatesAndClearsFurtherStagesOnce) {
     StartShaders();
     SaveSolid("a.bmp", 4, 4, 1);
