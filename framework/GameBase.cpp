@@ -15,7 +15,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShaderManager.h"
 #include "engine/render/TextureManager.h"
-#include "engine/render/Texture2D.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/DataKeeper.h"
 #include "framework/GameLogicBase.h"
@@ -309,10 +308,7 @@ void GameBase::ProcessDebugCommands() {
     if (config->GetCommandState("d_get_loaded_textures") == 0) {
         config->SetCommandState("d_get_loaded_textures", 1);
         std::vector<std::string> names;
-        std::vector<Brassmoth::Texture2D*> textures;  // each texture by its cache name
-        textureManager->GetTextures(textures);
-        for (Brassmoth::Texture2D* texture : textures)
-            names.push_back(texture->GetName());
+        textureManager->GetTextureNames(names);
         for (std::size_t i = 0; i < names.size(); ++i)
             log->Message("Texture " + Brassmoth::UnsignedToText(static_cast<std::uint32_t>(i)) + ": " + names[i]);
     }

@@ -98,7 +98,11 @@ TEST_F(GameBaseTest, DebugCommandsLogTheirLines) {
     for (const char* line : {"Shader users count: ", "Shaders count: ", "Textures count: ", "Models count: ",
                              "Sounds count: "})
         EXPECT_TRUE(LogHas(line)) << line;
-    EXPECT_TRUE(LogHas("Texture 0: ")) << "one line per texture";
+    std::vector<std::string> keys;
+    game->textureManager->GetTextureNames(keys);
+    ASSERT_FALSE(keys.empty());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_TRUE(LogHas("Texture " + std::to_string(i) + ": " + keys[i])) << "one line per texture key";
     for (const char* command : {"d_get_used_video_memory_size", "d_get_manages_occupation", "d_get_loaded_textures"})
         EXPECT_EQ(config.GetCommandState(command), 1) << command << " is set back to idle";
 }
