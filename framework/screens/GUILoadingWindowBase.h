@@ -61,6 +61,7 @@ public:
     bool IsRunningLoader() const { return runningLoader; }
     DataKeeper* GetKeeper() const { return keeper; }
     std::uint32_t GetResult() const { return result; }
+    void SetResult(std::uint32_t code) { result = code; }
 
 protected:
     Brassmoth::Engine* engine;

@@ -1,0 +1,48 @@
+#pragma once
+
+// The shape shared by the screen bases that keep nothing but their result
+// (and the engine): Update clears the result (the game's screen calls it
+// first each frame and then reports what the player decided), Show and Hide
+// do nothing of their own. Each screen base is a class of its own made from
+// this template, so no two screens share a base class.
+//
+// Main thread only.
+
+#include "framework/ScreenResult.h"
+
+namespace Brassmoth {
+class Engine;
+}
+
+namespace GameFramework {
+
+template <typename Screen>
+class ResultOnlyScreen {
+public:
+    ResultOnlyScreen() = default;
+    virtual ~ResultOnlyScreen() = default;
+    ResultOnlyScreen(const ResultOnlyScreen&) = delete;
+    ResultOnlyScreen& operator=(const ResultOnlyScreen&) = delete;
+
+    // Each frame, shown or not: no result yet.
+    virtual void Update() { result = ScreenResultNone; }
+    virtual void Show() {}
+    virtual void Hide() {}
+
+    ScreenResult GetResult() const { return result; }
+    void SetResult(ScreenResult code) { result = code; }
+
+protected:
+    ScreenResult result = ScreenResultNone;
+};
+
+template <typename Screen>
+class EngineResultScreen : public ResultOnlyScreen<Screen> {
+public:
+    explicit EngineResultScreen(Brassmoth::Engine* engine) : engine(engine) {}
+
+protected:
+    Brassmoth::Engine* engine;
+};
+
+}  // namespace GameFramework

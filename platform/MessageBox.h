@@ -1,0 +1,24 @@
+#pragma once
+
+// The fatal message box: the last thing the program shows when an error ends
+// it. The box has the error icon and no owner window; its text is narrow text
+// in the current code page (converted to UTF-8 for the window system). The
+// same line always goes to standard error as well, and only there when no
+// display can be reached. Never throws and never fails loudly: a box that
+// cannot be shown leaves the standard-error line alone.
+//
+// Tests install a recorder that takes the caption and the UTF-8 text instead
+// of a box being shown (standard error still gets its line). Main thread only.
+
+#include <functional>
+#include <string>
+
+namespace Platform {
+
+void ShowErrorBox(const std::string& caption, const std::string& text);
+
+// Called with (caption, UTF-8 text) in place of the box; null shows boxes again.
+using ErrorBoxRecorder = std::function<void(const std::string& caption, const std::string& text)>;
+void SetErrorBoxRecorder(ErrorBoxRecorder recorder);
+
+}  // namespace Platform

@@ -1,0 +1,182 @@
+#include "engine/Config.h"
+#include "engine/render/RenderSystem_D3D7.h"
+#include "tests/framework/GameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace FrameworkFixtures;
+using GameFramework::GameBase;
+
+using GameLoaderTest = GameFixture;
+
+// A window of the test's own that records the messages dispatched to it; a
+// message with wParam 1 fires "exit" while it is handled, as closing the
+// game's window does.
+Trace* probeTrace = nullptr;
+Brassmoth::Config* probeConfig = nullptr;
+
+std::intptr_t ProbeProcedure(Platform::WindowHandle window, Platform::Message message, std::uintptr_t wParam,
+                             std::intptr_t lParam) {
+    if (message == Platform::Message::Char) {
+        probeTrace->Add("message " + std::to_string(wParam));
+        if (wParam == 1)
+            probeConfig->Execute("exit");
+        return 0;
+    }
+    return Platform::DefaultWindowProcedure(window, message, wParam, lParam);
+}
+
+// Focus for the game's window in every frame the loader runs.
+void DriveWithFocus(const std::function<void(GameBase& game, int frame)>& step) {
+    auto frame = std::make_shared<int>(0);
+    GameBase::SetFrameDriver([step, frame](GameBase& game) {
+        Platform::ForceFocus(game.GetEngine()->GetWindow()->GetHandle());
+        step(game, (*frame)++);
+    });
+}
+
+TEST_F(GameLoaderTest, AFrameNeverRunsWhileAMessageWaitsAndExitDuringAMessageEndsTheLoop) {
+    probeTrace = &trace;
+    Platform::WindowHandle probe = Platform::NoWindow;
+    DriveWithFocus([&](GameBase& game, int frame) {
+        trace.Add("frame " + std::to_string(frame));
+        if (frame == 0) {
+            probeConfig = game.GetEngine()->GetConfig();
+            ASSERT_TRUE(Platform::RegisterWindowClass({"LoaderProbe", ProbeProcedure}));
+            probe = Platform::CreateWindow("LoaderProbe", "probe", Platform::WindowPlacement{}, Platform::NoWindow);
+            for (std::uintptr_t i = 2; i <= 4; ++i)
+                Platform::PostMessage(probe, Platform::Message::Char, i, 0);
+        } else if (frame == 1) {
+            Platform::PostMessage(probe, Platform::Message::Char, 5, 0);
+            Platform::PostMessage(probe, Platform::Message::Char, 1, 0);
+            Platform::PostMessage(probe, Platform::Message::Char, 6, 0);
+        }
+    });
+    TestLoader loader(trace, TestGame::Options());
+    loader.Run();
+    std::vector<std::string> seen;
+    for (const std::string& event : trace.events)
+        if (event.rfind("frame", 0) == 0 || event.rfind("message", 0) == 0)
+            seen.push_back(event);
+    const std::vector<std::string> expected = {"frame 0",   "message 2", "message 3", "message 4",
+                                               "frame 1",   "message 5", "message 1"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(loader.GetGame(), nullptr);
+    EXPECT_TRUE(trace.Has("~TestGame"));
+    Platform::DestroyWindow(probe);
+    Platform::UnregisterWindowClass("LoaderProbe");
+}
+
+struct FailureCase {
+    const char* name;
+    const char* where;  // "start-up", "constructor", "frame", "frame-other"
+    const char* boxText;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class LoaderFailures : public GameFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LoaderFailures, TheGameIsDestroyedBeforeTheOneFatalErrorBox) {
+    const FailureCase& c = GetParam();
+    const std::string where = c.where;
+    TestGame::Options options;
+    if (where == "start-up") {
+        trace.onEvent = [](const std::string& event) {
+            if (event == "CreateGameData")
+                throw Brassmoth::FatalError("Failed to open \"data\\game.xml\" file");
+        };
+    } else if (where == "constructor") {
+        options.throwAfterStartUp = true;
+    } else {
+        DriveWithFocus([where](GameBase&, int frame) {
+            if (frame < 2)
+                return;
+            if (where == "frame")
+                throw Brassmoth::FatalError("Board file is damaged");
+            throw std::runtime_error("not one of ours");
+        });
+    }
+    TestLoader loader(trace, options);
+    loader.Run();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Fatal Error");
+    EXPECT_EQ(boxes[0].text, c.boxText);
+    EXPECT_TRUE(boxes[0].windowGone) << "the window is gone before the box";
+    EXPECT_EQ(loader.GetGame(), nullptr);
+    EXPECT_EQ(Brassmoth::RecordedFatal(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoaderFailures,
+    ::testing::Values(FailureCase{"FatalDuringStartUp", "start-up", "Failed to open \"data\\game.xml\" file"},
+                      FailureCase{"FatalInTheGamesConstructor", "constructor", "The game could not start"},
+                      FailureCase{"FatalInAFrame", "frame", "Board file is damaged"},
+                      FailureCase{"OtherExceptionInAFrame", "frame-other", "Unhandled exception!"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameLoaderTest, AFatalRecordedWhileTheEngineIsDestroyedIsShownAfterShutdown) {
+    Platform::D3D7::Device* leaked = nullptr;
+    DriveWithFocus([&](GameBase& game, int) {
+        auto* renderSystem = static_cast<Brassmoth::RenderSystem_D3D7*>(game.GetEngine()->GetRenderSystem());
+        leaked = renderSystem->GetDevice();
+        leaked->AddRef();  // a reference the shutdown finds still held
+        game.GetEngine()->RequestExit(0);
+    });
+    TestLoader loader(trace, TestGame::Options());
+    loader.Run();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Fatal Error");
+    EXPECT_EQ(boxes[0].text, "RenderSystem_D3D7: device object is still referenced");
+    EXPECT_TRUE(boxes[0].windowGone);
+    EXPECT_EQ(Brassmoth::RecordedFatal(), "") << "the record is dropped once shown";
+    ASSERT_NE(leaked, nullptr);
+    leaked->Release();
+}
+
+TEST_F(GameLoaderTest, ACaughtFatalErrorIsTheOnlyBoxWhenShutdownRecordsAnother) {
+    Platform::D3D7::Device* leaked = nullptr;
+    DriveWithFocus([&](GameBase& game, int) {
+        auto* renderSystem = static_cast<Brassmoth::RenderSystem_D3D7*>(game.GetEngine()->GetRenderSystem());
+        leaked = renderSystem->GetDevice();
+        leaked->AddRef();
+        throw Brassmoth::FatalError("Level catalogue is damaged");
+    });
+    TestLoader loader(trace, TestGame::Options());
+    loader.Run();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Level catalogue is damaged");
+    EXPECT_EQ(Brassmoth::RecordedFatal(), "");
+    ASSERT_NE(leaked, nullptr);
+    leaked->Release();
+}
+
+TEST_F(GameLoaderTest, AFatalErrorOnALoadingWorkerReachesTheBoxThroughTheLoadingScreen) {
+    DriveWithFocus([](GameBase& base, int frame) {
+        auto& game = static_cast<TestGame&>(base);
+        if (frame == 0)
+            game.logos->ReportOnNextUpdate(GameFramework::ScreenResultDone);
+        if (frame == 2 && game.gameLoading->shown)
+            game.gameLoading->RunLoader();
+    });
+    TestGame::Options options;
+    options.failGameDataLoad = true;
+    TestLoader loader(trace, options);
+    loader.Run();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Incorrect \"data\\levels\\board.blf\" file format");
+    EXPECT_TRUE(boxes[0].windowGone);
+    const std::string log = dir.Read("xdg/Harrowlight Games/Mossgarden/Mossgarden.html");
+    std::size_t count = 0;
+    for (std::size_t at = log.find("PROGRAM ABORTING"); at != std::string::npos;
+         at = log.find("PROGRAM ABORTING", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << "one line in the log";
+}
+
+}  // namespace
