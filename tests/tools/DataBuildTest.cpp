@@ -27,6 +27,7 @@
 #include "tools/databuild/LevelMap.h"
 #include "tools/databuild/Levels.h"
 #include "tools/databuild/Manifest.h"
+#include "tools/databuild/MenuModels.h"
 #include "tools/databuild/Particles.h"
 #include "tools/databuild/Texts.h"
 
@@ -465,6 +466,130 @@ TEST(GameDataTest, BoardPiecesKeepTheSizesAndFrameCountsTheBoardNeeds) {
     }
     EXPECT_EQ(ReadGameModel(reader, "game_objects\\butterfly\\butterfly.mlf").frameCount,
               ReadGameModel(reader, "game_objects\\shadow\\shadow.mlf").frameCount);
+}
+
+// The rectangle a menu model covers: its bounds over all frames.
+struct Rect {
+    float x0, y0, x1, y1;
+    bool Holds(const Rect& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+};
+
+Rect ModelRect(const ModelFileData& model) {
+    Rect r{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const auto& b : model.bounds)
+        r = {std::min(r.x0, b.min.x), std::min(r.y0, b.min.y), std::max(r.x1, b.max.x), std::max(r.y1, b.max.y)};
+    return r;
+}
+
+TEST(GameDataTest, MenuModelsCarryTheFramesAndPlacesTheScreensNeed) {
+    GameFolderReader reader(GameRoot, "");
+    const std::uint32_t stages = static_cast<std::uint32_t>(DataBuild::LevelDesigns().size());
+    std::map<std::string, ModelFileData> models;
+    for (const DataBuild::MenuModel& menu : DataBuild::MenuModels()) {
+        const std::string name = DataRelative(menu.name) + ".mlf";
+        ModelFileData model = ReadGameModel(reader, name);
+        const bool animated = model.flags & ModelFlag::VertexAnimated;
+        switch (menu.role) {
+        case DataBuild::MenuModelRole::Area:
+        case DataBuild::MenuModelRole::Picture:
+            EXPECT_FALSE(animated) << name;
+            break;
+        case DataBuild::MenuModelRole::Frame:
+            EXPECT_GE(model.frameCount, 16u) << name;
+            break;
+        case DataBuild::MenuModelRole::Opening:
+            EXPECT_GT(model.frameCount, 1u) << name;
+            break;
+        case DataBuild::MenuModelRole::Looks4:
+        case DataBuild::MenuModelRole::Looks8:
+            EXPECT_EQ(model.frameCount, menu.role == DataBuild::MenuModelRole::Looks4 ? 4u : 8u) << name;
+            EXPECT_EQ(model.frameRate, 0.0f) << name;
+            // The looks differ in texture coordinates only.
+            for (std::uint32_t f = 1; f < model.frameCount; ++f)
+                for (std::uint32_t v = 0; v < model.vertexCount; ++v) {
+                    EXPECT_EQ(model.vertices[f * model.vertexCount + v].position.x, model.vertices[v].position.x);
+                    EXPECT_EQ(model.vertices[f * model.vertexCount + v].position.y, model.vertices[v].position.y);
+                }
+            break;
+        case DataBuild::MenuModelRole::Fill: {
+            EXPECT_EQ(model.frameCount, 2u) << name;
+            // Frame 0 full, frame 1 drained to nothing.
+            const auto& full = model.bounds.at(0);
+            const auto& empty = model.bounds.at(1);
+            EXPECT_GT((full.max.x - full.min.x) * (full.max.y - full.min.y), 0.0f) << name;
+            EXPECT_EQ((empty.max.x - empty.min.x) * (empty.max.y - empty.min.y), 0.0f) << name;
+            break;
+        }
+        case DataBuild::MenuModelRole::Stages:
+            EXPECT_EQ(model.frameCount, 2 * stages) << name;
+            break;
+        }
+        if (animated && menu.role != DataBuild::MenuModelRole::Fill) {
+            EXPECT_EQ(model.frameRate > 0, menu.role == DataBuild::MenuModelRole::Frame ||
+                                                 menu.role == DataBuild::MenuModelRole::Opening)
+                << name;
+        }
+        const Rect rect = ModelRect(model);
+        EXPECT_EQ(rect.x0, menu.x0) << name;
+        EXPECT_EQ(rect.y1, menu.y1) << name;
+        models.emplace(DataRelative(menu.name).substr(std::strlen("ui\\menus\\models\\")), std::move(model));
+    }
+    ASSERT_EQ(models.size(), 104u);
+    auto rect = [&models](const std::string& name) { return ModelRect(models.at(name)); };
+
+    // What each window's text area must hold: the farthest line or column the
+    // screens print in it, plus a line of the tallest font (20).
+    const struct {
+        const char* window;
+        float width, height;
+    } areas[] = {
+        {"big_window", 278 + 243, 358 + 21},     // level-complete bonus line; high-score rows
+        {"small_window", 505 + 60, 276 + 20},    // continue-screen values and rows
+        {"start_game", 460, 240},                // the level map's trail
+        {"main_menu", 200, 7 + 20},              // the welcome text window
+    };
+    for (const auto& area : areas) {
+        const std::string folder = area.window;
+        const Rect frame = rect(folder + "\\window"), inside = rect(folder + "\\window_area");
+        EXPECT_TRUE(frame.Holds(inside)) << folder;
+        EXPECT_GE(inside.x1 - inside.x0, area.width) << folder;
+        EXPECT_GE(inside.y1 - inside.y0, area.height) << folder;
+        for (const auto& [name, model] : models)
+            if (name.rfind(folder + "\\button_", 0) == 0) {
+                EXPECT_TRUE(frame.Holds(ModelRect(model))) << name;
+            }
+    }
+    // Scroll ends: min left of (below) max.
+    EXPECT_LT(rect("controls\\scroll_h_toddler_min").x1, rect("controls\\scroll_h_toddler_max").x0);
+    EXPECT_LT(rect("controls\\scroll_v_toddler_min").y1, rect("controls\\scroll_v_toddler_max").y0);
+    // A button's areas lie on its look.
+    for (const char* button : {"button_main_menu", "button_big", "button_small", "button_game_logic_mode",
+                               "button_game_logic_minimize", "button_game_logic_maximize", "button_game_logic_close"}) {
+        const std::string base = std::string("controls\\") + button;
+        EXPECT_TRUE(rect(base).Holds(rect(base + "_selection_area"))) << button;
+        EXPECT_TRUE(rect(base + "_selection_area").Holds(rect(base + "_text_area"))) << button;
+    }
+    // The HUD stays on the screen and clear of the statistics lines (from 481 up).
+    for (const auto& [name, model] : models)
+        if (name.rfind("game_logic\\", 0) == 0) {
+            EXPECT_TRUE((Rect{0, 0, 800, 470}.Holds(ModelRect(model)))) << name;
+        }
+
+    // The welcome line leaves room for 20 "W" of the edit box's font.
+    const auto& fonts = DataBuild::FontSpecs();
+    const GUIGlyphTable labels = ReadFontFile(&reader.files, DataBuild::FontFileName(1));
+    const GUIGlyphTable edit = ReadFontFile(&reader.files, DataBuild::FontFileName(6));
+    std::u16string welcome;
+    for (const DataBuild::TextTable& table : DataBuild::EnglishTexts(stages))
+        for (const auto& entry : table.entries)
+            if (entry.first == "MAIN_MENU_WELCOME")
+                welcome = entry.second + u", !";
+    ASSERT_FALSE(welcome.empty());
+    float welcomeWidth = 0;
+    for (char16_t c : welcome)
+        welcomeWidth += labels.at(c).widthFactor * fonts[1].size + 1;
+    const Rect line = rect("background\\text_area");
+    EXPECT_GE(line.x1 - line.x0 - welcomeWidth + 35, 20 * (edit.at(u'W').widthFactor * fonts[6].size + 1));
 }
 
 std::intptr_t IgnoreMessages(Platform::WindowHandle, Platform::Message, std::uintptr_t, std::intptr_t) {

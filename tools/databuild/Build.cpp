@@ -7,6 +7,7 @@
 #include "tools/databuild/LevelMap.h"
 #include "tools/databuild/Levels.h"
 #include "tools/databuild/Manifest.h"
+#include "tools/databuild/MenuModels.h"
 #include "tools/databuild/Particles.h"
 #include "tools/databuild/Pictures.h"
 #include "tools/databuild/Sounds.h"
@@ -36,6 +37,7 @@ void BuildGameFolder(const std::string& root, bool pack, const std::string& shee
     WriteParticleSystems(folder);
     WriteSounds(folder);
     WriteLevelMap(folder);
+    WriteMenuModels(folder, stageCount);
 
     std::set<std::string> manifest;
     for (const ManifestEntry& entry : GameManifest())

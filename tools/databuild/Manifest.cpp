@@ -4,6 +4,7 @@
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/LevelMap.h"
 #include "tools/databuild/Levels.h"
+#include "tools/databuild/MenuModels.h"
 #include "tools/databuild/Particles.h"
 #include "tools/databuild/Pictures.h"
 #include "tools/databuild/Sounds.h"
@@ -68,6 +69,13 @@ std::vector<ManifestEntry> GameManifest() {
     for (const std::string& texture : MapMarkerTextures())
         add(EntryKind::Texture, texture);
     add(EntryKind::LevelMap, LevelMapName);
+
+    for (const MenuModel& model : MenuModels()) {
+        add(EntryKind::Model, model.name + ".mlf");
+        add(EntryKind::Material, model.name + ".srf");
+    }
+    for (const std::string& texture : MenuModelTextures())
+        add(EntryKind::Texture, texture);
 
     for (const std::string& picture : ScreenPictureNames())
         add(EntryKind::Texture, picture);
