@@ -21,6 +21,7 @@
 #include "platform/Window.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ReadBack.h"
+#include "tools/databuild/Background.h"
 #include "tools/databuild/BoardPieces.h"
 #include "tools/databuild/Build.h"
 #include "tools/databuild/Fonts.h"
@@ -345,6 +346,41 @@ std::string GameFolderReader::Check(const ManifestEntry& entry) {
         for (const std::string& marker : DataBuild::MapMarkerModels())
             if (ReadModelFile(&files, &log, DataRelative(marker) + ".mlf", 0).frameCount < DataBuild::MarkerFrames)
                 return marker + " has fewer than six looks";
+        return "";
+    }
+    case EntryKind::SceneryList: {
+        const std::vector<std::string> words = Words(name);
+        if (words.empty() || words.size() != 1 + 3 * std::stoul(words[0]))
+            return "a count that does not match its entries";
+        bool thematic = false;
+        std::set<std::uint32_t> stagesShown;
+        for (std::size_t i = 1; i < words.size(); i += 3) {
+            if (words[i].find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
+                return "the name " + words[i] + " has letters the word reader may change";
+            const std::string model = "ui\\menus\\background\\models\\" + words[i] + ".mlf";
+            if (!files.Exists("data\\" + model))
+                return "the model " + words[i] + " is missing";
+            if (ReadModelFile(&files, &log, model, 0).frameCount < 2)
+                return "the model " + words[i] + " does not move";
+            if (std::stoi(words[i + 1]) != 0)
+                thematic = true;
+            else
+                stagesShown.insert(static_cast<std::uint32_t>(std::stoul(words[i + 2])));
+        }
+        if (!thematic)
+            return "no thematic entry";
+        for (std::uint32_t k = 0; k <= DataBuild::LevelDesigns().size(); ++k)
+            if (!stagesShown.count(k))
+                return "no scenery for stage " + std::to_string(k);
+        return "";
+    }
+    case EntryKind::TitlePieces: {
+        const std::vector<std::string> words = Words(name);
+        if (words.size() != 1 || std::stoul(words[0]) < 1)
+            return "not one count of at least 1";
+        for (std::uint32_t i = 0; i < std::stoul(words[0]); ++i)
+            if (!files.Exists("data\\ui\\menus\\models\\background\\title_en_" + std::to_string(i) + ".mlf"))
+                return "title piece " + std::to_string(i) + " is missing";
         return "";
     }
     case EntryKind::WindowPicture: {

@@ -1,5 +1,6 @@
 #include "tools/databuild/Build.h"
 
+#include "tools/databuild/Background.h"
 #include "tools/databuild/BoardPieces.h"
 #include "tools/databuild/ContactSheet.h"
 #include "tools/databuild/Fonts.h"
@@ -38,6 +39,7 @@ void BuildGameFolder(const std::string& root, bool pack, const std::string& shee
     WriteSounds(folder);
     WriteLevelMap(folder);
     WriteMenuModels(folder, stageCount);
+    WriteBackground(folder, stageCount);
 
     std::set<std::string> manifest;
     for (const ManifestEntry& entry : GameManifest())

@@ -1,5 +1,6 @@
 #include "tools/databuild/Manifest.h"
 
+#include "tools/databuild/Background.h"
 #include "tools/databuild/BoardPieces.h"
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/LevelMap.h"
@@ -76,6 +77,16 @@ std::vector<ManifestEntry> GameManifest() {
     }
     for (const std::string& texture : MenuModelTextures())
         add(EntryKind::Texture, texture);
+
+    const std::uint32_t stageCount = static_cast<std::uint32_t>(LevelDesigns().size());
+    for (const std::string& model : BackgroundModels(stageCount)) {
+        add(EntryKind::Model, model + ".mlf");
+        add(EntryKind::Material, model + ".srf");
+    }
+    for (const std::string& texture : BackgroundTextures(stageCount))
+        add(EntryKind::Texture, texture);
+    add(EntryKind::TitlePieces, TitleCountList);
+    add(EntryKind::SceneryList, BackgroundList);
 
     for (const std::string& picture : ScreenPictureNames())
         add(EntryKind::Texture, picture);

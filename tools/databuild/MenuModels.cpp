@@ -73,7 +73,7 @@ using L = Look;
 // the small window's at (110, 160): the screens print their lines at fixed
 // places inside them, and the controls below sit clear of those lines.
 const Entry Table[] = {
-    {"background", "text_area", R::Area, L::Clear, 120, 516, 680, 560},
+    {"background", "text_area", R::Area, L::Clear, 120, 506, 680, 548},
 
     {"small_window", "window", R::Frame, L::Parchment, 90, 110, 710, 490},
     {"small_window", "window_area", R::Area, L::Clear, 110, 160, 690, 470},
