@@ -23,6 +23,7 @@
 #include "tests/tools/ReadBack.h"
 #include "tools/databuild/Background.h"
 #include "tools/databuild/BoardPieces.h"
+#include "tools/databuild/Character.h"
 #include "tools/databuild/Build.h"
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/LevelMap.h"
@@ -626,6 +627,50 @@ TEST(GameDataTest, MenuModelsCarryTheFramesAndPlacesTheScreensNeed) {
         welcomeWidth += labels.at(c).widthFactor * fonts[1].size + 1;
     const Rect line = rect("background\\text_area");
     EXPECT_GE(line.x1 - line.x0 - welcomeWidth + 35, 20 * (edit.at(u'W').widthFactor * fonts[6].size + 1));
+}
+
+TEST(GameDataTest, TheGuideFigureAndItsBubblesHoldWhatTheFigurePlays) {
+    GameFolderReader reader(GameRoot, "");
+    const ModelFileData figure = ReadGameModel(reader, "ui\\menus\\character\\character.mlf");
+    EXPECT_TRUE(figure.flags & ModelFlag::VertexAnimated);
+    EXPECT_GE(figure.frameCount, 253u);
+    // The figure stands at its place when idle, and below the screen before it appears.
+    EXPECT_GE(figure.bounds.at(48).min.y, 0.0f);
+    EXPECT_LE(figure.bounds.at(0).max.y, 0.0f + 0.5f);
+    Image sheet;
+    ASSERT_TRUE(sheet.Load(&reader.log, &reader.files, "data\\ui\\menus\\textures\\character_color.jpg"));
+    EXPECT_EQ(sheet.GetWidth() % 16, 0u);
+    EXPECT_EQ(sheet.GetWidth(), sheet.GetHeight());
+
+    // The widest speech line in font 2, with the bubble's margin.
+    const GUIGlyphTable font = ReadFontFile(&reader.files, DataBuild::FontFileName(2));
+    float widest = 0;
+    const std::uint32_t stages = static_cast<std::uint32_t>(DataBuild::LevelDesigns().size());
+    for (const DataBuild::TextTable& table : DataBuild::EnglishTexts(stages))
+        for (const auto& [key, text] : table.entries)
+            if (key.rfind("CHARACTER_", 0) == 0 && key.find("_SIZE") == std::string::npos) {
+                float width = 0;
+                for (char16_t c : text)
+                    width += font.at(c).widthFactor * DataBuild::FontSpecs()[2].size + 1;
+                widest = std::max(widest, width);
+            }
+    ASSERT_GT(widest, 0.0f);
+    const float topLines[4] = {32, 63, 88, 89};
+    for (int lines = 1; lines <= 4; ++lines) {
+        const std::string name = "ui\\menus\\character\\text_size" + std::to_string(lines) + ".mlf";
+        const ModelFileData bubble = ReadGameModel(reader, name);
+        ASSERT_GT(bubble.frameCount, 1u) << name;
+        float last = 0;
+        for (const auto& b : bubble.bounds) {
+            EXPECT_GE(b.max.x - b.min.x, last) << name;  // grows from frame 0
+            last = b.max.x - b.min.x;
+        }
+        EXPECT_GT(last, widest + 75) << name;
+        // The line windows stand at x = 160 inside the bubble, the top line under its top edge.
+        EXPECT_LT(bubble.bounds.back().min.x, 160.0f) << name;
+        EXPECT_GT(bubble.bounds.back().max.x, 160 + widest) << name;
+        EXPECT_GE(bubble.bounds.back().max.y, topLines[lines - 1] + DataBuild::FontSpecs()[2].size / 2) << name;
+    }
 }
 
 std::intptr_t IgnoreMessages(Platform::WindowHandle, Platform::Message, std::uintptr_t, std::intptr_t) {

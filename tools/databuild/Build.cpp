@@ -2,6 +2,7 @@
 
 #include "tools/databuild/Background.h"
 #include "tools/databuild/BoardPieces.h"
+#include "tools/databuild/Character.h"
 #include "tools/databuild/ContactSheet.h"
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/GameFolder.h"
@@ -40,6 +41,7 @@ void BuildGameFolder(const std::string& root, bool pack, const std::string& shee
     WriteLevelMap(folder);
     WriteMenuModels(folder, stageCount);
     WriteBackground(folder, stageCount);
+    WriteCharacter(folder);
 
     std::set<std::string> manifest;
     for (const ManifestEntry& entry : GameManifest())

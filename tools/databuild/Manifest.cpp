@@ -2,6 +2,7 @@
 
 #include "tools/databuild/Background.h"
 #include "tools/databuild/BoardPieces.h"
+#include "tools/databuild/Character.h"
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/LevelMap.h"
 #include "tools/databuild/Levels.h"
@@ -87,6 +88,13 @@ std::vector<ManifestEntry> GameManifest() {
         add(EntryKind::Texture, texture);
     add(EntryKind::TitlePieces, TitleCountList);
     add(EntryKind::SceneryList, BackgroundList);
+
+    for (const std::string& model : CharacterModels()) {
+        add(EntryKind::Model, model + ".mlf");
+        add(EntryKind::Material, model + ".srf");
+    }
+    for (const std::string& texture : CharacterTextures())
+        add(EntryKind::Texture, texture);
 
     for (const std::string& picture : ScreenPictureNames())
         add(EntryKind::Texture, picture);
