@@ -79,20 +79,7 @@ void PaintFrame(cairo_t* c) {
 }
 
 void PaintLantern(cairo_t* c) {
-    for (int leaf = 0; leaf < 6; ++leaf) {
-        cairo_save(c);
-        cairo_translate(c, 128, 128);
-        cairo_rotate(c, 2 * Pi * leaf / 6);
-        cairo_move_to(c, 0, 0);
-        cairo_curve_to(c, 30, -40, 30, -80, 0, -110);
-        cairo_curve_to(c, -30, -80, -30, -40, 0, 0);
-        cairo_set_source_rgba(c, 0.50, 0.78, 0.32, 0.95);
-        cairo_fill(c);
-        cairo_restore(c);
-    }
-    cairo_arc(c, 128, 128, 26, 0, 2 * Pi);
-    cairo_set_source_rgb(c, 1.0, 0.86, 0.42);
-    cairo_fill(c);
+    LeafLantern(c, 128, 128, 110);
 }
 
 void PaintPlaque(cairo_t* c) {
