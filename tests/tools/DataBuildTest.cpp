@@ -21,12 +21,15 @@
 #include "platform/Window.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ReadBack.h"
+#include "tools/databuild/Background.h"
 #include "tools/databuild/BoardPieces.h"
+#include "tools/databuild/Character.h"
 #include "tools/databuild/Build.h"
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/LevelMap.h"
 #include "tools/databuild/Levels.h"
 #include "tools/databuild/Manifest.h"
+#include "tools/databuild/MenuModels.h"
 #include "tools/databuild/Particles.h"
 #include "tools/databuild/Texts.h"
 
@@ -346,6 +349,41 @@ std::string GameFolderReader::Check(const ManifestEntry& entry) {
                 return marker + " has fewer than six looks";
         return "";
     }
+    case EntryKind::SceneryList: {
+        const std::vector<std::string> words = Words(name);
+        if (words.empty() || words.size() != 1 + 3 * std::stoul(words[0]))
+            return "a count that does not match its entries";
+        bool thematic = false;
+        std::set<std::uint32_t> stagesShown;
+        for (std::size_t i = 1; i < words.size(); i += 3) {
+            if (words[i].find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
+                return "the name " + words[i] + " has letters the word reader may change";
+            const std::string model = "ui\\menus\\background\\models\\" + words[i] + ".mlf";
+            if (!files.Exists("data\\" + model))
+                return "the model " + words[i] + " is missing";
+            if (ReadModelFile(&files, &log, model, 0).frameCount < 2)
+                return "the model " + words[i] + " does not move";
+            if (std::stoi(words[i + 1]) != 0)
+                thematic = true;
+            else
+                stagesShown.insert(static_cast<std::uint32_t>(std::stoul(words[i + 2])));
+        }
+        if (!thematic)
+            return "no thematic entry";
+        for (std::uint32_t k = 0; k <= DataBuild::LevelDesigns().size(); ++k)
+            if (!stagesShown.count(k))
+                return "no scenery for stage " + std::to_string(k);
+        return "";
+    }
+    case EntryKind::TitlePieces: {
+        const std::vector<std::string> words = Words(name);
+        if (words.size() != 1 || std::stoul(words[0]) < 1)
+            return "not one count of at least 1";
+        for (std::uint32_t i = 0; i < std::stoul(words[0]); ++i)
+            if (!files.Exists("data\\ui\\menus\\models\\background\\title_en_" + std::to_string(i) + ".mlf"))
+                return "title piece " + std::to_string(i) + " is missing";
+        return "";
+    }
     case EntryKind::WindowPicture: {
         Image image;
         if (!image.Load(&log, &files, name) || image.GetBitsPerPixel() != 32)
@@ -465,6 +503,174 @@ TEST(GameDataTest, BoardPiecesKeepTheSizesAndFrameCountsTheBoardNeeds) {
     }
     EXPECT_EQ(ReadGameModel(reader, "game_objects\\butterfly\\butterfly.mlf").frameCount,
               ReadGameModel(reader, "game_objects\\shadow\\shadow.mlf").frameCount);
+}
+
+// The rectangle a menu model covers: its bounds over all frames.
+struct Rect {
+    float x0, y0, x1, y1;
+    bool Holds(const Rect& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+};
+
+Rect ModelRect(const ModelFileData& model) {
+    Rect r{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const auto& b : model.bounds)
+        r = {std::min(r.x0, b.min.x), std::min(r.y0, b.min.y), std::max(r.x1, b.max.x), std::max(r.y1, b.max.y)};
+    return r;
+}
+
+TEST(GameDataTest, MenuModelsCarryTheFramesAndPlacesTheScreensNeed) {
+    GameFolderReader reader(GameRoot, "");
+    const std::uint32_t stages = static_cast<std::uint32_t>(DataBuild::LevelDesigns().size());
+    std::map<std::string, ModelFileData> models;
+    for (const DataBuild::MenuModel& menu : DataBuild::MenuModels()) {
+        const std::string name = DataRelative(menu.name) + ".mlf";
+        ModelFileData model = ReadGameModel(reader, name);
+        const bool animated = model.flags & ModelFlag::VertexAnimated;
+        switch (menu.role) {
+        case DataBuild::MenuModelRole::Area:
+        case DataBuild::MenuModelRole::Picture:
+            EXPECT_FALSE(animated) << name;
+            break;
+        case DataBuild::MenuModelRole::Frame:
+            EXPECT_GE(model.frameCount, 16u) << name;
+            break;
+        case DataBuild::MenuModelRole::Opening:
+            EXPECT_GT(model.frameCount, 1u) << name;
+            break;
+        case DataBuild::MenuModelRole::Looks4:
+        case DataBuild::MenuModelRole::Looks8:
+            EXPECT_EQ(model.frameCount, menu.role == DataBuild::MenuModelRole::Looks4 ? 4u : 8u) << name;
+            EXPECT_EQ(model.frameRate, 0.0f) << name;
+            // The looks differ in texture coordinates only.
+            for (std::uint32_t f = 1; f < model.frameCount; ++f)
+                for (std::uint32_t v = 0; v < model.vertexCount; ++v) {
+                    EXPECT_EQ(model.vertices[f * model.vertexCount + v].position.x, model.vertices[v].position.x);
+                    EXPECT_EQ(model.vertices[f * model.vertexCount + v].position.y, model.vertices[v].position.y);
+                }
+            break;
+        case DataBuild::MenuModelRole::Fill: {
+            EXPECT_EQ(model.frameCount, 2u) << name;
+            // Frame 0 full, frame 1 drained to nothing.
+            const auto& full = model.bounds.at(0);
+            const auto& empty = model.bounds.at(1);
+            EXPECT_GT((full.max.x - full.min.x) * (full.max.y - full.min.y), 0.0f) << name;
+            EXPECT_EQ((empty.max.x - empty.min.x) * (empty.max.y - empty.min.y), 0.0f) << name;
+            break;
+        }
+        case DataBuild::MenuModelRole::Stages:
+            EXPECT_EQ(model.frameCount, 2 * stages) << name;
+            break;
+        }
+        if (animated && menu.role != DataBuild::MenuModelRole::Fill) {
+            EXPECT_EQ(model.frameRate > 0, menu.role == DataBuild::MenuModelRole::Frame ||
+                                                 menu.role == DataBuild::MenuModelRole::Opening)
+                << name;
+        }
+        const Rect rect = ModelRect(model);
+        EXPECT_EQ(rect.x0, menu.x0) << name;
+        EXPECT_EQ(rect.y1, menu.y1) << name;
+        models.emplace(DataRelative(menu.name).substr(std::strlen("ui\\menus\\models\\")), std::move(model));
+    }
+    ASSERT_EQ(models.size(), 104u);
+    auto rect = [&models](const std::string& name) { return ModelRect(models.at(name)); };
+
+    // What each window's text area must hold: the farthest line or column the
+    // screens print in it, plus a line of the tallest font (20).
+    const struct {
+        const char* window;
+        float width, height;
+    } areas[] = {
+        {"big_window", 278 + 243, 358 + 21},     // level-complete bonus line; high-score rows
+        {"small_window", 505 + 60, 276 + 20},    // continue-screen values and rows
+        {"start_game", 460, 240},                // the level map's trail
+        {"main_menu", 200, 7 + 20},              // the welcome text window
+    };
+    for (const auto& area : areas) {
+        const std::string folder = area.window;
+        const Rect frame = rect(folder + "\\window"), inside = rect(folder + "\\window_area");
+        EXPECT_TRUE(frame.Holds(inside)) << folder;
+        EXPECT_GE(inside.x1 - inside.x0, area.width) << folder;
+        EXPECT_GE(inside.y1 - inside.y0, area.height) << folder;
+        for (const auto& [name, model] : models)
+            if (name.rfind(folder + "\\button_", 0) == 0) {
+                EXPECT_TRUE(frame.Holds(ModelRect(model))) << name;
+            }
+    }
+    // Scroll ends: min left of (below) max.
+    EXPECT_LT(rect("controls\\scroll_h_toddler_min").x1, rect("controls\\scroll_h_toddler_max").x0);
+    EXPECT_LT(rect("controls\\scroll_v_toddler_min").y1, rect("controls\\scroll_v_toddler_max").y0);
+    // A button's areas lie on its look.
+    for (const char* button : {"button_main_menu", "button_big", "button_small", "button_game_logic_mode",
+                               "button_game_logic_minimize", "button_game_logic_maximize", "button_game_logic_close"}) {
+        const std::string base = std::string("controls\\") + button;
+        EXPECT_TRUE(rect(base).Holds(rect(base + "_selection_area"))) << button;
+        EXPECT_TRUE(rect(base + "_selection_area").Holds(rect(base + "_text_area"))) << button;
+    }
+    // The HUD stays on the screen and clear of the statistics lines (from 481 up).
+    for (const auto& [name, model] : models)
+        if (name.rfind("game_logic\\", 0) == 0) {
+            EXPECT_TRUE((Rect{0, 0, 800, 470}.Holds(ModelRect(model)))) << name;
+        }
+
+    // The welcome line leaves room for 20 "W" of the edit box's font.
+    const auto& fonts = DataBuild::FontSpecs();
+    const GUIGlyphTable labels = ReadFontFile(&reader.files, DataBuild::FontFileName(1));
+    const GUIGlyphTable edit = ReadFontFile(&reader.files, DataBuild::FontFileName(6));
+    std::u16string welcome;
+    for (const DataBuild::TextTable& table : DataBuild::EnglishTexts(stages))
+        for (const auto& entry : table.entries)
+            if (entry.first == "MAIN_MENU_WELCOME")
+                welcome = entry.second + u", !";
+    ASSERT_FALSE(welcome.empty());
+    float welcomeWidth = 0;
+    for (char16_t c : welcome)
+        welcomeWidth += labels.at(c).widthFactor * fonts[1].size + 1;
+    const Rect line = rect("background\\text_area");
+    EXPECT_GE(line.x1 - line.x0 - welcomeWidth + 35, 20 * (edit.at(u'W').widthFactor * fonts[6].size + 1));
+}
+
+TEST(GameDataTest, TheGuideFigureAndItsBubblesHoldWhatTheFigurePlays) {
+    GameFolderReader reader(GameRoot, "");
+    const ModelFileData figure = ReadGameModel(reader, "ui\\menus\\character\\character.mlf");
+    EXPECT_TRUE(figure.flags & ModelFlag::VertexAnimated);
+    EXPECT_GE(figure.frameCount, 253u);
+    // The figure stands at its place when idle, and below the screen before it appears.
+    EXPECT_GE(figure.bounds.at(48).min.y, 0.0f);
+    EXPECT_LE(figure.bounds.at(0).max.y, 0.0f + 0.5f);
+    Image sheet;
+    ASSERT_TRUE(sheet.Load(&reader.log, &reader.files, "data\\ui\\menus\\textures\\character_color.jpg"));
+    EXPECT_EQ(sheet.GetWidth() % 16, 0u);
+    EXPECT_EQ(sheet.GetWidth(), sheet.GetHeight());
+
+    // The widest speech line in font 2, with the bubble's margin.
+    const GUIGlyphTable font = ReadFontFile(&reader.files, DataBuild::FontFileName(2));
+    float widest = 0;
+    const std::uint32_t stages = static_cast<std::uint32_t>(DataBuild::LevelDesigns().size());
+    for (const DataBuild::TextTable& table : DataBuild::EnglishTexts(stages))
+        for (const auto& [key, text] : table.entries)
+            if (key.rfind("CHARACTER_", 0) == 0 && key.find("_SIZE") == std::string::npos) {
+                float width = 0;
+                for (char16_t c : text)
+                    width += font.at(c).widthFactor * DataBuild::FontSpecs()[2].size + 1;
+                widest = std::max(widest, width);
+            }
+    ASSERT_GT(widest, 0.0f);
+    const float topLines[4] = {32, 63, 88, 89};
+    for (int lines = 1; lines <= 4; ++lines) {
+        const std::string name = "ui\\menus\\character\\text_size" + std::to_string(lines) + ".mlf";
+        const ModelFileData bubble = ReadGameModel(reader, name);
+        ASSERT_GT(bubble.frameCount, 1u) << name;
+        float last = 0;
+        for (const auto& b : bubble.bounds) {
+            EXPECT_GE(b.max.x - b.min.x, last) << name;  // grows from frame 0
+            last = b.max.x - b.min.x;
+        }
+        EXPECT_GT(last, widest + 75) << name;
+        // The line windows stand at x = 160 inside the bubble, the top line under its top edge.
+        EXPECT_LT(bubble.bounds.back().min.x, 160.0f) << name;
+        EXPECT_GT(bubble.bounds.back().max.x, 160 + widest) << name;
+        EXPECT_GE(bubble.bounds.back().max.y, topLines[lines - 1] + DataBuild::FontSpecs()[2].size / 2) << name;
+    }
 }
 
 std::intptr_t IgnoreMessages(Platform::WindowHandle, Platform::Message, std::uintptr_t, std::intptr_t) {

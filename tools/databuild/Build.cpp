@@ -1,12 +1,15 @@
 #include "tools/databuild/Build.h"
 
+#include "tools/databuild/Background.h"
 #include "tools/databuild/BoardPieces.h"
+#include "tools/databuild/Character.h"
 #include "tools/databuild/ContactSheet.h"
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/GameFolder.h"
 #include "tools/databuild/LevelMap.h"
 #include "tools/databuild/Levels.h"
 #include "tools/databuild/Manifest.h"
+#include "tools/databuild/MenuModels.h"
 #include "tools/databuild/Particles.h"
 #include "tools/databuild/Pictures.h"
 #include "tools/databuild/Sounds.h"
@@ -36,6 +39,9 @@ void BuildGameFolder(const std::string& root, bool pack, const std::string& shee
     WriteParticleSystems(folder);
     WriteSounds(folder);
     WriteLevelMap(folder);
+    WriteMenuModels(folder, stageCount);
+    WriteBackground(folder, stageCount);
+    WriteCharacter(folder);
 
     std::set<std::string> manifest;
     for (const ManifestEntry& entry : GameManifest())

@@ -5,6 +5,9 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +52,76 @@ public:
 private:
     FT_Face face = nullptr;
 };
+
+// FreeType's outline calls turned into a Cairo path, y flipped to Cairo's
+// downward rows; conic segments become cubic ones.
+struct OutlinePen {
+    cairo_t* cairo;
+    double x, baseline, scale;
+    double lastX = 0, lastY = 0;
+
+    void Point(const FT_Vector* p, double& outX, double& outY) const {
+        outX = x + p->x * scale;
+        outY = baseline - p->y * scale;
+    }
+    static OutlinePen& Of(void* user) { return *static_cast<OutlinePen*>(user); }
+    static int Move(const FT_Vector* to, void* user) {
+        OutlinePen& pen = Of(user);
+        pen.Point(to, pen.lastX, pen.lastY);
+        cairo_move_to(pen.cairo, pen.lastX, pen.lastY);
+        return 0;
+    }
+    static int Line(const FT_Vector* to, void* user) {
+        OutlinePen& pen = Of(user);
+        pen.Point(to, pen.lastX, pen.lastY);
+        cairo_line_to(pen.cairo, pen.lastX, pen.lastY);
+        return 0;
+    }
+    static int Conic(const FT_Vector* control, const FT_Vector* to, void* user) {
+        OutlinePen& pen = Of(user);
+        double cx, cy, tx, ty;
+        pen.Point(control, cx, cy);
+        pen.Point(to, tx, ty);
+        cairo_curve_to(pen.cairo, pen.lastX + 2.0 / 3 * (cx - pen.lastX), pen.lastY + 2.0 / 3 * (cy - pen.lastY),
+                       tx + 2.0 / 3 * (cx - tx), ty + 2.0 / 3 * (cy - ty), tx, ty);
+        pen.lastX = tx;
+        pen.lastY = ty;
+        return 0;
+    }
+    static int Cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+        OutlinePen& pen = Of(user);
+        double x1, y1, x2, y2;
+        pen.Point(c1, x1, y1);
+        pen.Point(c2, x2, y2);
+        pen.Point(to, pen.lastX, pen.lastY);
+        cairo_curve_to(pen.cairo, x1, y1, x2, y2, pen.lastX, pen.lastY);
+        return 0;
+    }
+};
+
+}  // namespace
+
+double TextPath(cairo_t* cairo, const char* faceFile, const std::string& text, double size, double x, double baseline) {
+    FreeTypeLibrary library;
+    Face face(library.Get(), std::string(FaceFolder) + faceFile);
+    const double scale = size / face.Get()->units_per_EM;
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = &OutlinePen::Move;
+    funcs.line_to = &OutlinePen::Line;
+    funcs.conic_to = &OutlinePen::Conic;
+    funcs.cubic_to = &OutlinePen::Cubic;
+    for (unsigned char c : text) {
+        if (FT_Load_Char(face.Get(), c, FT_LOAD_NO_SCALE) != 0)
+            throw std::runtime_error("the font face has no glyph for a title letter");
+        OutlinePen pen{cairo, x, baseline, scale};
+        FT_Outline_Decompose(&face.Get()->glyph->outline, &funcs, &pen);
+        cairo_close_path(cairo);
+        x += face.Get()->glyph->advance.x * scale;
+    }
+    return x;
+}
+
+namespace {
 
 struct RasterGlyph {
     char16_t character;

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// Cairo's drawing context, as cairo.h declares it.
+typedef struct _cairo cairo_t;
+
 namespace DataBuild {
 
 struct FontSpec {
@@ -28,6 +31,12 @@ std::string FontTextureName(std::uint32_t id);  // data-relative
 
 // Every character a font must draw: the Windows-1252 repertoire and extra.
 std::u16string FontCharacters(const std::u16string& extra);
+
+// Adds the outlines of an 8-bit text in a DejaVu face to Cairo's path, from x
+// along the baseline (Cairo's rows, y down), size the em in pixels; answers
+// the pen's x after the last letter.
+double TextPath(cairo_t* cairo, const char* faceFile, const std::string& text, double size, double x,
+                double baseline);
 
 void WriteFonts(GameFolder& folder, const std::u16string& extraCharacters);
 

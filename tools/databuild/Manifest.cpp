@@ -1,9 +1,12 @@
 #include "tools/databuild/Manifest.h"
 
+#include "tools/databuild/Background.h"
 #include "tools/databuild/BoardPieces.h"
+#include "tools/databuild/Character.h"
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/LevelMap.h"
 #include "tools/databuild/Levels.h"
+#include "tools/databuild/MenuModels.h"
 #include "tools/databuild/Particles.h"
 #include "tools/databuild/Pictures.h"
 #include "tools/databuild/Sounds.h"
@@ -68,6 +71,30 @@ std::vector<ManifestEntry> GameManifest() {
     for (const std::string& texture : MapMarkerTextures())
         add(EntryKind::Texture, texture);
     add(EntryKind::LevelMap, LevelMapName);
+
+    for (const MenuModel& model : MenuModels()) {
+        add(EntryKind::Model, model.name + ".mlf");
+        add(EntryKind::Material, model.name + ".srf");
+    }
+    for (const std::string& texture : MenuModelTextures())
+        add(EntryKind::Texture, texture);
+
+    const std::uint32_t stageCount = static_cast<std::uint32_t>(LevelDesigns().size());
+    for (const std::string& model : BackgroundModels(stageCount)) {
+        add(EntryKind::Model, model + ".mlf");
+        add(EntryKind::Material, model + ".srf");
+    }
+    for (const std::string& texture : BackgroundTextures(stageCount))
+        add(EntryKind::Texture, texture);
+    add(EntryKind::TitlePieces, TitleCountList);
+    add(EntryKind::SceneryList, BackgroundList);
+
+    for (const std::string& model : CharacterModels()) {
+        add(EntryKind::Model, model + ".mlf");
+        add(EntryKind::Material, model + ".srf");
+    }
+    for (const std::string& texture : CharacterTextures())
+        add(EntryKind::Texture, texture);
 
     for (const std::string& picture : ScreenPictureNames())
         add(EntryKind::Texture, picture);

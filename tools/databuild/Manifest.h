@@ -27,6 +27,8 @@ enum class EntryKind {
     Music,            // SoundFileReaderOGG, streamed
     LevelMap,         // QVGMF 100
     WindowPicture,    // a 32-bit BMP the window layer reads from disk
+    SceneryList,      // background.ini: count, then name flag stage
+    TitlePieces,      // the count of the title's pieces
 };
 
 struct ManifestEntry {

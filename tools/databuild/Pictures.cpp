@@ -50,6 +50,24 @@ void SavePicture(GameFolder& folder, Brassmoth::Image& picture, const std::strin
     }
 }
 
+void LeafLantern(cairo_t* c, double x, double y, double size) {
+    const double k = size / 120.0;
+    for (int leaf = 0; leaf < 6; ++leaf) {
+        cairo_save(c);
+        cairo_translate(c, x, y);
+        cairo_rotate(c, 6.2832 * leaf / 6);
+        cairo_move_to(c, 0, 0);
+        cairo_curve_to(c, 30 * k, -40 * k, 30 * k, -90 * k, 0, -120 * k);
+        cairo_curve_to(c, -30 * k, -90 * k, -30 * k, -40 * k, 0, 0);
+        cairo_set_source_rgba(c, 0.55, 0.80, 0.35, 0.9);
+        cairo_fill(c);
+        cairo_restore(c);
+    }
+    cairo_arc(c, x, y, 28 * k, 0, 6.2832);
+    cairo_set_source_rgb(c, 1.0, 0.85, 0.40);
+    cairo_fill(c);
+}
+
 namespace {
 
 // A butterfly seen from above: two pairs of wings around a dark body.
@@ -140,21 +158,8 @@ void Splash(cairo_t* c, bool title) {
             cairo_restore(c);
         }
     } else {
-        // The studio's mark: a lantern of leaves.
-        for (int leaf = 0; leaf < 6; ++leaf) {
-            cairo_save(c);
-            cairo_translate(c, 400, 280);
-            cairo_rotate(c, 6.2832 * leaf / 6);
-            cairo_move_to(c, 0, 0);
-            cairo_curve_to(c, 30, -40, 30, -90, 0, -120);
-            cairo_curve_to(c, -30, -90, -30, -40, 0, 0);
-            cairo_set_source_rgba(c, 0.55, 0.80, 0.35, 0.9);
-            cairo_fill(c);
-            cairo_restore(c);
-        }
-        cairo_arc(c, 400, 280, 28, 0, 6.2832);
-        cairo_set_source_rgb(c, 1.0, 0.85, 0.40);
-        cairo_fill(c);
+        // The studio's mark.
+        LeafLantern(c, 400, 280, 120);
     }
 }
 

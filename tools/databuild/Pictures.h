@@ -28,6 +28,10 @@ void WriteScreenPictures(GameFolder& folder);
 void DrawPicture(Brassmoth::Image& image, Brassmoth::MessageManager* log, int width, int height,
                  const std::function<void(cairo_t*)>& paint);
 
+// The studio's mark: six leaves around a light, centred at (x, y), size the
+// leaves' length.
+void LeafLantern(cairo_t* c, double x, double y, double size);
+
 // A picture as a JPEG of its colours and, when alphaName is given, a grey
 // JPEG of its opacity.
 void SavePicture(GameFolder& folder, Brassmoth::Image& picture, const std::string& colourName,

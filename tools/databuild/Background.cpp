@@ -1,0 +1,282 @@
+#include "tools/databuild/Background.h"
+
+#include "engine/render/Image.h"
+#include "tools/databuild/Fonts.h"
+#include "tools/databuild/Meshes.h"
+#include "tools/databuild/Pictures.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace DataBuild {
+
+namespace {
+
+const std::string Opening = "data\\ui\\menus\\models\\background\\";
+const std::string Scenery = "data\\ui\\menus\\background\\models\\";
+const double Pi = 3.14159265358979;
+constexpr std::uint32_t GuiFlags = DataWriters::ModelTriangleList | DataWriters::ModelVisible;
+
+// A rectangle cut into columns; shape moves each column edge (0 to 1 across)
+// by dx and its top by dy.
+Mesh Strip(float x0, float y0, float x1, float y1, int columns,
+           const std::function<void(float, float&, float&)>& shape) {
+    Mesh mesh;
+    for (int i = 0; i < columns; ++i) {
+        const float a = static_cast<float>(i) / columns, b = static_cast<float>(i + 1) / columns;
+        float dxa = 0, dya = 0, dxb = 0, dyb = 0;
+        shape(a, dxa, dya);
+        shape(b, dxb, dyb);
+        const float xa = x0 + (x1 - x0) * a, xb = x0 + (x1 - x0) * b;
+        DataWriters::FileVertex p{a, 0, 0, 0, 1, xa + dxa, y0, 0}, q{b, 0, 0, 0, 1, xb + dxb, y0, 0};
+        DataWriters::FileVertex r{b, 1, 0, 0, 1, xb + dxb, y1 + dyb, 0}, s{a, 1, 0, 0, 1, xa + dxa, y1 + dya, 0};
+        mesh.Quad(p, q, r, s);
+    }
+    return mesh;
+}
+
+// A rectangle scaled by s about its centre, moved by (dx, dy).
+Mesh Scaled(float x0, float y0, float x1, float y1, float s, float dx = 0, float dy = 0) {
+    const float cx = (x0 + x1) / 2 + dx, cy = (y0 + y1) / 2 + dy, hx = (x1 - x0) / 2 * s, hy = (y1 - y0) / 2 * s;
+    return Plane(cx - hx, cy - hy, cx + hx, cy + hy, 0);
+}
+
+void WriteAnimated(GameFolder& folder, const std::string& name, std::uint32_t frames, float rate,
+                   const std::function<Mesh(float)>& frameAt, const std::string& picture) {
+    std::vector<Mesh> meshes;
+    for (std::uint32_t f = 0; f < frames; ++f)
+        meshes.push_back(frameAt(static_cast<float>(f) / static_cast<float>(frames - 1)));
+    WriteModel(folder, name, AnimatedModel(meshes, rate, GuiFlags),
+               TextureMaterial(picture + ".jpg", picture + "_alpha.jpg"));
+}
+
+void Picture(GameFolder& folder, const std::string& name, int width, int height,
+             const std::function<void(cairo_t*)>& paint) {
+    Brassmoth::Image image;
+    DrawPicture(image, &folder.Log(), width, height, paint);
+    SavePicture(folder, image, name + ".jpg", name + "_alpha.jpg");
+}
+
+void PaintFrame(cairo_t* c) {
+    // A bark rim around the screen with moss on it; the middle stays clear.
+    cairo_rectangle(c, 0, 0, 512, 512);
+    cairo_rectangle(c, 28, 28, 456, 456);
+    cairo_set_fill_rule(c, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_source_rgb(c, 0.38, 0.25, 0.12);
+    cairo_fill(c);
+    std::uint32_t seed = 41;
+    for (int i = 0; i < 90; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double along = (seed >> 8) % 512, side = (seed >> 20) % 4;
+        const double x = side < 2 ? along : (side == 2 ? 14 : 498), y = side < 2 ? (side == 0 ? 14 : 498) : along;
+        cairo_arc(c, x, y, 5 + (seed >> 4) % 9, 0, 2 * Pi);
+        cairo_set_source_rgb(c, 0.30 + 0.002 * ((seed >> 3) % 50), 0.50, 0.20);
+        cairo_fill(c);
+    }
+}
+
+void PaintLantern(cairo_t* c) {
+    LeafLantern(c, 128, 128, 110);
+}
+
+void PaintPlaque(cairo_t* c) {
+    cairo_new_sub_path(c);
+    cairo_arc(c, 480, 32, 28, -Pi / 2, Pi / 2);
+    cairo_arc(c, 32, 32, 28, Pi / 2, 1.5 * Pi);
+    cairo_close_path(c);
+    cairo_set_source_rgb(c, 0.50, 0.34, 0.17);
+    cairo_fill_preserve(c);
+    cairo_set_source_rgb(c, 0.30, 0.19, 0.09);
+    cairo_set_line_width(c, 4);
+    cairo_stroke(c);
+    for (int grain = 0; grain < 5; ++grain) {
+        cairo_move_to(c, 40, 14 + 9 * grain);
+        cairo_curve_to(c, 180, 10 + 9 * grain, 330, 18 + 9 * grain, 472, 14 + 9 * grain);
+        cairo_set_source_rgba(c, 0.36, 0.23, 0.11, 0.6);
+        cairo_set_line_width(c, 1.5);
+        cairo_stroke(c);
+    }
+}
+
+void PaintTitle(cairo_t* c) {
+    // Measured once, then drawn again stretched over the whole picture.
+    TextPath(c, "DejaVuSerif-Bold.ttf", "Mossgarden", 100, 0, 0);
+    double x0, y0, x1, y1;
+    cairo_path_extents(c, &x0, &y0, &x1, &y1);
+    cairo_new_path(c);
+    cairo_translate(c, 8, 4);
+    cairo_scale(c, 496 / (x1 - x0), 56 / (y1 - y0));
+    cairo_translate(c, -x0, -y0);
+    TextPath(c, "DejaVuSerif-Bold.ttf", "Mossgarden", 100, 0, 0);
+    cairo_identity_matrix(c);
+    cairo_set_source_rgb(c, 0.98, 0.93, 0.70);
+    cairo_fill_preserve(c);
+    cairo_set_source_rgb(c, 0.20, 0.36, 0.14);
+    cairo_set_line_width(c, 2.5);
+    cairo_stroke(c);
+}
+
+void PaintGarden(cairo_t* c) {
+    for (int layer = 0; layer < 3; ++layer) {
+        cairo_move_to(c, 0, 256);
+        for (int x = 0; x <= 512; x += 8)
+            cairo_line_to(c, x, 90 + 45 * layer - 30 * std::sin(x / 512.0 * 2 * Pi * (layer + 1) + layer));
+        cairo_line_to(c, 512, 256);
+        cairo_close_path(c);
+        cairo_set_source_rgb(c, 0.22 + 0.07 * layer, 0.40 + 0.08 * layer, 0.15 + 0.03 * layer);
+        cairo_fill(c);
+    }
+    std::uint32_t seed = 3;
+    for (int i = 0; i < 60; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        cairo_move_to(c, (seed >> 8) % 512, 250);
+        cairo_line_to(c, (seed >> 8) % 512 + 3.0, 150 + (seed >> 18) % 60);
+        cairo_set_source_rgb(c, 0.45, 0.70, 0.30);
+        cairo_set_line_width(c, 2);
+        cairo_stroke(c);
+    }
+}
+
+void PaintMist(cairo_t* c) {
+    for (int i = 0; i < 7; ++i) {
+        cairo_pattern_t* puff = cairo_pattern_create_radial(20 + 36 * i, 32, 0, 20 + 36 * i, 32, 30);
+        cairo_pattern_add_color_stop_rgba(puff, 0, 0.92, 0.96, 0.90, 0.45);
+        cairo_pattern_add_color_stop_rgba(puff, 1, 0.92, 0.96, 0.90, 0.0);
+        cairo_set_source(c, puff);
+        cairo_paint(c);
+        cairo_pattern_destroy(puff);
+    }
+}
+
+void PaintBloom(cairo_t* c, std::uint32_t stage) {
+    const double colours[8][3] = {{0.98, 0.80, 0.20}, {0.30, 0.58, 0.95}, {0.90, 0.25, 0.25}, {0.65, 0.38, 0.88},
+                                  {0.97, 0.97, 0.92}, {0.98, 0.55, 0.20}, {0.95, 0.45, 0.70}, {0.40, 0.85, 0.85}};
+    const double* colour = colours[(stage - 1) % 8];
+    cairo_move_to(c, 64, 128);
+    cairo_curve_to(c, 60, 100, 70, 80, 64, 60);
+    cairo_set_source_rgb(c, 0.25, 0.50, 0.20);
+    cairo_set_line_width(c, 5);
+    cairo_stroke(c);
+    const int petals = 4 + static_cast<int>(stage);
+    for (int p = 0; p < petals; ++p) {
+        const double a = 2 * Pi * p / petals;
+        cairo_arc(c, 64 + 22 * std::cos(a), 50 + 22 * std::sin(a), 15, 0, 2 * Pi);
+        cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
+        cairo_fill(c);
+    }
+    cairo_arc(c, 64, 50, 11, 0, 2 * Pi);
+    cairo_set_source_rgb(c, 0.55, 0.35, 0.12);
+    cairo_fill(c);
+}
+
+float Sway(float t, float phase) {
+    return static_cast<float>(std::sin(2 * Pi * t + phase));
+}
+
+}  // namespace
+
+std::vector<SceneryEntry> SceneryEntries(std::uint32_t stageCount) {
+    std::vector<SceneryEntry> entries{{"garden", 1, 0}, {"mist", 0, 0}};
+    for (std::uint32_t k = 1; k <= stageCount; ++k)
+        entries.push_back({"bloom" + std::to_string(k), 0, k});
+    return entries;
+}
+
+std::vector<std::string> BackgroundModels(std::uint32_t stageCount) {
+    std::vector<std::string> names;
+    for (const char* name : {"frame", "logo_harrowlight", "mount_title", "mount_text", "text_appear", "text"})
+        names.push_back(Opening + name);
+    for (std::uint32_t i = 0; i < TitlePieceCount; ++i)
+        names.push_back(Opening + "title_en_" + std::to_string(i));
+    for (const SceneryEntry& entry : SceneryEntries(stageCount))
+        names.push_back(Scenery + entry.name);
+    return names;
+}
+
+std::vector<std::string> BackgroundTextures(std::uint32_t stageCount) {
+    std::vector<std::string> names;
+    for (const char* picture : {"frame", "logo_harrowlight", "plaque", "title_en"}) {
+        names.push_back(Opening + picture + ".jpg");
+        names.push_back(Opening + picture + "_alpha.jpg");
+    }
+    for (const SceneryEntry& entry : SceneryEntries(stageCount)) {
+        names.push_back(Scenery + entry.name + ".jpg");
+        names.push_back(Scenery + entry.name + "_alpha.jpg");
+    }
+    return names;
+}
+
+void WriteBackground(GameFolder& folder, std::uint32_t stageCount) {
+    Picture(folder, Opening + "frame", 512, 512, PaintFrame);
+    Picture(folder, Opening + "logo_harrowlight", 256, 256, PaintLantern);
+    Picture(folder, Opening + "plaque", 512, 64, PaintPlaque);
+    Picture(folder, Opening + "title_en", 512, 64, PaintTitle);
+
+    // The opening: each plays once and stops on its last frame.
+    WriteAnimated(folder, Opening + "frame", 24, 24, [](float t) { return Scaled(0, 0, 800, 600, 1.3f - 0.3f * t); },
+                  "frame");
+    WriteAnimated(folder, Opening + "logo_harrowlight", 24, 24,
+                  [](float t) { return Scaled(20, 450, 150, 580, 0.1f + 0.9f * t); }, "logo_harrowlight");
+    WriteAnimated(folder, Opening + "mount_title", 20, 24,
+                  [](float t) { return Scaled(180, 556, 620, 598, 1, 0, 80 * (1 - t)); }, "plaque");
+    WriteAnimated(folder, Opening + "mount_text", 20, 24,
+                  [](float t) { return Scaled(110, 500, 690, 554, 1, 0, -60 * (1 - t)); }, "plaque");
+    WriteAnimated(folder, Opening + "text_appear", 16, 24, [](float t) {
+        Mesh m = Scaled(110, 500, 690, 554, 1);
+        for (auto& v : m.vertices)
+            v.px = 400 + (v.px - 400) * (0.05f + 0.95f * t);
+        return m;
+    }, "plaque");
+    // The zoom: the board swells and settles as a menu window opens.
+    WriteAnimated(folder, Opening + "text", 20, 24,
+                  [](float t) { return Scaled(110, 500, 690, 554, 1 + 0.12f * Sway(t / 2, 0)); }, "plaque");
+
+    // The title in pieces over its mount, each a slice of one picture.
+    for (std::uint32_t i = 0; i < TitlePieceCount; ++i) {
+        const float a = static_cast<float>(i) / TitlePieceCount, b = static_cast<float>(i + 1) / TitlePieceCount;
+        Mesh piece = Plane(200 + 400 * a, 558, 200 + 400 * b, 596, 0);
+        for (auto& v : piece.vertices)
+            v.u = a + (b - a) * v.u;
+        WriteModel(folder, Opening + "title_en_" + std::to_string(i),
+                   StaticModel(piece, GuiFlags | DataWriters::ModelStatic),
+                   TextureMaterial("title_en.jpg", "title_en_alpha.jpg"));
+    }
+    folder.WriteLines(TitleCountList, {std::to_string(TitlePieceCount)});
+
+    // The scenery, looping.
+    std::vector<std::string> list{std::to_string(SceneryEntries(stageCount).size())};
+    for (const SceneryEntry& entry : SceneryEntries(stageCount)) {
+        list.push_back(entry.name + " " + std::to_string(entry.flag) + " " + std::to_string(entry.value));
+        const std::string name = Scenery + entry.name;
+        if (entry.name == "garden") {
+            Picture(folder, name, 512, 256, PaintGarden);
+            WriteAnimated(folder, name, 32, 12, [](float t) {
+                return Strip(0, 0, 800, 230, 16, [t](float x, float& dx, float& dy) {
+                    dx = 0;
+                    dy = 6 * Sway(t + x, 0);
+                });
+            }, entry.name);
+        } else if (entry.name == "mist") {
+            Picture(folder, name, 256, 64, PaintMist);
+            WriteAnimated(folder, name, 32, 8, [](float t) {
+                return Strip(-40, 150, 840, 300, 8, [t](float x, float& dx, float& dy) {
+                    dx = 30 * Sway(t, static_cast<float>(Pi) * x);
+                    dy = 0;
+                });
+            }, entry.name);
+        } else {
+            const std::uint32_t stage = entry.value;
+            Picture(folder, name, 128, 128, [stage](cairo_t* c) { PaintBloom(c, stage); });
+            const float x = 190 + 420.0f * static_cast<float>(stage - 1) / static_cast<float>(std::max(1u, stageCount - 1));
+            WriteAnimated(folder, name, 24, 12, [x, stage](float t) {
+                return Scaled(x - 50, 110, x + 50, 210, 1 + 0.05f * Sway(t, static_cast<float>(stage)));
+            }, entry.name);
+        }
+    }
+    folder.WriteLines(BackgroundList, list);
+}
+
+}  // namespace DataBuild

@@ -1,0 +1,37 @@
+#pragma once
+
+// The menu background: the opening's models under
+// "ui\\menus\\models\\background\\" (frame, studio logo, the title's mount
+// and its pieces, the message board), and the scenery of
+// "ui\\menus\\background\\background.ini": one thematic garden, plain mist
+// and one bloom for every stage reached, each looping.
+
+#include "tools/databuild/GameFolder.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace DataBuild {
+
+// The title in pieces.
+constexpr std::uint32_t TitlePieceCount = 3;
+
+struct SceneryEntry {
+    std::string name;
+    int flag;
+    std::uint32_t value;
+};
+
+// The entries of background.ini, in file order.
+std::vector<SceneryEntry> SceneryEntries(std::uint32_t stageCount);
+
+// Every model (without ".mlf") and every other file the background reads.
+std::vector<std::string> BackgroundModels(std::uint32_t stageCount);
+std::vector<std::string> BackgroundTextures(std::uint32_t stageCount);
+constexpr const char* BackgroundList = "data\\ui\\menus\\background\\background.ini";
+constexpr const char* TitleCountList = "data\\ui\\menus\\models\\background\\title_en.ini";
+
+void WriteBackground(GameFolder& folder, std::uint32_t stageCount);
+
+}  // namespace DataBuild
