@@ -9,6 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MOSSGARDEN_TEST_BUILD:-$root/build-test}"
 
 "$root/scripts/deps.sh"
+"$root/scripts/check-layers.sh"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMOSSGARDEN_TESTS=ON -DMOSSGARDEN_SANITIZE=ON >/dev/null
