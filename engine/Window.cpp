@@ -64,9 +64,14 @@ Window::Window(MessageManager* log, Config* config, const std::string& title, Pl
     windowClass.icon = iconId != 0 ? Platform::LoadIconResource(iconId) : Platform::NoIcon;
     windowClass.cursor = cursor;
     log->Message("...Registering the window class...");
-    if (!Platform::RegisterWindowClass(windowClass)) {
+    // The class's first registration connects to the display, which a loaded
+    // display now and then refuses ("x11 not available!"): asked again as a
+    // refused window is.
+    for (int attempt = 1; !Platform::RegisterWindowClass(windowClass); ++attempt) {
         LogWindowSystemError(log);
-        log->Fatal("Failed to register the window class");
+        if (attempt == WindowAttempts)
+            log->Fatal("Failed to register the window class");
+        std::this_thread::sleep_for(std::chrono::milliseconds(WindowRetryMilliseconds));
     }
 
     Platform::WindowPlacement placement;
