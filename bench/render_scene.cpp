@@ -6,7 +6,8 @@
 // comes from the light manager, and the particles are one particle system
 // read from a particle file (box emitter, long-lived, motionless, additive)
 // whose sprite group is depth-sorted every frame as in the game. A frame is
-// the game's frame: BeginFrame, EndFrame(0) (render and present), glFinish.
+// the game's frame: BeginFrame, EndFrame(0) (render and present), then waiting
+// for GL to finish drawing.
 
 #include "bench/scene/SceneGenerator.h"
 
@@ -30,9 +31,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShaderDescriptor.h"
 #include "engine/render/VertexBuffer.h"
+#include "platform/D3D7_GL.h"
 #include "platform/Window.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -283,7 +283,7 @@ int Run(const SceneBench::RunOptions& options)
     auto frame = [&engine] {
         engine->BeginFrame();
         engine->EndFrame(0);
-        glFinish();
+        Platform::D3D7::FinishDrawing();
     };
     for (int i = 0; i < options.warmupFrames; ++i) {
         PumpMessages();

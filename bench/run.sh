@@ -27,11 +27,7 @@ done
 
 # Build once, then run the sweep itself inside one virtual X server.
 if [ -z "${MOSSGARDEN_BENCH_IN_XVFB:-}" ]; then
-  "$root/scripts/deps.sh"
-  if ! dpkg-query -W -f='${Status}' libirrlicht-dev 2>/dev/null | grep -q 'install ok installed'; then
-    sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends libirrlicht-dev >/dev/null
-  fi
+  "$root/scripts/deps.sh" bench
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMOSSGARDEN_TESTS=OFF \
         -DMOSSGARDEN_BENCHMARKS=ON >/dev/null
   cmake --build "$build" -j "${BUILD_JOBS:-3}" --target render_scene render_scene_irrlicht >/dev/null

@@ -1,18 +1,13 @@
-# One static library per layer, made of every source file in its folder and in
-# the SUBDIRS it names (other subfolders are layers of their own). A layer with
-# no sources yet is an interface library, so the layers above can already link it.
+# One static library per layer, made of the sources it names (paths from its
+# folder; a subfolder that is no layer of its own is named in the paths, as
+# screens/X.cpp). scripts/check-layers.sh fails when a source file is left
+# out. A layer with no sources yet is an interface library, so the layers
+# above can already link it.
 function(mossgarden_layer name)
-  cmake_parse_arguments(L "" "" "DEPENDS;PRIVATE_DEPENDS;SUBDIRS;EXCLUDE" ${ARGN})
-  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  foreach(dir ${L_SUBDIRS})
-    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-  endforeach()
-  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
-  foreach(excluded ${L_EXCLUDE})
-    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
-  endforeach()
-  if(sources)
-    add_library(${name} STATIC ${sources})
+  cmake_parse_arguments(L "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  if(L_SOURCES)
+    list(TRANSFORM L_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    add_library(${name} STATIC ${L_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${L_DEPENDS} PRIVATE ${L_PRIVATE_DEPENDS})
   else()
@@ -22,15 +17,15 @@ function(mossgarden_layer name)
   endif()
 endfunction()
 
-# One test program per source folder under tests/, linked with the layers it
-# names; every TEST in it becomes a CTest test.
+# One test program per source folder under tests/, made of the sources it
+# names and linked with the layers it names; every TEST in it becomes a CTest
+# test.
 function(mossgarden_tests name)
-  cmake_parse_arguments(T "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT T_SOURCES)
     return()
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} test_support GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -7,12 +7,17 @@
 #include "platform/Keys.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace Brassmoth {
 
 const char* const Window::ClassName = "Brassmoth window class";
 
 namespace {
+
+constexpr int WindowAttempts = 5;
+constexpr int WindowRetryMilliseconds = 200;
 
 // The single window, for the class's procedure.
 Window* mainWindow = nullptr;
@@ -22,6 +27,14 @@ std::intptr_t ForwardToWindow(Platform::WindowHandle window, Platform::Message m
     if (!mainWindow)
         return Platform::DefaultWindowProcedure(window, message, wParam, lParam);
     return mainWindow->WindowProc(window, message, wParam, lParam);
+}
+
+// The window system's own reason for a refusal goes to the log before the
+// fatal error, so that a window that could not be made says why.
+void LogWindowSystemError(MessageManager* log) {
+    const std::string reason = Platform::GetWindowSystemError();
+    if (!reason.empty())
+        log->Error("The window system refused: " + reason);
 }
 
 bool KeyHeld(int virtualKey) { return (Platform::GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
@@ -51,8 +64,15 @@ Window::Window(MessageManager* log, Config* config, const std::string& title, Pl
     windowClass.icon = iconId != 0 ? Platform::LoadIconResource(iconId) : Platform::NoIcon;
     windowClass.cursor = cursor;
     log->Message("...Registering the window class...");
-    if (!Platform::RegisterWindowClass(windowClass))
-        log->Fatal("Failed to register the window class");
+    // The class's first registration connects to the display, which a loaded
+    // display now and then refuses ("x11 not available!"): asked again as a
+    // refused window is.
+    for (int attempt = 1; !Platform::RegisterWindowClass(windowClass); ++attempt) {
+        LogWindowSystemError(log);
+        if (attempt == WindowAttempts)
+            log->Fatal("Failed to register the window class");
+        std::this_thread::sleep_for(std::chrono::milliseconds(WindowRetryMilliseconds));
+    }
 
     Platform::WindowPlacement placement;
     if (IsTopLevel()) {
@@ -72,10 +92,19 @@ Window::Window(MessageManager* log, Config* config, const std::string& title, Pl
         placement.height = this->height;
     }
     placement.topmost = fullscreen;
-    handle = Platform::CreateWindow(ClassName, title, placement, parentWindow);
-    if (handle == Platform::NoWindow) {
-        Platform::UnregisterWindowClass(ClassName);
-        log->Fatal("Failed to create window");
+    // A loaded display now and then refuses a window for a moment: each
+    // refusal is logged with the window system's reason, and the window is
+    // asked for again a few times before the creation fails.
+    for (int attempt = 1; handle == Platform::NoWindow; ++attempt) {
+        handle = Platform::CreateWindow(ClassName, title, placement, parentWindow);
+        if (handle != Platform::NoWindow)
+            break;
+        LogWindowSystemError(log);
+        if (attempt == WindowAttempts) {
+            Platform::UnregisterWindowClass(ClassName);
+            log->Fatal("Failed to create window");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(WindowRetryMilliseconds));
     }
 
     // The window's drawable is the render system's to take (no separate

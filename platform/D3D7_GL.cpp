@@ -745,5 +745,11 @@ Result GLDirect3D::CreateDevice(const Guid& guid, Surface* target, Device** out)
     return *out ? Ok : ErrorGeneric;
 }
 
+void FinishDrawing() {
+    if (SDL_GL_GetCurrentContext() != nullptr) {
+        glFinish();
+    }
+}
+
 }  // namespace D3D7
 }  // namespace Platform

@@ -76,6 +76,11 @@ private:
 
 GLDriver& GetGLDriver();
 
+// For benchmarks: waits until GL has carried out every command given so far
+// on the calling thread's current context, so that a timed frame includes
+// its drawing. Does nothing on a thread without a current context.
+void FinishDrawing();
+
 // For tests: the texels of one mip level of a texture surface as GL holds
 // them (uploaded first when needed), each packed ARGB, the first row the one
 // at v = 0. The active unit's binding is left as it was. False when the

@@ -152,6 +152,7 @@ bool StartVideo() {
 void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 bool RegisterWindowClass(const WindowClass& windowClass) {
+    SDL_ClearError();  // so that GetWindowSystemError speaks of this call only
     WindowLayer& layer = Layer();
     if (windowClass.name.empty() || !windowClass.procedure || layer.classes.count(windowClass.name))
         return false;
@@ -185,6 +186,7 @@ bool UnregisterWindowClass(const std::string& name) {
 
 WindowHandle CreateWindow(const std::string& className, const std::string& title, const WindowPlacement& placement,
                           WindowHandle parent) {
+    SDL_ClearError();  // so that GetWindowSystemError speaks of this call only
     WindowLayer& layer = Layer();
     auto windowClass = layer.classes.find(className);
     if (windowClass == layer.classes.end() || !VideoRunning())

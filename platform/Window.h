@@ -137,7 +137,9 @@ bool GetPictureRect(WindowHandle window, Rect& rect);
 // the GL visual loads the whole GL driver, which costs seconds per process.
 void SetWindowsOpenGLCapable(bool capable);
 
-// The window system's text for the last failure (for diagnostics).
+// The window system's text for the last failure (for diagnostics); empty
+// when RegisterWindowClass or CreateWindow refused for a reason of this
+// layer's own (an unknown class, a missing parent).
 std::string GetWindowSystemError();
 
 // Messages.

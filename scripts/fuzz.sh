@@ -36,7 +36,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" test
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMOSSGARDEN_FUZZ=ON -DMOSSGARDEN_TESTS=OFF -DMOSSGARDEN_SANITIZE=OFF >/dev/null
 cmake --build "$build" --target fuzz_targets -j "$(nproc)"

@@ -2,18 +2,32 @@
 # Builds the project with the sanitizers and runs every test under a virtual
 # X server (Mesa's software renderer), then, on a full run (no arguments), the
 # bounded fuzzing run of scripts/fuzz.sh --ci and the loading tests under
-# ThreadSanitizer (scripts/tsan.sh). A test that fails is run again,
-# up to three times in all, so that a window that could not be made on a loaded
-# virtual display does not fail the run. Usage: scripts/test.sh [ctest args...]
+# ThreadSanitizer (scripts/tsan.sh). A test that fails fails the run:
+# nothing is run again. Each stage prints its wall time.
+# Usage: scripts/test.sh [ctest args...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MOSSGARDEN_TEST_BUILD:-$root/build-test}"
 
-"$root/scripts/deps.sh"
+# Runs one stage and prints how long it took, also when it fails.
+stage() {
+  local name="$1" start status=0
+  shift
+  start=$(date +%s)
+  "$@" || status=$?
+  echo "== $name: $(( $(date +%s) - start )) s$([ "$status" -ne 0 ] && echo " (failed)")" >&2
+  return "$status"
+}
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DMOSSGARDEN_TESTS=ON -DMOSSGARDEN_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
+stage "dependencies" "$root/scripts/deps.sh" test
+stage "layer check" "$root/scripts/check-layers.sh"
+
+configure_and_build() {
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DMOSSGARDEN_TESTS=ON -DMOSSGARDEN_SANITIZE=ON >/dev/null
+  cmake --build "$build" -j "$(nproc)"
+}
+stage "build" configure_and_build
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
@@ -25,13 +39,15 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export LP_NUM_THREADS=0
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure -j "$(nproc)" --repeat until-pass:3 "$@"
+run_tests() {
+  cd "$build"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"
+}
+stage "tests" run_tests "$@"
 
 # The fuzz targets are built with clang in a folder of their own (build-fuzz),
 # the ThreadSanitizer build in another (build-tsan).
 if [ $# -eq 0 ]; then
-  "$root/scripts/fuzz.sh" --ci
-  "$root/scripts/tsan.sh"
+  stage "fuzzing" "$root/scripts/fuzz.sh" --ci
+  stage "thread sanitizer" "$root/scripts/tsan.sh"
 fi

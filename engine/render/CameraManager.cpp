@@ -33,7 +33,7 @@ CameraManager::~CameraManager() {
 Camera* CameraManager::CreateCamera(std::uint32_t orthographic) {
     Camera* camera = renderSystem->CreateCamera(orthographic);
     if (camera != nullptr) {
-        cameras.Add(camera);
+        cameras.Add(std::unique_ptr<Camera>(camera));
     }
     return camera;
 }

@@ -8,10 +8,10 @@
 // Screen points are in pixels of the viewport (the window's client area),
 // x to the right and y up from the bottom.
 
+#include "engine/SlotRegistry.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 #include "engine/render/Camera.h"
-#include "engine/render/CameraLightRegistry.h"
 
 #include <cstdint>
 
@@ -63,7 +63,7 @@ private:
     std::uint32_t viewportY = 0;
     std::uint32_t viewportWidth = 0;
     std::uint32_t viewportHeight = 0;
-    CameraLightRegistry<Camera> cameras;
+    SlotRegistry<Camera> cameras;
     Camera* defaultCamera = nullptr;
     Camera* currentCamera = nullptr;
     std::uint8_t currentZBiased = 0;

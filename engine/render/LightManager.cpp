@@ -24,7 +24,7 @@ Light* LightManager::CreateLight() {
         static_cast<std::uint32_t>(std::find(taken.begin(), taken.end(), false) - taken.begin());
     Light* light = renderSystem->CreateLight(index);
     if (light != nullptr) {
-        lights.Add(light);
+        lights.Add(std::unique_ptr<Light>(light));
     }
     return light;
 }

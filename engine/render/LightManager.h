@@ -6,8 +6,8 @@
 // model. Owned by the Engine, made after the camera manager and deleted
 // before the render system. Main thread only.
 
+#include "engine/SlotRegistry.h"
 #include "engine/Vector4.h"
-#include "engine/render/CameraLightRegistry.h"
 #include "engine/render/Light.h"
 
 #include <cstdint>
@@ -46,7 +46,7 @@ public:
 private:
     MessageManager* log;
     RenderSystem* renderSystem;
-    CameraLightRegistry<Light> lights;
+    SlotRegistry<Light> lights;
     Vector4 ambientColor{0.0f, 0.0f, 0.0f, 1.0f};
 };
 

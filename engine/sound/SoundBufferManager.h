@@ -5,17 +5,16 @@
 // streams once per frame. Slots of deleted buffers are reused, the first
 // freed first. Owned by the SoundManager; main thread only.
 
+#include "engine/SlotRegistry.h"
+#include "engine/sound/SoundBuffer.h"
+
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace Brassmoth {
 
 class FileManager;
 class MessageManager;
-class SoundBuffer;
 class SoundSystem;
 
 class SoundBufferManager {
@@ -34,17 +33,15 @@ public:
     // SoundBuffer::Update of every live buffer, oldest first.
     void Update();
 
-    std::uint32_t GetBufferCount() const { return static_cast<std::uint32_t>(live.size()); }
+    std::uint32_t GetBufferCount() const { return static_cast<std::uint32_t>(buffers.GetCount()); }
     // The slot a buffer occupies, or -1 when it is not held.
-    int GetSlot(const SoundBuffer* buffer) const;
+    int GetSlot(const SoundBuffer* buffer) const { return buffers.FindSlot(buffer); }
 
 private:
     MessageManager* log;
     FileManager* files;
     SoundSystem* system;
-    std::deque<std::uint32_t> freeSlots;
-    std::vector<std::uint32_t> live;
-    std::vector<std::unique_ptr<SoundBuffer>> slots;
+    SlotRegistry<SoundBuffer> buffers;
 };
 
 }  // namespace Brassmoth

@@ -18,11 +18,7 @@ SoundManager::SoundManager(MessageManager* log, FileManager* files, SoundSystem*
 SoundManager::~SoundManager()
 {
     requests.clear();
-    freeSlots.clear();
-    for (std::uint32_t slot : live)
-        slots[slot].reset();
-    live.clear();
-    slots.clear();
+    sounds.DeleteAll();
     bufferManager.reset();
     system->SetBufferManager(nullptr);
 }
@@ -30,45 +26,23 @@ SoundManager::~SoundManager()
 Sound* SoundManager::AddSound(const std::string& fileName)
 {
     // The slot is taken only once the sound exists: a file that fails takes none.
-    std::unique_ptr<Sound> sound = system->CreateSound(fileName);
-    std::uint32_t slot;
-    if (freeSlots.empty()) {
-        slot = nextSlot++;
-    } else {
-        slot = freeSlots.front();
-        freeSlots.pop_front();
-    }
-    live.push_back(slot);
-    if (slot == slots.size())
-        slots.push_back(std::move(sound));
-    else
-        slots[slot] = std::move(sound);
-    return slots[slot].get();
+    return sounds.Add(system->CreateSound(fileName));
 }
 
 void SoundManager::DeleteSound(Sound* sound)
 {
-    if (!sound)
-        return;
-    const auto entry = std::find_if(live.begin(), live.end(),
-                                    [&](std::uint32_t slot) { return slots[slot].get() == sound; });
-    if (entry == live.end())
+    if (sounds.FindSlot(sound) < 0)
         return;
     // A queued request must never reach a deleted sound.
     requests.erase(std::remove_if(requests.begin(), requests.end(),
                                   [&](const SoundRequest& request) { return request.sound == sound; }),
                    requests.end());
-    const std::uint32_t slot = *entry;
-    slots[slot].reset();
-    freeSlots.push_back(slot);
-    live.erase(entry);
+    sounds.Destroy(sound);
 }
 
 Sound* SoundManager::GetSound(std::uint32_t index) const
 {
-    if (index >= live.size())
-        return nullptr;
-    return slots[live[index]].get();
+    return sounds.Get(index);
 }
 
 void SoundManager::Play(Sound* sound, bool immediate)
@@ -105,8 +79,8 @@ void SoundManager::PlayWithRetry(Sound* sound)
 {
     if (sound->Play())
         return;
-    for (std::uint32_t slot : live) {
-        Sound* other = slots[slot].get();
+    for (std::size_t index = 0; index < sounds.GetCount(); ++index) {
+        Sound* other = sounds.Get(index);
         if (other != sound && other->GetState() != SoundStopped && !other->GetLoop()) {
             other->Stop();
             sound->Play();
@@ -135,8 +109,7 @@ void SoundManager::Update(bool flush)
             }
         }
     }
-    for (std::uint32_t slot : live)
-        slots[slot]->Update();
+    sounds.ForEach([](Sound* sound) { sound->Update(); });
     bufferManager->Update();
 }
 

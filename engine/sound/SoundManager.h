@@ -11,8 +11,10 @@
 // Main thread only. AddSound passes on the FileError of a missing or
 // malformed file; nothing else reports errors.
 
+#include "engine/SlotRegistry.h"
+#include "engine/sound/Sound.h"
+
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +23,6 @@ namespace Brassmoth {
 
 class FileManager;
 class MessageManager;
-class Sound;
 class SoundBufferManager;
 class SoundSystem;
 
@@ -50,7 +51,7 @@ public:
     // Deletes a registered sound and drops its queued requests; null or a
     // sound not held is left alone.
     void DeleteSound(Sound* sound);
-    std::uint32_t GetSoundCount() const { return static_cast<std::uint32_t>(live.size()); }
+    std::uint32_t GetSoundCount() const { return static_cast<std::uint32_t>(sounds.GetCount()); }
     // Sounds in order of registration; none for an index at or past the count.
     Sound* GetSound(std::uint32_t index) const;
 
@@ -75,10 +76,7 @@ private:
     FileManager* files;
     SoundSystem* system;
     std::unique_ptr<SoundBufferManager> bufferManager;
-    std::uint32_t nextSlot = 0;
-    std::deque<std::uint32_t> freeSlots;
-    std::vector<std::uint32_t> live;
-    std::vector<std::unique_ptr<Sound>> slots;
+    SlotRegistry<Sound> sounds;
     std::vector<SoundRequest> requests;
 };
 

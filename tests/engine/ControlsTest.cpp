@@ -21,7 +21,7 @@ protected:
         // A clock finer than a millisecond, so frame steps add up exactly.
         clock->SetTimerPeriodsAvailable(false);
         timers = std::make_unique<TimerManager>();
-        Open();
+        OpenOrReport(Options{});
     }
     void TearDown() override {
         controls.reset();

@@ -11,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/WindowTestHooks.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,10 @@ protected:
         Pump();
     }
     void Open() { Open(Options{}); }
+    // Open for a SetUp: a refused window fails the test with the reason.
+    void OpenOrReport(const Options& options) {
+        MakeOrReport(log, [&] { Open(options); });
+    }
 
     // Dispatches every waiting message, as the main loop does.
     static void Pump() {

@@ -25,6 +25,7 @@
 #include "platform/D3D7_GL.h"
 #include "platform/D3D7_Recording.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowFailure.h"
 
 namespace RenderTest {
 
@@ -72,8 +73,10 @@ protected:
         config.videoMode = "640x480x32";
         config.fullscreen = 0;
         config.vsync = 0;
-        window = std::make_unique<Window>(&log, &config, "Render test", Platform::NoWindow, 0, false, Width, Height,
-                                          false, true, WindowPosition{});
+        TestSupport::MakeOrReport(log, [&] {
+            window = std::make_unique<Window>(&log, &config, "Render test", Platform::NoWindow, 0, false, Width,
+                                              Height, false, true, WindowPosition{});
+        });
     }
 
     void TearDown() override {

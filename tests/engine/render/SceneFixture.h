@@ -29,14 +29,13 @@
 #include "platform/Window.h"
 #include "platform/WindowTestHooks.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowFailure.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace SceneTest {
@@ -61,17 +60,10 @@ public:
         config.videoMode = std::to_string(width) + "x" + std::to_string(height) + "x32";
         config.fullscreen = 0;
         config.vsync = 0;
-        // A loaded virtual display now and then refuses a window: try again.
-        for (int attempt = 0; window == nullptr; ++attempt) {
-            try {
-                window = std::make_unique<Window>(&log, &config, "Scene test", Platform::NoWindow, 0, false, width,
-                                                  height, false, true, WindowPosition{});
-            } catch (const FatalError&) {
-                if (attempt == 4)
-                    throw;
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-        }
+        TestSupport::MakeOrReport(log, [&] {
+            window = std::make_unique<Window>(&log, &config, "Scene test", Platform::NoWindow, 0, false, width,
+                                              height, false, true, WindowPosition{});
+        });
         renderSystem = std::make_unique<RenderSystem_D3D7>(&log, &config, window.get(), stencil, false);
         cameras = std::make_unique<CameraManager>(&log, window.get(), renderSystem.get());
         lights = std::make_unique<LightManager>(&log, renderSystem.get());

@@ -42,7 +42,7 @@ protected:
         Options options;
         options.width = Width;
         options.height = Height;
-        Open(options);
+        OpenOrReport(options);
         GetGLDriver().ClearHooks();
         ASSERT_EQ(GetGLDriver().CreateDirectDraw(nullptr, &directDraw), Ok);
         ASSERT_EQ(directDraw->SetCooperativeLevel(window->GetHandle(), CooperativeNormal), Ok);

@@ -58,7 +58,7 @@ protected:
         Options options;
         options.width = Width;
         options.height = Height;
-        Open(options);
+        OpenOrReport(options);
         ASSERT_TRUE(window);
         ScriptPicture(Width, Height);
         capture = std::make_unique<ScreenCapture>(&log, &files, &config, window.get());
