@@ -172,6 +172,11 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
 
 std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& mask) {
     std::vector<FoundFile> found;
+    // A name holding a NUL byte names no folder: the system would read it only
+    // up to the NUL, and a caller that descends into what it lists would then
+    // list the same folder again without end.
+    if (folder.find('\0') != std::string::npos)
+        return found;
     std::string native = ResolvePath(folder);
     DIR* directory = opendir(native.empty() ? "." : native.c_str());
     if (!directory)

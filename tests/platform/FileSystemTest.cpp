@@ -118,6 +118,8 @@ TEST(FileSystem, SearchSortsWithoutCaseAndNeverListsLinkedFolders) {
     EXPECT_EQ(Names(Platform::FindFiles(dir.Path(), "*.pak")), "A.PAK b.pak file-link.pak sub.pak/ ");
     EXPECT_EQ(Names(Platform::FindFiles(dir.Path() + "\\SUB.PAK", "*")), "inner.pak ");
     EXPECT_TRUE(Platform::FindFiles(dir.File("missing"), "*").empty());
+    // The part before a NUL byte is a real folder, yet the name is not.
+    EXPECT_TRUE(Platform::FindFiles(dir.Path() + std::string("\\sub.pak\0x", 10), "*").empty());
 }
 
 TEST(FileSystem, AppDataFolderComesFromAbsoluteXdgDataHomeElseHome) {
