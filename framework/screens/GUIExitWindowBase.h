@@ -10,31 +10,23 @@
 
 #include "engine/Engine.h"
 #include "framework/ScreenResult.h"
+#include "framework/screens/ScreenBaseShape.h"
 
 #include <cstdint>
 
 namespace GameFramework {
 
-class GUIExitWindowBase {
+class GUIExitWindowBase : public ResultKeeper<GUIExitWindowBase> {
 public:
     explicit GUIExitWindowBase(Brassmoth::Engine* engine) : engine(engine) {}
-    virtual ~GUIExitWindowBase() = default;
-    GUIExitWindowBase(const GUIExitWindowBase&) = delete;
-    GUIExitWindowBase& operator=(const GUIExitWindowBase&) = delete;
 
-    // Each frame, shown or not: no result yet.
-    virtual void Update() { result = ScreenResultNone; }
     virtual void Show(std::uint32_t from) { origin = from; }
-    virtual void Hide() {}
 
-    ScreenResult GetResult() const { return result; }
-    void SetResult(ScreenResult code) { result = code; }
     std::uint32_t GetOrigin() const { return origin; }
 
 protected:
     Brassmoth::Engine* engine;
     std::uint32_t origin = 0;
-    ScreenResult result = ScreenResultNone;
 };
 
 }  // namespace GameFramework

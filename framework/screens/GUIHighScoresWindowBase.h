@@ -11,25 +11,18 @@
 
 #include "framework/HighScoresTable.h"
 #include "framework/ScreenResult.h"
+#include "framework/screens/ScreenBaseShape.h"
 
 #include <cstdint>
 
 namespace GameFramework {
 
-class GUIHighScoresWindowBase {
+class GUIHighScoresWindowBase : public ResultKeeper<GUIHighScoresWindowBase> {
 public:
     explicit GUIHighScoresWindowBase(HighScoresTable* table) : table(table) {}
-    virtual ~GUIHighScoresWindowBase() = default;
-    GUIHighScoresWindowBase(const GUIHighScoresWindowBase&) = delete;
-    GUIHighScoresWindowBase& operator=(const GUIHighScoresWindowBase&) = delete;
 
-    // Each frame, shown or not: no result yet.
-    virtual void Update() { result = ScreenResultNone; }
     virtual void Show(std::uint32_t from, const HighScoreEntry* entry) { origin = from; highlighted = entry; }
-    virtual void Hide() {}
 
-    ScreenResult GetResult() const { return result; }
-    void SetResult(ScreenResult code) { result = code; }
     std::uint32_t GetOrigin() const { return origin; }
     const HighScoreEntry* GetHighlightedEntry() const { return highlighted; }
 
@@ -37,7 +30,6 @@ protected:
     HighScoresTable* table;
     std::uint32_t origin = 0;
     const HighScoreEntry* highlighted = nullptr;
-    ScreenResult result = ScreenResultNone;
 };
 
 }  // namespace GameFramework

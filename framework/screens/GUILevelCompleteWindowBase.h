@@ -10,25 +10,18 @@
 #include "engine/Engine.h"
 #include "framework/LevelManagerBase.h"
 #include "framework/ScreenResult.h"
+#include "framework/screens/ScreenBaseShape.h"
 
 #include <cstdint>
 
 namespace GameFramework {
 
-class GUILevelCompleteWindowBase {
+class GUILevelCompleteWindowBase : public ResultKeeper<GUILevelCompleteWindowBase> {
 public:
     GUILevelCompleteWindowBase(Brassmoth::Engine* engine, LevelManagerBase* levels) : engine(engine), levels(levels) {}
-    virtual ~GUILevelCompleteWindowBase() = default;
-    GUILevelCompleteWindowBase(const GUILevelCompleteWindowBase&) = delete;
-    GUILevelCompleteWindowBase& operator=(const GUILevelCompleteWindowBase&) = delete;
 
-    // Each frame, shown or not: no result yet.
-    virtual void Update() { result = ScreenResultNone; }
     virtual void Show(std::uint32_t finishedStage, std::uint32_t finishedLevel, float seconds) { stage = finishedStage; level = finishedLevel; levelTime = seconds; }
-    virtual void Hide() {}
 
-    ScreenResult GetResult() const { return result; }
-    void SetResult(ScreenResult code) { result = code; }
     std::uint32_t GetStage() const { return stage; }
     std::uint32_t GetLevel() const { return level; }
     float GetLevelTime() const { return levelTime; }
@@ -39,7 +32,6 @@ protected:
     std::uint32_t stage = 0;
     std::uint32_t level = 0;
     float levelTime = 0.0f;
-    ScreenResult result = ScreenResultNone;
 };
 
 }  // namespace GameFramework

@@ -9,32 +9,20 @@
 
 #include "engine/Engine.h"
 #include "framework/ScreenResult.h"
+#include "framework/screens/ScreenBaseShape.h"
 
 namespace GameFramework {
 
-class GUILogosWindowBase {
+class GUILogosWindowBase : public EngineResultScreen<GUILogosWindowBase> {
 public:
     explicit GUILogosWindowBase(Brassmoth::Engine* engine)
-        : engine(engine),
+        : EngineResultScreen(engine),
           log(engine ? engine->GetMessageManager() : nullptr),
           timers(engine ? engine->GetTimerManager() : nullptr) {}
-    virtual ~GUILogosWindowBase() = default;
-    GUILogosWindowBase(const GUILogosWindowBase&) = delete;
-    GUILogosWindowBase& operator=(const GUILogosWindowBase&) = delete;
-
-    // Each frame, shown or not: no result yet.
-    virtual void Update() { result = ScreenResultNone; }
-    virtual void Show() {}
-    virtual void Hide() {}
-
-    ScreenResult GetResult() const { return result; }
-    void SetResult(ScreenResult code) { result = code; }
 
 protected:
-    Brassmoth::Engine* engine;
     Brassmoth::MessageManager* log;
     Brassmoth::TimerManager* timers;
-    ScreenResult result = ScreenResultNone;
 };
 
 }  // namespace GameFramework

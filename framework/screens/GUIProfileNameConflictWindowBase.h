@@ -9,30 +9,22 @@
 // Main thread only.
 
 #include "framework/ScreenResult.h"
+#include "framework/screens/ScreenBaseShape.h"
 
 #include <cstdint>
 
 namespace GameFramework {
 
-class GUIProfileNameConflictWindowBase {
+class GUIProfileNameConflictWindowBase : public ResultKeeper<GUIProfileNameConflictWindowBase> {
 public:
     GUIProfileNameConflictWindowBase() {}
-    virtual ~GUIProfileNameConflictWindowBase() = default;
-    GUIProfileNameConflictWindowBase(const GUIProfileNameConflictWindowBase&) = delete;
-    GUIProfileNameConflictWindowBase& operator=(const GUIProfileNameConflictWindowBase&) = delete;
 
-    // Each frame, shown or not: no result yet.
-    virtual void Update() { result = ScreenResultNone; }
     virtual void Show(std::uint32_t from) { origin = from; }
-    virtual void Hide() {}
 
-    ScreenResult GetResult() const { return result; }
-    void SetResult(ScreenResult code) { result = code; }
     std::uint32_t GetOrigin() const { return origin; }
 
 protected:
     std::uint32_t origin = 0;
-    ScreenResult result = ScreenResultNone;
 };
 
 }  // namespace GameFramework

@@ -10,25 +10,18 @@
 #include "engine/Engine.h"
 #include "framework/LevelManagerBase.h"
 #include "framework/ScreenResult.h"
+#include "framework/screens/ScreenBaseShape.h"
 
 #include <cstdint>
 
 namespace GameFramework {
 
-class GUIStageCompleteWindowBase {
+class GUIStageCompleteWindowBase : public ResultKeeper<GUIStageCompleteWindowBase> {
 public:
     GUIStageCompleteWindowBase(Brassmoth::Engine* engine, LevelManagerBase* levels) : engine(engine), levels(levels) {}
-    virtual ~GUIStageCompleteWindowBase() = default;
-    GUIStageCompleteWindowBase(const GUIStageCompleteWindowBase&) = delete;
-    GUIStageCompleteWindowBase& operator=(const GUIStageCompleteWindowBase&) = delete;
 
-    // Each frame, shown or not: no result yet.
-    virtual void Update() { result = ScreenResultNone; }
     virtual void Show(std::uint32_t finishedStage, std::uint32_t finishedLevel) { stage = finishedStage; level = finishedLevel; }
-    virtual void Hide() {}
 
-    ScreenResult GetResult() const { return result; }
-    void SetResult(ScreenResult code) { result = code; }
     std::uint32_t GetStage() const { return stage; }
     std::uint32_t GetLevel() const { return level; }
 
@@ -37,7 +30,6 @@ protected:
     LevelManagerBase* levels;
     std::uint32_t stage = 0;
     std::uint32_t level = 0;
-    ScreenResult result = ScreenResultNone;
 };
 
 }  // namespace GameFramework

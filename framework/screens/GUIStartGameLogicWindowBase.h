@@ -10,30 +10,22 @@
 // Main thread only.
 
 #include "framework/ScreenResult.h"
+#include "framework/screens/ScreenBaseShape.h"
 
 #include <cstdint>
 
 namespace GameFramework {
 
-class GUIStartGameLogicWindowBase {
+class GUIStartGameLogicWindowBase : public ResultKeeper<GUIStartGameLogicWindowBase> {
 public:
     GUIStartGameLogicWindowBase() {}
-    virtual ~GUIStartGameLogicWindowBase() = default;
-    GUIStartGameLogicWindowBase(const GUIStartGameLogicWindowBase&) = delete;
-    GUIStartGameLogicWindowBase& operator=(const GUIStartGameLogicWindowBase&) = delete;
 
-    // Each frame, shown or not: no result yet.
-    virtual void Update() { result = ScreenResultNone; }
     virtual void Show(std::uint32_t mode) { entryMode = mode; }
-    virtual void Hide() {}
 
-    ScreenResult GetResult() const { return result; }
-    void SetResult(ScreenResult code) { result = code; }
     std::uint32_t GetEntryMode() const { return entryMode; }
 
 protected:
     std::uint32_t entryMode = 0;
-    ScreenResult result = ScreenResultNone;
 };
 
 }  // namespace GameFramework

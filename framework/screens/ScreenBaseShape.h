@@ -16,17 +16,20 @@ class Engine;
 
 namespace GameFramework {
 
+// What every screen base keeps: the result the screen reports this frame.
+// Update clears it (the game's screen calls it first each frame and then
+// reports what the player decided); Hide does nothing of its own. A base
+// whose Show takes arguments adds its own Show and keeps what it was given.
 template <typename Screen>
-class ResultOnlyScreen {
+class ResultKeeper {
 public:
-    ResultOnlyScreen() = default;
-    virtual ~ResultOnlyScreen() = default;
-    ResultOnlyScreen(const ResultOnlyScreen&) = delete;
-    ResultOnlyScreen& operator=(const ResultOnlyScreen&) = delete;
+    ResultKeeper() = default;
+    virtual ~ResultKeeper() = default;
+    ResultKeeper(const ResultKeeper&) = delete;
+    ResultKeeper& operator=(const ResultKeeper&) = delete;
 
     // Each frame, shown or not: no result yet.
     virtual void Update() { result = ScreenResultNone; }
-    virtual void Show() {}
     virtual void Hide() {}
 
     ScreenResult GetResult() const { return result; }
@@ -34,6 +37,13 @@ public:
 
 protected:
     ScreenResult result = ScreenResultNone;
+};
+
+// A screen base shown without arguments.
+template <typename Screen>
+class ResultOnlyScreen : public ResultKeeper<Screen> {
+public:
+    virtual void Show() {}
 };
 
 template <typename Screen>
