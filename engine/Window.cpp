@@ -64,14 +64,11 @@ Window::Window(MessageManager* log, Config* config, const std::string& title, Pl
     windowClass.icon = iconId != 0 ? Platform::LoadIconResource(iconId) : Platform::NoIcon;
     windowClass.cursor = cursor;
     log->Message("...Registering the window class...");
-    // The class's first registration connects to the display, which a loaded
-    // display now and then refuses ("x11 not available!"): asked again as a
-    // refused window is.
-    for (int attempt = 1; !Platform::RegisterWindowClass(windowClass); ++attempt) {
+    // The class's first registration connects to the display; the window
+    // layer asks a refusing display again before it gives up.
+    if (!Platform::RegisterWindowClass(windowClass)) {
         LogWindowSystemError(log);
-        if (attempt == WindowAttempts)
-            log->Fatal("Failed to register the window class");
-        std::this_thread::sleep_for(std::chrono::milliseconds(WindowRetryMilliseconds));
+        log->Fatal("Failed to register the window class");
     }
 
     Platform::WindowPlacement placement;

@@ -4,6 +4,9 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include <cmath>
 #include <vector>
 
@@ -146,7 +149,20 @@ bool StartVideo() {
     // Without a Wayland display there is nothing to probe before X11.
     if (!SDL_getenv("WAYLAND_DISPLAY"))
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // The first connection to the display is now and then refused by a loaded
+    // X server ("x11 not available"): it is asked again a few times, each
+    // refusal written to standard error, before the refusal stands.
+    constexpr int attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        SDL_ClearError();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        std::fprintf(stderr, "Window layer: the display refused a connection (%s), attempt %d of %d\n",
+                     SDL_GetError(), attempt, attempts);
+        if (attempt == attempts)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
 }
 
 void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
