@@ -15,14 +15,15 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShaderUser.h"
 #include "engine/render/SpriteGroup.h"
+#include "framework/screens/GUILoadingWindowBase.h"
 #include "game/LevelManager.h"
 #include "game/board/GameLogicData.h"
+#include "platform/Clock.h"
 #include "tests/framework/KeeperFixture.h"
 #include "tests/support/ErrorText.h"
 #include "tools/databuild/Background.h"
 #include "tools/databuild/Levels.h"
 #include "tools/databuild/Manifest.h"
-#include "tools/writers/ModelWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,24 @@ TEST_F(GameResourceSetTest, SceneryListCases) {
     std::unique_ptr<GameData> data;
     const std::string missing = Load(data);
     EXPECT_NE(missing.find("background.ini"), std::string::npos) << missing;
+}
+
+// The start-up loading screen's road: a scenery list that does not hold
+// together ends the program with its text, rethrown on the main thread.
+TEST_F(GameResourceSetTest, ABadSceneryListReachesTheLoadingScreensCaller) {
+    Platform::ScopedManualClock clock;
+    Build();
+    WriteData("ui/menus/background/background.ini", "2 mist 0 0");
+    GameData data(engine.get(), "en");
+    GameFramework::GUILoadingWindowBase screen(engine.get());
+    screen.Show(&data);
+    const std::string text = TestSupport::ErrorText<FatalError>([&] { screen.RunLoader(); });
+    const std::string expected = "Incorrect \"data\\ui\\menus\\background\\background.ini\" file format";
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(LinesHolding("PROGRAM ABORTING: " + expected), 1u);
+    EXPECT_FALSE(screen.IsDone());
+    EXPECT_TRUE(data.GetBackgroundModels().empty());
+    EXPECT_EQ(data.GetRootLayer(), nullptr) << "nothing is made after the list fails";
 }
 
 // A set loads behind the loading screen, which drew a GUI window in the last
