@@ -7,8 +7,8 @@
 //
 // Flight paths are straight lines. An item rests 1.1 x its model's height
 // above its home (the top centre of its cell, set by the board). Appearing,
-// it flies from 100 units away and above its heading to the resting point at
-// 105 units per second; flying away, it flies to its target at the same
+// it starts 100 units from home along its random heading and 100 units up,
+// and flies to the resting point at 105 units per second; flying away, it flies to its target at the same
 // speed; a wiggle and the take-off of a move rise toward 200 units above the
 // resting point at 65 units per second while animation range 4 plays (the
 // wiggle then sinks back at that speed while range 2 plays, and ends on the
