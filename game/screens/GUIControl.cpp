@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/render/AnimationControl.h"
+#include "engine/render/BoundingBox.h"
 #include "engine/render/Model.h"
 #include "game/GameData.h"
 
@@ -108,6 +109,15 @@ Vector2 GUIControl::GetModelCorner(const Brassmoth::Model* model) {
     return model->GetBox().GetScreenMin();
 }
 
+Vector2 GUIControl::GetModelPlace(const Brassmoth::Model* model) {
+    if (model == nullptr) return Vector2();
+    const std::vector<Brassmoth::BoundingBox>& frames = model->GetFrameBoxes();
+    if (frames.empty()) return GetModelCorner(model);
+    Brassmoth::BoundingBox last = frames.back();
+    last.SetMatrix(model->WorldMatrix());
+    return last.GetScreenMin();
+}
+
 Vector2 GUIControl::GetModelFarCorner(const Brassmoth::Model* model) {
     if (model == nullptr) return Vector2();
     return model->GetBox().GetScreenMax();
@@ -185,7 +195,7 @@ GUIControl::GUIControl(Brassmoth::Engine* engine, GameData* resources, std::uint
         animation->SetLoop(false);
         animation->SetSpeed(AnimationSpeed);
     } else if (contentWindow != nullptr && animated != nullptr && animated != content) {
-        const Vector2 offset = Minus(GetModelCorner(animated), GetModelCorner(content));
+        const Vector2 offset = Minus(GetModelPlace(animated), GetModelCorner(content));
         contentWindow->position = Plus(contentWindow->position, offset);
     }
 
@@ -239,7 +249,7 @@ bool GUIControl::IsBusy() const {
 }
 
 bool GUIControl::IsShown() const {
-    return animatedWindow != nullptr ? IsShownFlag(animatedWindow) : IsShownFlag(contentWindow);
+    return IsShownFlag(animatedWindow) || IsShownFlag(contentWindow);
 }
 
 void GUIControl::SetAnimationSpeed(float framesPerSecond) {
@@ -248,6 +258,14 @@ void GUIControl::SetAnimationSpeed(float framesPerSecond) {
 
 void GUIControl::Update() {
     if (contentWindow == nullptr) return;
+    if (scroll != nullptr && scroll->GetModel() != nullptr) {
+        // The track is not scaled to the bar's size, but it stands where the
+        // bar stands, as its thumb and arrows do.
+        Brassmoth::Model* track = scroll->GetModel();
+        track->SetWorldMatrix(Brassmoth::GUIPlacement(scroll->GetBaseTransform(), UnitSize,
+                                                      scroll->GetAbsolutePosition()));
+        track->GetBox().SetMatrix(track->WorldMatrix());
+    }
     if (animatedWindow == nullptr) {
         // 1. Shown and hidden with the menu window's fade only.
         if (color.w > 0.0001f) {

@@ -87,7 +87,7 @@ public:
     void Update();
     // There is an animated window and its animation is playing.
     bool IsBusy() const;
-    // The animated window is shown, or else the content window is.
+    // The animated window or the content window is shown.
     bool IsShown() const;
     void SetAnimationSpeed(float framesPerSecond);
     void SetColor(const Brassmoth::Vector4& newColor) { color = newColor; }
@@ -96,6 +96,9 @@ public:
     static Brassmoth::Vector2 GetModelCorner(const Brassmoth::Model* model);
     // Twice the model's half extent in x and y.
     static Brassmoth::Vector2 GetModelSize(const Brassmoth::Model* model);
+    // Where a model's animation ends: the lower-left corner of its last
+    // frame's bounds (of its bounds when it has no frames of its own).
+    static Brassmoth::Vector2 GetModelPlace(const Brassmoth::Model* model);
     // The upper-right corner of the model's transformed bounds.
     static Brassmoth::Vector2 GetModelFarCorner(const Brassmoth::Model* model);
     // The widest name the welcome line takes: the width of the resource
