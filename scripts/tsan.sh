@@ -15,7 +15,7 @@ jobs="${MOSSGARDEN_TSAN_JOBS:-$(nproc)}"
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMOSSGARDEN_TESTS=ON -DMOSSGARDEN_SANITIZE=OFF -DMOSSGARDEN_FUZZ=OFF -DMOSSGARDEN_TSAN=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target test_platform test_framework test_framework_screens test_game_board
+cmake --build "$build" -j "$jobs" --target test_platform test_framework test_framework_screens test_game test_game_board
 
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:abort_on_error=1:second_deadlock_stack=1"
 export LIBGL_ALWAYS_SOFTWARE=1
@@ -25,4 +25,4 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --output-on-failure -j "$jobs" \
-  -R '^(ThreadTest|DataKeeperTest|DataKeeperTextTest|GUILoadingWindowBaseTest|GameLogicDataTest)\.' "$@"
+  -R '^(ThreadTest|DataKeeperTest|DataKeeperTextTest|GUILoadingWindowBaseTest|GameLogicDataTest|GameResourceSetTest)\.' "$@"

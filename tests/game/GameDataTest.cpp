@@ -15,13 +15,15 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShaderUser.h"
 #include "engine/render/SpriteGroup.h"
+#include "framework/screens/GUILoadingWindowBase.h"
 #include "game/LevelManager.h"
 #include "game/board/GameLogicData.h"
+#include "platform/Clock.h"
 #include "tests/framework/KeeperFixture.h"
 #include "tests/support/ErrorText.h"
 #include "tools/databuild/Background.h"
 #include "tools/databuild/Levels.h"
-#include "tools/writers/ModelWriter.h"
+#include "tools/databuild/Manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -120,9 +122,9 @@ std::vector<std::pair<std::string, bool>> ExpectedModels() {
     return models;
 }
 
-class GameDataTest : public TestSupport::KeeperFixture {
+class GameResourceSetTest : public TestSupport::KeeperFixture {
 protected:
-    GameDataTest() { gui = nullptr; }
+    GameResourceSetTest() { gui = nullptr; }
 
     // An engine over the built game's folder.
     void BuildOverTheGame() {
@@ -163,7 +165,7 @@ protected:
     Brassmoth::GUIManager* gui;
 };
 
-TEST_F(GameDataTest, TheBuiltDataLoadsInFieldOrderWithoutALoadError) {
+TEST_F(GameResourceSetTest, TheBuiltDataLoadsInFieldOrderWithoutALoadError) {
     BuildOverTheGame();
     engine->GetMessageManager()->ClearMessages();
     std::unique_ptr<GameData> data;
@@ -214,7 +216,7 @@ TEST_F(GameDataTest, TheBuiltDataLoadsInFieldOrderWithoutALoadError) {
     EXPECT_EQ(data->GetGUIManager(), gui);
 }
 
-TEST_F(GameDataTest, MaterialsAreMadeFromTheirPictures) {
+TEST_F(GameResourceSetTest, MaterialsAreMadeFromTheirPictures) {
     BuildOverTheGame();
     std::unique_ptr<GameData> data;
     ASSERT_EQ(Load(data), "");
@@ -271,7 +273,7 @@ TEST_F(GameDataTest, MaterialsAreMadeFromTheirPictures) {
     }
 }
 
-TEST_F(GameDataTest, TheTwoGUILayersAreMadeOnTheWorkerAndDestroyedFirst) {
+TEST_F(GameResourceSetTest, TheTwoGUILayersAreMadeOnTheWorkerAndDestroyedFirst) {
     BuildOverTheGame();
     const std::uint32_t windowsBefore = gui->GetWindows().GetCount();
     std::unique_ptr<GameData> data;
@@ -307,9 +309,37 @@ TEST_F(GameDataTest, TheTwoGUILayersAreMadeOnTheWorkerAndDestroyedFirst) {
     gui->DestroyWindow(hung);
 }
 
+// Every file the set reads is one the data builder promises: a manifest
+// entry of the kind the set reads it as.
+TEST_F(GameResourceSetTest, EveryNameTheSetReadsIsInTheBuildersManifest) {
+    BuildOverTheGame();
+    std::unique_ptr<GameData> data;
+    ASSERT_EQ(Load(data), "");
+    std::map<std::string, DataBuild::EntryKind> manifest;
+    for (const DataBuild::ManifestEntry& entry : DataBuild::GameManifest())
+        manifest.emplace(entry.name, entry.kind);
+    auto expectEntry = [&manifest](const std::string& name, DataBuild::EntryKind kind) {
+        auto found = manifest.find(name);
+        ASSERT_NE(found, manifest.end()) << name << " is read by the game data and missing from the manifest";
+        EXPECT_EQ(found->second, kind) << name;
+    };
+    expectEntry(GameData::BackgroundListName, DataBuild::EntryKind::SceneryList);
+    ASSERT_EQ(data->GetModels().size(), 131u + data->GetBackgroundModels().size());
+    for (const auto& [name, model] : data->GetModels())
+        expectEntry("data\\" + model->GetName(), DataBuild::EntryKind::Model);
+    ASSERT_EQ(data->GetParticleSystems().size(), 9u);
+    for (const auto& [name, system] : data->GetParticleSystems())
+        expectEntry("data\\" + system->GetName(), DataBuild::EntryKind::ParticleSystem);
+    ASSERT_EQ(data->GetShaderUsers().size(), 17u);
+    for (const auto& [name, user] : data->GetShaderUsers())
+        for (const std::string& texture : {user->GetStage(0).diffuseName, user->GetStage(0).opacityName})
+            if (!texture.empty())
+                expectEntry("data\\" + texture, DataBuild::EntryKind::Texture);
+}
+
 // Cases of the scenery list, over a folder holding only the list: every
 // entry's model is the box fall-back, which still carries its file's name.
-TEST_F(GameDataTest, SceneryListCases) {
+TEST_F(GameResourceSetTest, SceneryListCases) {
     const std::string listText = "Incorrect \"data\\ui\\menus\\background\\background.ini\" file format";
     struct Case {
         const char* what;
@@ -368,9 +398,27 @@ TEST_F(GameDataTest, SceneryListCases) {
     EXPECT_NE(missing.find("background.ini"), std::string::npos) << missing;
 }
 
+// The start-up loading screen's road: a scenery list that does not hold
+// together ends the program with its text, rethrown on the main thread.
+TEST_F(GameResourceSetTest, ABadSceneryListReachesTheLoadingScreensCaller) {
+    Platform::ScopedManualClock clock;
+    Build();
+    WriteData("ui/menus/background/background.ini", "2 mist 0 0");
+    GameData data(engine.get(), "en");
+    GameFramework::GUILoadingWindowBase screen(engine.get());
+    screen.Show(&data);
+    const std::string text = TestSupport::ErrorText<FatalError>([&] { screen.RunLoader(); });
+    const std::string expected = "Incorrect \"data\\ui\\menus\\background\\background.ini\" file format";
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(LinesHolding("PROGRAM ABORTING: " + expected), 1u);
+    EXPECT_FALSE(screen.IsDone());
+    EXPECT_TRUE(data.GetBackgroundModels().empty());
+    EXPECT_EQ(data.GetRootLayer(), nullptr) << "nothing is made after the list fails";
+}
+
 // A set loads behind the loading screen, which drew a GUI window in the last
 // frame: its templates must still belong to the scene's camera, not the GUI's.
-TEST_F(GameDataTest, SceneTemplatesTakeTheDefaultCameraAfterAFrameThatDrewAGUIWindow) {
+TEST_F(GameResourceSetTest, SceneTemplatesTakeTheDefaultCameraAfterAFrameThatDrewAGUIWindow) {
     BuildOverTheGame();
     Brassmoth::CameraManager* cameras = engine->GetCameraManager();
     DrawAGUIWindow();

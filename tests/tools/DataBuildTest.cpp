@@ -9,6 +9,7 @@
 #include "engine/FileTextual.h"
 #include "engine/MessageManager.h"
 #include "engine/gui/GUIFontFile.h"
+#include "engine/gui/GUIFontLayout.h"
 #include "engine/gui/GUITextManager.h"
 #include "engine/render/Image.h"
 #include "engine/render/ModelFile.h"
@@ -723,6 +724,330 @@ TEST(GameDataTest, APackedFolderHoldsTheSameFilesAndASecondRunTheSameBytes) {
     TestSupport::TempDir again;
     DataBuild::BuildGameFolder(again.Path(), true);
     EXPECT_TRUE(FilesUnder(again.Path()) == packedFiles);
+}
+
+
+// The fonts as the game makes them from the font list: glyph table, size,
+// space width and spacing, measured by the engine's own layout.
+class GameFonts {
+public:
+    explicit GameFonts(GameFolderReader& reader) {
+        const std::vector<std::string> words = reader.Words(GameFramework::LanguageManager::GetFontListName("en"));
+        const std::size_t count = std::stoul(words.at(0));
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t at = 2 + 8 * i;
+            GUIFontLayout layout;
+            layout.SetGlyphs(ReadFontFile(&reader.files, words.at(at)));
+            layout.size = std::stof(words.at(at + 3));
+            layout.spaceWidth = std::stof(words.at(at + 4));
+            layout.spacing = std::stof(words.at(at + 5));
+            fonts.push_back(std::move(layout));
+        }
+    }
+    float Width(std::uint32_t font, const std::u16string& text) const {
+        return fonts.at(font).GetTextSize(text, 0.0f, -1.0f).x;
+    }
+    // The glyph quads a line makes.
+    std::uint32_t Glyphs(std::uint32_t font, const std::u16string& text) const {
+        std::uint32_t glyphs = 0;
+        for (char16_t c : text)
+            glyphs += fonts.at(font).DrawsGlyph(c) ? 1 : 0;
+        return glyphs;
+    }
+    float Size(std::uint32_t font) const { return fonts.at(font).size; }
+    std::size_t Count() const { return fonts.size(); }
+
+private:
+    std::vector<GUIFontLayout> fonts;
+};
+
+std::map<std::string, std::u16string> GameTexts() {
+    std::map<std::string, std::u16string> texts;
+    for (const DataBuild::TextTable& table : DataBuild::EnglishTexts(static_cast<std::uint32_t>(
+             DataBuild::LevelDesigns().size())))
+        for (const auto& [key, text] : table.entries)
+            texts[key] = text;
+    return texts;
+}
+
+// The texts of a key: the key itself, or for a key ending in "_" every
+// numbered line key + i (the "_SIZE" count is no line).
+std::vector<std::pair<std::string, std::u16string>> Lines(const std::map<std::string, std::u16string>& texts,
+                                                           const std::string& key) {
+    std::vector<std::pair<std::string, std::u16string>> lines;
+    if (key.back() != '_') {
+        lines.push_back({key, texts.at(key)});
+        return lines;
+    }
+    for (std::uint32_t i = 0; texts.count(key + std::to_string(i)); ++i)
+        lines.push_back({key + std::to_string(i), texts.at(key + std::to_string(i))});
+    return lines;
+}
+
+// The longest name the name box takes, of its widest letter.
+const std::u16string LongestName(20, u'W');
+
+std::u16string Replaced(std::u16string text, const std::u16string& token, const std::u16string& by) {
+    for (std::size_t at = text.find(token); at != std::u16string::npos; at = text.find(token, at + by.size()))
+        text.replace(at, token.size(), by);
+    return text;
+}
+
+// Every line the screens print fits the place it is printed in, in the font
+// that prints it, with its substitutions at their widest.
+TEST(GameDataTest, EveryScreenLineFitsItsPlaceInItsFont) {
+    GameFolderReader reader(GameRoot, "");
+    const GameFonts fonts(reader);
+    ASSERT_EQ(fonts.Count(), 11u);
+    const std::map<std::string, std::u16string> texts = GameTexts();
+    auto width = [&reader](const std::string& model) {
+        const Rect r = ModelRect(ReadGameModel(reader, "ui\\menus\\models\\" + model + ".mlf"));
+        return r.x1 - r.x0;
+    };
+    auto height = [&reader](const std::string& model) {
+        const Rect r = ModelRect(ReadGameModel(reader, "ui\\menus\\models\\" + model + ".mlf"));
+        return r.y1 - r.y0;
+    };
+
+    // Key (a trailing "_": its numbered lines), the fonts that print it, the
+    // area, and where in the area the line starts (0: centred or at its edge).
+    struct Place {
+        std::string key;
+        std::vector<std::uint32_t> fonts;
+        std::string area;
+        float from;
+    };
+    const std::string small = "small_window\\window_area", big = "big_window\\window_area";
+    const std::string bigButton = "controls\\button_big_text_area", smallButton = "controls\\button_small_text_area";
+    std::vector<Place> places = {
+        // Body lines of the small dialogs.
+        {"CONTINUE_GAME_LOGIC_TEXT_", {2}, small, 0},
+        {"GAME_LOGIC_PAUSED_TEXT", {2}, small, 0},
+        {"GAME_LOGIC_EXIT_TEXT_", {2}, small, 0},
+        {"GAME_OVER_TEXT_", {2}, small, 0},
+        {"PROFILE_NAME_CONFLICT_TEXT_", {2}, small, 0},
+        {"EXIT_TEXT_", {1}, small, 0},
+        {"ENTER_YOUR_NAME", {1, 2}, small, 0},
+        // The big window's pages and labels.
+        {"HELP_TEXT_", {1}, big, 0},
+        {"INTRODUCTION_TEXT_", {1}, big, 0},
+        {"RELAX_TEXT_", {1}, big, 0},
+        {"GAME_COMPLETE_TEXT_", {2}, big, 0},
+        {"HIGH_SCORES_NO_RECORDS", {1, 2, 3}, big, 0},
+        {"OPTIONS_MUSIC_VOLUME", {2}, big, 0},
+        {"OPTIONS_SOUND_VOLUME", {2}, big, 0},
+        {"OPTIONS_RESOLUTION", {2}, big, 0},
+        {"OPTIONS_FULLSCREEN", {2}, big, 88},
+        {"OPTIONS_FULLSCREEN", {0}, big, 89},
+        {"OPTIONS_RELAX_MODE", {2}, big, 88},
+        // The stage-complete prompt across the screen.
+        {"HIT_MOUSE_BUTTON_TO_CONTINUE", {1}, "", 0},
+        // Button captions.
+        {"MAIN_MENU_START", {7, 8, 9}, "controls\\button_main_menu_text_area", 0},
+        {"MAIN_MENU_HIGH_SCORES", {7, 8, 9}, "controls\\button_main_menu_text_area", 0},
+        {"MAIN_MENU_OPTIONS", {7, 8, 9}, "controls\\button_main_menu_text_area", 0},
+        {"MAIN_MENU_CHANGE_PROFILE", {7, 8, 9}, "controls\\button_main_menu_text_area", 0},
+        {"MAIN_MENU_SHOW_PLACE", {7, 8, 9}, "controls\\button_main_menu_text_area", 0},
+        {"MAIN_MENU_EXIT", {7, 8, 9}, "controls\\button_main_menu_text_area", 0},
+        {"BACK", {1}, smallButton, 0},
+        {"START_GAME_START", {1}, smallButton, 0},
+        {"START_GAME_CONTINUE", {1}, smallButton, 0},
+        {"GAME_LOGIC_MENU", {1}, smallButton, 0},
+        {"GAME_LOGIC_2D", {1}, "controls\\button_game_logic_mode_text_area", 0},
+        {"GAME_LOGIC_3D", {1}, "controls\\button_game_logic_mode_text_area", 0},
+        // The HUD's titles.
+        {"GAME_LOGIC_LEVEL", {1}, "game_logic\\level_name_title_text_area", 0},
+        {"GAME_LOGIC_SCORE", {1}, "game_logic\\score_title_text_area", 0},
+    };
+    for (const char* caption : {"OK", "CANCEL", "YES", "NO", "BACK", "CONTINUE", "EXIT",
+                                "CONTINUE_GAME_LOGIC_CONTINUE_GAME", "CONTINUE_GAME_LOGIC_NEW_GAME",
+                                "GAME_LOGIC_EXIT_OK", "GAME_LOGIC_MENU_EXIT", "GAME_LOGIC_MENU_RETURN",
+                                "GAME_LOGIC_PAUSED_RESUME", "LEVEL_COMPLETE_UPGRADE", "OPTIONS_APPLY",
+                                "OPTIONS_DEFAULTS", "PROFILES_NEW", "PROFILES_RENAME", "PROFILES_DELETE",
+                                "PROFILES_DONE"})
+        places.push_back({caption, {1, 3}, bigButton, 0});
+    // Menu titles and the loading caption on the background's text area.
+    for (const auto& [key, text] : texts)
+        if (key != "GAME_TITLE" && key.size() > 6 && key.compare(key.size() - 6, 6, "_TITLE") == 0)
+            places.push_back({key, {1}, "background\\text_area", 0});
+    places.push_back({"LOADING", {1}, "background\\text_area", 0});
+
+    for (const Place& place : places) {
+        const float room = (place.area.empty() ? 800.0f : width(place.area)) - place.from;
+        for (const auto& [key, text] : Lines(texts, place.key)) {
+            ASSERT_FALSE(text.empty()) << key;
+            for (std::uint32_t font : place.fonts)
+                EXPECT_LE(fonts.Width(font, text), room) << key << " in font " << font << " in " << place.area;
+        }
+    }
+
+    // Substitutions at their widest. The delete confirmation names the
+    // profile in double quotes.
+    for (const auto& [key, text] : Lines(texts, "DELETE_PROFILE_TEXT_")) {
+        const std::u16string line = Replaced(text, u"%PROFILE_NAME%", u"\"" + LongestName + u"\"");
+        EXPECT_LE(fonts.Width(2, line), width(small)) << key;
+    }
+    // High scores: the name from 301 up to the score, right-aligned at 525,
+    // in the row font or the highlight font. No readable font holds 20 of
+    // its widest letter there (the columns are fixed); a name of 20 letters
+    // of the alphabet's mean width and a seven-digit score fit.
+    for (std::uint32_t font : {3u, 4u}) {
+        float letters = 0;
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            letters += fonts.Width(font, std::u16string(1, c));
+        const float name = 20 * letters / 26;
+        EXPECT_LE(name + 4 + fonts.Width(font, u"9999999"), 525.0f - 301.0f)
+            << "a 20-letter name and a seven-digit score in font " << font;
+        // A profile row is 190 wide.
+        EXPECT_LE(name, 190.0f) << font;
+    }
+    // The continue screen: captions from x 294, values right-aligned at 505.
+    for (const char* caption : {"CONTINUE_GAME_LOGIC_LEVEL", "CONTINUE_GAME_LOGIC_SCORE"})
+        EXPECT_LE(fonts.Width(2, texts.at(caption) + u":") + 8 + fonts.Width(4, u"9999999"), 505.0f - 294.0f)
+            << caption;
+    // The level-complete bonus line: its label and the bonus in 243 units.
+    EXPECT_LE(fonts.Width(2, texts.at("LEVEL_COMPLETE_ENERGY_BONUS")) + 8 + fonts.Width(4, u"99999"), 243.0f);
+    // The bars' labels, written upward in their areas; the level-complete
+    // bar's with its count at the widest stage's mana.
+    for (const char* bar : {"MANNA", "ENERGY"}) {
+        const std::string area = std::string("game_logic\\") + (bar[0] == 'M' ? "mana" : "energy") + "_text_area";
+        EXPECT_LE(fonts.Width(2, texts.at(std::string("GAME_LOGIC_") + bar)), height(area)) << area;
+        EXPECT_GE(width(area), fonts.Size(2)) << area;
+    }
+    std::uint32_t stageMana = 0;
+    for (const auto& stage : DataBuild::LevelDesigns()) {
+        std::uint32_t mana = 0;
+        for (const DataBuild::LevelDesign& level : stage)
+            mana += DataBuild::ProgressValue(level);
+        stageMana = std::max(stageMana, mana);
+    }
+    std::u16string count;
+    for (char c : std::to_string(10 * stageMana))
+        count += static_cast<char16_t>(c);
+    EXPECT_LE(fonts.Width(2, texts.at("GAME_LOGIC_MANNA") + u" (" + count + u" / " + count + u")"),
+              width("level_complete\\mana_text_area"));
+    // The HUD's numbers.
+    EXPECT_LE(fonts.Width(6, u"99-99"), width("game_logic\\level_name_text_area"));
+    EXPECT_LE(fonts.Width(6, u"9999999"), width("game_logic\\score_text_area"));
+
+    // No font is taller than the smallest row step it is printed at.
+    EXPECT_LE(fonts.Size(1), 18.0f) << "help rows";
+    EXPECT_LE(fonts.Size(2), 18.0f) << "bubble and game-complete rows";
+    for (std::uint32_t font : {3u, 4u, 5u})
+        EXPECT_LE(fonts.Size(font), 20.0f) << "profile and high-score rows";
+}
+
+// A font draws at most 1024 glyphs at one depth in a frame; every screen's
+// lines of one font, all on one window at the most, stay within that.
+TEST(GameDataTest, NoScreenPrintsMoreGlyphsOfOneFontThanABatchHolds) {
+    GameFolderReader reader(GameRoot, "");
+    const GameFonts fonts(reader);
+    const std::map<std::string, std::u16string> texts = GameTexts();
+    // What each screen prints per frame, by font; a key ending in "_" stands
+    // for all its lines (at most 12 at once on the paged screens, which only
+    // makes the sum smaller).
+    struct Screen {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, std::vector<std::string>>> lines;
+    };
+    const Screen screens[] = {
+        {"help", {{1, {"HELP_TEXT_", "HELP_TITLE"}}, {3, {"BACK"}}}},
+        {"introduction", {{1, {"INTRODUCTION_TEXT_", "INTRODUCTION_TITLE"}}, {3, {"CONTINUE"}}}},
+        {"relax", {{1, {"RELAX_TEXT_", "RELAX_TITLE"}}, {3, {"YES", "NO"}}}},
+        {"game complete", {{2, {"GAME_COMPLETE_TEXT_"}}, {1, {"GAME_COMPLETE_TITLE", "CONTINUE"}}}},
+        {"options",
+         {{2, {"OPTIONS_MUSIC_VOLUME", "OPTIONS_SOUND_VOLUME", "OPTIONS_RESOLUTION"}},
+          {0, {"OPTIONS_FULLSCREEN"}},
+          {1, {"OPTIONS_TITLE", "OPTIONS_APPLY", "OPTIONS_DEFAULTS", "BACK"}}}},
+        {"main menu",
+         {{7, {"MAIN_MENU_START", "MAIN_MENU_HIGH_SCORES", "MAIN_MENU_OPTIONS", "MAIN_MENU_CHANGE_PROFILE",
+               "MAIN_MENU_SHOW_PLACE", "MAIN_MENU_EXIT"}}}},
+    };
+    for (const Screen& screen : screens)
+        for (const auto& [font, keys] : screen.lines) {
+            std::uint32_t glyphs = 0;
+            for (const std::string& key : keys)
+                for (const auto& [lineKey, text] : Lines(texts, key))
+                    glyphs += fonts.Glyphs(font, text);
+            EXPECT_LE(glyphs, 1024u) << screen.name << ", font " << font;
+        }
+    // The high-score table: ten rows of place, a 20-letter name and a
+    // seven-digit score, all in the row font.
+    EXPECT_LE(10 * (fonts.Glyphs(3, u"10.") + fonts.Glyphs(3, LongestName) + fonts.Glyphs(3, u"9999999")), 1024u);
+    // The profile list: seven rows of a 20-letter name.
+    EXPECT_LE(7 * fonts.Glyphs(3, LongestName), 1024u);
+}
+
+// The names the game's sound table, logos screen, cursor and menu
+// background read, written here as those parts name them: each must be a
+// manifest entry of the kind that reads it. (The game resource set's names
+// are checked by its own test, which loads the set.) Not written, so not
+// looked for: the optional partner logos and "website.url".
+TEST(GameDataTest, TheManifestHoldsEveryNameTheSoundsLogosCursorAndBackgroundRead) {
+    std::map<std::string, EntryKind> manifest;
+    for (const ManifestEntry& entry : DataBuild::GameManifest())
+        manifest.emplace(entry.name, entry.kind);
+    std::vector<std::pair<std::string, std::vector<EntryKind>>> wanted;
+    auto want = [&wanted](const std::string& name, std::vector<EntryKind> kinds) {
+        wanted.push_back({name, std::move(kinds)});
+    };
+
+    // Sounds: "audio\\<folder>\\<name>." + "wav" when there is one, else "ogg".
+    const std::vector<EntryKind> effect = {EntryKind::Sound, EntryKind::LoopedSound};
+    auto sound = [&](const std::string& folder, const std::string& name, std::vector<EntryKind> kinds) {
+        const std::string stem = "data\\audio\\" + folder + "\\" + name + ".";
+        want(manifest.count(stem + "wav") ? stem + "wav" : stem + "ogg", std::move(kinds));
+    };
+    for (const char* name : {"button_select_0", "button_select_1", "button_click", "edit_box_print", "upgrade",
+                             "window_appear", "window_disappear"})
+        sound("menu", name, effect);
+    for (const char* name : {"volume_slider", "charge_score", "charge_mana"})
+        sound("menu", name, {EntryKind::LoopedSound});
+    for (const char* name : {"menu", "game0", "game1"})
+        sound("music", name, {EntryKind::Music});
+    for (int n = 0; n < 9; ++n)
+        sound("game", "character_paise_" + std::to_string(n), effect);
+    for (int n = 0; n < 5; ++n)
+        sound("game", "combination_" + std::to_string(n), effect);
+    for (const char* name : {"bad_swap", "bonus_color_destruction", "bonus_combination_destruction",
+                             "bonus_item_destruction", "deselect", "level_begin", "level_end", "level_failed",
+                             "select", "swap"})
+        sound("game", name, effect);
+
+    // The logos screen and the cursor.
+    for (const char* picture : {"splash1.jpg", "splash2.jpg", "empty.tga", "ui\\cursors\\cursor.jpg",
+                                "ui\\cursors\\cursor_alpha.jpg"})
+        want(std::string("data\\") + picture, {EntryKind::Texture});
+    want("data\\ui\\cursors\\cursor.bmp", {EntryKind::WindowPicture});
+    want("data\\ui\\icon.bmp", {EntryKind::WindowPicture});
+
+    // The menu background: its opening, the title in pieces, the corner
+    // logo, the scenery list and every model it names.
+    const std::string opening = "data\\ui\\menus\\models\\background\\";
+    for (const char* model : {"frame", "logo_harrowlight", "mount_title", "mount_text", "text_appear", "text",
+                              "text_area"})
+        want(opening + model + ".mlf", {EntryKind::Model});
+    want(opening + "title_en.ini", {EntryKind::TitlePieces});
+    GameFolderReader reader(GameRoot, "");
+    const std::vector<std::string> pieces = reader.Words(opening + "title_en.ini");
+    ASSERT_FALSE(pieces.empty());
+    for (std::uint32_t i = 0; i < std::stoul(pieces[0]); ++i)
+        want(opening + "title_en_" + std::to_string(i) + ".mlf", {EntryKind::Model});
+    for (const char* picture : {"logo_0.jpg", "logo_0_alpha.jpg", "logo_1.jpg", "logo_1_alpha.jpg"})
+        want(std::string("data\\") + picture, {EntryKind::Texture});
+    const std::string list = "data\\ui\\menus\\background\\background.ini";
+    want(list, {EntryKind::SceneryList});
+    const std::vector<std::string> scenery = reader.Words(list);
+    ASSERT_FALSE(scenery.empty());
+    for (std::size_t i = 1; i + 2 < scenery.size(); i += 3)
+        want("data\\ui\\menus\\background\\models\\" + scenery[i] + ".mlf", {EntryKind::Model});
+
+    for (const auto& [name, kinds] : wanted) {
+        auto found = manifest.find(name);
+        ASSERT_NE(found, manifest.end()) << name << " is read by the game and missing from the manifest";
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), found->second), kinds.end())
+            << name << " is in the manifest as another kind of file";
+    }
 }
 
 }  // namespace

@@ -142,9 +142,11 @@ const std::vector<FontSpec>& FontSpecs() {
         {"DejaVuSans.ttf", 12, 16, 255, 255, 255},              // 0 small info
         {"DejaVuSans-Bold.ttf", 16, 20, 255, 255, 255},         // 1 labels, captions
         {"DejaVuSans.ttf", 16, 20, 255, 255, 255},              // 2 body lines, bubbles
-        {"DejaVuSans.ttf", 16, 20, 255, 255, 255},              // 3 values, rows
-        {"DejaVuSans-Bold.ttf", 16, 20, 255, 214, 102},         // 4 highlighted: amber
-        {"DejaVuSans.ttf", 16, 20, 190, 240, 150},              // 5 hovered row: young leaf
+        // Rows hold a name of 20 letters: the profile list's 190-unit rows
+        // and the high-score column from 301 to the score at 525.
+        {"DejaVuSansCondensed.ttf", 14, 18, 255, 255, 255},       // 3 values, rows
+        {"DejaVuSansCondensed-Bold.ttf", 14, 18, 255, 214, 102},  // 4 highlighted: amber
+        {"DejaVuSansCondensed.ttf", 14, 18, 190, 240, 150},       // 5 hovered row: young leaf
         {"DejaVuSans-Bold.ttf", 18, 20, 255, 255, 255},         // 6 HUD numbers, name box
         {"DejaVuSerif-Bold.ttf", 22, 28, 255, 255, 255},        // 7 main menu
         {"DejaVuSerif-Bold.ttf", 22, 28, 255, 226, 140},        // 8 main menu hovered

@@ -180,10 +180,10 @@ const Entry Table[] = {
     {"game_logic", "close_button", R::Opening, L::SmallButton, 130, 6, 154, 30},
     {"game_logic", "mana_background", R::Picture, L::BarBack, 25, 110, 65, 330},
     {"game_logic", "mana", R::Fill, L::ManaFill, 29, 114, 61, 326},
-    {"game_logic", "mana_text_area", R::Area, L::Clear, 10, 88, 80, 108},
+    {"game_logic", "mana_text_area", R::Area, L::Clear, 3, 110, 23, 330},
     {"game_logic", "energy_background", R::Picture, L::BarBack, 95, 110, 135, 330},
     {"game_logic", "energy", R::Fill, L::EnergyFill, 99, 114, 131, 326},
-    {"game_logic", "energy_text_area", R::Area, L::Clear, 80, 88, 150, 108},
+    {"game_logic", "energy_text_area", R::Area, L::Clear, 70, 110, 90, 330},
 
     {"level_complete", "frame", R::Picture, L::PanelLight, 100, 120, 700, 500},
     {"level_complete", "upgrade", R::Stages, L::Garden, 272, 290, 528, 482},

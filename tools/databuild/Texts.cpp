@@ -172,7 +172,7 @@ std::vector<TextTable> EnglishTexts(std::uint32_t stageCount) {
 
     TextTable& levelComplete = table("level_complete");
     Add(levelComplete, "LEVEL_COMPLETE_TITLE", "Level complete");
-    Add(levelComplete, "LEVEL_COMPLETE_UPGRADE", "A new corner of the garden blooms!");
+    Add(levelComplete, "LEVEL_COMPLETE_UPGRADE", "To the garden");
     Add(levelComplete, "LEVEL_COMPLETE_ENERGY_BONUS", "Energy bonus:");
 
     Add(table("loading"), "LOADING", "Loading...");
