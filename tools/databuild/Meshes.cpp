@@ -110,6 +110,14 @@ void WriteModel(GameFolder& folder, const std::string& name, const DataWriters::
 DataWriters::MaterialRecord TextureMaterial(const std::string& diffuse, const std::string& opacity) {
     DataWriters::MaterialRecord material;
     material.stages.push_back(DataWriters::SimpleStage(diffuse, opacity));
+    if (!opacity.empty()) {
+        // As the engine's own descriptors with an opacity picture: blended by
+        // it (source alpha, inverse source alpha), so its clear parts show
+        // what lies behind.
+        material.flags |= 1;
+        material.blendSource = 4;
+        material.blendDestination = 5;
+    }
     return material;
 }
 

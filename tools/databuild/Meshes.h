@@ -43,7 +43,7 @@ DataWriters::ModelFile AnimatedModel(const std::vector<Mesh>& frames, float fram
 // name + ".mlf" and name + ".srf" beside it.
 void WriteModel(GameFolder& folder, const std::string& name, const DataWriters::ModelFile& model,
                 const DataWriters::MaterialRecord& material);
-// A material of one still stage.
+// A material of one still stage; with an opacity picture it is alpha blended.
 DataWriters::MaterialRecord TextureMaterial(const std::string& diffuse, const std::string& opacity = "");
 
 }  // namespace DataBuild
