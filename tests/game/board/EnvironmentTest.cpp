@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace Brassmoth;
 using namespace BoardFixtures;
 using Quillmoor::Environment;
@@ -23,6 +25,23 @@ namespace {
 
 class EnvironmentTest : public LevelFixture {
 protected:
+    // A scenery list of the test's own beside the built game's, without
+    // writing into the built game's folder (the fixture links it in).
+    void WriteEnvironment(const std::string& list, const std::string& modelName, const std::string& model) {
+        namespace fs = std::filesystem;
+        const fs::path environments = fs::path(dir.Path()) / "data" / "environments";
+        if (fs::is_symlink(environments)) {
+            const fs::path built = fs::read_symlink(environments);
+            fs::remove(environments);
+            fs::create_directory(environments);
+            for (const fs::directory_entry& entry : fs::directory_iterator(built))
+                fs::create_directory_symlink(entry.path(), environments / entry.path().filename());
+        }
+        WriteData("environments/forest/environment.ini", list);
+        WriteData("environments/forest/models/" + modelName + ".mlf", model);
+        level.environmentName = "forest";
+    }
+
     std::unique_ptr<Environment> MakeEnvironment(std::uint32_t width, std::uint32_t height,
                                                  const std::vector<DataWriters::BoardCellRecord>& cells) {
         MakeBoard(width, height, cells);
@@ -72,9 +91,7 @@ TEST_F(EnvironmentTest, EveryOpenSideOfEveryCellGetsItsBorderPiece) {
 TEST_F(EnvironmentTest, SceneryTakesItsThreeFlags) {
     DataWriters::ModelFile lit = ModelFixtures::Triangle();
     lit.flags |= DataWriters::ModelLighting;
-    WriteData("environments/forest/models/rock.mlf", lit.Bytes());
-    WriteData("environments/forest/environment.ini",
-              "4\r\nrock 0 0 0\r\nrock 1 1 1\r\nrock 1 0 0\r\nrock 0 1 1\r\n");
+    WriteEnvironment("4\r\nrock 0 0 0\r\nrock 1 1 1\r\nrock 1 0 0\r\nrock 0 1 1\r\n", "rock", lit.Bytes());
     std::unique_ptr<Environment> environment = MakeEnvironment(1, 1, {TestSupport::BoardCell(0, 0)});
     ASSERT_EQ(environment->GetModels().size(), 6u + 4u);
     struct Expected {

@@ -1,9 +1,8 @@
 #pragma once
 
-// A level in play over the board fixture's engine (recording backend) and a
-// manual clock: the game resource set over a data folder the test writes
-// (models it does not write load as the model manager's boxes), a camera
-// file, a profile manager with one fresh profile, the guide figure and, on
+// A level in play over the board fixture's engine (recording backend, the
+// built game's data and resource set) and a manual clock: a camera file, a
+// profile manager with one fresh profile, the guide figure and, on
 // MakeLevel, the level's data and its GameLogic. The camera's console
 // variables are registered as the game registers them. Each Frame runs the
 // engine's frame with the figure and the level updated in it.
@@ -40,13 +39,9 @@ protected:
                                  "1", false);
         config->RegisterVariable("g_camera_value", Brassmoth::ConfigVariableType::Float, false, true, &cameraValue,
                                  "1", false);
-        WriteData("ui/menus/background/background.ini", "0");
         WriteData("boards/meadow_camera.ini", "400 0 300 0 250");
         level.cameraName = "meadow_camera";
         level.energyFactor = 1.0f;
-        gameData = std::make_unique<Quillmoor::GameData>(engine.get(), "en");
-        gameData->Load();
-        gameData->WaitLoaded();
         profiles = std::make_unique<Quillmoor::ProfileManager>(engine.get(), soundPlayer.get(), dir.Path());
         profile = static_cast<Quillmoor::Profile*>(profiles->AddProfile(u"Tester"));
         profiles->SetCurrentProfile(profile, false);
@@ -58,7 +53,6 @@ protected:
         figure.reset();
         levelData.reset();
         profiles.reset();
-        gameData.reset();
         // The variables' storage goes with this fixture, before the engine.
         engine->GetConfig()->UnregisterVariable("g_camera_type");
         engine->GetConfig()->UnregisterVariable("g_camera_value");
@@ -108,10 +102,8 @@ protected:
         return Board()->TrySwap(Board()->GetSwapFirstCell(k), Board()->GetSwapSecondCell(k));
     }
 
-    Platform::ScopedManualClock clock;
     std::int32_t cameraType = 1;
     float cameraValue = 1.0f;
-    std::unique_ptr<Quillmoor::GameData> gameData;
     std::unique_ptr<Quillmoor::ProfileManager> profiles;
     Quillmoor::Profile* profile = nullptr;
     std::unique_ptr<Quillmoor::Character> figure;
