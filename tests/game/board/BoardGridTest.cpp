@@ -118,7 +118,7 @@ TEST_F(BoardGridTest, ItemTableIgnoresForeignCellsAndAnswersNoneForNone) {
     SetTypes(std::vector<int>(14, 1));
     Quillmoor::Item* first = board->GetItem(CellAt(0));
     Quillmoor::BoardCellDesc record;
-    Cell foreign(engine.get(), nullptr, record, 0);  // index 0, but not on this board
+    Cell foreign(engine.get(), gameData.get(), record, 0);  // index 0, but not on this board
     board->SetItem(&foreign, nullptr);
     EXPECT_EQ(board->GetItem(CellAt(0)), first);
     EXPECT_EQ(board->GetItem(nullptr), nullptr);
@@ -271,6 +271,8 @@ TEST_F(BoardGridTest, BadSwapWigglesBackForFreeAndAGoodOneCostsOneEnergy) {
     for (const Case& c : cases) {
         MakeColumnBoard(5, c.energyFactor, c.relax);
         SetTypesAt(c.types);
+        DealTypes(TypesOnBoard());
+        ASSERT_TRUE(Settle());
         Cell* a = At(c.a.x, c.a.y);
         Cell* b = At(c.b.x, c.b.y);
         Quillmoor::Item* itemA = board->GetItem(a);
