@@ -187,13 +187,13 @@ protected:
         return AllReady();
     }
 
-    // Frames with a removal step in each until nothing is pending and every
-    // item is ready; false after 60 s.
+    // Frames with the board's update in each until nothing is pending and
+    // every item is ready; false after 60 s.
     bool PlayOut() {
         for (int frame = 0; frame < 1800; ++frame) {
             if (board->GetPendingRemovals().empty() && AllReady())
                 return true;
-            board->ProcessRemovals();
+            board->Update();
             Frame();
         }
         return false;

@@ -371,6 +371,64 @@ TEST_F(BoardRemovalTest, AreasStandingAtAStepAreEachRecorded) {
     EXPECT_EQ(board->GetSwapCount(), 0u) << "nothing is listed while records wait";
 }
 
+TEST_F(BoardRemovalTest, RescueAfterTenBarrenStepsGoesToTheFirstNewItemOfTheCommonestType) {
+    std::vector<DataWriters::BoardCellRecord> cells = HexCells(3, 9, 1);
+    for (std::size_t i : {0, 3, 6})
+        cells[i].layers = 0;  // the column (0,0) (0,2) (0,4) clears no layer
+    MakeColumnBoard(cells);
+    // On the cells with layers types 1, 2 and 3 are three each: the rescue
+    // type is the lowest of them.
+    std::vector<int> types = ColumnThree;
+    types[Index(2, 8)] = 4;
+    DealTypes(types);
+    ASSERT_TRUE(Settle());
+    bool rescued = false;
+    for (std::uint32_t step = 1; step <= 40 && !rescued; ++step) {
+        for (Cell* cell : {At(0, 0), At(0, 2), At(0, 4)})
+            Redeal(cell, 0);
+        ASSERT_TRUE(Settle());
+        board->RemoveGroups(At(0, 2));
+        board->Update();  // a frame: its count of removed items starts from 0
+        ASSERT_EQ(board->GetRemovedThisFrame(), 3u) << "step " << step;
+        EXPECT_EQ(board->GetRemovalsWithoutProgress(), step);
+        EXPECT_EQ(board->IsDescendingOrder(), step % 2 == 1) << "three cells alternate it, and it carries over";
+        auto bonuses = BoardBonuses();
+        Cell* firstOfType = nullptr;
+        for (Cell* cell : {At(0, 0), At(0, 2), At(0, 4)})
+            if (!firstOfType && board->GetItem(cell)->GetType() == 1)
+                firstOfType = cell;
+        if (step <= 10 || !firstOfType) {
+            EXPECT_TRUE(bonuses.empty()) << "step " << step;
+            continue;
+        }
+        ASSERT_EQ(bonuses.size(), 1u) << "step " << step;
+        EXPECT_EQ(bonuses[0].first, firstOfType);
+        EXPECT_EQ(bonuses[0].second, Board::ColorDestruction);
+        rescued = true;
+    }
+    EXPECT_TRUE(rescued);
+}
+
+TEST_F(BoardRemovalTest, DeadBonusStillActsUntilItsItemDropsIt) {
+    MakeColumnBoard(HexCells(3, 9, 1));
+    DealTypes(ColumnThree);
+    ASSERT_TRUE(Settle());
+    Quillmoor::Bonus* bonus = GiveBonus(0, 0, Board::ItemDestruction);
+    // Only the bonuses age: the item manager has not yet dropped the dead one.
+    for (int frame = 0; frame < 1000 && bonus->IsAlive(); ++frame) {
+        clock->Advance(0.1);
+        engine->BeginFrame();
+        bonusManager->Update();
+        engine->EndFrame(0);
+    }
+    ASSERT_FALSE(bonus->IsAlive());
+    ASSERT_EQ(ItemAt(0, 0)->GetBonus(), bonus);
+    board->RemoveGroups(At(0, 2));
+    const auto& record = *board->GetPendingRemovals()[0];
+    EXPECT_EQ(record.kind0Count, 1u);
+    EXPECT_EQ(Names(record.cells), (std::vector<std::string>{"0,0", "0,2", "0,4", "1,1"}));
+}
+
 // The generator's own rule, replayed.
 struct Replay {
     std::uint32_t state;
