@@ -73,9 +73,12 @@ Board::Board(Engine* engine, GameFramework::GameSoundPlayer* soundPlayer, GameDa
         cells.push_back(std::make_unique<Cell>(engine, gameData, *records[i], i));
 
     // Starting from a default box would pull the origin into the union, so
-    // the first cell's box is the start; with no cell the box stays the zero box.
+    // the first cell's box is the start; with no cell the box stays the zero
+    // box. A merge grows a box's own bounds by the other's world bounds, so
+    // the start takes the first cell's world bounds, not its placed box.
     if (!cells.empty()) {
-        boundingBox = cells.front()->GetBoundingBox();
+        const BoundingBox& first = cells.front()->GetBoundingBox();
+        boundingBox = BoundingBox(first.GetWorldMin(), first.GetWorldMax());
         for (const auto& cell : cells)
             boundingBox.Merge(cell->GetBoundingBox());
     }

@@ -50,7 +50,8 @@ Cell::Cell(Engine* engine, GameData* gameData, const BoardCellDesc& record, std:
     pickBox = models->CreateBoxModel(single.GetMin(), single.GetMax(), nullptr, nullptr, 0);
     Place(pickBox, placement);
 
-    effect = particles->CreateParticleSystemInstance(gameData->GetManaCellParticles());
+    if (gameData->GetManaCellParticles() != nullptr)
+        effect = particles->CreateParticleSystemInstance(gameData->GetManaCellParticles());
     if (effect != nullptr) {
         effect->SetPosition(GetPosition());
         effect->SetVisible(1);

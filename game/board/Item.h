@@ -7,18 +7,25 @@
 //
 // Flight paths are straight lines. An item rests 1.1 x its model's height
 // above its home (the top centre of its cell, set by the board). Appearing,
-// it flies from 100 units away and above its heading to the resting point at
-// 105 units per second; flying away, it flies to its target at the same
+// it starts 100 units from home along its random heading and 100 units up,
+// and flies to the resting point at 105 units per second; flying away, it flies to its target at the same
 // speed; a wiggle and the take-off of a move rise toward 200 units above the
 // resting point at 65 units per second while animation range 4 plays (the
-// wiggle then sinks back at that speed); the settle glides to the new
-// resting point at 100 units per second. A point counts as reached once it
-// lies within one frame's step, which is then taken exactly.
+// wiggle then sinks back at that speed while range 2 plays, and ends on the
+// resting point); the settle glides to the new resting point at 100 units per
+// second. A point counts as reached once it lies within one frame's step,
+// which is then taken exactly. Turns never overshoot their target heading.
 //
 // Random draws, which the board's replayed outcomes rely on: every "play" is
 // one AnimationControl::Play (one draw), every random start one
 // RandomizeStart (three draws); StartAppearance draws 5, StartRemoval 4 on a
 // visible item and none otherwise, MoveTo and Wiggle 1 each, StartTurn 3.
+// Inside Update: landing 2 (the standing range plays, the first idle pause),
+// the wiggle's turn from rising to sinking 1, the end of a move's take-off 4,
+// the end of a settle that finishes a move 3 (its turn), an idle pause that
+// runs out 1 and 1 more when the standing range restarts; the end of a wiggle
+// or of a turn selects the standing range without playing it and draws
+// nothing. Particle effects draw numbers of their own while they run.
 //
 // Angles are radians. The model and its three effects are made on the first
 // appearance, without a camera (so they hold the default camera), and kept

@@ -10,6 +10,7 @@
 
 #include "engine/Random.h"
 #include "engine/TimerManager.h"
+#include "engine/render/AnimationControl.h"
 #include "engine/gui/GUIManager.h"
 #include "game/GameData.h"
 #include "platform/Clock.h"
@@ -110,7 +111,7 @@ protected:
     }
 
     // Puts a new item of the given type on every cell (None: no item), in
-    // board order; every item is landed and unlocked.
+    // board order, unlocked but never shown; the items replaced are released.
     void SetTypes(const std::vector<int>& types) {
         ASSERT_EQ(types.size(), board->GetCells().size());
         for (std::size_t i = 0; i < types.size(); ++i) {
@@ -120,8 +121,82 @@ protected:
                 item = itemManager->TakeItem(static_cast<std::uint32_t>(types[i]));
                 item->SetLocked(false);
             }
+            itemManager->ReleaseItem(board->GetItem(cell));
             board->SetItem(cell, item);
         }
+    }
+
+    // Like SetTypes, but every item is placed at its cell and starts flying
+    // in (a web item on a web), as a deal places them.
+    void DealTypes(const std::vector<int>& types) {
+        SetTypes(types);
+        for (const auto& cell : board->GetCells())
+            if (Quillmoor::Item* item = board->GetItem(cell.get()))
+                Redeal(cell.get(), item->GetType());
+    }
+
+    // The types on the board in board order (None where no item stands).
+    std::vector<int> TypesOnBoard() const {
+        std::vector<int> types;
+        for (Quillmoor::Item* item : board->GetItems())
+            types.push_back(item ? static_cast<int>(item->GetType()) : None);
+        return types;
+    }
+
+    // A new item of the type on the cell, flying in; the old one is released.
+    Quillmoor::Item* Redeal(Quillmoor::Cell* cell, std::uint32_t type) {
+        Quillmoor::Item* old = board->GetItem(cell);
+        Quillmoor::Item* item = itemManager->TakeItem(type);
+        board->SetItem(cell, item);
+        if (old && old != item)
+            itemManager->ReleaseItem(old);
+        item->SetHome(cell->GetPosition());
+        item->StartAppearance();
+        if (cell->IsBlocked())
+            item->SetWebItem(true);
+        return item;
+    }
+
+    // One frame of 1/30 s: the engine's begin-frame step, the item and
+    // bonus managers as the game logic runs them after the board, and the
+    // engine's end-frame step (animations advance, models are drawn).
+    void Frame() {
+        clock->Advance(1.0 / 30.0);
+        engine->BeginFrame();
+        itemManager->Update();
+        bonusManager->Update();
+        engine->EndFrame(0);
+    }
+
+    bool AllReady() const {
+        for (Quillmoor::Item* item : board->GetItems())
+            if (item && !item->IsReady())
+                return false;
+        return true;
+    }
+
+    // Frames until every item on the board is ready; false after 30 s.
+    bool Settle() {
+        for (int frame = 0; frame < 900 && !AllReady(); ++frame)
+            Frame();
+        for (const auto& cell : board->GetCells())
+            if (Quillmoor::Item* item = board->GetItem(cell.get()); item && !item->IsReady())
+                ADD_FAILURE() << "not ready on " << cell->GetX() << "," << cell->GetY() << ": phase " << item->GetPhase()
+                              << " range " << (item->GetAnimation() ? item->GetAnimation()->GetCurrentRange() : -1)
+                              << " in use " << item->IsInUse() << " alive " << item->IsAlive();
+        return AllReady();
+    }
+
+    // Frames with the board's update in each until nothing is pending and
+    // every item is ready; false after 60 s.
+    bool PlayOut() {
+        for (int frame = 0; frame < 1800; ++frame) {
+            if (board->GetPendingRemovals().empty() && AllReady())
+                return true;
+            board->Update();
+            Frame();
+        }
+        return false;
     }
 
     struct Placed {

@@ -59,6 +59,7 @@ TEST_F(BoardGridTest, BuildsCountersScoreCeilingAndTheFirstDealFromTheCellRecord
     // 25 layers x 100 (a double, an empty and 23 singles), one closed cell 200, one web 150.
     EXPECT_EQ(board->GetMaximumScore(), 2500u + 200u + 150u);
     EXPECT_EQ(sounds, (std::vector<std::uint32_t>{Board::SoundLevelBegin}));
+    EXPECT_EQ(board->GetSelectionManager()->GetMarkerCount(), 4u);
     EXPECT_EQ(board->GetSelectedCell(), nullptr);
     EXPECT_FALSE(board->IsDescendingOrder());
     EXPECT_EQ(board->GetGroups().size(), 25u);
@@ -118,7 +119,7 @@ TEST_F(BoardGridTest, ItemTableIgnoresForeignCellsAndAnswersNoneForNone) {
     SetTypes(std::vector<int>(14, 1));
     Quillmoor::Item* first = board->GetItem(CellAt(0));
     Quillmoor::BoardCellDesc record;
-    Cell foreign(engine.get(), nullptr, record, 0);  // index 0, but not on this board
+    Cell foreign(engine.get(), gameData.get(), record, 0);  // index 0, but not on this board
     board->SetItem(&foreign, nullptr);
     EXPECT_EQ(board->GetItem(CellAt(0)), first);
     EXPECT_EQ(board->GetItem(nullptr), nullptr);
@@ -271,6 +272,8 @@ TEST_F(BoardGridTest, BadSwapWigglesBackForFreeAndAGoodOneCostsOneEnergy) {
     for (const Case& c : cases) {
         MakeColumnBoard(5, c.energyFactor, c.relax);
         SetTypesAt(c.types);
+        DealTypes(TypesOnBoard());
+        ASSERT_TRUE(Settle());
         Cell* a = At(c.a.x, c.a.y);
         Cell* b = At(c.b.x, c.b.y);
         Quillmoor::Item* itemA = board->GetItem(a);
@@ -345,6 +348,43 @@ TEST_F(BoardGridTest, BoardWithoutCellsBuildsAroundTheOriginAndRunsIdle) {
     EXPECT_FALSE(board->IsComplete());
     EXPECT_FALSE(board->IsFailed());
     EXPECT_TRUE(board->GetItems().empty());
+}
+
+TEST_F(BoardGridTest, BoxOfCellsFarFromTheOriginLeavesTheOriginOut) {
+    std::vector<DataWriters::BoardCellRecord> cells = HexCells(3, 4);
+    for (auto& cell : cells) {
+        cell.position[0] = 1000.0f + 30.0f * cell.x;
+        cell.position[1] = 2000.0f + 20.0f * cell.y;
+        cell.position[2] = 500.0f;
+    }
+    MakeBoard(3, 4, cells);
+    const Brassmoth::BoundingBox& box = board->GetBoundingBox();
+    EXPECT_GT(box.GetWorldMin().x, 900.0f);
+    EXPECT_GT(box.GetWorldMin().y, 1900.0f);
+    EXPECT_GT(box.GetWorldMin().z, 400.0f);
+    EXPECT_GE(box.GetWorldMax().x, 1060.0f);
+    EXPECT_EQ(itemManager->GetShadowManager()->GetGroundHeight(), box.GetWorldMax().z + 0.25f);
+}
+
+TEST_F(BoardGridTest, HintWigglesBothItemsOfAListedSwapOnlyWhenBothStand) {
+    MakeColumnBoard();
+    DealTypes({0, 1, 2, 0, 3, 1, 2, 0, 3, 1, 4, 2, 3, 1});
+    ASSERT_TRUE(Settle());
+    board->FindPossibleSwaps();
+    ASSERT_GT(board->GetSwapCount(), 0u);
+    Cell* first = board->GetSwapFirstCell(0);
+    Cell* second = board->GetSwapSecondCell(0);
+    const std::uint64_t before = Brassmoth::RandomDrawCount();
+    board->ShowHint(0);
+    EXPECT_EQ(Brassmoth::RandomDrawCount() - before, 2u);
+    EXPECT_EQ(board->GetItem(first)->GetPhase(), Quillmoor::Item::Wiggling);
+    EXPECT_EQ(board->GetItem(second)->GetPhase(), Quillmoor::Item::Wiggling);
+    ASSERT_TRUE(Settle());
+    Quillmoor::Item* standing = board->GetItem(first);
+    board->SetItem(second, nullptr);
+    board->ShowHint(0);
+    EXPECT_EQ(standing->GetPhase(), Quillmoor::Item::Standing);
+    board->ShowHint(board->GetSwapCount());  // past the list
 }
 
 TEST_F(BoardGridTest, FigurePraisesOnlyWhileItsSwitchIsOn) {

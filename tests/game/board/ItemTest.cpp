@@ -43,6 +43,12 @@ protected:
     void Step(double seconds = 0.05) {
         Frame(seconds, [&] { items->Update(); });
     }
+    // A frame in which the pool updates; the numbers its update drew.
+    std::uint64_t CountedStep(double seconds = 0.05) {
+        std::uint64_t draws = 0;
+        Frame(seconds, [&] { draws = DrawsOf([&] { items->Update(); }); });
+        return draws;
+    }
     int StepUntil(const std::function<bool()>& done, double seconds = 0.05, int limit = 2000) {
         return FramesUntil(done, seconds, [&] { items->Update(); }, limit);
     }
@@ -140,14 +146,18 @@ TEST_F(ItemTest, AppearanceFliesStraightToTheRestingPointAndUnlocksOnLanding) {
         // Where the model's centre is when the item has placed it; the
         // frame's animation moves it afterwards.
         Vector3 centre;
+        std::uint64_t draws = 0;
         Frame(0.05, [&] {
-            items->Update();
+            draws = DrawsOf([&] { items->Update(); });
             centre = item->GetModel()->GetBox().GetCenter();
         });
         ++frames;
         time += Delta();
-        if (item->GetPhase() != Item::Appearing)
+        if (item->GetPhase() != Item::Appearing) {
+            EXPECT_EQ(draws, 2u) << "landing: the standing range plays, the first idle pause";
             break;
+        }
+        EXPECT_EQ(draws, 0u);
         EXPECT_NEAR(before - Distance(item->GetPosition(), rest), 105.0f * Delta(), 1e-3f) << "frame " << frames;
         EXPECT_NEAR(item->GetColor().w, std::min(2.0f * time, 1.0f), 1e-4f);
         EXPECT_TRUE(item->IsLocked());
@@ -270,10 +280,13 @@ TEST_F(ItemTest, MoveTakesOffSettlesOnTheNewCellAndTurnsAtItsRates) {
     while (item->GetPhase() == Item::Moving && frames < 100) {
         const Vector3 before = item->GetPosition();
         const float headingBefore = item->GetHeading();
-        Step();
+        const std::uint64_t draws = CountedStep();
         ++frames;
-        if (item->GetPhase() != Item::Moving)
+        if (item->GetPhase() != Item::Moving) {
+            EXPECT_EQ(draws, 4u) << "the flight range from a random point";
             break;
+        }
+        EXPECT_EQ(draws, 0u);
         EXPECT_NEAR(item->GetPosition().z - before.z, 65.0f * Delta(), 1e-3f) << "rises straight up";
         EXPECT_NEAR(item->GetPosition().x, rest.x, 1e-4f);
         EXPECT_NEAR(std::fabs(item->GetHeading() - headingBefore),
@@ -294,10 +307,13 @@ TEST_F(ItemTest, MoveTakesOffSettlesOnTheNewCellAndTurnsAtItsRates) {
     const Vector3 newRest = newHome + Vector3(0, 0, RestHeight());
     while (item->GetPhase() == Item::Settling && frames < 200) {
         const float before = Distance(item->GetPosition(), newRest);
-        Step();
+        const std::uint64_t draws = CountedStep();
         ++frames;
         if (item->GetPhase() == Item::Settling) {
             EXPECT_NEAR(before - Distance(item->GetPosition(), newRest), 100.0f * Delta(), 1e-3f);
+            EXPECT_EQ(draws, 0u);
+        } else {
+            EXPECT_EQ(draws, 3u) << "the turn that ends a move";
         }
     }
     EXPECT_LT(Distance(item->GetPosition(), newRest), 1e-4f);
@@ -310,7 +326,7 @@ TEST_F(ItemTest, MoveTakesOffSettlesOnTheNewCellAndTurnsAtItsRates) {
 
     while (item->GetPhase() == Item::Turning && frames < 300) {
         const float before = item->GetHeading();
-        Step();
+        EXPECT_EQ(CountedStep(), 0u) << "turning, and selecting the standing range, draw nothing";
         ++frames;
         EXPECT_LE(std::fabs(item->GetHeading() - before), 6.5f * Delta() + 1e-5f);
     }
@@ -349,9 +365,10 @@ TEST_F(ItemTest, WiggleRisesAndSinksBackToItsRestingPoint) {
     float highest = 0.0f;
     bool sank = false;
     int frames = 0;
+    std::uint64_t draws = 0;
     while (item->GetPhase() == Item::Wiggling && frames < 100) {
         const float before = item->GetPosition().z;
-        Step();
+        draws += CountedStep();
         ++frames;
         const float step = item->GetPosition().z - before;
         highest = std::max(highest, item->GetPosition().z - rest.z);
@@ -361,6 +378,7 @@ TEST_F(ItemTest, WiggleRisesAndSinksBackToItsRestingPoint) {
         EXPECT_LT(std::hypot(item->GetPosition().x - rest.x, item->GetPosition().y - rest.y), 1e-4f);
     }
     EXPECT_TRUE(sank);
+    EXPECT_EQ(draws, 1u) << "only the sinking range's play";
     EXPECT_NEAR(highest, 65.0f / 3.0f, 65.0f * 0.05f + 1e-3f) << "a third of a second up";
     EXPECT_EQ(item->GetPhase(), Item::Standing);
     EXPECT_LT(Distance(item->GetPosition(), rest), 1e-4f);
@@ -379,12 +397,16 @@ TEST_F(ItemTest, StandingItemsFlutterEveryTwoToTenSecondsUnlessOnAWeb) {
     double time = 0.0;
     float last = free->GetIdlePause();
     for (int frame = 0; frame < 600; ++frame) {
-        Step(0.1);
+        const bool playing = free->GetAnimation()->IsPlaying();
+        const std::uint64_t draws = CountedStep(0.1);
         time += Delta();
         if (free->GetIdlePause() > last) {
+            EXPECT_EQ(draws, playing ? 1u : 2u) << "a new pause, and a play unless one runs";
             flutters.push_back(time);
             EXPECT_GE(free->GetIdlePause(), 2.0f);
             EXPECT_LT(free->GetIdlePause(), 10.0f);
+        } else {
+            EXPECT_EQ(draws, 0u);
         }
         last = free->GetIdlePause();
         EXPECT_EQ(webbed->GetIdlePause(), webPause);
