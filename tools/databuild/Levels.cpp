@@ -128,7 +128,7 @@ std::vector<std::vector<LevelDesign>> MakeDesigns() {
         for (const auto& d : Directions)
             flower.Hexagon(3 * d[0], 3 * d[1], 1);
         flower.Paint(Corners(0, 0, 3), Double).Paint(Within(0, 0, 0), Closed);
-        stages[1].push_back(flower.Finish("fernhollow3", 4, "fernhollow", 1.1f));
+        stages[1].push_back(flower.Finish("fernhollow3", 4, "fernhollow", 1.2f));
     }
     stages[1].push_back(Design().Hexagon(0, 0, 4).Remove([](int x, int y) { return y - x > 6 || x - y > 6; })
                             .Paint(Within(0, 0, 1), Double).Paint(Corners(0, 0, 3), Webbed)
@@ -152,7 +152,7 @@ std::vector<std::vector<LevelDesign>> MakeDesigns() {
     stages[2].push_back(Design().Hexagon(0, 0, 5).Remove(Within(0, 0, 2)).Paint(At(0, 0, 3), Double)
                             .Paint(Corners(0, 0, 5), Webbed).Finish("rootcellar2", 4, "rootcellar", 1.0f));
     stages[2].push_back(Design().Hexagon(0, 0, 4).Paint(Corners(0, 0, 2), Closed).Paint(Within(0, 0, 1), Double)
-                            .Paint(Corners(0, 0, 4), Webbed).Finish("rootcellar3", 5, "rootcellar", 1.0f));
+                            .Paint(Corners(0, 0, 4), Webbed).Finish("rootcellar3", 5, "rootcellar", 1.1f));
     stages[2].push_back(Design().Hexagon(-3, -3, 2).Hexagon(3, 3, 2).Hexagon(-3, 3, 2).Hexagon(3, -3, 2).Hexagon(0, 0, 1)
                             .Paint(Within(-3, -3, 1), Double).Paint(Within(3, 3, 1), Double)
                             .Finish("rootcellar4", 5, "rootcellar", 1.0f));
@@ -171,7 +171,7 @@ std::vector<std::vector<LevelDesign>> MakeDesigns() {
                             .Line(0, 4, 0, 2).Line(0, -4, 3, 2).Paint(Within(0, 0, 1), Double)
                             .Paint([](int x, int y) { return x == 0 && (std::abs(y) == 4 || std::abs(y) == 6); }, Closed)
                             .Paint([](int x, int y) { return x == 0 && std::abs(y) == 2; }, Bare)
-                            .Finish("stonewall3", 5, "stonewall", 1.0f));
+                            .Finish("stonewall3", 5, "stonewall", 1.3f));
     stages[3].push_back(Design().Hexagon(0, 0, 4).Hexagon(0, 10, 1).Hexagon(0, -10, 1).Hexagon(6, 4, 1)
                             .Hexagon(-6, -4, 1).Paint(At(0, 0, 3), Double).Paint(Corners(0, 0, 2), Webbed)
                             .Finish("stonewall4", 5, "stonewall", 1.0f));
