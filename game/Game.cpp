@@ -25,6 +25,7 @@
 #include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUIGameLoadingWindow.h"
 #include "game/screens/GUIGameLogicLoadingWindow.h"
+#include "game/screens/GUIGameLogicWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
 
 #include <array>
@@ -229,7 +230,7 @@ GUIOptionsWindowBase* Game::CreateOptionsWindow() {
 GUIHelpWindowBase* Game::CreateHelpWindow() { return new StandInHelp(standIns, "help"); }
 
 GUIGameLogicWindowBase* Game::CreateGameLogicWindow() {
-    return new StandInHud(standIns, "game_logic", engine, profileManager);
+    return new GUIGameLogicWindow(engine, profileManager, resources, menuWindowManager.get());
 }
 
 GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow() {
