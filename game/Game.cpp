@@ -276,8 +276,14 @@ DataKeeper* Game::CreateGameLogicData(GameFramework::StageEntry* stage, GameFram
                              static_cast<Quillmoor::LevelEntry*>(level));
 }
 
-GameLogicBase* Game::CreateGameLogic(GameFramework::StageEntry* /*stage*/, GameFramework::LevelEntry* /*level*/, std::uint32_t /*carriedValue*/) {
-    return nullptr;
+GameLogicBase* Game::CreateGameLogic(GameFramework::StageEntry* stage, GameFramework::LevelEntry* level,
+                                     std::uint32_t carriedValue) {
+    // Until the level's own logic (board, play scene) is built, the
+    // framework's bare one stands in: the level loads, its clock runs, and
+    // it never ends by itself.
+    auto* logic = new GameLogicBase(engine, soundPlayer, stage, level, carriedValue);
+    logic->PauseTimer(false);
+    return logic;
 }
 
 void Game::ProcessDebugCommands() { GameBase::ProcessDebugCommands(); }

@@ -63,6 +63,8 @@ public:
 class GameAppFixture : public ::testing::Test {
 protected:
     static constexpr double FrameStep = 1.0 / 30.0;
+    // Frames the background's opening may take before the game data loads.
+    static constexpr int StartUpBudget = 900;
 
     GameAppFixture()
         : previousBackend(Platform::SetDefaultAudioBackend(&audio)),
@@ -126,22 +128,12 @@ protected:
         return standIn && standIn->IsShown();
     }
 
-    // The background's opening has reached its loading state (the real one
-    // gets there on its own; the loading screen waits for it).
-    void BackgroundWaits() {
-        Quillmoor::GUIBackgroundWindow* background = game->GetBackground();
-        ASSERT_NE(background, nullptr);
-        if (!background->IsWaitingForResources() && background->state < 3) {
-            background->state = 3;
-            background->resourcesWaiting = 1;
-        }
-    }
-
-    // From start-up past the logos and the start-up loading.
+    // From start-up past the logos and the start-up loading, which waits
+    // for the menu background's opening to reach its loading state.
     void PastLoading() {
         ASSERT_TRUE(RunUntil([this] { return !Shown("logos"); }, 10, "logos answered"));
-        BackgroundWaits();
-        ASSERT_TRUE(RunUntil([this] { return Shown("welcome") || Shown("main_menu"); }, 30, "game loaded"));
+        ASSERT_TRUE(RunUntil([this] { return Shown("welcome") || Shown("main_menu"); }, StartUpBudget,
+                             "game loaded"));
     }
 
     Quillmoor::Profile* CurrentProfile() {

@@ -101,8 +101,9 @@ TEST_F(GameFlowTest, FromTheLogosIntoTheLevelLoadingWithTheStandIns) {
     EXPECT_EQ(game->GetBackground()->started, 1) << "the background starts its opening";
     EXPECT_EQ(ChannelTrack(Game::MenuChannel), 0) << "the menu track starts after the logos";
     EXPECT_EQ(game->soundPlayer->FindTrack(0)->GetFade(), GameFramework::MusicFadeIn);
-    BackgroundWaits();
-    ASSERT_TRUE(RunUntil([this] { return Shown("welcome"); }, 30, "game loaded"));
+    ASSERT_TRUE(RunUntil([this] { return game->GetBackground()->IsWaitingForResources() || Shown("welcome"); },
+                         StartUpBudget, "the background waits for the game data"));
+    ASSERT_TRUE(RunUntil([this] { return Shown("welcome"); }, 3, "game loaded"));
     EXPECT_NE(game->GetUpgradeWindow(), nullptr);
     EXPECT_NE(game->GetMenuWindowManager(), nullptr);
     EXPECT_EQ(game->GetBackground()->resourcesReady, 1) << "the background has the resource set";
@@ -178,5 +179,114 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Hide welcome", "Show main_menu", "Hide main_menu", "Show high_scores 2 none",
                      "Hide high_scores", "Show relax", "Hide relax", "Show main_menu"}}),
     [](const ::testing::TestParamInfo<OverlayCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+using namespace GameAppFixtures;
+using Quillmoor::Game;
+
+class GameLevelFlowTest : public GameAppFixture {
+protected:
+    // From a clean user folder into level 1-1 through the stand-ins.
+    void IntoFirstLevel() {
+        Start();
+        PastLoading();
+        ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() != nullptr; }, 300, "level 1-1 loaded"));
+    }
+    GameFramework::MusicTrack* LevelTrack() { return game->soundPlayer->FindChannelTrack(Game::LevelChannel); }
+    void PushKey(const std::string& key) {
+        const Platform::WindowHandle window = game->GetEngine()->GetWindow()->GetHandle();
+        Platform::PushKeyEvent(window, key, true);
+        Frame();
+        Platform::PushKeyEvent(window, key, false);
+        Frame();  // the HUD's result is dispatched
+    }
+};
+
+TEST_F(GameLevelFlowTest, LevelsAlternateTheirMusicAndThePauseSwitchesTheTrail) {
+    IntoFirstLevel();
+    EXPECT_EQ(CurrentProfile()->currentStage, 0u);
+    EXPECT_EQ(CurrentProfile()->currentLevel, 0u);
+    EXPECT_EQ(ChannelTrack(Game::LevelChannel), 1) << "the first level plays game0";
+    EXPECT_EQ(LevelTrack()->GetFade(), GameFramework::MusicFadeIn);
+    EXPECT_EQ(game->soundPlayer->FindTrack(Game::MenuTrack)->GetFade(), GameFramework::MusicFadeOutStop);
+    EXPECT_TRUE(game->cursor->IsVisible());
+    EXPECT_FALSE(game->GetGameCursor()->IsTrailEnabled()) << "no trail over the board";
+    EXPECT_EQ(game->GetBackground()->state, 6) << "the background waits for the return from the level";
+
+    // SPACE through the window layer: the pause stand-in resumes at once.
+    const std::size_t mark = Mark();
+    PushKey("Space");
+    EXPECT_TRUE(Shown("game_logic_pause"));
+    EXPECT_TRUE(game->GetGameCursor()->IsTrailEnabled()) << "the trail sparkles over the pause screen";
+    ASSERT_TRUE(RunUntil([this] { return !Shown("game_logic_pause"); }, 5, "pause answered"));
+    EXPECT_FALSE(game->GetGameCursor()->IsTrailEnabled());
+    EXPECT_EQ(game->GetGameLogic()->GetState(), GameFramework::GameLogicRunning);
+    const std::vector<std::string> paused = {"Show game_logic_pause", "Hide game_logic_pause"};
+    EXPECT_EQ(Since(mark), paused);
+
+    // The level won: level complete (13), the level map after a level, the
+    // next level with game1, then game0 again.
+    for (const int expectedTrack : {2, 1}) {
+        // A level longer than the music's fade-out (1 s).
+        for (int i = 0; i < 40; ++i)
+            Frame();
+        game->GetGameLogic()->SetState(GameFramework::GameLogicCompleted);
+        ASSERT_TRUE(RunUntil([this] { return Shown("level_complete"); }, 3, "level complete"));
+        EXPECT_TRUE(game->GetGameCursor()->IsTrailEnabled());
+        ASSERT_TRUE(RunUntil([this] { return !Shown("level_complete"); }, 3, "level complete answered"));
+        EXPECT_EQ(ChannelTrack(Game::MenuChannel), 0) << "back to the menu music";
+        ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() != nullptr; }, 300, "next level loaded"));
+        EXPECT_EQ(ChannelTrack(Game::LevelChannel), expectedTrack);
+    }
+    EXPECT_EQ(CurrentProfile()->currentLevel, 2u);
+
+    // The level lost: game over, high scores or main menu, with menu music.
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    game->GetGameLogic()->SetState(GameFramework::GameLogicFailed);
+    ASSERT_TRUE(RunUntil([this] { return Shown("game_over"); }, 3, "game over"));
+    EXPECT_FALSE(game->GetGameCursor()->IsTrailEnabled());
+    ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() == nullptr; }, 5, "game over answered"));
+    EXPECT_EQ(ChannelTrack(Game::MenuChannel), 0);
+    EXPECT_EQ(game->soundPlayer->FindTrack(Game::MenuTrack)->GetFade(), GameFramework::MusicFadeIn);
+}
+
+// A key pressed in the frame of the level's last move opens nothing: the
+// completion or failure handler owns the screen.
+TEST_F(GameLevelFlowTest, AKeyInTheFrameTheLevelEndsOpensNothing) {
+    IntoFirstLevel();
+    for (const std::uint32_t state : {GameFramework::GameLogicCompleted, GameFramework::GameLogicFailed}) {
+        for (const char* key : {"Escape", "Space", "P"}) {
+            SCOPED_TRACE(testing::Message() << key << " in state " << state);
+            const Platform::WindowHandle window = game->GetEngine()->GetWindow()->GetHandle();
+            Platform::PushKeyEvent(window, key, true);
+            Frame();  // the HUD reads the key; the level ends in the same frame
+            game->GetGameLogic()->SetState(state);
+            Platform::PushKeyEvent(window, key, false);
+            const std::size_t mark = Mark();
+            Frame();
+            const std::vector<std::string> entries = Since(mark);
+            for (const std::string& entry : entries)
+                EXPECT_TRUE(entry.find("pause") == std::string::npos && entry.find("game_logic_menu") == std::string::npos &&
+                            entry.find("game_exit") == std::string::npos)
+                    << entry;
+            ASSERT_FALSE(entries.empty());
+            EXPECT_EQ(entries.front().rfind(state == GameFramework::GameLogicCompleted ? "Show level_complete"
+                                                                                        : "Show game_over",
+                                            0),
+                      0u)
+                << entries.front();
+            if (state == GameFramework::GameLogicFailed)
+                return;
+            // Back into a level for the next key.
+            ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() != nullptr && Shown("start_game") == false &&
+                                                 game->GetGameLogic()->GetState() == GameFramework::GameLogicRunning; },
+                                 300, "next level"));
+        }
+    }
+}
 
 }  // namespace
