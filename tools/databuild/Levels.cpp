@@ -354,7 +354,9 @@ std::vector<float> CameraNumbers(const LevelDesign& level) {
     const float halfX = 0.5f * (maxX - minX), halfY = 0.5f * (maxY - minY);
     const float reach = std::sqrt(halfX * halfX + halfY * halfY) + CellRadius;
     const float tanHalf = 0.5773503f;  // vertical half-angle of 30 degrees
-    const float heightFlat = reach / tanHalf * 1.15f;
+    // The HUD's panel covers the picture's left fifth, so the circle keeps
+    // its distance from the middle to that panel, not to the picture's edge.
+    const float heightFlat = reach / tanHalf * 1.3f;
     // Tilted: looking down at 55 degrees from the same distance along the view.
     const float along = reach / tanHalf * 1.25f;
     const float heightTilted = along * 0.819152f;

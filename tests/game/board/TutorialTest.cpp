@@ -1,0 +1,209 @@
+// The tutorial inside a level on a manual clock: which lesson the profile's
+// flags and the board pick, the MAKE_SWAP and CAMERA scripts and a cell
+// lesson step by step, the figure's praise switched off while a lesson runs,
+// the flag cleared and saved when a lesson ends and kept when the level ends
+// first, and the camera lesson's flipped view put back when the lesson is
+// dropped or the tutorial destroyed while the view is flipped.
+
+#include "engine/Config.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelFile.h"
+#include "game/board/Cell.h"
+#include "tests/game/board/LevelFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace BoardFixtures;
+using namespace Quillmoor;
+using Brassmoth::Model;
+namespace ModelFlag = Brassmoth::ModelFlag;
+
+namespace {
+
+class TutorialTest : public LevelFixture {
+protected:
+    // Every flag but the ones named is cleared.
+    void OnlyLessons(std::initializer_list<std::uint8_t Profile::*> pending) {
+        for (std::uint8_t Profile::*flag :
+             {&Profile::tutorialSwapPending, &Profile::tutorialCameraPending, &Profile::tutorialDoubleManaPending,
+              &Profile::tutorialClosedCellPending, &Profile::tutorialWebItemPending,
+              &Profile::tutorialFirstBonusPending, &Profile::tutorialSecondBonusPending,
+              &Profile::tutorialThirdBonusPending})
+            profile->*flag = 0;
+        for (std::uint8_t Profile::*flag : pending)
+            profile->*flag = 1;
+    }
+    // The profile as saved on disk.
+    std::unique_ptr<Profile> Saved() const {
+        return std::make_unique<Profile>(engine.get(), profile->GetFileName(), dir.Path());
+    }
+    std::string CameraType() const { return engine->GetConfig()->GetValue("g_camera_type"); }
+    bool Says(const std::string& key) const { return figure->GetSpeechKey() == key && !figure->IsSilent(); }
+};
+
+TEST_F(TutorialTest, PicksTheFirstLessonItsFlagAndTheBoardAllow) {
+    struct Case {
+        const char* name;
+        std::initializer_list<std::uint8_t Profile::*> flags;
+        std::uint32_t levelIndex;
+        std::uint32_t layers;
+        TutorialLesson expected;
+    };
+    const Case cases[] = {
+        {"a new profile", {&Profile::tutorialSwapPending, &Profile::tutorialCameraPending,
+                           &Profile::tutorialDoubleManaPending}, 1, 2, TutorialMakeSwap},
+        {"camera on a later level", {&Profile::tutorialCameraPending, &Profile::tutorialDoubleManaPending}, 1, 2,
+         TutorialCamera},
+        {"no camera on a stage's first level", {&Profile::tutorialCameraPending, &Profile::tutorialDoubleManaPending},
+         0, 2, TutorialDoubleMana},
+        {"no double cell", {&Profile::tutorialDoubleManaPending, &Profile::tutorialClosedCellPending}, 0, 1,
+         TutorialLessonCount},
+        {"nothing pending", {}, 1, 2, TutorialLessonCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnlyLessons(c.flags);
+        level.level = c.levelIndex;
+        MakeLevel(6, 6, HexCells(6, 6, c.layers));
+        Frame();
+        EXPECT_EQ(Lessons()->GetActiveLesson(), c.expected);
+        EXPECT_EQ(figure->praiseEnabled, c.expected == TutorialLessonCount ? 1 : 0);
+        logic.reset();
+    }
+}
+
+TEST_F(TutorialTest, MakeSwapSpeaksAfterSevenSecondsAndPointsAtASwap) {
+    MakeLevel(6, 6, HexCells(6, 6));
+    Frame();
+    ASSERT_EQ(Lessons()->GetActiveLesson(), TutorialMakeSwap);
+    ASSERT_TRUE(RunUntil([&] { return figure->GetSpeechKey() == "CHARACTER_TUTORIAL_MAKE_SWAP_0"; }, 8.0));
+    EXPECT_NEAR(time, 7.0, 0.1);
+    ASSERT_TRUE(RunUntil([&] { return Lessons()->GetStep() == 5; }, 40.0));
+    EXPECT_EQ(figure->GetSpeechKey(), "CHARACTER_TUTORIAL_MAKE_SWAP_2");
+    const Model* marker = Lessons()->GetMarker();
+    if (Board()->GetSwapCount() > 1) {
+        EXPECT_TRUE(marker->HasFlags(ModelFlag::Visible));
+        const Cell* target = Board()->GetSwapFirstCell(Board()->GetSwapCount() - 1);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(marker->WorldMatrix()[i], target->GetMatrix()[i]);
+    }
+    EXPECT_EQ(figure->praiseEnabled, 0);
+    EXPECT_EQ(profile->tutorialSwapPending, 1);
+}
+
+TEST_F(TutorialTest, AMatchBeforeTheLessonsSixthStepJumpsToItsFifthText) {
+    MakeLevel(6, 6, HexCells(6, 6));
+    Run(3.0);
+    ASSERT_EQ(Lessons()->GetActiveLesson(), TutorialMakeSwap);
+    ASSERT_TRUE(PlayListedSwap());
+    ASSERT_TRUE(RunUntil([&] { return Lessons()->GetStep() >= 7; }, 5.0));
+    EXPECT_EQ(figure->GetSpeechKey(), "CHARACTER_TUTORIAL_MAKE_SWAP_4");
+    EXPECT_FALSE(Lessons()->GetMarker()->HasFlags(ModelFlag::Visible));
+    EXPECT_TRUE(figure->GetRequests().empty()) << "no praise while the lesson runs";
+}
+
+TEST_F(TutorialTest, TheCameraLessonTurnsTheBoardOnceThenFlipsTheViewForFourSeconds) {
+    OnlyLessons({&Profile::tutorialCameraPending});
+    level.level = 1;
+    MakeLevel(6, 6, HexCells(6, 6));
+    Frame();
+    ASSERT_EQ(Lessons()->GetActiveLesson(), TutorialCamera);
+    ASSERT_TRUE(RunUntil([&] { return Lessons()->GetStep() == 1; }, 8.0));
+    EXPECT_EQ(figure->GetSpeechKey(), "CHARACTER_TUTORIAL_CAMERA_0");
+    Run(1.92);
+    EXPECT_FLOAT_EQ(Camera()->tutorialAngle, 0.0f) << "2 s before the turn";
+    Run(3.08);
+    EXPECT_NEAR(Camera()->tutorialAngle, 3.0f, 0.1f);
+    ASSERT_TRUE(RunUntil([&] { return Lessons()->GetStep() == 2; }, 5.0));
+    EXPECT_FLOAT_EQ(Camera()->tutorialAngle, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return Lessons()->GetStep() == 6; }, 30.0));
+    EXPECT_EQ(Camera()->GetType(), 0) << "tilted before: flat for a while";
+    EXPECT_EQ(CameraType(), "0");
+    const double flippedAt = time;
+    ASSERT_TRUE(RunUntil([&] { return Lessons()->GetStep() == 7; }, 6.0));
+    EXPECT_NEAR(time - flippedAt, 4.0, 0.1);
+    EXPECT_EQ(Camera()->GetType(), 1);
+    EXPECT_EQ(CameraType(), "1");
+    ASSERT_TRUE(RunUntil([&] { return Lessons()->GetActiveLesson() == TutorialLessonCount; }, 15.0));
+    EXPECT_EQ(profile->tutorialCameraPending, 0);
+    EXPECT_EQ(Saved()->tutorialCameraPending, 0) << "saved when the lesson ended";
+    EXPECT_EQ(figure->praiseEnabled, 1);
+}
+
+// The view must come back however the flipped view ends: (view before the
+// lesson, how the lesson ends) to g_camera_type afterwards.
+TEST_F(TutorialTest, TheFlippedViewComesBackWhenTheLessonIsCutShort) {
+    struct Case {
+        const char* name;
+        const char* viewBefore;
+        bool destroy;  // else the energy runs out
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tilted, energy out", "1", false, "1"},
+        {"flat, energy out", "0", false, "0"},
+        {"free, tutorial destroyed", "2", true, "1"},
+        {"flat, tutorial destroyed", "0", true, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnlyLessons({&Profile::tutorialCameraPending});
+        engine->GetConfig()->SetValue("g_camera_type", c.viewBefore);
+        level.level = 1;
+        level.energyFactor = 1.0f / 13.68f + 0.001f;  // 18 layers: 1 swap
+        MakeLevel(6, 6, HexCells(6, 6));
+        ASSERT_EQ(Board()->GetEnergy(), 1u);
+        ASSERT_TRUE(RunUntil([&] { return Lessons()->GetStep() == 6; }, 40.0));
+        EXPECT_NE(CameraType(), c.expected) << "flipped";
+        if (c.destroy) {
+            logic.reset();
+        } else {
+            ASSERT_TRUE(PlayListedSwap());
+            ASSERT_TRUE(RunUntil([&] { return Lessons()->GetActiveLesson() == TutorialLessonCount; }, 3.0));
+            EXPECT_EQ(Board()->GetEnergy(), 0u);
+            EXPECT_EQ(profile->tutorialCameraPending, 1) << "dropped, not done";
+            logic.reset();
+        }
+        EXPECT_EQ(CameraType(), c.expected);
+    }
+}
+
+TEST_F(TutorialTest, ACellLessonPointsAtItsCellAndIsMarkedDoneWhenItEnds) {
+    OnlyLessons({&Profile::tutorialDoubleManaPending});
+    std::vector<DataWriters::BoardCellRecord> cells = HexCells(6, 6);
+    cells[4].layers = 2;
+    cells[9].layers = 2;
+    MakeLevel(6, 6, cells);
+    Frame();
+    ASSERT_EQ(Lessons()->GetActiveLesson(), TutorialDoubleMana);
+    ASSERT_TRUE(RunUntil([&] { return Says("CHARACTER_TUTORIAL_DOUBLE_MANNA_0"); }, 8.0));
+    EXPECT_NEAR(time, 7.0, 0.1);
+    const Model* marker = Lessons()->GetMarker();
+    EXPECT_TRUE(marker->HasFlags(ModelFlag::Visible));
+    const Cell* last = Board()->GetCells()[9].get();  // the last double cell in board order
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(marker->WorldMatrix()[i], last->GetMatrix()[i]);
+    Run(1.5);
+    EXPECT_FLOAT_EQ(marker->GetColor().w, 1.0f) << "faded in over a second";
+    ASSERT_TRUE(RunUntil([&] { return Lessons()->GetActiveLesson() == TutorialLessonCount; }, 20.0));
+    EXPECT_LT(marker->GetColor().w, 0.0001f);
+    EXPECT_EQ(profile->tutorialDoubleManaPending, 0);
+    EXPECT_EQ(Saved()->tutorialDoubleManaPending, 0);
+}
+
+TEST_F(TutorialTest, ALevelThatEndsDropsTheLessonAndKeepsItsFlag) {
+    level.energyFactor = 1.0f / 13.68f + 0.001f;  // 18 layers: 1 swap
+    MakeLevel(6, 6, HexCells(6, 6));
+    Run(1.0);
+    ASSERT_EQ(Lessons()->GetActiveLesson(), TutorialMakeSwap);
+    ASSERT_TRUE(PlayListedSwap());
+    Frame();
+    EXPECT_EQ(Board()->GetEnergy(), 0u);
+    EXPECT_EQ(Lessons()->GetActiveLesson(), TutorialLessonCount);
+    EXPECT_EQ(profile->tutorialSwapPending, 1);
+    EXPECT_EQ(Saved()->tutorialSwapPending, 1);
+    Run(2.0);
+    EXPECT_EQ(Lessons()->GetActiveLesson(), TutorialLessonCount) << "no lesson once the energy is spent";
+}
+
+}  // namespace
