@@ -19,7 +19,10 @@
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "game/board/Board.h"
+#include "game/board/CameraControl.h"
 #include "game/board/Character.h"
+#include "game/board/GameLogic.h"
 #include "game/board/GameLogicData.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIGameCursor.h"
@@ -29,6 +32,7 @@
 #include "game/screens/GUIMenuWindowManager.h"
 
 #include <array>
+#include <cmath>
 
 namespace Quillmoor {
 
@@ -88,13 +92,46 @@ constexpr std::uint32_t TypingEvent = 12;
 
 }  // namespace
 
+// What the HUD reads of the level in play: the board's counts and mana
+// effects, the level's relax mode and the camera's view.
+class Game::HudLevelReader : public HudLevel {
+public:
+    explicit HudLevelReader(GameLogic* logic) : logic(logic) {}
+
+    void Read(HudLevelReadings& readings) const override {
+        if (const Board* board = logic->GetBoard()) {
+            readings.mana = board->GetMana();
+            readings.manaTarget = board->GetManaTarget();
+            readings.energy = board->GetEnergy();
+            readings.initialEnergy = board->GetInitialEnergy();
+            readings.manaEffects = &board->GetManaEffects();
+        }
+        readings.relax = logic->IsRelax();
+        if (const CameraControl* camera = logic->GetCameraControl()) {
+            const int type = camera->GetType();
+            readings.view3D = !(type == 0 || (type == 2 && std::fabs(camera->GetValue()) <= 0.0001f));
+        }
+    }
+    void SetView3D(bool view3D) override {
+        if (CameraControl* camera = logic->GetCameraControl())
+            camera->SetView3D(view3D);
+    }
+
+private:
+    GameLogic* logic;
+};
+
 Game::Game(const std::string& maker, const std::string& title, std::uint32_t defaultVersion)
     : GameBase(maker, title, defaultVersion) {
     Brassmoth::ShaderDescriptor::SetDefaultMipMapping(false);
     StartUp();
 }
 
-Game::~Game() = default;
+Game::~Game() {
+    // The level logic holds the character and the resource set's pieces; it
+    // goes before the game's own objects.
+    DeleteGameLogic();
+}
 
 void Game::GetStartParams(Brassmoth::EngineSettings& settings) {
     GameBase::GetStartParams(settings);
@@ -230,7 +267,11 @@ GUIOptionsWindowBase* Game::CreateOptionsWindow() {
 GUIHelpWindowBase* Game::CreateHelpWindow() { return new StandInHelp(standIns, "help"); }
 
 GUIGameLogicWindowBase* Game::CreateGameLogicWindow() {
-    return new GUIGameLogicWindow(engine, profileManager, resources, menuWindowManager.get());
+    auto* hud = new GUIGameLogicWindow(engine, profileManager, resources, menuWindowManager.get());
+    hud->SetLevelBinder([this](GameLogicBase* logic) -> HudLevel* {
+        return logic && logic == currentLogic ? hudLevel.get() : nullptr;
+    });
+    return hud;
 }
 
 GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow() {
@@ -272,18 +313,19 @@ GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() {
 GUIGameOverWindowBase* Game::CreateGameOverWindow() { return new StandInGameOver(standIns, "game_over", engine); }
 
 DataKeeper* Game::CreateGameLogicData(GameFramework::StageEntry* stage, GameFramework::LevelEntry* level) {
-    return new GameLogicData(engine, GetLanguageCode(), static_cast<Quillmoor::StageEntry*>(stage),
-                             static_cast<Quillmoor::LevelEntry*>(level));
+    // The game's level list makes the game's records.
+    currentLevelData = new GameLogicData(engine, GetLanguageCode(), static_cast<Quillmoor::StageEntry*>(stage),
+                                         static_cast<Quillmoor::LevelEntry*>(level));
+    return currentLevelData;
 }
 
 GameLogicBase* Game::CreateGameLogic(GameFramework::StageEntry* stage, GameFramework::LevelEntry* level,
                                      std::uint32_t carriedValue) {
-    // Until the level's own logic (board, play scene) is built, the
-    // framework's bare one stands in: the level loads, its clock runs, and
-    // it never ends by itself.
-    auto* logic = new GameLogicBase(engine, soundPlayer, stage, level, carriedValue);
-    logic->PauseTimer(false);
-    return logic;
+    currentLogic = new GameLogic(engine, profiles, soundPlayer, resources, currentLevelData,
+                                 static_cast<Quillmoor::StageEntry*>(stage), static_cast<Quillmoor::LevelEntry*>(level),
+                                 carriedValue, character.get());
+    hudLevel = std::make_unique<HudLevelReader>(currentLogic);
+    return currentLogic;
 }
 
 void Game::ProcessDebugCommands() { GameBase::ProcessDebugCommands(); }
@@ -319,6 +361,8 @@ void Game::UpdateScreens() {
         background->Update();
     if (menuWindowManager)
         menuWindowManager->Update();
+    if (character)
+        character->Update();
     if (upgradeWindow)
         upgradeWindow->Update();
     if (introductionWindow)
@@ -367,6 +411,8 @@ void Game::OnMainMenuResult() {
     if (result == ScreenResultGameIntroduction && introductionWindow) {
         mainMenuWindow->Hide();
         introductionWindow->Show();
+        if (character)
+            character->Show(CharacterOverlayMode);
     } else if (result == ScreenResultGameUpgrade && upgradeWindow) {
         mainMenuWindow->Hide();
         upgradeWindow->Open(UpgradeOverlay::FromMainMenu);
@@ -403,6 +449,8 @@ void Game::OnContinueGameLogicResult() { GameBase::OnContinueGameLogicResult(); 
 
 void Game::OnHighScoresResult() {
     if (ResultOf(highScoresWindow) == ScreenResultGameRelax && relaxWindow) {
+        if (character)
+            character->Show(CharacterOverlayMode);
         highScoresWindow->Hide();
         relaxWindow->Show();
     }
@@ -436,8 +484,11 @@ void Game::OnGameLogicMenuResult() {
 void Game::OnGameLogicMenuExitResult() {
     const bool leaving = ResultOf(gameLogicMenuExitWindow) == ScreenResultMainMenu;
     GameBase::OnGameLogicMenuExitResult();
-    if (leaving)
-        PlayMenuMusic();
+    if (!leaving)
+        return;
+    PlayMenuMusic();
+    if (character)
+        character->StopSpeaking();
 }
 
 void Game::OnGameLogicRestartResult() {
@@ -454,10 +505,10 @@ void Game::OnGameLogicGameExitResult() {
 }
 
 void Game::OnLevelCompleted() {
-    if (levelCompleteDetails) {
-        levelCompleteDetails->SetMaximumScore(0);
-        const Profile* profile = static_cast<Profile*>(GetCurrentProfile());
-        levelCompleteDetails->SetRelaxMode(profile && profile->relaxMode);
+    if (levelCompleteDetails && currentLogic && gameLogic == currentLogic) {
+        const Board* board = currentLogic->GetBoard();
+        levelCompleteDetails->SetMaximumScore(board ? board->GetMaximumScore() : 0);
+        levelCompleteDetails->SetRelaxMode(currentLogic->IsRelax());
     }
     SetTrail(true);
     GameBase::OnLevelCompleted();
@@ -481,6 +532,8 @@ void Game::OnLevelCompleteResult() {
             character->Leave();
     } else if (result == ScreenResultGameUpgrade) {
         PlayMenuMusic();
+        if (character)
+            character->StartUpgrade();
         levelCompleteWindow->Hide();
         if (upgradeWindow)
             upgradeWindow->Open(UpgradeOverlay::AfterStage);
@@ -492,6 +545,8 @@ void Game::OnStageCompleteResult() {
     if (ResultOf(stageCompleteWindow) == ScreenResultGameComplete) {
         const Profile* profile = static_cast<Profile*>(GetCurrentProfile());
         const bool speech = profile && profile->gameCompleteSpeechPending;
+        if (speech && character)
+            character->Show(CharacterOverlayMode);
         if (gameCompleteDetails)
             gameCompleteDetails->SetShowText(speech);
     }

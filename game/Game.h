@@ -38,6 +38,8 @@ namespace Quillmoor {
 
 class Character;
 class GameData;
+class GameLogic;
+class GameLogicData;
 class GUIBackgroundWindow;
 class GUIGameCursor;
 class GUIMenuWindowManager;
@@ -178,6 +180,11 @@ private:
     GameData* resources = nullptr;
     LevelManager* levels = nullptr;
     ProfileManager* profiles = nullptr;
+    GameLogicData* currentLevelData = nullptr;
+    GameLogic* currentLogic = nullptr;
+    // The HUD's reader of the level in play.
+    class HudLevelReader;
+    std::unique_ptr<HudLevelReader> hudLevel;
     LevelCompleteDetails* levelCompleteDetails = nullptr;
     GameCompleteDetails* gameCompleteDetails = nullptr;
 };

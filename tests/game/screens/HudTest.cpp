@@ -42,6 +42,8 @@ protected:
     void SetUp() override {
         Start();
         PastLoading();
+        // The level map stays open: the HUD is the test's alone.
+        StandIn("start_game")->SetNextResult(GameFramework::ScreenResultNone);
         ASSERT_TRUE(RunUntil([this] { return Shown("start_game"); }, 20, "level map"));
         hud = static_cast<GUIGameLogicWindow*>(game->gameLogicWindow);
         hud->SetLevelBinder([this](GameFramework::GameLogicBase*) { return &level; });
