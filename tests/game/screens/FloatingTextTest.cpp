@@ -1,4 +1,5 @@
 #include "engine/gui/GUIWindow.h"
+#include "framework/ScreenResult.h"
 #include "game/GUIGameLogicTextManager.h"
 #include "game/GameData.h"
 #include "tests/game/GameAppFixture.h"
@@ -15,6 +16,10 @@ protected:
     void SetUp() override {
         Start();
         PastLoading();
+        // The flow stays at the level map: a level loading behind the texts
+        // would sleep through its load and lengthen a frame.
+        StandIn("start_game")->SetNextResult(GameFramework::ScreenResultNone);
+        ASSERT_TRUE(RunUntil([this] { return Shown("start_game"); }, 20, "level map"));
         texts = std::make_unique<GUIGameLogicTextManager>(game->GetEngine(), game->GetResourceSet()->GetRootLayer());
     }
     void TearDown() override { texts.reset(); }

@@ -3,6 +3,7 @@
 #include "engine/gui/GUICursor.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/render/ParticleSystem.h"
+#include "framework/ScreenResult.h"
 #include "tests/game/GameAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@ protected:
     void SetUp() override {
         Start();
         PastLoading();
+        // The flow stays at the level map, where the cursor and its trail show.
+        StandIn("start_game")->SetNextResult(GameFramework::ScreenResultNone);
+        ASSERT_TRUE(RunUntil([this] { return Shown("start_game"); }, 20, "level map"));
         cursor = game->GetGameCursor();
         ASSERT_NE(cursor, nullptr);
         ASSERT_NE(cursor->GetTrail(), nullptr) << "the loading screen gives the cursor its trail";
