@@ -1,0 +1,235 @@
+#include "game/screens/GUIControl.h"
+
+#include "engine/Engine.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/render/AnimationControl.h"
+#include "engine/render/Model.h"
+
+namespace Quillmoor {
+
+using Brassmoth::Vector2;
+
+namespace {
+
+const Vector2 Origin(0.0f, 0.0f);
+const Vector2 UnitSize(1.0f, 1.0f);
+
+Vector2 Minus(const Vector2& a, const Vector2& b) { return Vector2(a.x - b.x, a.y - b.y); }
+Vector2 Plus(const Vector2& a, const Vector2& b) { return Vector2(a.x + b.x, a.y + b.y); }
+
+Brassmoth::AnimationControl* AnimationOf(const Brassmoth::GUIWindow* window) {
+    if (window == nullptr || window->GetModel() == nullptr) return nullptr;
+    return window->GetModel()->GetAnimationControl();
+}
+
+bool IsShownFlag(const Brassmoth::GUIWindow* window) {
+    return window != nullptr && (window->GetFlags() & Brassmoth::GUIWindowFlag::Shown) != 0;
+}
+
+std::uint32_t FrameCountOf(const Brassmoth::Model* model) { return model != nullptr ? model->GetFrameCount() : 0; }
+
+void PlayRange(Brassmoth::GUIWindow* window, std::int32_t range) {
+    Brassmoth::AnimationControl* animation = AnimationOf(window);
+    if (animation == nullptr) return;
+    animation->SetRange(range);
+    animation->SetTime(0.0f);
+    animation->Play();
+}
+
+// The resource set's menu reference model (the welcome line's text area).
+const Brassmoth::Model* MenuReferenceModel(const GameData* resources) {
+    (void)resources;
+    return nullptr;
+}
+
+}  // namespace
+
+float GUIControl::GetWidestName(Brassmoth::Engine* engine, GameData* resources) {
+    (void)engine;
+    (void)resources;
+    return 0.0f;
+}
+
+void GUIControl::CreateScroll(const Brassmoth::Model* content, Brassmoth::GUIWindow* parent) {
+    (void)content;
+    (void)parent;
+}
+
+Vector2 GUIControl::GetModelCorner(const Brassmoth::Model* model) {
+    if (model == nullptr) return Vector2();
+    return model->GetBox().GetScreenMin();
+}
+
+Vector2 GUIControl::GetModelFarCorner(const Brassmoth::Model* model) {
+    if (model == nullptr) return Vector2();
+    return model->GetBox().GetScreenMax();
+}
+
+Vector2 GUIControl::GetModelSize(const Brassmoth::Model* model) {
+    if (model == nullptr) return Vector2();
+    const Brassmoth::Vector3& half = model->GetBox().GetHalfExtent();
+    return Vector2(2.0f * half.x, 2.0f * half.y);
+}
+
+GUIControl::GUIControl(Brassmoth::Engine* engine, GameData* resources, std::uint32_t kind,
+                       const Brassmoth::Model* animated, const Brassmoth::Model* content,
+                       const Brassmoth::Model* hitArea, const Brassmoth::Model* textArea,
+                       Brassmoth::GUIWindow* parent)
+    : engine(engine),
+      models(engine->GetModelManager()),
+      gui(engine->GetGUIManager()),
+      fonts(gui->GetFontManager()),
+      texts(gui->GetTextManager()),
+      resources(resources),
+      kind(kind),
+      color(1.0f, 1.0f, 1.0f, 1.0f) {
+    const bool animatedFrames = FrameCountOf(animated) > 1;
+    const std::uint32_t plainFlags = animatedFrames ? 0 : Brassmoth::GUIWindowFlag::Colored;
+
+    // 1. The widget of the kind, on a copy of the content model.
+    switch (kind) {
+    case GUIControlKind::Window:
+        contentWindow = gui->CreateWindowFromModel(plainFlags, Origin, UnitSize, content, parent);
+        if (FrameCountOf(content) > 1) {
+            Brassmoth::AnimationControl* animation = AnimationOf(contentWindow);
+            animation->AddRange(ClosingRange + 1, FrameCountOf(content) - 1, FrameCountOf(content) - 1);
+            animation->SetRange(ClosingRange + 1);
+        }
+        break;
+    case GUIControlKind::Button:
+        button = gui->CreateButton(plainFlags, Origin, UnitSize, content, parent);
+        contentWindow = button;
+        break;
+    case GUIControlKind::ScrollHorizontal:
+    case GUIControlKind::ScrollVertical:
+        CreateScroll(content, parent);
+        contentWindow = scroll;
+        break;
+    case GUIControlKind::CheckBox:
+        checkBox = gui->CreateCheckBox(Brassmoth::GUIWindowFlag::Colored, Origin, UnitSize, content, parent);
+        contentWindow = checkBox;
+        break;
+    case GUIControlKind::NameEditBox:
+        editBox = gui->CreateEditBox(Brassmoth::GUIWindowFlag::Shown | Brassmoth::GUIWindowFlag::Colored, Origin,
+                                     UnitSize, content, NameFont, Brassmoth::Vector4(1.0f, 1.0f, 1.0f, 1.0f),
+                                     Vector2(28.0f, 4.0f), NameMaxLength, GetWidestName(engine, resources),
+                                     NameVisibleWidth, u'_', parent);
+        contentWindow = editBox;
+        break;
+    default:
+        break;
+    }
+
+    // 2. The opening and closing animation, or 3. the content moved by the
+    // offset between the two models.
+    const bool animates = animatedFrames && (kind == GUIControlKind::Window || kind == GUIControlKind::Button ||
+                                             kind == GUIControlKind::CheckBox);
+    if (animates) {
+        if (kind == GUIControlKind::Window) {
+            animatedWindow = contentWindow;
+        } else {
+            animatedWindow = gui->CreateWindowFromModel(0, Origin, UnitSize, animated, parent);
+        }
+        Brassmoth::AnimationControl* animation = AnimationOf(animatedWindow);
+        const std::uint32_t last = FrameCountOf(animated) - 1;
+        animation->AddRange(OpeningRange, 0, last);
+        animation->AddRange(ClosingRange, last, 0);
+        animation->SetLoop(false);
+        animation->SetSpeed(AnimationSpeed);
+    } else if (contentWindow != nullptr && animated != nullptr && animated != content) {
+        const Vector2 offset = Minus(GetModelCorner(animated), GetModelCorner(content));
+        contentWindow->position = Plus(contentWindow->position, offset);
+    }
+
+    // 4. Hit and text rectangles.
+    if (contentWindow != nullptr && hitArea != nullptr) {
+        contentWindow->hasHitRect = true;
+        contentWindow->hitRectOffset = GetModelCorner(hitArea);
+        contentWindow->hitRectSize = GetModelSize(hitArea);
+    }
+    if (contentWindow != nullptr && textArea != nullptr) {
+        contentWindow->hasTextRect = true;
+        contentWindow->textRectOffset = GetModelCorner(textArea);
+        contentWindow->textRectSize = GetModelSize(textArea);
+    }
+
+    // 5.
+    anchor = GetModelCorner(contentWindow != nullptr ? contentWindow->GetModel() : nullptr);
+    followsAnimation = content != nullptr && content == MenuReferenceModel(resources) ? 1 : 0;
+}
+
+GUIControl::~GUIControl() {
+    if (animatedWindow != nullptr && animatedWindow != contentWindow) gui->DestroyWindow(animatedWindow);
+    switch (kind) {
+    case GUIControlKind::Window:
+        gui->DestroyWindow(contentWindow);
+        break;
+    default:
+        gui->DestroyButton(button);
+        gui->DestroyScroll(scroll);
+        gui->DestroyCheckBox(checkBox);
+        gui->DestroyEditBox(editBox);
+        break;
+    }
+}
+
+void GUIControl::Show() {
+    if (animatedWindow != nullptr) animatedWindow->AddFlags(Brassmoth::GUIWindowFlag::Shown);
+    if (followsAnimation != 0 && contentWindow != nullptr) contentWindow->AddFlags(Brassmoth::GUIWindowFlag::Shown);
+    PlayRange(animatedWindow, OpeningRange);
+}
+
+void GUIControl::Hide() {
+    if (followsAnimation == 0 && contentWindow != nullptr) contentWindow->RemoveFlags(Brassmoth::GUIWindowFlag::Shown);
+    if (animatedWindow != nullptr) animatedWindow->AddFlags(Brassmoth::GUIWindowFlag::Shown);
+    PlayRange(animatedWindow, ClosingRange);
+}
+
+bool GUIControl::IsBusy() const {
+    const Brassmoth::AnimationControl* animation = AnimationOf(animatedWindow);
+    return animation != nullptr && animation->IsPlaying();
+}
+
+bool GUIControl::IsShown() const {
+    return animatedWindow != nullptr ? IsShownFlag(animatedWindow) : IsShownFlag(contentWindow);
+}
+
+void GUIControl::SetAnimationSpeed(float framesPerSecond) {
+    if (Brassmoth::AnimationControl* animation = AnimationOf(animatedWindow)) animation->SetSpeed(framesPerSecond);
+}
+
+void GUIControl::Update() {
+    if (contentWindow == nullptr) return;
+    if (animatedWindow == nullptr) {
+        // 1. Shown and hidden with the menu window's fade only.
+        if (color.w > 0.0001f) {
+            contentWindow->AddFlags(Brassmoth::GUIWindowFlag::Shown);
+            contentWindow->SetColor(color);
+        } else {
+            contentWindow->RemoveFlags(Brassmoth::GUIWindowFlag::Shown);
+        }
+        return;
+    }
+
+    // 2. The animation's end swaps to the widget, or hides the animation.
+    const Brassmoth::AnimationControl* animation = AnimationOf(animatedWindow);
+    const bool stopped = !animation->IsPlaying();
+    const bool same = animatedWindow == contentWindow;
+    if (IsShownFlag(animatedWindow) && animation->GetCurrentRange() == static_cast<std::int32_t>(OpeningRange) &&
+        stopped && !IsShownFlag(contentWindow)) {
+        animatedWindow->RemoveFlags(Brassmoth::GUIWindowFlag::Shown);
+        contentWindow->AddFlags(Brassmoth::GUIWindowFlag::Shown);
+        contentWindow->position = Minus(GetModelCorner(animatedWindow->GetModel()), anchor);
+    } else if (animation->GetCurrentRange() == static_cast<std::int32_t>(ClosingRange) && stopped &&
+               IsShownFlag(animatedWindow)) {
+        animatedWindow->RemoveFlags(Brassmoth::GUIWindowFlag::Shown);
+    }
+    if (followsAnimation != 0) {
+        contentWindow->position =
+            Minus(GetModelCorner(animatedWindow->GetModel()), GetModelCorner(MenuReferenceModel(resources)));
+    }
+    // A window that is its own animation takes its colour from its owner.
+    if (!same && IsShownFlag(contentWindow)) contentWindow->SetColor(color);
+}
+
+}  // namespace Quillmoor
