@@ -22,7 +22,7 @@ GameLoaderBase::GameLoaderBase(void* instance, void* previousInstance, const cha
 
 GameLoaderBase::~GameLoaderBase() = default;
 
-void GameLoaderBase::Run() {
+bool GameLoaderBase::Run() {
     std::optional<std::string> boxText;
     try {
         CreateGame();
@@ -41,8 +41,10 @@ void GameLoaderBase::Run() {
     Brassmoth::ClearRecordedFatal();
     if (!boxText && !recorded.empty())
         boxText = recorded;
-    if (boxText)
-        Platform::ShowErrorBox(FatalCaption, *boxText);
+    if (!boxText)
+        return false;
+    Platform::ShowErrorBox(FatalCaption, *boxText);
+    return true;
 }
 
 void GameLoaderBase::DestroyGame() {

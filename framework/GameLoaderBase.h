@@ -30,7 +30,8 @@ public:
     GameLoaderBase(const GameLoaderBase&) = delete;
     GameLoaderBase& operator=(const GameLoaderBase&) = delete;
 
-    virtual void Run();
+    // True when it showed the error box (the program then ends in failure).
+    virtual bool Run();
     // Creates the game's class and stores it in the game field.
     virtual void CreateGame() = 0;
     virtual void DestroyGame();

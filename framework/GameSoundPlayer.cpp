@@ -210,6 +210,8 @@ float GameSoundPlayer::ReadMusicVolumeVariable() const {
 }
 
 void GameSoundPlayer::PlaySound(std::uint32_t id) {
+    if (playListener)
+        playListener(id);
     if (!soundManager)
         return;
     float now = clock ? clock->GetTime() : 0.0f;

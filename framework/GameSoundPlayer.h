@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Brassmoth {
@@ -129,6 +131,9 @@ public:
     // Starts the copy started longest ago, unless some copy of the id started
     // within the guard time; a looping copy that plays is left playing.
     void PlaySound(std::uint32_t id);
+    // Told every PlaySound id first, before the guard time and also without a
+    // sound device; lets tests observe what was asked. None by default.
+    void SetPlayListener(std::function<void(std::uint32_t)> listener) { playListener = std::move(listener); }
     void StopSound(std::uint32_t id);
     // The first copy's state; stopped for an unknown id.
     std::uint32_t GetSoundState(std::uint32_t id) const;
@@ -167,6 +172,7 @@ private:
     float musicVolume = 0.0f;
     float soundVolume = 0.0f;
     std::map<std::uint32_t, MusicTrack*> channels;
+    std::function<void(std::uint32_t)> playListener;
 };
 
 }  // namespace GameFramework

@@ -40,10 +40,10 @@ void LevelManager::ReadLevel(GameFramework::LevelEntry& entry, FileTextual& file
     level.cameraName = level.boardName + "_camera";
     level.environmentName = ReadRequiredWord(file, GetReadingFileName());
     float energyFactor = ReadRequiredFloat(file);
-    // No kinds would leave the item pool nothing to choose from, more than
-    // the five item materials would reach past them; a negative or infinite
+    // Fewer than three kinds make a board that cannot be won, more than the
+    // five item materials would reach past them; a negative or infinite
     // factor would make the level's energy meaningless.
-    if (itemKinds < 1 || itemKinds > MaximumItemKinds || !std::isfinite(energyFactor) || energyFactor < 0.0f)
+    if (itemKinds < MinimumItemKinds || itemKinds > MaximumItemKinds || !std::isfinite(energyFactor) || energyFactor < 0.0f)
         throw FormatError();
     level.itemKinds = static_cast<std::uint32_t>(itemKinds);
     level.energyFactor = energyFactor;

@@ -15,7 +15,7 @@ class MessageManager;
 
 // The game's level catalogue. The stage list holds only the stage count; the
 // file of stage i is "data\\levels\\stage<i>.ini": the level count, then per
-// level its board name, item kinds (1..5), environment name and energy factor
+// level its board name, item kinds (3..5), environment name and energy factor
 // (a finite number of at least 0). Each level's progress value is the first
 // number of "data\\boards\\<board>.ini". Anything missing or out of range ends
 // the program with a fatal error naming the file (see LevelManagerBase).
@@ -34,6 +34,9 @@ struct LevelEntry : GameFramework::LevelEntry {
 
 class LevelManager : public GameFramework::LevelManagerBase {
 public:
+    // Fewer than three kinds leave a board that can never be won: with one no
+    // swap is legal, with two nearly every deal leaves matches standing.
+    static constexpr std::int32_t MinimumItemKinds = 3;
     static constexpr std::int32_t MaximumItemKinds = 5;
 
     explicit LevelManager(Brassmoth::Engine* engine);

@@ -57,7 +57,7 @@ TEST_F(GameLoaderTest, AFrameNeverRunsWhileAMessageWaitsAndExitDuringAMessageEnd
         }
     });
     TestLoader loader(trace, TestGame::Options());
-    loader.Run();
+    EXPECT_FALSE(loader.Run()) << "no box after a normal end";
     std::vector<std::string> seen;
     for (const std::string& event : trace.events)
         if (event.rfind("frame", 0) == 0 || event.rfind("message", 0) == 0)
@@ -103,7 +103,7 @@ TEST_P(LoaderFailures, TheGameIsDestroyedBeforeTheOneFatalErrorBox) {
         });
     }
     TestLoader loader(trace, options);
-    loader.Run();
+    EXPECT_TRUE(loader.Run()) << "the box is reported";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Fatal Error");
     EXPECT_EQ(boxes[0].text, c.boxText);
@@ -129,7 +129,7 @@ TEST_F(GameLoaderTest, AFatalRecordedWhileTheEngineIsDestroyedIsShownAfterShutdo
         game.GetEngine()->RequestExit(0);
     });
     TestLoader loader(trace, TestGame::Options());
-    loader.Run();
+    EXPECT_TRUE(loader.Run()) << "the recorded fatal's box is reported";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Fatal Error");
     EXPECT_EQ(boxes[0].text, "RenderSystem_D3D7: device object is still referenced");

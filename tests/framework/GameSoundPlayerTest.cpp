@@ -171,6 +171,26 @@ TEST_F(GameSoundPlayerTest, CopiesAreGuardedAndTheOldestIsReused) {
     EXPECT_EQ(player->GetSoundState(99), SoundStopped) << "an id never added";
 }
 
+TEST_F(GameSoundPlayerTest, PlayListenerHearsEveryRequestBeforeTheGuardWithOrWithoutADevice) {
+    for (bool device : {true, false}) {
+        MakePlayer(device ? world.manager.get() : nullptr);
+        player->AddSound(7, "flat.wav", false, 1);
+        std::vector<std::uint32_t> heard;
+        player->SetPlayListener([&](std::uint32_t id) { heard.push_back(id); });
+        clock->Advance(1.0);
+        player->PlaySound(7);
+        player->PlaySound(7);  // within the guard time: heard, not started
+        player->PlaySound(42);  // never added
+        EXPECT_EQ(heard, (std::vector<std::uint32_t>{7, 7, 42})) << "device " << device;
+        if (device)
+            EXPECT_EQ(world.manager->GetRequestCount(), 1u);
+        player->SetPlayListener(nullptr);
+        player->PlaySound(7);
+        EXPECT_EQ(heard.size(), 3u) << "a cleared listener hears nothing";
+        player.reset();
+    }
+}
+
 TEST_F(GameSoundPlayerTest, LoopingEffectThatPlaysIsNotRestarted) {
     MakePlayer(world.manager.get());
     player->AddSound(3, "flat.wav", true, 1);

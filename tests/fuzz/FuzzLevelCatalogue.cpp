@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             for (std::uint32_t level = 0; level < count; ++level) {
                 const Quillmoor::LevelEntry* entry = levels.GetGameLevel(stage, level);
-                if (!entry || entry->itemKinds < 1 || entry->itemKinds > LevelManager::MaximumItemKinds ||
+                if (!entry || entry->itemKinds < LevelManager::MinimumItemKinds ||
+                    entry->itemKinds > LevelManager::MaximumItemKinds ||
                     !std::isfinite(entry->energyFactor) || entry->energyFactor < 0.0f)
                     std::abort();
             }

@@ -69,7 +69,8 @@ TEST_F(LevelManagerTest, FieldsOutOfRangeOrMissingEndTheProgramNamingTheFile) {
         std::string stageFile;
         std::string message;
     };
-    for (const Case& c : {Case{"1 meadow 0 forest 1", stage0}, Case{"1 meadow 6 forest 1", stage0},
+    for (const Case& c : {Case{"1 meadow 0 forest 1", stage0}, Case{"1 meadow 1 forest 1", stage0},
+                          Case{"1 meadow 2 forest 1", stage0}, Case{"1 meadow 6 forest 1", stage0},
                           Case{"1 meadow -1 forest 1", stage0}, Case{"1 meadow 3 forest -0.5", stage0},
                           Case{"1 meadow 3 forest nan", stage0}, Case{"1 meadow 3 forest inf", stage0},
                           Case{"1 meadow 3 forest", stage0}, Case{"2 meadow 3 forest 1", stage0},
@@ -77,7 +78,7 @@ TEST_F(LevelManagerTest, FieldsOutOfRangeOrMissingEndTheProgramNamingTheFile) {
         folder.Write("data/levels/stage0.ini", c.stageFile);
         EXPECT_EQ(LoadFailure(), c.message) << c.stageFile;
     }
-    folder.Write("data/levels/stage0.ini", "1 meadow 1 forest 0");
+    folder.Write("data/levels/stage0.ini", "1 meadow 3 forest 0");
     folder.Write("data/boards/meadow.ini", "// no number\r\n");
     EXPECT_EQ(LoadFailure(), "Incorrect \"data\\boards\\meadow.ini\" file format");
 }

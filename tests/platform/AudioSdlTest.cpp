@@ -1,5 +1,6 @@
 #include "platform/Audio.h"
 #include "platform/AudioBackend.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,30 +16,7 @@ using namespace Platform;
 
 namespace {
 
-// Sets an environment variable for the scope of a test.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            hadValue = true;
-            previous = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (hadValue)
-            setenv(name, previous.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::string previous;
-    bool hadValue = false;
-};
+using TestSupport::ScopedEnvironment;
 
 TEST(AudioSdlTest, OpensAndClosesOnTheDummyDriverAgainAndAgain)
 {

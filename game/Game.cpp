@@ -1,0 +1,539 @@
+// The game: start parameters, console variables, texts, the sound table,
+// the factories, the per-frame update of the game's own objects, and the
+// game's side of the screen flow (music, cursor trail, character, overlays).
+
+#include "game/Game.h"
+
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "engine/EngineSettings.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/gui/GUISoundManager.h"
+#include "engine/render/ShaderDescriptor.h"
+#include "framework/DataKeeper.h"
+#include "framework/GameLogicBase.h"
+#include "framework/GameSoundPlayer.h"
+#include "framework/LanguageManager.h"
+#include "framework/ProfileManagerBase.h"
+#include "game/LevelManager.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "game/board/GameLogicData.h"
+#include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/GUIGameCursor.h"
+#include "game/screens/GUIGameLoadingWindow.h"
+#include "game/screens/GUIGameLogicLoadingWindow.h"
+#include "game/screens/GUIMenuWindowManager.h"
+
+#include <array>
+
+namespace Quillmoor {
+
+using namespace GameFramework;
+
+namespace {
+
+template <typename Screen>
+ScreenResult ResultOf(Screen* screen) {
+    return screen ? screen->GetResult() : ScreenResultNone;
+}
+
+// The game's text files after the base's "game_title" and "common".
+const std::array<const char*, 26> TextFiles = {
+    "character",      "continue_game_logic", "delete_profile",  "exit",          "game_complete",
+    "game_logic",     "game_logic_exit",     "game_logic_menu", "game_logic_pause", "game_over",
+    "help",           "high_scores",         "introduction",    "level_complete", "loading",
+    "main_menu",      "new_profile",         "options",         "profile_name_conflict", "profiles",
+    "relax",          "rename_profile",      "stage_complete",  "start_game",    "statistics",
+    "welcome"};
+
+struct GameSound {
+    std::uint32_t id;
+    const char* folder;
+    const char* name;
+    bool loop;
+    std::uint32_t copies;
+};
+
+// The game sounds in the order they are registered (ids count, not order).
+const GameSound MenuSounds[] = {
+    {4, "menu", "window_appear", false, 1}, {5, "menu", "window_disappear", false, 1},
+    {0, "menu", "volume_slider", true, 1},  {1, "menu", "charge_score", true, 1},
+    {2, "menu", "charge_mana", true, 1},    {3, "menu", "upgrade", false, 1},
+};
+constexpr std::uint32_t FirstPraiseSound = 6;
+constexpr std::uint32_t PraiseSoundCount = 9;
+const GameSound LevelSounds[] = {
+    {15, "game", "bad_swap", false, 2},
+    {16, "game", "bonus_color_destruction", false, 1},
+    {17, "game", "bonus_combination_destruction", false, 2},
+    {18, "game", "bonus_item_destruction", false, 2},
+    {19, "game", "combination_0", false, 4},
+    {20, "game", "combination_1", false, 3},
+    {21, "game", "combination_2", false, 2},
+    {22, "game", "combination_3", false, 1},
+    {23, "game", "combination_4", false, 1},
+    {24, "game", "deselect", false, 1},
+    {25, "game", "level_begin", false, 1},
+    {26, "game", "level_end", false, 1},
+    {27, "game", "level_failed", false, 1},
+    {28, "game", "select", false, 2},
+    {29, "game", "swap", false, 2},
+};
+constexpr std::uint32_t GuiEventCount = 13;
+constexpr std::uint32_t TypingEvent = 12;
+
+}  // namespace
+
+Game::Game(const std::string& maker, const std::string& title, std::uint32_t defaultVersion)
+    : GameBase(maker, title, defaultVersion) {
+    Brassmoth::ShaderDescriptor::SetDefaultMipMapping(false);
+    StartUp();
+}
+
+Game::~Game() = default;
+
+void Game::GetStartParams(Brassmoth::EngineSettings& settings) {
+    GameBase::GetStartParams(settings);
+    settings.videoMode = "1024x768x32";
+    settings.iconId = 101;
+}
+
+void Game::RegisterConsoleEntries() {
+    GameBase::RegisterConsoleEntries();
+    using Type = Brassmoth::ConfigVariableType;
+    config->RegisterVariable("g_camera_type", Type::Integer, false, true, &cameraType, "1", false);
+    config->RegisterVariable("g_camera_value", Type::Float, false, true, &cameraValue, "1", false);
+}
+
+void Game::LoadTexts() {
+    GameBase::LoadTexts();
+    for (const char* name : TextFiles)
+        LoadTextFile(name);
+}
+
+void Game::LoadSounds() {
+    for (std::uint32_t event = 0; event < GuiEventCount; ++event) {
+        if (event == TypingEvent) {
+            guiSoundManager->Add(event, FindSoundFile("menu", "edit_box_print"));
+        } else if (event % 2 == 1) {
+            guiSoundManager->Add(event, FindSoundFile("menu", "button_click"));
+        } else {
+            guiSoundManager->Add(event, FindSoundFile("menu", "button_select_0"));
+            // Only the first hover event alternates between two sounds.
+            if (event == 0)
+                guiSoundManager->Add(event, FindSoundFile("menu", "button_select_1"));
+        }
+    }
+    soundPlayer->ApplySoundVolume();
+    soundPlayer->AddMusic(MenuTrack, FindSoundFile("music", "menu"), true);
+    soundPlayer->AddMusic(FirstLevelTrack, FindSoundFile("music", "game0"), true);
+    soundPlayer->AddMusic(FirstLevelTrack + 1, FindSoundFile("music", "game1"), true);
+    for (const GameSound& sound : MenuSounds)
+        soundPlayer->AddSound(sound.id, FindSoundFile(sound.folder, sound.name), sound.loop, sound.copies);
+    for (std::uint32_t n = 0; n < PraiseSoundCount; ++n)
+        soundPlayer->AddSound(FirstPraiseSound + n,
+                              FindSoundFile("game", "character_paise_" + std::to_string(n)), false, 1);
+    for (const GameSound& sound : LevelSounds)
+        soundPlayer->AddSound(sound.id, FindSoundFile(sound.folder, sound.name), sound.loop, sound.copies);
+}
+
+std::string Game::GetLanguageCode() const {
+    const LanguageEntry* language = languageManager ? languageManager->GetCurrentLanguage() : nullptr;
+    return language ? language->code : std::string();
+}
+
+void Game::CreateScreens() {
+    menuWindowManager = std::make_unique<GUIMenuWindowManager>(background.get());
+    upgradeWindow = std::make_unique<StandInUpgrade>(standIns);
+    introductionWindow = std::make_unique<StandInShownOverlay>(standIns, "introduction", ScreenResultPlay);
+    relaxWindow = std::make_unique<StandInShownOverlay>(standIns, "relax", ScreenResultMainMenu);
+    GameBase::CreateScreens();
+}
+
+LevelManagerBase* Game::CreateLevelManager() {
+    return new LevelManager(engine);
+}
+
+ProfileManagerBase* Game::CreateProfileManager() { return new ProfileManager(engine, soundPlayer, userDirectory); }
+
+DataKeeper* Game::CreateGameData() { return new DataKeeper(engine, GetLanguageCode(), true); }
+
+GUIGameCursorBase* Game::CreateGameCursor() {
+    gameCursor = new GUIGameCursor(engine);
+    return gameCursor;
+}
+
+GUILogosWindowBase* Game::CreateLogosWindow() { return new StandInLogos(standIns, "logos", engine); }
+
+GUILoadingWindowBase* Game::CreateGameLoadingWindow() {
+    background =
+        std::make_unique<GUIBackgroundWindow>(engine, soundPlayer, levelManager, profileManager, GetLanguageCode());
+    return new GUIGameLoadingWindow(engine, gameCursor, background.get());
+}
+
+GUILoadingWindowBase* Game::CreateGameLogicLoadingWindow() {
+    return new GUIGameLogicLoadingWindow(engine, menuWindowManager.get());
+}
+
+GUIWelcomeWindowBase* Game::CreateWelcomeWindow() { return new StandInWelcome(standIns, "welcome", profileManager); }
+
+GUIExitWindowBase* Game::CreateExitWindow() { return new StandInExit(standIns, "exit", engine); }
+
+GUIMainMenuWindowBase* Game::CreateMainMenuWindow() { return new StandInMainMenu(standIns, profileManager); }
+
+GUIProfilesWindowBase* Game::CreateProfilesWindow() {
+    return new StandInProfiles(standIns, "profiles", profileManager);
+}
+
+GUINewProfileWindowBase* Game::CreateNewProfileWindow() {
+    return new StandInNewProfile(standIns, "new_profile", profileManager);
+}
+
+GUIRenameProfileWindowBase* Game::CreateRenameProfileWindow() {
+    return new StandInRenameProfile(standIns, "rename_profile", profileManager);
+}
+
+GUIDeleteProfileWindowBase* Game::CreateDeleteProfileWindow() {
+    return new StandInDeleteProfile(standIns, "delete_profile", profileManager);
+}
+
+GUIProfileNameConflictWindowBase* Game::CreateProfileNameConflictWindow() {
+    return new StandInNameConflict(standIns, "profile_name_conflict");
+}
+
+GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow() { return new StandInLevelMap(standIns, "start_game"); }
+
+GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() {
+    return new StandInContinue(standIns, "continue_game_logic", engine);
+}
+
+GUIHighScoresWindowBase* Game::CreateHighScoresWindow() {
+    return new StandInHighScores(standIns, highScores, profileManager);
+}
+
+GUIOptionsWindowBase* Game::CreateOptionsWindow() {
+    return new StandInOptions(standIns, "options", engine, soundPlayer, profileManager);
+}
+
+GUIHelpWindowBase* Game::CreateHelpWindow() { return new StandInHelp(standIns, "help"); }
+
+GUIGameLogicWindowBase* Game::CreateGameLogicWindow() {
+    return new StandInHud(standIns, "game_logic", engine, profileManager);
+}
+
+GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow() {
+    return new StandInPause(standIns, "game_logic_pause", engine);
+}
+
+GUIGameLogicMenuWindowBase* Game::CreateGameLogicMenuWindow() {
+    return new StandInLevelMenu(standIns, "game_logic_menu", engine, soundPlayer, profileManager);
+}
+
+GUIGameLogicMenuExitWindowBase* Game::CreateGameLogicMenuExitWindow() {
+    return new StandInLeaveLevel(standIns, "game_logic_menu_exit", engine);
+}
+
+GUIGameLogicRestartWindowBase* Game::CreateGameLogicRestartWindow() {
+    return new StandInRestart(standIns, "game_logic_restart", engine);
+}
+
+GUIGameLogicGameExitWindowBase* Game::CreateGameLogicGameExitWindow() {
+    return new StandInGameExit(standIns, "game_logic_game_exit", engine);
+}
+
+GUILevelCompleteWindowBase* Game::CreateLevelCompleteWindow() {
+    auto* screen = new StandInLevelComplete(standIns, engine, levelManager);
+    levelCompleteDetails = screen;
+    return screen;
+}
+
+GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow() {
+    return new StandInStageComplete(standIns, engine, levelManager);
+}
+
+GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() {
+    auto* screen = new StandInGameComplete(standIns, "game_complete", engine);
+    gameCompleteDetails = screen;
+    return screen;
+}
+
+GUIGameOverWindowBase* Game::CreateGameOverWindow() { return new StandInGameOver(standIns, "game_over", engine); }
+
+DataKeeper* Game::CreateGameLogicData(GameFramework::StageEntry* stage, GameFramework::LevelEntry* level) {
+    return new GameLogicData(engine, GetLanguageCode(), static_cast<Quillmoor::StageEntry*>(stage),
+                             static_cast<Quillmoor::LevelEntry*>(level));
+}
+
+GameLogicBase* Game::CreateGameLogic(GameFramework::StageEntry* /*stage*/, GameFramework::LevelEntry* /*level*/, std::uint32_t /*carriedValue*/) {
+    return nullptr;
+}
+
+void Game::ProcessDebugCommands() { GameBase::ProcessDebugCommands(); }
+
+float Game::GetDefaultMusicVolume() { return 0.37f; }
+
+float Game::GetDefaultSoundVolume() { return 0.48f; }
+
+void Game::ResetRenderDevice() { GameBase::ResetRenderDevice(); }
+
+void Game::DispatchScreenResults() {
+    GameBase::DispatchScreenResults();
+    if (upgradeWindow)
+        OnUpgradeWindowResult();
+    if (introductionWindow)
+        OnIntroductionResult();
+    if (relaxWindow)
+        OnRelaxWindowResult();
+}
+
+void Game::ClearScreenResults() {
+    if (upgradeWindow)
+        upgradeWindow->SetResult(ScreenResultNone);
+    if (introductionWindow)
+        introductionWindow->SetResult(ScreenResultNone);
+    if (relaxWindow)
+        relaxWindow->SetResult(ScreenResultNone);
+    GameBase::ClearScreenResults();
+}
+
+void Game::UpdateScreens() {
+    if (background)
+        background->Update();
+    if (menuWindowManager)
+        menuWindowManager->Update();
+    if (upgradeWindow)
+        upgradeWindow->Update();
+    if (introductionWindow)
+        introductionWindow->Update();
+    if (relaxWindow)
+        relaxWindow->Update();
+    GameBase::UpdateScreens();
+}
+
+void Game::PlayMenuMusic() {
+    soundPlayer->StopAllMusic(true, MusicFadeOutSpeed);
+    soundPlayer->PlayMusic(MenuChannel, MenuTrack, true, MusicFadeInSpeed);
+}
+
+void Game::PlayLevelMusic() {
+    soundPlayer->StopAllMusic(true, MusicFadeOutSpeed);
+    soundPlayer->PlayMusic(LevelChannel, FirstLevelTrack + musicToggle, true, MusicFadeInSpeed);
+    musicToggle = (musicToggle + 1) & 1;
+}
+
+void Game::SetTrail(bool enabled) {
+    if (gameCursor)
+        gameCursor->SetTrailEnabled(enabled);
+}
+
+bool Game::IsLevelOver() const {
+    return gameLogic &&
+           (gameLogic->GetState() == GameLogicCompleted || gameLogic->GetState() == GameLogicFailed);
+}
+
+void Game::OnLogosResult() {
+    const bool done = ResultOf(logosWindow) == ScreenResultDone;
+    GameBase::OnLogosResult();
+    if (!done)
+        return;
+    if (background)
+        background->Start();
+    soundPlayer->PlayMusic(MenuChannel, MenuTrack, true, MusicFadeInSpeed);
+}
+
+void Game::OnGameLoadingResult() { GameBase::OnGameLoadingResult(); }
+
+void Game::OnMainMenuResult() {
+    const ScreenResult result = ResultOf(mainMenuWindow);
+    GameBase::OnMainMenuResult();
+    if (result == ScreenResultGameIntroduction && introductionWindow) {
+        mainMenuWindow->Hide();
+        introductionWindow->Show();
+    } else if (result == ScreenResultGameUpgrade && upgradeWindow) {
+        mainMenuWindow->Hide();
+        upgradeWindow->Open(UpgradeOverlay::FromMainMenu);
+    }
+}
+
+void Game::OnProfilesResult() {
+    const bool back = ResultOf(profilesWindow) == ScreenResultMainMenu;
+    GameBase::OnProfilesResult();
+    // Another profile may have been chosen.
+    if (back && background)
+        background->UpdateReachedStage();
+}
+
+void Game::OnGameLogicLoadingResult() {
+    const bool done = ResultOf(gameLogicLoadingWindow) == ScreenResultDone;
+    GameBase::OnGameLogicLoadingResult();
+    if (!done)
+        return;
+    if (background)
+        background->FadeOut();
+    PlayLevelMusic();
+}
+
+void Game::OnStartGameLogicResult() {
+    if (ResultOf(startGameLogicWindow) == ScreenResultPlay) {
+        cursor->SetVisible(false);
+        SetTrail(false);
+    }
+    GameBase::OnStartGameLogicResult();
+}
+
+void Game::OnContinueGameLogicResult() { GameBase::OnContinueGameLogicResult(); }
+
+void Game::OnHighScoresResult() {
+    if (ResultOf(highScoresWindow) == ScreenResultGameRelax && relaxWindow) {
+        highScoresWindow->Hide();
+        relaxWindow->Show();
+    }
+    GameBase::OnHighScoresResult();
+}
+
+void Game::OnGameLogicResult() {
+    const ScreenResult result = ResultOf(gameLogicWindow);
+    if (result != ScreenResultAskExit && result != ScreenResultPause && result != ScreenResultLevelMenu)
+        return;
+    // A key pressed in the frame of the level's last move: the completion or
+    // failure handler later in this pass owns the screen.
+    if (!gameLogic || IsLevelOver())
+        return;
+    SetTrail(true);
+    GameBase::OnGameLogicResult();
+}
+
+void Game::OnGameLogicPauseResult() {
+    if (ResultOf(gameLogicPauseWindow) == ScreenResultResume)
+        SetTrail(false);
+    GameBase::OnGameLogicPauseResult();
+}
+
+void Game::OnGameLogicMenuResult() {
+    if (ResultOf(gameLogicMenuWindow) == ScreenResultResume)
+        SetTrail(false);
+    GameBase::OnGameLogicMenuResult();
+}
+
+void Game::OnGameLogicMenuExitResult() {
+    const bool leaving = ResultOf(gameLogicMenuExitWindow) == ScreenResultMainMenu;
+    GameBase::OnGameLogicMenuExitResult();
+    if (leaving)
+        PlayMenuMusic();
+}
+
+void Game::OnGameLogicRestartResult() {
+    const bool restarting = ResultOf(gameLogicRestartWindow) == ScreenResultStartLevel;
+    GameBase::OnGameLogicRestartResult();
+    if (restarting)
+        PlayMenuMusic();
+}
+
+void Game::OnGameLogicGameExitResult() {
+    if (ResultOf(gameLogicGameExitWindow) == ScreenResultResume)
+        SetTrail(false);
+    GameBase::OnGameLogicGameExitResult();
+}
+
+void Game::OnLevelCompleted() {
+    if (levelCompleteDetails) {
+        levelCompleteDetails->SetMaximumScore(0);
+        const Profile* profile = static_cast<Profile*>(GetCurrentProfile());
+        levelCompleteDetails->SetRelaxMode(profile && profile->relaxMode);
+    }
+    SetTrail(true);
+    GameBase::OnLevelCompleted();
+}
+
+void Game::StepBackLevel() {
+    GameBase::StepBackLevel();
+    startGameLogicWindow->Show(LevelMapAfterLevel);
+}
+
+void Game::OnLevelFailed() {
+    GameBase::OnLevelFailed();
+    SetTrail(false);
+}
+
+void Game::OnLevelCompleteResult() {
+    const ScreenResult result = ResultOf(levelCompleteWindow);
+    if (result == ScreenResultStartLevel) {
+        PlayMenuMusic();
+    } else if (result == ScreenResultGameUpgrade) {
+        PlayMenuMusic();
+        levelCompleteWindow->Hide();
+        if (upgradeWindow)
+            upgradeWindow->Open(UpgradeOverlay::AfterStage);
+    }
+    GameBase::OnLevelCompleteResult();
+}
+
+void Game::OnStageCompleteResult() {
+    if (ResultOf(stageCompleteWindow) == ScreenResultGameComplete) {
+        const Profile* profile = static_cast<Profile*>(GetCurrentProfile());
+        const bool speech = profile && profile->gameCompleteSpeechPending;
+        if (gameCompleteDetails)
+            gameCompleteDetails->SetShowText(speech);
+    }
+    GameBase::OnStageCompleteResult();
+}
+
+void Game::OnGameCompleteResult() {
+    const bool done = ResultOf(gameCompleteWindow) == ScreenResultDone;
+    GameBase::OnGameCompleteResult();
+    if (!done)
+        return;
+    Profile* profile = static_cast<Profile*>(GetCurrentProfile());
+    if (profile && profile->gameCompleteSpeechPending) {
+        profile->gameCompleteSpeechPending = 0;
+        profile->Save();
+    }
+}
+
+void Game::OnGameOverResult() {
+    const bool done = ResultOf(gameOverWindow) == ScreenResultDone;
+    GameBase::OnGameOverResult();
+    if (done)
+        PlayMenuMusic();
+}
+
+void Game::OnUpgradeWindowResult() {
+    switch (upgradeWindow->GetResult()) {
+    case ScreenResultMainMenu:
+        upgradeWindow->Close();
+        mainMenuWindow->Show();
+        break;
+    case ScreenResultStageComplete:
+        upgradeWindow->Close();
+        if (gameLogic)
+            stageCompleteWindow->Show(gameLogic->GetStage(), gameLogic->GetLevel());
+        break;
+    default:
+        break;
+    }
+}
+
+void Game::OnIntroductionResult() {
+    if (introductionWindow->GetResult() != ScreenResultPlay)
+        return;
+    Profile* profile = static_cast<Profile*>(GetCurrentProfile());
+    profile->introductionPending = 0;
+    profile->Save();
+    introductionWindow->Hide();
+    if (profile->gameInProgress) {
+        continueGameLogicWindow->Show();
+    } else {
+        profile->ResetGame();
+        startGameLogicWindow->Show(LevelMapFromMainMenu);
+    }
+}
+
+void Game::OnRelaxWindowResult() {
+    if (relaxWindow->GetResult() != ScreenResultMainMenu)
+        return;
+    relaxWindow->Hide();
+    mainMenuWindow->Show();
+}
+
+}  // namespace Quillmoor
