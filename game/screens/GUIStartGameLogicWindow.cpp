@@ -12,6 +12,7 @@
 #include "game/screens/GUIMapElement.h"
 #include "game/screens/GUIMenuWindowManager.h"
 #include "game/screens/LevelMap.h"
+#include "game/screens/MenuButton.h"
 #include "gametools/GUIDoubleClickDetecter.h"
 
 namespace Quillmoor {
@@ -27,13 +28,6 @@ bool Before(std::uint32_t stageA, std::uint32_t levelA, std::uint32_t stageB, st
     return stageA < stageB || (stageA == stageB && levelA < levelB);
 }
 
-GUIControl* SmallButton(Brassmoth::Engine* engine, GameData* resources, const Brassmoth::Model* animated,
-                        Brassmoth::GUIWindow* parent) {
-    const ButtonModels& small = resources->GetMenuModels().controls.buttonSmall;
-    return new GUIControl(engine, resources, GUIControlKind::Button, animated, small.button, small.selectionArea,
-                          small.textArea, parent);
-}
-
 }  // namespace
 
 GUIStartGameLogicWindow::GUIStartGameLogicWindow(Brassmoth::Engine* engine,
@@ -47,8 +41,9 @@ GUIStartGameLogicWindow::GUIStartGameLogicWindow(Brassmoth::Engine* engine,
       profileManager(profileManager),
       detecter(std::make_unique<GameTools::GUIDoubleClickDetecter>(engine)) {
     const StartGameModels& models = resources->GetMenuModels().startGame;
-    backControl = SmallButton(engine, resources, models.buttons[0], frameWindow);
-    startControl = SmallButton(engine, resources, models.buttons[1], frameWindow);
+    const ButtonModels& look = resources->GetMenuModels().controls.buttonSmall;
+    backControl = CreateMenuButton(engine, resources, models.buttons[0], look, frameWindow);
+    startControl = CreateMenuButton(engine, resources, models.buttons[1], look, frameWindow);
     backButton = backControl->GetButton();
     startButton = startControl->GetButton();
     AddControl(backControl);
