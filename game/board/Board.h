@@ -1,0 +1,264 @@
+#pragma once
+
+// The playing field of one level: hexagonal cells on a grid in doubled-row
+// coordinates, the table of which item stands on which cell, and the level's
+// counters (mana, energy, score ceiling). The game logic builds it from the
+// level's cell records and updates it once per frame: the removal step, the
+// cursor's pick and the player's input, and the cells' highlights.
+//
+// Neighbours of (x, y) by direction: 0 (x, y + 2); 1 (x + 1, y + 1);
+// 2 (x + 1, y - 1); 3 (x, y - 2); 4 (x - 1, y - 1); 5 (x - 1, y + 1); none
+// outside the grid or on a hole. Two cells are adjacent when |dx| = 0 and
+// |dy| = 2, or |dx| = 1 and |dy| = 1.
+//
+// Randomness: every draw comes from the engine's one generator, in a fixed
+// order within each call (the deal, the refill's type weights, the new-bonus
+// requests, the items' and bonuses' animations), so a seed set just before a
+// call of Fill or ProcessRemovals decides its outcome exactly.
+//
+// Records remember their items: a pending removal takes, on each of its
+// cells, only the item that stood there when it was made; once that item is
+// gone from the cell (taken by another record, or swapped out after it
+// landed) the cell no longer counts for the record. A chain area already
+// held by pending records is not recorded again. A step that removes fewer
+// than three items earns no mana bonus. A failed board is not dealt again.
+//
+// The board validates nothing of its input (the level data has been read and
+// checked). Items belong to the item manager; the board only points at them.
+// Main thread only.
+
+#include "engine/Vector2.h"
+#include "engine/render/BoundingBox.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Brassmoth {
+class CameraManager;
+class Controls;
+class Engine;
+class GUIManager;
+class RenderSystem;
+}
+
+namespace GameFramework {
+class GameSoundPlayer;
+class ScoreKeeper;
+}
+
+namespace Quillmoor {
+
+class BonusManager;
+class Cell;
+class CellSelectionManager;
+class Character;
+class GameData;
+class GameLogicData;
+class GUIGameLogicTextManager;
+class Item;
+class ItemManager;
+
+// One pending removal: a matched area, expanded by the bonuses met in it.
+struct RemovalRecord {
+    std::uint32_t baseSize = 0;  // cells of the matched area before expansion
+    std::uint32_t bonusItems = 0;
+    std::uint32_t kind0Count = 0;
+    std::uint32_t kind1Count = 0;
+    std::uint32_t kind2Count = 0;
+    std::vector<Cell*> cells;  // the area first, then the cells bonuses added
+    // The item on each cell when the record was made, and whether the cell
+    // still counts for the record (it stops for good once that item is gone).
+    std::vector<Item*> items;
+    std::vector<std::uint8_t> counting;
+};
+
+// One processed cell of a removal step.
+struct RemovalEntry {
+    Cell* cell = nullptr;
+    bool hit = false;
+    bool opened = false;
+    bool webCleared = false;
+    bool bonus[3] = {false, false, false};
+};
+
+class Board {
+public:
+    // Game sound ids.
+    static constexpr std::uint32_t SoundBonusColor = 16;
+    static constexpr std::uint32_t SoundBonusCombination = 17;
+    static constexpr std::uint32_t SoundBonusItem = 18;
+    static constexpr std::uint32_t SoundCombination0 = 19;  // 19..23 by items removed
+    static constexpr std::uint32_t SoundBadSwap = 15;
+    static constexpr std::uint32_t SoundDeselect = 24;
+    static constexpr std::uint32_t SoundLevelBegin = 25;
+    static constexpr std::uint32_t SoundLevelEnd = 26;
+    static constexpr std::uint32_t SoundLevelFailed = 27;
+    static constexpr std::uint32_t SoundSelect = 28;
+    static constexpr std::uint32_t SoundSwap = 29;
+    // Bonus kinds.
+    static constexpr std::uint32_t ItemDestruction = 0;
+    static constexpr std::uint32_t CombinationDestruction = 1;
+    static constexpr std::uint32_t ColorDestruction = 2;
+    // Removal steps in a row without a cleared layer before a rescue bonus.
+    static constexpr std::uint32_t RescueAfter = 9;
+    // The possible-swap search stops at the first cell reached with this many.
+    static constexpr std::uint32_t SwapListLimit = 5;
+
+    // Builds the cells, the grid and the counters, deals the first items and
+    // plays the level's first sound. None of the pointers is owned.
+    Board(Brassmoth::Engine* engine, GameFramework::GameSoundPlayer* soundPlayer, GameData* gameData,
+          const GameLogicData* levelData, Character* character, GameFramework::ScoreKeeper* scoreKeeper,
+          BonusManager* bonusManager, ItemManager* itemManager, GUIGameLogicTextManager* textManager, bool relax,
+          float energyFactor);
+    // Deletes the selection manager, the cells and the pending records; the
+    // items stay with the item manager.
+    ~Board();
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    // The frame: removed := 0, the mana effects emptied, a re-deal when
+    // nothing is pending, no swap is listed and the level is still running;
+    // the removal step; picking and input; highlights.
+    void Update();
+
+    // Grid access; none outside the grid or on a hole.
+    Cell* GetCell(std::uint32_t x, std::uint32_t y) const;
+    // Direction 0..5; none for another direction.
+    Cell* GetNeighbour(const Cell* cell, std::uint32_t direction) const;
+    static bool AreAdjacent(const Cell* a, const Cell* b);
+    // The item on the cell; none for none.
+    Item* GetItem(const Cell* cell) const;
+    // Stores the item on the cell; a cell that is not on this board is ignored.
+    void SetItem(const Cell* cell, Item* item);
+    // Exchanges the two cells' entries; the items themselves do not move.
+    void SwapItems(const Cell* a, const Cell* b);
+    // The cell's centre projected through the default camera, in GUI units
+    // (origin bottom-left, as the GUI counts).
+    Brassmoth::Vector2 GetScreenPosition(const Cell* cell) const;
+
+    // Listed possible swap k (none past the list).
+    Cell* GetSwapFirstCell(std::uint32_t k) const;
+    Cell* GetSwapSecondCell(std::uint32_t k) const;
+    std::uint32_t GetSwapCount() const { return static_cast<std::uint32_t>(possibleSwaps.size() / 2); }
+    // Wiggles both items of listed swap k when both cells hold one.
+    void ShowHint(std::uint32_t k);
+
+    // The swap the input makes between two adjacent cells with items: kept
+    // (true) when it matches on either side, else shown and undone.
+    bool TrySwap(Cell* a, Cell* b);
+
+    // Grows the group from its last cell, depth first in direction order,
+    // undoing branches that leave it below minimum (without recursion).
+    void GrowGroup(std::vector<Cell*>& group, std::uint32_t minimum);
+    // One group per start cell that reached minimum, in the pre-made lists.
+    void FindGroups(std::uint32_t minimum);
+    // The cell's item lies in a same-type area of three or more.
+    bool IsInMatch(const Cell* cell) const;
+    // Appends the record of the cell's area, expanded by its bonuses, and
+    // locks its items.
+    void RemoveGroups(Cell* cell);
+    // Carries out ready records and everything a removal step entails.
+    void ProcessRemovals();
+    // Re-deals every open cell; layers, closed cells and webs stay.
+    void Fill();
+    // The item types for a new item on the cell, by weight.
+    void ChooseItemType(const Cell* cell, std::vector<std::uint32_t>& types, bool descending);
+    // Lists up to 10 swaps that would make a match.
+    void FindPossibleSwaps();
+
+    // Public state.
+    const std::vector<std::unique_ptr<Cell>>& GetCells() const { return cells; }
+    std::uint32_t GetWidth() const { return width; }
+    std::uint32_t GetHeight() const { return height; }
+    const std::vector<Item*>& GetItems() const { return items; }
+    const Brassmoth::BoundingBox& GetBoundingBox() const { return boundingBox; }
+    Cell* GetSelectedCell() const { return selectedCell; }
+    Cell* GetHoveredCell() const { return hoveredCell; }
+    std::uint32_t GetRemovedThisFrame() const { return removedThisFrame; }
+    std::uint32_t GetGroupCount() const { return groupCount; }
+    const std::vector<std::vector<Cell*>>& GetGroups() const { return groups; }
+    const std::vector<std::unique_ptr<RemovalRecord>>& GetPendingRemovals() const { return pendingRemovals; }
+    bool IsDescendingOrder() const { return descendingOrder; }
+    const std::vector<Cell*>& GetPossibleSwaps() const { return possibleSwaps; }
+    const std::vector<Brassmoth::Vector2>& GetManaEffects() const { return manaEffects; }
+    std::uint32_t GetManaTarget() const { return manaTarget; }
+    std::uint32_t GetMana() const { return mana; }
+    std::uint32_t GetInitialEnergy() const { return initialEnergy; }
+    std::uint32_t GetEnergy() const { return energy; }
+    bool IsComplete() const { return complete; }
+    bool IsFailed() const { return failed; }
+    std::uint32_t GetMaximumScore() const { return maximumScore; }
+    bool IsRelax() const { return relax; }
+    std::uint32_t GetRemovalsWithoutProgress() const { return removalsWithoutProgress; }
+    CellSelectionManager* GetSelectionManager() const { return selectionManager.get(); }
+
+    // trunc(mana target x 0.76f x factor) in double, saturating at the
+    // largest u32 (and 0 below zero).
+    static std::uint32_t ComputeInitialEnergy(std::uint32_t manaTarget, float energyFactor);
+    // trunc(hits x (1 + factor)), factor 0.15 per item removed beyond 3,
+    // at most 0.6, and 0 for fewer than 3 removed.
+    static std::uint32_t ComputeManaGain(std::uint32_t hits, std::uint32_t removed);
+    // The praise level for a step, or -1 for none.
+    static std::int32_t ChoosePraise(std::uint32_t gain, std::uint32_t removed);
+
+private:
+    // The hovered cell that input may act on, or none.
+    Cell* PickCell() const;
+    void HandleInput(Cell* hovered);
+    // Takes items of the types in order onto the cell until one makes no
+    // match (or the last type), places it and starts its appearance.
+    Item* DealItem(Cell* cell, const std::vector<std::uint32_t>& types);
+    // Whether a pending record still holds the cell's item.
+    bool IsHeldByRecord(const Cell* cell) const;
+    // At the end of a step that leaves nothing pending: complete once the
+    // mana reaches its target, failed once the energy is spent.
+    void DecideLevelEnd();
+    // The figure's part: leave on a failure, the level-end speech and every
+    // cell cleared on completion.
+    void EndLevelIfOver();
+    // A level that ended releases every item and drops the pending records.
+    void ClearAtLevelEnd();
+    void PlaySound(std::uint32_t id);
+
+    Brassmoth::Engine* engine;
+    Brassmoth::RenderSystem* renderSystem;
+    Brassmoth::CameraManager* cameraManager;
+    Brassmoth::Controls* controls;
+    Brassmoth::GUIManager* gui;
+    Character* character;
+    GameFramework::GameSoundPlayer* soundPlayer;
+    GameFramework::ScoreKeeper* scoreKeeper;
+    BonusManager* bonusManager;
+    ItemManager* itemManager;
+    GUIGameLogicTextManager* textManager;
+    std::unique_ptr<CellSelectionManager> selectionManager;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::unique_ptr<Cell>> cells;
+    std::vector<Cell*> grid;
+    std::vector<Item*> items;
+    Brassmoth::BoundingBox boundingBox;
+    Cell* selectedCell = nullptr;
+    Cell* hoveredCell = nullptr;
+    std::uint32_t removedThisFrame = 0;
+    std::uint32_t groupCount = 0;
+    std::vector<std::vector<Cell*>> groups;
+    std::vector<std::unique_ptr<RemovalRecord>> pendingRemovals;
+    bool descendingOrder = false;
+    std::vector<Cell*> possibleSwaps;
+    std::vector<Brassmoth::Vector2> manaEffects;
+    std::uint32_t manaTarget = 0;
+    std::uint32_t mana = 0;
+    std::uint32_t initialEnergy = 0;
+    std::uint32_t energy = 0;
+    bool complete = false;
+    bool failed = false;
+    std::uint32_t maximumScore = 0;
+    bool relax = false;
+    std::uint32_t removalsWithoutProgress = 0;
+    // Scratch of the group growth: membership by cell index.
+    std::vector<std::uint8_t> inGroup;
+};
+
+}  // namespace Quillmoor
