@@ -41,6 +41,8 @@ class Console;
 class Controls;
 class Engine;
 class FileManager;
+class FileTextual;
+class GUIFont;
 class GUIFontManager;
 class GUIManager;
 class GUISoundManager;
@@ -124,6 +126,11 @@ public:
     // The current language's font list; stops at the first file that cannot
     // be read (logged), keeping the fonts loaded before it.
     virtual void LoadFonts();
+    // One entry of a font list (font file, diffuse and opacity textures,
+    // size, space width, spacing, case variants, monospace) loaded as font id;
+    // reading names the file being read when a FileError leaves.
+    static Brassmoth::GUIFont* LoadListedFont(Brassmoth::FileTextual& list, Brassmoth::GUIFontManager* fonts,
+                                              std::uint32_t id, std::string& reading);
     // "game_title", then "common".
     virtual void LoadTexts();
     // The engine console; nothing in the framework calls it.

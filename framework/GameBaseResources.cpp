@@ -38,33 +38,39 @@ void GameBase::LoadFonts() {
         fontCount = count > 0 ? static_cast<std::uint32_t>(count) : 0;
         consoleFontId = static_cast<std::uint32_t>(list->ReadInt());
         for (std::uint32_t id = 0; id < fontCount; ++id) {
-            std::string fontFile;
-            std::string diffuse;
-            std::string opacity;
-            list->ReadWord(fontFile, false);
-            list->ReadWord(diffuse, false);
-            list->ReadWord(opacity, false);
-            const float size = list->ReadFloat();
-            const float spaceWidth = list->ReadFloat();
-            const float spacing = list->ReadFloat();
-            const bool caseVariants = list->ReadBool();
-            const bool monospace = list->ReadBool();
-            const Brassmoth::ShaderDescriptor material = Brassmoth::MakeTextureShader(1, 1, diffuse, opacity, true);
-            reading = fontFile;
-            Brassmoth::GUIFont* font = fontManager->LoadFont(id, material, fontFile);
+            LoadListedFont(*list, fontManager, id, reading);
             reading = listName;
-            font->size = size;
-            font->spaceWidth = spaceWidth;
-            font->spacing = spacing;
-            font->monospace = monospace;
-            if (caseVariants)
-                font->AddCaseVariants();
         }
     } catch (const Brassmoth::FileError& error) {
         // The fonts loaded so far stay; a start-up without its fonts must not
         // look like a good one in the log.
         log->Error("Failed to load fonts from \"" + reading + "\": " + error.GetMessage());
     }
+}
+
+Brassmoth::GUIFont* GameBase::LoadListedFont(Brassmoth::FileTextual& list, Brassmoth::GUIFontManager* fonts,
+                                             std::uint32_t id, std::string& reading) {
+    std::string fontFile;
+    std::string diffuse;
+    std::string opacity;
+    list.ReadWord(fontFile, false);
+    list.ReadWord(diffuse, false);
+    list.ReadWord(opacity, false);
+    const float size = list.ReadFloat();
+    const float spaceWidth = list.ReadFloat();
+    const float spacing = list.ReadFloat();
+    const bool caseVariants = list.ReadBool();
+    const bool monospace = list.ReadBool();
+    const Brassmoth::ShaderDescriptor material = Brassmoth::MakeTextureShader(1, 1, diffuse, opacity, true);
+    reading = fontFile;
+    Brassmoth::GUIFont* font = fonts->LoadFont(id, material, fontFile);
+    font->size = size;
+    font->spaceWidth = spaceWidth;
+    font->spacing = spacing;
+    font->monospace = monospace;
+    if (caseVariants)
+        font->AddCaseVariants();
+    return font;
 }
 
 void GameBase::LoadTexts() {

@@ -168,6 +168,7 @@ private:
     // Construction steps.
     void CreateFrameWindows(const std::string& language);
     void ReadThematicModels();
+    void DestroyWindows();
     // State 3: the scenery of the resource set, the sparkle.
     void BuildScenery();
     // Update steps.
@@ -176,15 +177,18 @@ private:
     void UpdateStates();
     void UpdateScenery(float dt);
     void StartSparkle();
+    // The thematic scenery and the stage scenery reached so far.
+    void ShowReachedScenery();
     void OpenWebShortcut();
 
     Brassmoth::GUIWindow* CreateModelWindow(const std::string& modelFileName, std::uint32_t layer,
                                             Brassmoth::GUIWindow* parent);
     static void SetAlpha(SceneryWindow& scenery, float alpha);
+    // Shown, and at least at alpha.
+    static void RaiseTo(SceneryWindow& scenery, float alpha);
     static void SetWindowAlpha(Brassmoth::GUIWindow* window, float alpha);
     static bool AnimationStopped(const Brassmoth::GUIWindow* window);
     static void PlayFromStart(Brassmoth::GUIWindow* window);
-    bool IsMessageTextCurrent() const;
 
     Brassmoth::Engine* engine;
     Brassmoth::FileManager* files;
@@ -220,6 +224,8 @@ private:
     Brassmoth::ParticleSystem* sparkle = nullptr;
     std::string programDirectory;
 
+    // The state whose entry has been done (-1: none yet).
+    int enteredState = -1;
     // The message's alpha of the last update.
     float messageAlpha = 1.0f;
     // The text last asked for, and whether it has been seen on screen.

@@ -4,6 +4,7 @@
 #include "engine/gui/GUIManager.h"
 #include "engine/render/AnimationControl.h"
 #include "engine/render/Model.h"
+#include "game/GameData.h"
 
 namespace Quillmoor {
 
@@ -38,21 +39,68 @@ void PlayRange(Brassmoth::GUIWindow* window, std::int32_t range) {
 
 // The resource set's menu reference model (the welcome line's text area).
 const Brassmoth::Model* MenuReferenceModel(const GameData* resources) {
-    (void)resources;
-    return nullptr;
+    return resources != nullptr ? resources->GetMenuModels().backgroundTextArea : nullptr;
 }
 
 }  // namespace
 
 float GUIControl::GetWidestName(Brassmoth::Engine* engine, GameData* resources) {
-    (void)engine;
-    (void)resources;
-    return 0.0f;
+    Brassmoth::GUIManager* gui = engine->GetGUIManager();
+    const float lineWidth = GetModelSize(MenuReferenceModel(resources)).x;
+    const Brassmoth::GUIFont* font = gui->GetFontManager()->GetFont(WelcomeFont);
+    const std::u16string welcome = gui->GetTextManager()->GetText("MAIN_MENU_WELCOME") + u", !";
+    const float welcomeWidth = font != nullptr ? font->GetTextSize(welcome, 0.0f, -1.0f).x : 0.0f;
+    return lineWidth - welcomeWidth + NameWidthAllowance;
 }
 
 void GUIControl::CreateScroll(const Brassmoth::Model* content, Brassmoth::GUIWindow* parent) {
-    (void)content;
-    (void)parent;
+    const bool horizontal = kind == GUIControlKind::ScrollHorizontal;
+    const ControlsModels& parts = resources->GetMenuModels().controls;
+    const ScrollModels& bar = horizontal ? parts.scrollH : parts.scrollV;
+    const Brassmoth::Model* thumbModel = bar.toddler;
+    const Vector2 thumbCorner = GetModelCorner(thumbModel);
+    const Vector2 thumbSize = GetModelSize(thumbModel);
+    const Vector2 startCorner = GetModelCorner(bar.toddlerMin);
+    const Vector2 endFarCorner = GetModelFarCorner(bar.toddlerMax);
+
+    // The thumb's lower-left corner runs from the start marker's corner to
+    // one thumb short of the end marker's far corner.
+    const Vector2 trackStart = Minus(startCorner, thumbCorner);
+    Vector2 trackEnd = Minus(endFarCorner, thumbCorner);
+    if (horizontal) {
+        trackEnd.y = trackStart.y;
+        trackEnd.x -= thumbSize.x;
+    } else {
+        trackEnd.x = trackStart.x;
+        trackEnd.y -= thumbSize.y;
+    }
+    scroll = gui->CreateScroll(Brassmoth::GUIWindowFlag::Colored, Origin, GetModelSize(content), content,
+                               horizontal ? 0 : 1, trackStart, trackEnd, 2, parent);
+    scroll->autoTransform = false;
+
+    // The whole track between the markers grabs the thumb.
+    scroll->SetThumb(UnitSize, thumbModel);
+    Brassmoth::GUIButton* thumb = scroll->GetThumb();
+    thumb->hasHitRect = true;
+    thumb->hitRectOffset = Minus(startCorner, trackStart);
+    thumb->hitRectSize = Minus(endFarCorner, startCorner);
+
+    const Brassmoth::Model* decreaseModel = horizontal ? parts.buttonArrowLeft : parts.buttonArrowDown;
+    const Brassmoth::Model* increaseModel = horizontal ? parts.buttonArrowRight : parts.buttonArrowUp;
+    scroll->SetDecreaseButton(Origin, UnitSize, decreaseModel);
+    scroll->SetIncreaseButton(Origin, UnitSize, increaseModel);
+    const struct {
+        Brassmoth::GUIButton* arrow;
+        const Brassmoth::Model* model;
+        const Brassmoth::Model* marker;
+    } arrows[] = {{scroll->GetDecreaseButton(), decreaseModel, bar.buttonDecrease},
+                  {scroll->GetIncreaseButton(), increaseModel, bar.buttonIncrease}};
+    for (const auto& a : arrows) {
+        a.arrow->position = Minus(GetModelCorner(a.marker), GetModelCorner(a.model));
+        a.arrow->hasHitRect = true;
+        a.arrow->hitRectOffset = GetModelCorner(a.model);
+        a.arrow->hitRectSize = GetModelSize(a.model);
+    }
 }
 
 Vector2 GUIControl::GetModelCorner(const Brassmoth::Model* model) {

@@ -61,6 +61,8 @@ public:
     static constexpr std::uint32_t NameFont = 6;
     static constexpr std::uint32_t NameMaxLength = 20;
     static constexpr float NameVisibleWidth = 300.0f;
+    // The font of the main menu's welcome line.
+    static constexpr std::uint32_t WelcomeFont = 1;
     // Added to the room the welcome line leaves for the name.
     static constexpr float NameWidthAllowance = 35.0f;
 

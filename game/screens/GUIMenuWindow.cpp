@@ -6,6 +6,7 @@
 #include "engine/render/AnimationControl.h"
 #include "engine/render/Model.h"
 #include "framework/GameSoundPlayer.h"
+#include "game/GameData.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIMenuWindowManager.h"
 
@@ -24,10 +25,18 @@ struct MenuFrameModels {
 
 // Styles 0 to 3: the main menu's, the big, the small and the start-game
 // window's frame with its text area.
-MenuFrameModels GetMenuFrameModels(GameData* resources, std::uint32_t style) {
-    (void)resources;
-    (void)style;
-    return {};
+MenuFrameModels GetMenuFrameModels(const GameData* resources, std::uint32_t style) {
+    const MenuModels& menus = resources->GetMenuModels();
+    switch (style) {
+    case 0:
+        return {menus.mainMenu.window, menus.mainMenu.windowArea};
+    case 1:
+        return {menus.bigWindow.window, menus.bigWindow.windowArea};
+    case 2:
+        return {menus.smallWindow.window, menus.smallWindow.windowArea};
+    default:
+        return {menus.startGame.window, menus.startGame.windowArea};
+    }
 }
 
 }  // namespace
