@@ -39,7 +39,7 @@ protected:
         element.placement[7] = y;
         element.stage = stage;
         element.level = level;
-        return std::make_unique<GUIMapElement>(engine.get(), resources.get(), detecter.get(), nullptr, element);
+        return std::make_unique<GUIMapElement>(engine.get(), resources, detecter.get(), nullptr, element);
     }
 
     static std::uint32_t FrameOf(const Brassmoth::GUIWindow* window) {

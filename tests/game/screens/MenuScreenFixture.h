@@ -1,46 +1,42 @@
 #pragma once
 
-// The menu screens' world on a real engine: the data the build writes,
-// mirrored into the test's own folder file by file (so a test may put a
-// file of its own in place of one), the game resource set loaded from it,
-// the level list, a profile made by the test and current, the game's sound
-// player, the menu background and the menu window manager with the turn
-// given. The cursor is moved and the left button pressed through the window
-// layer; GUI positions have their origin bottom-left.
+// The menu screens' world: the menu background's fixture (engine, fonts,
+// texts, sounds, level list, profile list, background and manager over the
+// built data), with the data mirrored into the test's own folder file by
+// file so that a test may put a file of its own in place of one, every text
+// table of the game loaded, a profile made by the test and current, and
+// helpers that click through the window layer.
 
 #include "engine/gui/GUIButton.h"
-#include "framework/GameSoundPlayer.h"
+#include "engine/gui/GUITextManager.h"
 #include "framework/ProfileBase.h"
-#include "game/GameData.h"
-#include "game/LevelManager.h"
 #include "game/Profile.h"
-#include "game/ProfileManager.h"
-#include "game/screens/GUIBackgroundWindow.h"
-#include "game/screens/GUIMenuWindowManager.h"
-#include "tests/game/screens/ScreenFixture.h"
+#include "tests/engine/render/RenderSystemFixture.h"
+#include "tests/game/screens/BackgroundFixture.h"
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace ScreenTest {
 
-class MenuScreenFixture : public ScreenFixture {
+using RenderTest::Rgb;
+
+// Pixels of GUI quads read back within tolerance.
+inline ::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance = 10) {
+    return RenderTest::NearRgb(actual, expected, tolerance);
+}
+
+class MenuScreenFixture : public MenuTest::BackgroundFixture {
 protected:
-    MenuScreenFixture() { MirrorGameData(); }
-    ~MenuScreenFixture() override {
-        menuManager.reset();
-        background.reset();
-        resources.reset();
-        profiles.reset();
-        levels.reset();
-        soundPlayer.reset();
+    MenuScreenFixture() {
+        MirrorGameData();
+        settings.rootDirectory = dir.Path();
     }
 
     void MirrorGameData() {
         namespace fs = std::filesystem;
-        const fs::path from = MOSSGARDEN_GAME_ROOT;
+        const fs::path from = MenuTest::GameRoot;
         for (const char* top : {"data", "ui"}) {
             if (!fs::exists(from / top))
                 continue;
@@ -60,37 +56,38 @@ protected:
         dir.Write(relative, bytes);
     }
 
-    void StartWorld() {
+    // The services, every text table, a current profile and the resource
+    // set; with firstTurn the background runs to the first turn (the menus
+    // may open), else it is made but not started.
+    void StartWorld(bool firstTurn = false) {
         Start();
-        soundPlayer = std::make_unique<GameFramework::GameSoundPlayer>(engine.get(), 0.5f, 0.5f);
-        levels = std::make_unique<Quillmoor::LevelManager>(engine.get());
-        profiles = std::make_unique<Quillmoor::ProfileManager>(engine.get(), soundPlayer.get(), dir.File("user"));
+        for (const auto& entry : std::filesystem::directory_iterator(dir.File("ui/texts/en")))
+            gui->GetTextManager()->LoadFile("ui\\texts\\en\\" + entry.path().filename().string());
         profile = static_cast<Quillmoor::Profile*>(profiles->AddProfile(u"Wren"));
         profiles->SetCurrentProfile(profile, true);
-        resources = std::make_unique<Quillmoor::GameData>(engine.get(), "en");
-        resources->Load();
-        resources->WaitLoaded();
-        background = std::make_unique<Quillmoor::GUIBackgroundWindow>(engine.get(), soundPlayer.get(), levels.get(),
-                                                                      profiles.get(), "en");
-        background->SetResources(resources.get());
-        menuManager = std::make_unique<Quillmoor::GUIMenuWindowManager>(background.get());
-        menuManager->turn = 1;
+        if (firstTurn) {
+            RunToFirstTurn();
+        } else {
+            LoadGameData();
+            background->SetResources(data.get());
+        }
+        resources = data.get();
+        soundPlayer = sounds.get();
+        menuManager = manager.get();
     }
 
     Brassmoth::GUIWindow* MenuParent() const { return background->GetMenuFrame(); }
 
-    // The cursor to a GUI position, through the window layer.
-    void MoveCursor(float x, float y) { engine->GetControls()->SetCursorPosition(Brassmoth::Vector2(x, 599.0f - y)); }
     void MoveCursorOver(const Brassmoth::GUIWindow* window) {
-        const Brassmoth::Vector2 corner = window->hasHitRect
-                                              ? Brassmoth::Vector2(window->GetAbsolutePosition().x + window->hitRectOffset.x,
-                                                                   window->GetAbsolutePosition().y + window->hitRectOffset.y)
-                                              : window->GetAbsolutePosition();
+        const Brassmoth::Vector2 origin = window->GetAbsolutePosition();
+        const Brassmoth::Vector2 corner =
+            window->hasHitRect ? Brassmoth::Vector2(origin.x + window->hitRectOffset.x, origin.y + window->hitRectOffset.y)
+                               : origin;
         const Brassmoth::Vector2 size = window->hasHitRect ? window->hitRectSize : window->size;
         MoveCursor(corner.x + size.x / 2, corner.y + size.y / 2);
     }
-    // The left button goes down or up before the next frame's input.
-    void SetButton(bool down) { Platform::FeedMouseButton(0, down); }
+    // The left button goes down or up, as a window-system event.
+    void SetButton(bool down) { PushLeftButton(down); }
 
     // A press and a release, one frame each, with update as the screens' part.
     void Click(const std::function<void()>& update) {
@@ -110,13 +107,18 @@ protected:
         return false;
     }
 
-    std::unique_ptr<GameFramework::GameSoundPlayer> soundPlayer;
-    std::unique_ptr<Quillmoor::LevelManager> levels;
-    std::unique_ptr<Quillmoor::ProfileManager> profiles;
+    // The pixel of the last presented frame at a GUI position.
+    Rgb PixelAt(float x, float y) {
+        const Brassmoth::Image& image = Capture();
+        const std::uint8_t* p = image.GetData() + (std::size_t(y) * image.GetWidth() + std::size_t(x)) *
+                                                      image.GetBytesPerPixel();
+        return Rgb{p[2], p[1], p[0]};
+    }
+
     Quillmoor::Profile* profile = nullptr;
-    std::unique_ptr<Quillmoor::GameData> resources;
-    std::unique_ptr<Quillmoor::GUIBackgroundWindow> background;
-    std::unique_ptr<Quillmoor::GUIMenuWindowManager> menuManager;
+    Quillmoor::GameData* resources = nullptr;
+    GameFramework::GameSoundPlayer* soundPlayer = nullptr;
+    Quillmoor::GUIMenuWindowManager* menuManager = nullptr;
 };
 
 }  // namespace ScreenTest

@@ -22,8 +22,8 @@ protected:
 
     UpgradeWindowTest() {
         StartWorld();
-        window = std::make_unique<GUIUpgradeWindow>(engine.get(), nullptr, menuManager.get(),
-                                                    background->GetRootWindow());
+        window = std::make_unique<GUIUpgradeWindow>(engine.get(), nullptr, menuManager,
+                                                    MenuParent());
     }
     ~UpgradeWindowTest() override { window.reset(); }
 
