@@ -41,13 +41,18 @@ GUIGameLogicMenuWindow::GUIGameLogicMenuWindow(Brassmoth::Engine* engine,
       profileManager(profileManager) {
     const MenuModels& models = resources->GetMenuModels();
     const GameLogicMenuModels& own = models.gameLogicMenu;
-    auto control = [&](std::uint32_t kind, const Brassmoth::Model* animated, const Brassmoth::Model* content) {
-        return Made(*this, new GUIControl(engine, resources, kind, animated, content, nullptr, nullptr, frameWindow));
+    auto control = [&](std::uint32_t kind, const Brassmoth::Model* animated, const Brassmoth::Model* content,
+                       const Brassmoth::Model* hitArea) {
+        return Made(*this, new GUIControl(engine, resources, kind, animated, content, hitArea, nullptr, frameWindow));
     };
-    soundSliderControl = control(GUIControlKind::ScrollHorizontal, own.sliderSound, models.controls.scrollH.track);
-    musicSliderControl = control(GUIControlKind::ScrollHorizontal, own.sliderMusic, models.controls.scrollH.track);
-    fullscreenBoxControl = control(GUIControlKind::CheckBox, own.fullscreenCheckBox, models.controls.checkBox);
-    relaxBoxControl = control(GUIControlKind::CheckBox, own.relaxCheckBox, models.controls.checkBox);
+    // As in the options screen: the track as the sliders' content, the check
+    // box model as the boxes' content and hit area.
+    const Brassmoth::Model* track = models.controls.scrollH.track;
+    const Brassmoth::Model* box = models.controls.checkBox;
+    soundSliderControl = control(GUIControlKind::ScrollHorizontal, own.sliderSound, track, nullptr);
+    musicSliderControl = control(GUIControlKind::ScrollHorizontal, own.sliderMusic, track, nullptr);
+    fullscreenBoxControl = control(GUIControlKind::CheckBox, own.fullscreenCheckBox, box, box);
+    relaxBoxControl = control(GUIControlKind::CheckBox, own.relaxCheckBox, box, box);
     exitControl = Made(*this, CreateMenuButton(engine, resources, models.bigWindow.buttons[0],
                                                models.controls.buttonBig, frameWindow));
     returnControl = Made(*this, CreateMenuButton(engine, resources, models.bigWindow.buttons[1],
