@@ -15,14 +15,17 @@
 #include "framework/GameSoundPlayer.h"
 #include "framework/LanguageManager.h"
 #include "framework/ProfileManagerBase.h"
+#include "game/GameData.h"
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "game/board/Character.h"
 #include "game/board/GameLogicData.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUIGameLoadingWindow.h"
 #include "game/screens/GUIGameLogicLoadingWindow.h"
+#include "game/screens/GUIGameLogicWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
 
 #include <array>
@@ -145,6 +148,7 @@ std::string Game::GetLanguageCode() const {
 
 void Game::CreateScreens() {
     menuWindowManager = std::make_unique<GUIMenuWindowManager>(background.get());
+    character = std::make_unique<Character>(engine, levels, profiles, soundPlayer, resources, background.get());
     upgradeWindow = std::make_unique<StandInUpgrade>(standIns);
     introductionWindow = std::make_unique<StandInShownOverlay>(standIns, "introduction", ScreenResultPlay);
     relaxWindow = std::make_unique<StandInShownOverlay>(standIns, "relax", ScreenResultMainMenu);
@@ -152,12 +156,19 @@ void Game::CreateScreens() {
 }
 
 LevelManagerBase* Game::CreateLevelManager() {
-    return new LevelManager(engine);
+    levels = new LevelManager(engine);
+    return levels;
 }
 
-ProfileManagerBase* Game::CreateProfileManager() { return new ProfileManager(engine, soundPlayer, userDirectory); }
+ProfileManagerBase* Game::CreateProfileManager() {
+    profiles = new ProfileManager(engine, soundPlayer, userDirectory);
+    return profiles;
+}
 
-DataKeeper* Game::CreateGameData() { return new DataKeeper(engine, GetLanguageCode(), true); }
+DataKeeper* Game::CreateGameData() {
+    resources = new GameData(engine, GetLanguageCode());
+    return resources;
+}
 
 GUIGameCursorBase* Game::CreateGameCursor() {
     gameCursor = new GUIGameCursor(engine);
@@ -219,7 +230,7 @@ GUIOptionsWindowBase* Game::CreateOptionsWindow() {
 GUIHelpWindowBase* Game::CreateHelpWindow() { return new StandInHelp(standIns, "help"); }
 
 GUIGameLogicWindowBase* Game::CreateGameLogicWindow() {
-    return new StandInHud(standIns, "game_logic", engine, profileManager);
+    return new GUIGameLogicWindow(engine, profileManager, resources, menuWindowManager.get());
 }
 
 GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow() {
@@ -460,6 +471,8 @@ void Game::OnLevelCompleteResult() {
     const ScreenResult result = ResultOf(levelCompleteWindow);
     if (result == ScreenResultStartLevel) {
         PlayMenuMusic();
+        if (character)
+            character->Leave();
     } else if (result == ScreenResultGameUpgrade) {
         PlayMenuMusic();
         levelCompleteWindow->Hide();
@@ -488,6 +501,8 @@ void Game::OnGameCompleteResult() {
     if (profile && profile->gameCompleteSpeechPending) {
         profile->gameCompleteSpeechPending = 0;
         profile->Save();
+        if (character)
+            character->Leave();
     }
 }
 
@@ -520,6 +535,8 @@ void Game::OnIntroductionResult() {
     Profile* profile = static_cast<Profile*>(GetCurrentProfile());
     profile->introductionPending = 0;
     profile->Save();
+    if (character)
+        character->Leave();
     introductionWindow->Hide();
     if (profile->gameInProgress) {
         continueGameLogicWindow->Show();
@@ -532,6 +549,8 @@ void Game::OnIntroductionResult() {
 void Game::OnRelaxWindowResult() {
     if (relaxWindow->GetResult() != ScreenResultMainMenu)
         return;
+    if (character)
+        character->Leave();
     relaxWindow->Hide();
     mainMenuWindow->Show();
 }

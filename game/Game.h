@@ -36,9 +36,13 @@
 
 namespace Quillmoor {
 
+class Character;
+class GameData;
 class GUIBackgroundWindow;
 class GUIGameCursor;
 class GUIMenuWindowManager;
+class LevelManager;
+class ProfileManager;
 
 class Game : public GameFramework::GameBase {
 public:
@@ -139,6 +143,8 @@ public:
     GUIGameCursor* GetGameCursor() const { return gameCursor; }
     GUIBackgroundWindow* GetBackground() const { return background.get(); }
     GUIMenuWindowManager* GetMenuWindowManager() const { return menuWindowManager.get(); }
+    Character* GetCharacter() const { return character.get(); }
+    GameData* GetResourceSet() const { return resources; }
     UpgradeOverlay* GetUpgradeWindow() const { return upgradeWindow.get(); }
     ShownOverlay* GetIntroductionWindow() const { return introductionWindow.get(); }
     ShownOverlay* GetRelaxWindow() const { return relaxWindow.get(); }
@@ -158,6 +164,7 @@ private:
     float cameraValue = 1.0f;     // "g_camera_value"
     std::unique_ptr<GUIBackgroundWindow> background;
     std::unique_ptr<GUIMenuWindowManager> menuWindowManager;
+    std::unique_ptr<Character> character;
     std::unique_ptr<UpgradeOverlay> upgradeWindow;
     std::unique_ptr<ShownOverlay> introductionWindow;
     std::unique_ptr<ShownOverlay> relaxWindow;
@@ -166,7 +173,11 @@ private:
     // Shared with every stand-in: the base deletes its screens after the
     // game's members are gone.
     std::shared_ptr<StandInBook> standIns = std::make_shared<StandInBook>();
-    GUIGameCursor* gameCursor = nullptr;  // the base's cursor, as the game made it
+    // The base's objects as the game's factories made them.
+    GUIGameCursor* gameCursor = nullptr;
+    GameData* resources = nullptr;
+    LevelManager* levels = nullptr;
+    ProfileManager* profiles = nullptr;
     LevelCompleteDetails* levelCompleteDetails = nullptr;
     GameCompleteDetails* gameCompleteDetails = nullptr;
 };

@@ -3,10 +3,7 @@
 #include "engine/StringUtils.h"
 #include "game/GameLoader.h"
 #include "platform/FileSystem.h"
-#if __has_include("platform/ShellOpen.h")
 #include "platform/ShellOpen.h"
-#define MOSSGARDEN_HAS_SHELL_OPEN 1
-#endif
 
 #include <cstdio>
 #include <string>
@@ -40,9 +37,7 @@ void OfferCompanionFiles(const std::string& folder) {
         prefix += '/';
     // The shortcut's own rules decide; a missing file or one without a web
     // address opens nothing, silently.
-#ifdef MOSSGARDEN_HAS_SHELL_OPEN
     Platform::OpenWebShortcut(Platform::ResolvePath(prefix + "play.url"));
-#endif
     const std::string program = Platform::ResolvePath(prefix + "fscommand\\wgame.exe");
     if (Platform::IsRegularFile(program))
         std::fprintf(stderr, "The companion program \"%s\" is not started: Windows programs are not run here.\n",

@@ -155,8 +155,8 @@ private:
     void Place();
     void StartEffect(Brassmoth::ParticleSystem* effect);
     void StopEffect(Brassmoth::ParticleSystem* effect);
+    // previous phase keeps the last phase other than standing.
     void SetPhase(std::uint32_t newPhase);
-    void EndPhase();
 
     Brassmoth::Engine* engine;
     Brassmoth::TimerManager* timers;

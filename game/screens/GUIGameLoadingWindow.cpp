@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "framework/ScreenResult.h"
+#include "game/GameData.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIGameCursor.h"
 
@@ -16,9 +17,11 @@ void GUIGameLoadingWindow::Update() {
     if (!keeper || !background || !background->IsWaitingForResources())
         return;
     RunLoader();
+    // The game shows this screen with its own resource set only.
+    auto* resources = static_cast<GameData*>(keeper);
     if (cursor)
-        cursor->CreateEffects(nullptr, nullptr);
-    background->SetResources(nullptr);
+        cursor->CreateEffects(resources->GetCursorTrainParticles(), resources->GetCursorClickParticles());
+    background->SetResources(resources);
     SetResult(GameFramework::ScreenResultDone);
 }
 

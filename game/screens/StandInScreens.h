@@ -31,7 +31,6 @@
 #include "framework/screens/GUIGameLogicMenuWindowBase.h"
 #include "framework/screens/GUIGameLogicPauseWindowBase.h"
 #include "framework/screens/GUIGameLogicRestartWindowBase.h"
-#include "framework/screens/GUIGameLogicWindowBase.h"
 #include "framework/screens/GUIGameOverWindowBase.h"
 #include "framework/screens/GUIHelpWindowBase.h"
 #include "framework/screens/GUIHighScoresWindowBase.h"
@@ -186,9 +185,6 @@ using StandInLevelMenu = FixedStandIn<GameFramework::GUIGameLogicMenuWindowBase,
 using StandInLeaveLevel = FixedStandIn<GameFramework::GUIGameLogicMenuExitWindowBase, GameFramework::ScreenResultMainMenu>;
 using StandInRestart = FixedStandIn<GameFramework::GUIGameLogicRestartWindowBase, GameFramework::ScreenResultStartLevel>;
 using StandInGameExit = FixedStandIn<GameFramework::GUIGameLogicGameExitWindowBase, GameFramework::ScreenResultQuit>;
-// The in-level HUD answers only what a test chooses.
-using StandInHud = FixedStandIn<GameFramework::GUIGameLogicWindowBase, GameFramework::ScreenResultNone,
-                                GameFramework::GameLogicBase*>;
 using StandInGameOver = FixedStandIn<GameFramework::GUIGameOverWindowBase, GameFramework::ScreenResultDone>;
 
 class StandInWelcome : public StandInScreen<GameFramework::GUIWelcomeWindowBase> {

@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/MessageManager.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/gui/GUIWindow.h"
 #include "platform/D3D7.h"
 #include "platform/D3D7_Recording.h"
 #include "platform/Window.h"
@@ -66,6 +68,19 @@ protected:
         std::vector<std::string> lines = Kept();
         return static_cast<std::size_t>(std::count_if(
             lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+
+    // One frame that draws a shown GUI window: the GUI's camera is then the
+    // last one applied (scene models made next must still take the scene's).
+    void DrawAGUIWindow() {
+        Brassmoth::GUIManager* gui = engine->GetGUIManager();
+        Brassmoth::GUIWindow* window = gui->CreateWindow(Brassmoth::GUIWindowFlag::Shown, Brassmoth::Vector2(10, 10),
+                                                         Brassmoth::Vector2(100, 50), nullptr, nullptr,
+                                                         Brassmoth::Vector2(1, 1));
+        window->UpdateVisibility();
+        engine->BeginFrame();
+        engine->EndFrame(0);
+        gui->DestroyWindow(window);
     }
 
     Platform::D3D7::RecordingDriver driver;

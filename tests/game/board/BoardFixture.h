@@ -1,11 +1,18 @@
 #pragma once
 
-// A level's board over an engine that draws through the recording backend:
-// the test writes the board file, chooses the item kinds, the energy factor
-// and relax, and may then set the item table from a type map. The sounds the
-// board asks for, the figure's calls and the floating texts are recorded.
+// A level's board over an engine that draws through the recording backend,
+// rooted in a fresh folder that reaches the built game's data (every entry
+// linked, but the board folder, which is the test's own), with the game's
+// resource set loaded and the GUI's 800 x 600 screen. The test writes the
+// board file, chooses the item kinds, the energy factor and relax, and may
+// then set the item table from a type map. The sounds the board asks for,
+// the figure's calls and the floating texts are recorded.
 
 #include "engine/Random.h"
+#include "engine/TimerManager.h"
+#include "engine/gui/GUIManager.h"
+#include "game/GameData.h"
+#include "platform/Clock.h"
 #include "framework/GameSoundPlayer.h"
 #include "framework/ScoreKeeper.h"
 #include "game/GUIGameLogicTextManager.h"
@@ -23,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,10 +55,22 @@ inline std::vector<DataWriters::BoardCellRecord> HexCells(std::uint32_t width, s
 class BoardFixture : public TestSupport::KeeperFixture {
 protected:
     BoardFixture() {
+        namespace fs = std::filesystem;
+        const fs::path game = MOSSGARDEN_GAME_ROOT;
+        for (const fs::directory_entry& entry : fs::directory_iterator(game))
+            if (entry.path().filename() != "data")
+                fs::create_directory_symlink(entry.path(), fs::path(dir.Path()) / entry.path().filename());
+        fs::create_directories(fs::path(dir.Path()) / "data" / "boards");
+        for (const fs::directory_entry& entry : fs::directory_iterator(game / "data"))
+            if (entry.path().filename() != "boards")
+                fs::create_symlink(entry.path(), fs::path(dir.Path()) / "data" / entry.path().filename());
         Build();
-        WriteData("environments/forest/environment.ini", "0");
+        engine->GetGUIManager()->SetScreenSize(800.0f, 600.0f);
+        gameData = std::make_unique<Quillmoor::GameData>(engine.get(), "en");
+        gameData->Load();
+        gameData->WaitLoaded();
         level.boardName = "meadow";
-        level.environmentName = "forest";
+        level.environmentName = "fernhollow";  // one of the built game's
         level.itemKinds = 3;
         for (std::uint32_t event = 0; event < 7; ++event)
             scoreKeeper.SetPoints(event, Points[event]);
@@ -65,6 +85,8 @@ protected:
         character.reset();
         data.reset();
         soundPlayer.reset();
+        gameData.reset();
+        engine.reset();
     }
 
     void MakeBoard(std::uint32_t width, std::uint32_t height, const std::vector<DataWriters::BoardCellRecord>& cells,
@@ -77,10 +99,12 @@ protected:
         character = std::make_unique<Quillmoor::Character>(engine.get(), nullptr, nullptr, soundPlayer.get(), nullptr,
                                                            nullptr);
         textManager = std::make_unique<Quillmoor::GUIGameLogicTextManager>(engine.get(), nullptr);
-        bonusManager = std::make_unique<Quillmoor::BonusManager>(engine.get(), nullptr);
-        itemManager = std::make_unique<Quillmoor::ItemManager>(engine.get(), &level, nullptr, bonusManager.get());
+        board.reset();
+        itemManager.reset();
+        bonusManager = std::make_unique<Quillmoor::BonusManager>(engine.get(), gameData.get());
+        itemManager = std::make_unique<Quillmoor::ItemManager>(engine.get(), &level, gameData.get(), bonusManager.get());
         sounds.clear();
-        board = std::make_unique<Quillmoor::Board>(engine.get(), soundPlayer.get(), nullptr, data.get(),
+        board = std::make_unique<Quillmoor::Board>(engine.get(), soundPlayer.get(), gameData.get(), data.get(),
                                                    character.get(), &scoreKeeper, bonusManager.get(),
                                                    itemManager.get(), textManager.get(), relax, energyFactor);
     }
@@ -136,6 +160,8 @@ protected:
 
     static constexpr std::uint32_t Points[7] = {10, 100, 200, 150, 250, 500, 1000};
 
+    Platform::ScopedManualClock clock;  // before the engine's timers read it
+    std::unique_ptr<Quillmoor::GameData> gameData;
     Quillmoor::StageEntry stage;
     Quillmoor::LevelEntry level;
     GameFramework::ScoreKeeper scoreKeeper{0};

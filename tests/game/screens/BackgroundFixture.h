@@ -6,7 +6,8 @@
 // (3 "upgrade", 4 and 5 the window sounds), the level list and a profile list
 // in a fresh user folder, and the background with its menu window manager.
 // Frames run as the game runs them: window messages, the engine's begin-frame
-// step, the background, the manager, the screens, the engine's end-frame step.
+// step, the background, the screens, the manager (so a turn given in one frame
+// is taken in the next), the engine's end-frame step.
 // Input is real: the cursor is warped through the window layer and mouse
 // buttons are pushed as window-system events.
 
@@ -98,15 +99,15 @@ protected:
     }
 
     // One frame of the game: messages, the engine's begin-frame step, the
-    // background and the manager, the screens, the engine's end-frame step.
+    // background, the screens, the manager, the engine's end-frame step.
     void Frame(const std::function<void()>& screens = nullptr, double seconds = FrameSeconds) {
         Platform::WindowMessage message;
         while (Platform::PeekMessage(message)) Platform::DispatchMessage(message);
         clock->Advance(seconds);
         engine->BeginFrame();
         if (background) background->Update();
-        if (manager) manager->Update();
         if (screens) screens();
+        if (manager) manager->Update();
         engine->EndFrame(0);
     }
 
