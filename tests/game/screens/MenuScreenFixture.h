@@ -11,21 +11,14 @@
 #include "engine/gui/GUITextManager.h"
 #include "framework/ProfileBase.h"
 #include "game/Profile.h"
-#include "tests/engine/render/RenderSystemFixture.h"
 #include "tests/game/screens/BackgroundFixture.h"
+#include "tests/game/screens/ScreenFixture.h"
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
 namespace ScreenTest {
-
-using RenderTest::Rgb;
-
-// Pixels of GUI quads read back within tolerance.
-inline ::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance = 10) {
-    return RenderTest::NearRgb(actual, expected, tolerance);
-}
 
 class MenuScreenFixture : public MenuTest::BackgroundFixture {
 protected:
