@@ -43,15 +43,13 @@ void BinaryReader::ReadBytes(void* destination, std::uint32_t count) {
             ThrowShortRead(count);
         return;
     }
-    if (count > GetLeft())
-        ThrowShortRead(count);
+    CheckLeft(count);
     std::memcpy(destination, bytes + position, count);
     position += count;
 }
 
 void BinaryReader::Skip(std::uint32_t count) {
-    if (count > GetLeft())
-        ThrowShortRead(count);
+    CheckLeft(count);
     if (!file) {
         position += count;
         return;
@@ -115,6 +113,11 @@ std::u16string BinaryReader::ReadWString() {
         text += unit;
     }
     return text;
+}
+
+void BinaryReader::CheckLeft(std::uint32_t count) const {
+    if (count > GetLeft())
+        ThrowShortRead(count);
 }
 
 bool BinaryReader::CountFits(std::uint64_t count, std::uint64_t recordSize) const {

@@ -58,6 +58,9 @@ public:
     std::string ReadString();
     std::u16string ReadWString();
 
+    // Throws the short-read text of a count-byte field unless count bytes are
+    // left; for a reader that allocates for a field before reading it.
+    void CheckLeft(std::uint32_t count) const;
     // Whether count records of recordSize bytes fit in what is left; for
     // readers whose error text costs something to compose.
     bool CountFits(std::uint64_t count, std::uint64_t recordSize) const;

@@ -1,5 +1,6 @@
 #include "engine/FileManager.h"
 
+#include "engine/BinaryReader.h"
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
 #include "engine/FileTextual.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <unordered_set>
 
 namespace Brassmoth {
@@ -17,50 +17,15 @@ namespace Brassmoth {
 namespace {
 
 constexpr std::uint32_t PackVersion = 100;
-constexpr std::uint32_t PackHeaderSize = 13;
 // A directory entry takes at least a 2-byte name and an 8-byte record.
 constexpr std::uint32_t SmallestPackEntry = 10;
-
-std::uint32_t ReadLittleEndian(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
+constexpr std::uint32_t PackRecordSize = 8;
 
 // Pack entries are found by the name in lower case with doubled backslashes made single.
 std::string PackKey(const std::string& name) {
     std::string key = ToLowerCopy(name);
     ReplaceAll(key, "\\\\", "\\");
     return key;
-}
-
-// Reads count names of a pack's directory, each a length byte and that many
-// bytes (the name is what comes before the first zero), a window of the file at
-// a time, so that a directory costs no more than reading it; keeps the first
-// `keep` of them, lower-cased. At the first name the file does not hold whole,
-// the file layer's own string read reports it.
-void ReadNames(FileBinary& file, std::uint32_t count, std::uint32_t keep, std::vector<std::string>& names) {
-    std::vector<std::uint8_t> window(64 * 1024);
-    std::string name;
-    while (count > 0) {
-        std::uint32_t got = 0;
-        file.Read(window.data(), static_cast<std::uint32_t>(window.size()), &got);
-        std::uint32_t at = 0;
-        while (count > 0 && at < got && at + 1u + window[at] <= got) {
-            if (names.size() < keep) {
-                const char* text = reinterpret_cast<const char*>(window.data() + at + 1);
-                names.push_back(ToLowerCopy(std::string(text, strnlen(text, window[at]))));
-            }
-            at += 1u + window[at];
-            --count;
-        }
-        // Back to the first name not taken (a name never spans a whole window).
-        if (got > at)
-            file.Seek(FileBinary::SeekFromCurrent, -static_cast<std::int32_t>(got - at));
-        if (count > 0 && got < window.size()) {
-            file.ReadString(name);  // cut by the file's end: throws the short-read error
-            --count;
-        }
-    }
 }
 
 }  // namespace
@@ -71,14 +36,10 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
     log->Message("...Pack file " + path + " found...");
     try {
         file = std::make_unique<FileBinary>(log, path, false, false);
-        std::uint8_t header[PackHeaderSize];
-        file->Read(header, PackHeaderSize);
-        if (std::memcmp(header + 4, "QZPAK", 5) != 0 || ReadLittleEndian(header) != file->GetSize())
-            throw FileError("Incorrect pack file format");
-        if (ReadLittleEndian(header + 9) != PackVersion)
+        BinaryReader in(*file);
+        if (in.ReadVersionedHeader("QZPAK", "Incorrect pack file format") != PackVersion)
             throw FileError("Incorrect pack file version, current is 100");
-        std::uint32_t count = 0;
-        file->ReadU32(count);
+        const std::uint32_t count = in.ReadU32();
         log->Message("......It contains " + UnsignedToText(count) + " files...");
 
         // The count bounds only what is reserved: the names are read in turn,
@@ -87,24 +48,30 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
         // take 9 bytes: a count past that bound is bound to hit such a read, so
         // the names past it are only walked to it, not kept (a kept name costs
         // more memory than its byte in the file).
-        const std::uint32_t left = file->GetSize() - file->GetPosition();
-        const std::uint32_t mostEntries = left / 9;
+        const std::uint64_t mostEntries = in.GetLeft() / 9;
         std::vector<std::string> names;
-        names.reserve(std::min(count, left / SmallestPackEntry));
-        ReadNames(*file, count, mostEntries, names);
-        // Records of 4 GiB or more cannot be in the file. Only what is there is
-        // allocated; a short read reports the whole length.
-        const std::uint64_t recordBytes = static_cast<std::uint64_t>(count) * 8;
+        names.reserve(std::min<std::uint64_t>(count, in.GetLeft() / SmallestPackEntry));
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::string name = in.ReadString();
+            if (names.size() < mostEntries)
+                names.push_back(ToLowerCopy(name));
+        }
+        // Records of 4 GiB or more cannot be in the file. Nothing is allocated
+        // for records the file does not hold; their short read reports their
+        // whole length.
+        const std::uint64_t recordBytes = static_cast<std::uint64_t>(count) * PackRecordSize;
         if (recordBytes > UINT32_MAX)
             throw FileError("Incorrect pack file format");
-        const std::uint32_t recordsLeft = file->GetSize() - file->GetPosition();
-        std::vector<std::uint8_t> records(std::min<std::uint64_t>(recordBytes, recordsLeft));
-        file->Read(records.data(), static_cast<std::uint32_t>(recordBytes));
-        if (count > mostEntries)
-            throw FileError("Incorrect pack file format");  // the records' read has failed already
-        for (std::uint32_t i = 0; i < count; ++i)
-            directory.emplace(names[i], PackEntry{ReadLittleEndian(&records[i * 8]),
-                                                  ReadLittleEndian(&records[i * 8 + 4])});
+        in.CheckLeft(static_cast<std::uint32_t>(recordBytes));
+        if (names.size() < count)
+            throw FileError("Incorrect pack file format");  // the records' check has failed already
+        std::vector<std::uint8_t> records(recordBytes);
+        in.ReadBytes(records.data(), static_cast<std::uint32_t>(recordBytes));
+        BinaryReader fields(records.data(), records.size(), path);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t offset = fields.ReadU32();
+            directory.emplace(names[i], PackEntry{offset, fields.ReadU32()});
+        }
     } catch (const FileError& error) {
         log->SetSpacing(false);
         log->Message("......");
