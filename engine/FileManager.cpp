@@ -216,7 +216,16 @@ bool FileManager::FindInPacks(const std::string& name, std::uint32_t* size, std:
     return true;
 }
 
-void FileManager::ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& list) const {
+void FileManager::ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& list,
+                            ListScope scope) const {
+    if (scope == ListScope::DiskFilesOnly) {
+        const std::string path = PathOf(folder);
+        const std::string absolute = GetAbsolutePath(path);
+        for (const Platform::FoundFile& found : Platform::FindFiles(absolute, mask))
+            if (!found.isFolder && Platform::IsRegularFile(absolute + "\\" + found.name))
+                list.push_back(path + "\\" + found.name);
+        return;
+    }
     FindFiles(PathOf(folder), mask, list);
     for (const std::unique_ptr<PackFile>& pack : packs)
         pack->FindFiles(folder, mask, list);

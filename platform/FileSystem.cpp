@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -16,8 +18,10 @@ namespace Platform {
 
 namespace {
 
+// Names are code-page text: letters fold as the current code page folds them,
+// the rule pack entries follow too, so a name is found alike on disk and in a pack.
 char FoldCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return static_cast<char>(ToLowerByte(static_cast<unsigned char>(c)));
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
