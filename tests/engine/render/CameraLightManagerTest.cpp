@@ -15,7 +15,7 @@
 #include "engine/render/Camera_D3D7.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightManager.h"
-#include "tests/engine/render/RenderSystemFixture.h"
+#include "tests/support/RenderSystemFixture.h"
 
 namespace {
 

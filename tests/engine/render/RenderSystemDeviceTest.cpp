@@ -12,7 +12,7 @@
 #include "engine/FatalRecord.h"
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/VertexBuffer.h"
-#include "tests/engine/render/RenderSystemFixture.h"
+#include "tests/support/RenderSystemFixture.h"
 
 namespace {
 

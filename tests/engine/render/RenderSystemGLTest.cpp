@@ -15,7 +15,7 @@
 #include "engine/render/LightManager.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureManager.h"
-#include "tests/engine/render/RenderSystemFixture.h"
+#include "tests/support/RenderSystemFixture.h"
 
 namespace {
 

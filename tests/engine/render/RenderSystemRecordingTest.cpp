@@ -11,7 +11,7 @@
 
 #include "engine/Error.h"
 #include "engine/render/Image.h"
-#include "tests/engine/render/RenderSystemFixture.h"
+#include "tests/support/RenderSystemFixture.h"
 
 namespace {
 

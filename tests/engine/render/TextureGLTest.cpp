@@ -9,7 +9,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/TimerManager.h"
 #include "platform/D3D7_GL.h"
-#include "tests/engine/render/RenderSystemFixture.h"
+#include "tests/support/RenderSystemFixture.h"
 
 #include <gtest/gtest.h>
 
