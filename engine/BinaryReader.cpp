@@ -12,8 +12,7 @@ namespace Brassmoth {
 BinaryReader::BinaryReader(const std::uint8_t* bytes, std::size_t size, const std::string& path)
     : bytes(bytes), path(path), size(size) {}
 
-BinaryReader::BinaryReader(FileBinary& file)
-    : file(&file), path(file.GetPath()), start(file.GetPosition()) {
+BinaryReader::BinaryReader(FileBinary& file) : file(&file), path(file.GetPath()), start(file.GetPosition()) {
     // The position lies past the end only after a seek in an empty file.
     size = file.GetSize() > start ? file.GetSize() - start : 0;
 }
