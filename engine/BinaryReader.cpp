@@ -2,7 +2,6 @@
 
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
-#include "engine/StringUtils.h"
 
 #include <algorithm>
 #include <cstring>
@@ -149,7 +148,11 @@ std::uint32_t BinaryReader::ReadVersionedHeader(const char* magic, const std::st
 void BinaryReader::ThrowShortRead(std::uint32_t count) const {
     if (!shortReadText.empty())
         throw FileError(shortReadText);
-    throw FileError("Failed to read " + UnsignedToText(count) + " bytes from \"" + path + "\" file");
+    throw FileError(ShortReadText(count, path));
+}
+
+std::string BinaryReader::ShortReadText(std::uint64_t count, const std::string& path) {
+    return "Failed to read " + std::to_string(count) + " bytes from \"" + path + "\" file";
 }
 
 }  // namespace Brassmoth

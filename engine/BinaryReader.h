@@ -32,6 +32,9 @@ public:
     static constexpr std::uint32_t VersionedHeaderSize = 13;
     static constexpr std::uint32_t MagicSize = 5;
 
+    // The file layer's short-read text, for count bytes of the file at path.
+    static std::string ShortReadText(std::uint64_t count, const std::string& path);
+
     // path names the bytes in the short-read text.
     BinaryReader(const std::uint8_t* bytes, std::size_t size, const std::string& path);
     // Begins at the file's position; the path is the file's.

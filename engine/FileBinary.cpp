@@ -172,7 +172,7 @@ std::uint32_t FileBinary::ReadFromDisk(void* destination, std::uint32_t count) {
 }
 
 void FileBinary::ThrowReadError(std::uint32_t count) const {
-    throw FileError("Failed to read " + UnsignedToText(count) + " bytes from \"" + path + "\" file");
+    throw FileError(BinaryReader::ShortReadText(count, path));
 }
 
 void FileBinary::ThrowWriteError(std::uint32_t count) const {

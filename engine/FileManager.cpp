@@ -28,6 +28,44 @@ std::string PackKey(const std::string& name) {
     return key;
 }
 
+// Reads count names of a pack's directory at the reader's position, each a
+// length byte and that many bytes (the name is what comes before the first
+// zero), and keeps the first `keep` of them, lower-cased. The names are taken
+// from windows of the file (a name never spans a whole window), so that a
+// directory of millions of names costs about what reading it does. At the
+// first name the file does not hold whole, the reader's own string read
+// reports it.
+void ReadNames(BinaryReader& in, FileBinary& file, std::uint32_t count, std::uint32_t keep,
+               std::vector<std::string>& names) {
+    std::vector<std::uint8_t> window;
+    while (count > 0) {
+        window.resize(std::min<std::uint64_t>(64 * 1024, in.GetLeft()));
+        in.ReadBytes(window.data(), static_cast<std::uint32_t>(window.size()));
+        const bool windowEndsTheFile = in.GetLeft() == 0;
+        BinaryReader entries(window.data(), window.size(), in.GetPath());
+        // A name is taken when its length byte and characters are in the window.
+        while (count > 0 && names.size() < keep && entries.GetLeft() > 0 &&
+               entries.GetLeft() > window[entries.GetPosition()]) {
+            names.push_back(ToLowerCopy(entries.ReadString()));
+            --count;
+        }
+        // Names past those kept are only walked over.
+        std::size_t at = entries.GetPosition();
+        while (count > 0 && names.size() >= keep && at < window.size() && window[at] < window.size() - at) {
+            at += 1u + window[at];
+            --count;
+        }
+        entries.Skip(static_cast<std::uint32_t>(at - entries.GetPosition()));
+        // Back to the first name not taken.
+        if (entries.GetLeft() > 0)
+            file.Seek(FileBinary::SeekFromCurrent, -static_cast<std::int32_t>(entries.GetLeft()));
+        if (count > 0 && windowEndsTheFile) {
+            in.ReadString();  // cut by the file's end: throws the short-read error
+            --count;
+        }
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- PackFile
@@ -46,16 +84,12 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
         // so a cut name or a count past the names fails at its first short read
         // with the file layer's error. Even a bare length byte and a record
         // take 9 bytes: a count past that bound is bound to hit such a read, so
-        // the names past it are only walked to it, not kept (a kept name costs
-        // more memory than its byte in the file).
-        const std::uint64_t mostEntries = in.GetLeft() / 9;
+        // then the names are only walked to it, none kept (a kept name costs
+        // more memory and time than its byte in the file).
+        const std::uint32_t kept = count <= in.GetLeft() / 9 ? count : 0;
         std::vector<std::string> names;
-        names.reserve(std::min<std::uint64_t>(count, in.GetLeft() / SmallestPackEntry));
-        for (std::uint32_t i = 0; i < count; ++i) {
-            std::string name = in.ReadString();
-            if (names.size() < mostEntries)
-                names.push_back(ToLowerCopy(name));
-        }
+        names.reserve(std::min<std::uint64_t>(kept, in.GetLeft() / SmallestPackEntry));
+        ReadNames(in, *file, count, kept, names);
         // Records of 4 GiB or more cannot be in the file. Nothing is allocated
         // for records the file does not hold; their short read reports their
         // whole length.
@@ -111,7 +145,7 @@ bool PackFile::GetFileSize(const std::string& name, std::uint32_t& size) const {
 void PackFile::CheckEntry(const std::string& name) const {
     const PackEntry* entry = FindEntry(name);
     if (entry && static_cast<std::uint64_t>(entry->offset) + entry->size > file->GetSize())
-        throw FileError("Failed to read " + UnsignedToText(entry->size) + " bytes from \"" + path + "\" file");
+        throw FileError(BinaryReader::ShortReadText(entry->size, path));
 }
 
 bool PackFile::ReadFile(const std::string& name, std::uint8_t* destination) {
