@@ -95,7 +95,7 @@ std::string ScreenCapture::FirstFreeName(const std::string& stem, const std::str
         std::snprintf(digits, sizeof digits, "%03u", number);
         name = std::string(FolderName) + stem + digits + "." + extension;
         // The same folder the file is written to.
-        if (!FileManager::FileExistsOnDisk(files->GetRootDirectory() + "\\" + name))
+        if (!FileManager::FileExistsOnDisk(files->PathOf(name)))
             return name;
     }
     return name;
@@ -126,7 +126,7 @@ void ScreenCapture::StartMovieRecord() {
         return;
     }
 
-    std::string path = FileManager::GetAbsolutePath(files->GetRootDirectory() + "\\" + movieName);
+    std::string path = FileManager::GetAbsolutePath(files->PathOf(movieName));
     FileManager::CreateDirectories(path);
     if (!Avi::FileOpen(&aviFile, path, Avi::OpenWrite | Avi::OpenCreate))
         return FailStart();
