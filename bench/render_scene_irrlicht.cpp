@@ -19,7 +19,7 @@ using namespace irr;
 
 namespace {
 
-video::SColor ToColor(uint32_t argb) { return video::SColor(argb); }
+video::SColor ToColor(std::uint32_t argb) { return video::SColor(argb); }
 
 scene::SMeshBuffer* MakeMeshBuffer(const SceneBench::Mesh& mesh)
 {
@@ -31,7 +31,7 @@ scene::SMeshBuffer* MakeMeshBuffer(const SceneBench::Mesh& mesh)
                                                     v.uv[1]));
     }
     buffer->Indices.reallocate(static_cast<u32>(mesh.indices.size()));
-    for (uint16_t index : mesh.indices)
+    for (std::uint16_t index : mesh.indices)
         buffer->Indices.push_back(index);
     buffer->recalculateBoundingBox();
     return buffer;
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
 
     driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
     driver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
-    std::vector<uint32_t> texels = scene.texture;
+    std::vector<std::uint32_t> texels = scene.texture;
     video::IImage* image = driver->createImageFromData(
         video::ECF_A8R8G8B8, core::dimension2d<u32>(SceneBench::Scene::textureSize, SceneBench::Scene::textureSize),
         texels.data(), true, false);
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     particleMaterial.ZWriteEnable = false;
     particleMaterial.BackfaceCulling = false;
 
-    std::vector<uint8_t> lastFrame;
+    std::vector<std::uint8_t> lastFrame;
     auto drawFrame = [&](bool keepPicture) {
         driver->beginScene(true, true, ToColor(scene.clearColor));
         sceneManager->drawAll();
@@ -184,7 +184,7 @@ int main(int argc, char** argv)
     const size_t triangles = scene.meshPositions.size() * scene.mesh.indices.size() / 3 + 2 * particleCount;
     std::printf("irrlicht triangles %zu %s", triangles, SceneBench::SummariseFrameTimes(times).c_str());
     if (!options.frameFile.empty()) {
-        std::vector<uint8_t> rgb(lastFrame.size());
+        std::vector<std::uint8_t> rgb(lastFrame.size());
         const size_t row = static_cast<size_t>(width) * 3;
         for (int y = 0; y < height; ++y)  // GL rows run bottom to top
             std::copy_n(&lastFrame[(height - 1 - y) * row], row, &rgb[y * row]);

@@ -2,7 +2,6 @@
 
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
-#include "engine/StringUtils.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,8 +11,7 @@ namespace Brassmoth {
 BinaryReader::BinaryReader(const std::uint8_t* bytes, std::size_t size, const std::string& path)
     : bytes(bytes), path(path), size(size) {}
 
-BinaryReader::BinaryReader(FileBinary& file)
-    : file(&file), path(file.GetPath()), start(file.GetPosition()) {
+BinaryReader::BinaryReader(FileBinary& file) : file(&file), path(file.GetPath()), start(file.GetPosition()) {
     // The position lies past the end only after a seek in an empty file.
     size = file.GetSize() > start ? file.GetSize() - start : 0;
 }
@@ -43,15 +41,13 @@ void BinaryReader::ReadBytes(void* destination, std::uint32_t count) {
             ThrowShortRead(count);
         return;
     }
-    if (count > GetLeft())
-        ThrowShortRead(count);
+    CheckLeft(count);
     std::memcpy(destination, bytes + position, count);
     position += count;
 }
 
 void BinaryReader::Skip(std::uint32_t count) {
-    if (count > GetLeft())
-        ThrowShortRead(count);
+    CheckLeft(count);
     if (!file) {
         position += count;
         return;
@@ -117,6 +113,11 @@ std::u16string BinaryReader::ReadWString() {
     return text;
 }
 
+void BinaryReader::CheckLeft(std::uint32_t count) const {
+    if (count > GetLeft())
+        ThrowShortRead(count);
+}
+
 bool BinaryReader::CountFits(std::uint64_t count, std::uint64_t recordSize) const {
     return recordSize == 0 || count <= GetLeft() / recordSize;
 }
@@ -147,7 +148,11 @@ std::uint32_t BinaryReader::ReadVersionedHeader(const char* magic, const std::st
 void BinaryReader::ThrowShortRead(std::uint32_t count) const {
     if (!shortReadText.empty())
         throw FileError(shortReadText);
-    throw FileError("Failed to read " + UnsignedToText(count) + " bytes from \"" + path + "\" file");
+    throw FileError(ShortReadText(count, path));
+}
+
+std::string BinaryReader::ShortReadText(std::uint64_t count, const std::string& path) {
+    return "Failed to read " + std::to_string(count) + " bytes from \"" + path + "\" file";
 }
 
 }  // namespace Brassmoth

@@ -32,6 +32,9 @@ public:
     static constexpr std::uint32_t VersionedHeaderSize = 13;
     static constexpr std::uint32_t MagicSize = 5;
 
+    // The file layer's short-read text, for count bytes of the file at path.
+    static std::string ShortReadText(std::uint64_t count, const std::string& path);
+
     // path names the bytes in the short-read text.
     BinaryReader(const std::uint8_t* bytes, std::size_t size, const std::string& path);
     // Begins at the file's position; the path is the file's.
@@ -58,6 +61,9 @@ public:
     std::string ReadString();
     std::u16string ReadWString();
 
+    // Throws the short-read text of a count-byte field unless count bytes are
+    // left; for a reader that allocates for a field before reading it.
+    void CheckLeft(std::uint32_t count) const;
     // Whether count records of recordSize bytes fit in what is left; for
     // readers whose error text costs something to compose.
     bool CountFits(std::uint64_t count, std::uint64_t recordSize) const;

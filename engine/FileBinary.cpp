@@ -2,6 +2,7 @@
 
 #include "engine/BinaryReader.h"
 #include "engine/Error.h"
+#include "engine/FileManager.h"
 #include "engine/StringUtils.h"
 
 #include <algorithm>
@@ -13,10 +14,6 @@ namespace {
 
 constexpr std::uint32_t MaxStringLength = 254;
 
-std::string DiskPath(const std::string& path) {
-    return Platform::IsAbsolutePath(path) ? path : GetExeDirectory() + "\\" + path;
-}
-
 }  // namespace
 
 FileBinary::FileBinary(MessageManager* log, const std::string& path, bool forWrite, bool preload,
@@ -24,7 +21,7 @@ FileBinary::FileBinary(MessageManager* log, const std::string& path, bool forWri
     : log(log), path(path), forWrite(forWrite) {
     const std::string openError = "Failed to open \"" + path + "\" file";
     if (forWrite) {
-        if (!diskFile.OpenForWriting(DiskPath(path)))
+        if (!diskFile.OpenForWriting(FileManager::GetAbsolutePath(path)))
             throw FileError(openError);
         return;
     }
@@ -36,7 +33,7 @@ FileBinary::FileBinary(MessageManager* log, const std::string& path, bool forWri
         return;
     }
     // A folder, a device or a file too large for a 32-bit size cannot be opened.
-    if (!diskFile.OpenForReading(DiskPath(path)) || diskFile.GetSize() > UINT32_MAX)
+    if (!diskFile.OpenForReading(FileManager::GetAbsolutePath(path)) || diskFile.GetSize() > UINT32_MAX)
         throw FileError(openError);
     size = static_cast<std::uint32_t>(diskFile.GetSize());
     if (preload || size <= MemoryImageLimit) {
@@ -175,7 +172,7 @@ std::uint32_t FileBinary::ReadFromDisk(void* destination, std::uint32_t count) {
 }
 
 void FileBinary::ThrowReadError(std::uint32_t count) const {
-    throw FileError("Failed to read " + UnsignedToText(count) + " bytes from \"" + path + "\" file");
+    throw FileError(BinaryReader::ShortReadText(count, path));
 }
 
 void FileBinary::ThrowWriteError(std::uint32_t count) const {

@@ -35,7 +35,8 @@ public:
     static constexpr std::uint32_t MemoryImageLimit = 8 * 1024 * 1024;
 
     // The disk path is the path itself when it is absolute (it begins with '/'
-    // or with two backslashes), else the executable's folder + "\\" + path.
+    // or with two backslashes), else the executable's folder + "\\" + path
+    // (FileManager::GetAbsolutePath).
     // fromPack (reading only): the contents are a copy of packSize packBytes and
     // the disk is not touched. Throws FileError "Failed to open "<path>" file".
     FileBinary(MessageManager* log, const std::string& path, bool forWrite, bool preload,

@@ -1,5 +1,6 @@
 #include "engine/FileManager.h"
 
+#include "engine/BinaryReader.h"
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
 #include "engine/FileTextual.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <unordered_set>
 
 namespace Brassmoth {
@@ -17,14 +17,9 @@ namespace Brassmoth {
 namespace {
 
 constexpr std::uint32_t PackVersion = 100;
-constexpr std::uint32_t PackHeaderSize = 13;
 // A directory entry takes at least a 2-byte name and an 8-byte record.
 constexpr std::uint32_t SmallestPackEntry = 10;
-
-std::uint32_t ReadLittleEndian(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
+constexpr std::uint32_t PackRecordSize = 8;
 
 // Pack entries are found by the name in lower case with doubled backslashes made single.
 std::string PackKey(const std::string& name) {
@@ -33,31 +28,39 @@ std::string PackKey(const std::string& name) {
     return key;
 }
 
-// Reads count names of a pack's directory, each a length byte and that many
-// bytes (the name is what comes before the first zero), a window of the file at
-// a time, so that a directory costs no more than reading it; keeps the first
-// `keep` of them, lower-cased. At the first name the file does not hold whole,
-// the file layer's own string read reports it.
-void ReadNames(FileBinary& file, std::uint32_t count, std::uint32_t keep, std::vector<std::string>& names) {
-    std::vector<std::uint8_t> window(64 * 1024);
-    std::string name;
+// Reads count names of a pack's directory at the reader's position, each a
+// length byte and that many bytes (the name is what comes before the first
+// zero), and keeps the first `keep` of them, lower-cased. The names are taken
+// from windows of the file (a name never spans a whole window), so that a
+// directory of millions of names costs about what reading it does. At the
+// first name the file does not hold whole, the reader's own string read
+// reports it.
+void ReadNames(BinaryReader& in, FileBinary& file, std::uint32_t count, std::uint32_t keep,
+               std::vector<std::string>& names) {
+    std::vector<std::uint8_t> window;
     while (count > 0) {
-        std::uint32_t got = 0;
-        file.Read(window.data(), static_cast<std::uint32_t>(window.size()), &got);
-        std::uint32_t at = 0;
-        while (count > 0 && at < got && at + 1u + window[at] <= got) {
-            if (names.size() < keep) {
-                const char* text = reinterpret_cast<const char*>(window.data() + at + 1);
-                names.push_back(ToLowerCopy(std::string(text, strnlen(text, window[at]))));
-            }
+        window.resize(std::min<std::uint64_t>(64 * 1024, in.GetLeft()));
+        in.ReadBytes(window.data(), static_cast<std::uint32_t>(window.size()));
+        const bool windowEndsTheFile = in.GetLeft() == 0;
+        BinaryReader entries(window.data(), window.size(), in.GetPath());
+        // A name is taken when its length byte and characters are in the window.
+        while (count > 0 && names.size() < keep && entries.GetLeft() > 0 &&
+               entries.GetLeft() > window[entries.GetPosition()]) {
+            names.push_back(ToLowerCopy(entries.ReadString()));
+            --count;
+        }
+        // Names past those kept are only walked over.
+        std::size_t at = entries.GetPosition();
+        while (count > 0 && names.size() >= keep && at < window.size() && window[at] < window.size() - at) {
             at += 1u + window[at];
             --count;
         }
-        // Back to the first name not taken (a name never spans a whole window).
-        if (got > at)
-            file.Seek(FileBinary::SeekFromCurrent, -static_cast<std::int32_t>(got - at));
-        if (count > 0 && got < window.size()) {
-            file.ReadString(name);  // cut by the file's end: throws the short-read error
+        entries.Skip(static_cast<std::uint32_t>(at - entries.GetPosition()));
+        // Back to the first name not taken.
+        if (entries.GetLeft() > 0)
+            file.Seek(FileBinary::SeekFromCurrent, -static_cast<std::int32_t>(entries.GetLeft()));
+        if (count > 0 && windowEndsTheFile) {
+            in.ReadString();  // cut by the file's end: throws the short-read error
             --count;
         }
     }
@@ -71,40 +74,38 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
     log->Message("...Pack file " + path + " found...");
     try {
         file = std::make_unique<FileBinary>(log, path, false, false);
-        std::uint8_t header[PackHeaderSize];
-        file->Read(header, PackHeaderSize);
-        if (std::memcmp(header + 4, "QZPAK", 5) != 0 || ReadLittleEndian(header) != file->GetSize())
-            throw FileError("Incorrect pack file format");
-        if (ReadLittleEndian(header + 9) != PackVersion)
+        BinaryReader in(*file);
+        if (in.ReadVersionedHeader("QZPAK", "Incorrect pack file format") != PackVersion)
             throw FileError("Incorrect pack file version, current is 100");
-        std::uint32_t count = 0;
-        file->ReadU32(count);
+        const std::uint32_t count = in.ReadU32();
         log->Message("......It contains " + UnsignedToText(count) + " files...");
 
         // The count bounds only what is reserved: the names are read in turn,
         // so a cut name or a count past the names fails at its first short read
         // with the file layer's error. Even a bare length byte and a record
         // take 9 bytes: a count past that bound is bound to hit such a read, so
-        // the names past it are only walked to it, not kept (a kept name costs
-        // more memory than its byte in the file).
-        const std::uint32_t left = file->GetSize() - file->GetPosition();
-        const std::uint32_t mostEntries = left / 9;
+        // then the names are only walked to it, none kept (a kept name costs
+        // more memory and time than its byte in the file).
+        const std::uint32_t kept = count <= in.GetLeft() / 9 ? count : 0;
         std::vector<std::string> names;
-        names.reserve(std::min(count, left / SmallestPackEntry));
-        ReadNames(*file, count, mostEntries, names);
-        // Records of 4 GiB or more cannot be in the file. Only what is there is
-        // allocated; a short read reports the whole length.
-        const std::uint64_t recordBytes = static_cast<std::uint64_t>(count) * 8;
+        names.reserve(std::min<std::uint64_t>(kept, in.GetLeft() / SmallestPackEntry));
+        ReadNames(in, *file, count, kept, names);
+        // Records of 4 GiB or more cannot be in the file. Nothing is allocated
+        // for records the file does not hold; their short read reports their
+        // whole length.
+        const std::uint64_t recordBytes = static_cast<std::uint64_t>(count) * PackRecordSize;
         if (recordBytes > UINT32_MAX)
             throw FileError("Incorrect pack file format");
-        const std::uint32_t recordsLeft = file->GetSize() - file->GetPosition();
-        std::vector<std::uint8_t> records(std::min<std::uint64_t>(recordBytes, recordsLeft));
-        file->Read(records.data(), static_cast<std::uint32_t>(recordBytes));
-        if (count > mostEntries)
-            throw FileError("Incorrect pack file format");  // the records' read has failed already
-        for (std::uint32_t i = 0; i < count; ++i)
-            directory.emplace(names[i], PackEntry{ReadLittleEndian(&records[i * 8]),
-                                                  ReadLittleEndian(&records[i * 8 + 4])});
+        in.CheckLeft(static_cast<std::uint32_t>(recordBytes));
+        if (names.size() < count)
+            throw FileError("Incorrect pack file format");  // the records' check has failed already
+        std::vector<std::uint8_t> records(recordBytes);
+        in.ReadBytes(records.data(), static_cast<std::uint32_t>(recordBytes));
+        BinaryReader fields(records.data(), records.size(), path);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t offset = fields.ReadU32();
+            directory.emplace(names[i], PackEntry{offset, fields.ReadU32()});
+        }
     } catch (const FileError& error) {
         log->SetSpacing(false);
         log->Message("......");
@@ -144,7 +145,7 @@ bool PackFile::GetFileSize(const std::string& name, std::uint32_t& size) const {
 void PackFile::CheckEntry(const std::string& name) const {
     const PackEntry* entry = FindEntry(name);
     if (entry && static_cast<std::uint64_t>(entry->offset) + entry->size > file->GetSize())
-        throw FileError("Failed to read " + UnsignedToText(entry->size) + " bytes from \"" + path + "\" file");
+        throw FileError(BinaryReader::ShortReadText(entry->size, path));
 }
 
 bool PackFile::ReadFile(const std::string& name, std::uint8_t* destination) {
@@ -249,7 +250,16 @@ bool FileManager::FindInPacks(const std::string& name, std::uint32_t* size, std:
     return true;
 }
 
-void FileManager::ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& list) const {
+void FileManager::ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& list,
+                            ListScope scope) const {
+    if (scope == ListScope::DiskFilesOnly) {
+        const std::string path = PathOf(folder);
+        const std::string absolute = GetAbsolutePath(path);
+        for (const Platform::FoundFile& found : Platform::FindFiles(absolute, mask))
+            if (!found.isFolder && Platform::IsRegularFile(absolute + "\\" + found.name))
+                list.push_back(path + "\\" + found.name);
+        return;
+    }
     FindFiles(PathOf(folder), mask, list);
     for (const std::unique_ptr<PackFile>& pack : packs)
         pack->FindFiles(folder, mask, list);

@@ -96,10 +96,23 @@ public:
     // The first pack holding the name (lower case, doubled backslashes made
     // single) answers: its size and, when data is given, its bytes.
     bool FindInPacks(const std::string& name, std::uint32_t* size, std::uint8_t* data) const;
-    // Files under root + "\\" + folder on disk (as absolute paths), then matching
-    // entries of each pack; names that differ only in case are listed once (the
-    // first stays), the list's earlier contents included.
-    void ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& list) const;
+    // What ListFiles looks at.
+    enum class ListScope {
+        // Files under the folder on disk, its matching sub-folders searched in
+        // turn, then the matching entries of each pack; names that differ only
+        // in case are listed once (the first stays), the list's earlier
+        // contents included.
+        DiskAndPacks,
+        // The regular files in the folder itself on disk, in the folder's order:
+        // no sub-folder is entered, links and pack entries are never listed
+        // (for files the system writes there itself and later opens or removes).
+        DiskFilesOnly,
+    };
+    // Appends the files of root + "\\" + folder (the folder itself when
+    // absolute) whose names match the mask: disk files as absolute paths,
+    // pack entries by their names in the pack.
+    void ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& list,
+                   ListScope scope = ListScope::DiskAndPacks) const;
     // Moves the finished file temporaryName over name (both named as for Open),
     // so name holds either its old bytes or all the new ones. Throws FileError
     // "Failed to replace "<path>" file".
@@ -117,7 +130,10 @@ public:
     static std::string GetExtension(const std::string& path);        // after the last '.'
     static bool HasExtension(const std::string& path, const std::string& extension);
     static void ChangeExtension(std::string& path, const std::string& extension);
-    static std::string GetAbsolutePath(const std::string& path);     // under the executable's folder
+    // The one rule for where a name lies on disk when no root is given (the
+    // file layer and the log use it too): the name itself when absolute, else
+    // the executable's folder + "\\" + name.
+    static std::string GetAbsolutePath(const std::string& path);
     static bool FileExistsOnDisk(const std::string& path);           // a file or a folder
     // Creates every folder named before a separator of the path; the last
     // component is taken for a file and not created. Failures are ignored.

@@ -17,7 +17,7 @@ inline bool DiffersBeyondTolerance(float a, float b) {
 
 // True for 0 and for every power of two up to 65536; texture sizes above
 // that are never valid, so larger powers are refused too.
-inline bool IsPowerOfTwo(uint32_t n) {
+inline bool IsPowerOfTwo(std::uint32_t n) {
     if (n > 65536u) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "engine/MessageManager.h"
 
 #include "engine/Error.h"
+#include "engine/FileManager.h"
 #include "engine/StringUtils.h"
 #include "platform/FileSystem.h"
 
@@ -21,12 +22,7 @@ MessageManager::MessageManager(const std::string& name, bool enabled, bool reope
     if (!enabled)
         return;
     const std::string leaf = (fileName.empty() ? name : fileName) + ".html";
-    if (directory.empty())
-        path = GetExeDirectory() + "\\" + leaf;
-    else if (Platform::IsAbsolutePath(directory))
-        path = directory + "\\" + leaf;
-    else
-        path = GetExeDirectory() + "\\" + directory + "\\" + leaf;
+    path = FileManager::GetAbsolutePath(directory.empty() ? leaf : directory + "\\" + leaf);
 
     // The first run has no user folder yet; the log must not be lost for that.
     systemPath = Platform::ResolvePath(path);

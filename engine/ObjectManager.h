@@ -68,7 +68,7 @@ public:
         if (found == slots.end()) {
             return false;
         }
-        freeSlots.push_back(static_cast<uint32_t>(found - slots.begin()));
+        freeSlots.push_back(static_cast<std::uint32_t>(found - slots.begin()));
         *found = nullptr;
         --count;
         if (static_cast<size_t>(count) * 2 < slots.size()) {
@@ -79,14 +79,14 @@ public:
     }
 
     // The number of registered objects (non-null slots).
-    uint32_t GetCount() const { return count; }
+    std::uint32_t GetCount() const { return count; }
     // Every slot, first to last; an empty slot is null.
     const std::vector<T*>& GetSlots() const { return slots; }
 
 private:
-    uint32_t count = 0;
+    std::uint32_t count = 0;
     std::vector<T*> slots;
-    std::deque<uint32_t> freeSlots;  // empty slots, oldest freed first
+    std::deque<std::uint32_t> freeSlots;  // empty slots, oldest freed first
 };
 
 }  // namespace Brassmoth

@@ -6,18 +6,18 @@ namespace Brassmoth {
 
 namespace {
 
-std::atomic<uint32_t> randomSeed{0};
-std::atomic<uint64_t> drawCount{0};
+std::atomic<std::uint32_t> randomSeed{0};
+std::atomic<std::uint64_t> drawCount{0};
 
 }  // namespace
 
-void SetRandomSeed(uint32_t seed) {
+void SetRandomSeed(std::uint32_t seed) {
     randomSeed.store(seed, std::memory_order_relaxed);
 }
 
-uint32_t RandomNext() {
-    uint32_t seed = randomSeed.load(std::memory_order_relaxed);
-    uint32_t next;
+std::uint32_t RandomNext() {
+    std::uint32_t seed = randomSeed.load(std::memory_order_relaxed);
+    std::uint32_t next;
     // Each draw advances the seed exactly once, even when two threads draw.
     do {
         next = seed * 1103515245u + 12345u;
@@ -26,13 +26,13 @@ uint32_t RandomNext() {
     return (next >> 16) & 0x7FFFu;
 }
 
-uint64_t RandomDrawCount() {
+std::uint64_t RandomDrawCount() {
     return drawCount.load(std::memory_order_relaxed);
 }
 
-uint32_t RandomRange(uint32_t min, uint32_t max) {
-    uint32_t span = max - min + 1u;
-    uint32_t drawn = RandomNext();
+std::uint32_t RandomRange(std::uint32_t min, std::uint32_t max) {
+    std::uint32_t span = max - min + 1u;
+    std::uint32_t drawn = RandomNext();
     // A span of all 2^32 values wraps to 0 and would divide by zero.
     if (span == 0u) {
         return drawn + min;
@@ -40,8 +40,8 @@ uint32_t RandomRange(uint32_t min, uint32_t max) {
     return drawn % span + min;
 }
 
-uint32_t RandomBelow(uint32_t n) {
-    uint32_t drawn = RandomNext();
+std::uint32_t RandomBelow(std::uint32_t n) {
+    std::uint32_t drawn = RandomNext();
     if (n == 0u) {
         return 0u;
     }

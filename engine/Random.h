@@ -11,18 +11,18 @@ namespace Brassmoth {
 // without corrupting it (the sequence each thread sees then interleaves).
 // Every function below draws exactly one number.
 
-void SetRandomSeed(uint32_t seed);
+void SetRandomSeed(std::uint32_t seed);
 
 // An integer in [0, 32767].
-uint32_t RandomNext();
+std::uint32_t RandomNext();
 
 // An integer in [min, max], max >= min; with wrap-around, ranges of signed
 // values such as [-3, 3] work too. The full 32-bit span gives the drawn
 // number + min.
-uint32_t RandomRange(uint32_t min, uint32_t max);
+std::uint32_t RandomRange(std::uint32_t min, std::uint32_t max);
 
 // An integer in [0, n); 0 when n is 0.
-uint32_t RandomBelow(uint32_t n);
+std::uint32_t RandomBelow(std::uint32_t n);
 
 // A multiple of 1/32768 in [0, 1).
 float RandomUnit();
@@ -36,6 +36,6 @@ float RandomSpread(float centre, float spread);
 // How many numbers have been drawn since the program started, by every
 // thread (SetRandomSeed does not count). Tests read it to check how many
 // draws an operation takes; nothing in the system does.
-uint64_t RandomDrawCount();
+std::uint64_t RandomDrawCount();
 
 }  // namespace Brassmoth

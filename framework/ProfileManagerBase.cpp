@@ -9,7 +9,6 @@
 #include "engine/StringUtils.h"
 #include "framework/BinaryFields.h"
 #include "framework/GameSoundPlayer.h"
-#include "platform/FileSystem.h"
 
 #include <algorithm>
 
@@ -49,24 +48,25 @@ std::u16string ProfileManagerBase::ToComparableName(const std::u16string& name) 
     return lowered;
 }
 
-std::vector<std::string> ProfileManagerBase::ListProfileFiles(const std::string& folder) {
+std::vector<std::string> ProfileManagerBase::ListProfileFiles() const {
+    // Only the regular files the game writes there itself: no sub-folder, no
+    // link, no pack entry.
+    const std::string folder = ProfileBase::GetProfilesFolder(userDirectory);
+    std::vector<std::string> paths;
+    files->ListFiles(folder, "*.prf", paths, FileManager::ListScope::DiskFilesOnly);
+    // A name on disk may hold a backslash itself: it is what follows the folder.
+    const std::size_t folderLength = files->PathOf(folder).size() + 1;
     std::vector<std::string> names;
-    for (const Platform::FoundFile& found : Platform::FindFiles(folder, "*.prf")) {
-        if (found.isFolder || !ProfileBase::IsPlainProfileFileName(found.name))
-            continue;
-        if (!Platform::IsRegularFile(folder + "\\" + found.name))
-            continue;
-        names.push_back(found.name);
+    for (const std::string& path : paths) {
+        std::string name = path.substr(folderLength);
+        if (ProfileBase::IsPlainProfileFileName(name))
+            names.push_back(std::move(name));
     }
     return names;
 }
 
 void ProfileManagerBase::LoadAll() {
-    // Named as the file manager names the files it opens.
-    std::string folder = ProfileBase::GetProfilesFolder(userDirectory);
-    if (!Platform::IsAbsolutePath(folder))
-        folder = files->GetRootDirectory() + "\\" + folder;
-    for (const std::string& name : ListProfileFiles(folder)) {
+    for (const std::string& name : ListProfileFiles()) {
         try {
             profiles.push_back(LoadProfile(name));
         } catch (const Error&) {

@@ -103,9 +103,9 @@ public:
 
     // The form in which names are compared.
     static std::u16string ToComparableName(const std::u16string& name);
-    // The file names of the profiles in folder that LoadAll reads, in the
-    // folder's order (by name without regard to case).
-    static std::vector<std::string> ListProfileFiles(const std::string& folder);
+    // The file names of the profiles in the profile folder that LoadAll reads,
+    // in the folder's order (by name without regard to case).
+    std::vector<std::string> ListProfileFiles() const;
 
 protected:
     Brassmoth::Engine* engine = nullptr;

@@ -34,14 +34,14 @@ AudioFormat OutputFormat()
 
 // --- 3D -------------------------------------------------------------------
 
-AudioResult AudioListener::SetPosition(float x, float y, float z, uint32_t)
+AudioResult AudioListener::SetPosition(float x, float y, float z, std::uint32_t)
 {
     position = {x, y, z};
     return AudioCode::Ok;
 }
 
 AudioResult AudioListener::SetOrientation(float frontX, float frontY, float frontZ, float topX,
-                                          float topY, float topZ, uint32_t)
+                                          float topY, float topZ, std::uint32_t)
 {
     front = {frontX, frontY, frontZ};
     top = {topX, topY, topZ};
@@ -53,7 +53,7 @@ AudioResult AudioListener::CommitDeferredSettings()
     return AudioCode::Ok;
 }
 
-AudioResult Audio3DBuffer::SetPosition(float x, float y, float z, uint32_t)
+AudioResult Audio3DBuffer::SetPosition(float x, float y, float z, std::uint32_t)
 {
     position = {x, y, z};
     return AudioCode::Ok;
@@ -61,7 +61,7 @@ AudioResult Audio3DBuffer::SetPosition(float x, float y, float z, uint32_t)
 
 // --- Buffers --------------------------------------------------------------
 
-AudioBuffer::AudioBuffer(std::shared_ptr<AudioMixer> mixer, uint32_t flags)
+AudioBuffer::AudioBuffer(std::shared_ptr<AudioMixer> mixer, std::uint32_t flags)
     : mixer(std::move(mixer)), flags(flags), primaryFormat(OutputFormat())
 {
 }
@@ -79,7 +79,7 @@ bool AudioBuffer::IsPrimary() const
     return (flags & AudioBufferFlag::Primary) != 0;
 }
 
-AudioResult AudioBuffer::GetStatus(uint32_t* status) const
+AudioResult AudioBuffer::GetStatus(std::uint32_t* status) const
 {
     if (!status)
         return AudioCode::InvalidParameter;
@@ -94,7 +94,7 @@ AudioResult AudioBuffer::GetStatus(uint32_t* status) const
     return AudioCode::Ok;
 }
 
-AudioResult AudioBuffer::Play(uint32_t playFlags)
+AudioResult AudioBuffer::Play(std::uint32_t playFlags)
 {
     if (IsPrimary())
         return AudioCode::InvalidCall;
@@ -115,7 +115,7 @@ AudioResult AudioBuffer::Stop()
     return AudioCode::Ok;
 }
 
-AudioResult AudioBuffer::SetCurrentPosition(uint32_t bytes)
+AudioResult AudioBuffer::SetCurrentPosition(std::uint32_t bytes)
 {
     if (IsPrimary())
         return AudioCode::InvalidCall;
@@ -123,23 +123,23 @@ AudioResult AudioBuffer::SetCurrentPosition(uint32_t bytes)
     const AudioSamples& samples = *voice->samples;
     if (bytes >= samples.bytes.size())
         return AudioCode::InvalidParameter;
-    voice->position = uint64_t{bytes / samples.format.blockAlign} << 32;
+    voice->position = std::uint64_t{bytes / samples.format.blockAlign} << 32;
     return AudioCode::Ok;
 }
 
-AudioResult AudioBuffer::GetCurrentPosition(uint32_t* playBytes) const
+AudioResult AudioBuffer::GetCurrentPosition(std::uint32_t* playBytes) const
 {
     if (IsPrimary())
         return AudioCode::InvalidCall;
     if (!playBytes)
         return AudioCode::InvalidParameter;
     std::lock_guard<std::mutex> guard(mixer->Lock());
-    *playBytes = static_cast<uint32_t>(voice->position >> 32) * voice->samples->format.blockAlign;
+    *playBytes = static_cast<std::uint32_t>(voice->position >> 32) * voice->samples->format.blockAlign;
     return AudioCode::Ok;
 }
 
-AudioResult AudioBuffer::Lock(uint32_t offset, uint32_t bytes, void** first, uint32_t* firstBytes,
-                              void** second, uint32_t* secondBytes)
+AudioResult AudioBuffer::Lock(std::uint32_t offset, std::uint32_t bytes, void** first, std::uint32_t* firstBytes,
+                              void** second, std::uint32_t* secondBytes)
 {
     if (IsPrimary())
         return AudioCode::InvalidCall;
@@ -150,13 +150,13 @@ AudioResult AudioBuffer::Lock(uint32_t offset, uint32_t bytes, void** first, uin
     std::lock_guard<std::mutex> guard(mixer->Lock());
     if (voice->lost)
         return AudioCode::BufferLost;
-    const std::vector<uint8_t>& memory = voice->samples->bytes;
+    const std::vector<std::uint8_t>& memory = voice->samples->bytes;
     const size_t size = memory.size();
     if (bytes == 0 || bytes > size || offset >= size)
         return AudioCode::InvalidParameter;
 
     lockedOffset = offset;
-    lockedFirst = static_cast<uint32_t>(std::min<size_t>(bytes, size - offset));
+    lockedFirst = static_cast<std::uint32_t>(std::min<size_t>(bytes, size - offset));
     lockedSecond = bytes - lockedFirst;
     lockedBytes.assign(memory.begin() + offset, memory.begin() + offset + lockedFirst);
     lockedBytes.insert(lockedBytes.end(), memory.begin(), memory.begin() + lockedSecond);
@@ -169,7 +169,7 @@ AudioResult AudioBuffer::Lock(uint32_t offset, uint32_t bytes, void** first, uin
     return AudioCode::Ok;
 }
 
-AudioResult AudioBuffer::Unlock(void* first, uint32_t firstBytes, void* second, uint32_t secondBytes)
+AudioResult AudioBuffer::Unlock(void* first, std::uint32_t firstBytes, void* second, std::uint32_t secondBytes)
 {
     if (IsPrimary() || !locked)
         return AudioCode::InvalidCall;
@@ -177,14 +177,14 @@ AudioResult AudioBuffer::Unlock(void* first, uint32_t firstBytes, void* second, 
         (secondBytes > 0 && (second != lockedBytes.data() + lockedFirst || secondBytes > lockedSecond)))
         return AudioCode::InvalidParameter;
     std::lock_guard<std::mutex> guard(mixer->Lock());
-    std::vector<uint8_t>& memory = voice->samples->bytes;
+    std::vector<std::uint8_t>& memory = voice->samples->bytes;
     std::copy_n(lockedBytes.begin(), firstBytes, memory.begin() + lockedOffset);
     std::copy_n(lockedBytes.begin() + lockedFirst, secondBytes, memory.begin());
     locked = false;
     return AudioCode::Ok;
 }
 
-AudioResult AudioBuffer::SetVolume(int32_t hundredthsOfDecibel)
+AudioResult AudioBuffer::SetVolume(std::int32_t hundredthsOfDecibel)
 {
     if (IsPrimary() || !(flags & AudioBufferFlag::ControlVolume))
         return AudioCode::ControlUnavailable;
@@ -196,7 +196,7 @@ AudioResult AudioBuffer::SetVolume(int32_t hundredthsOfDecibel)
     return AudioCode::Ok;
 }
 
-AudioResult AudioBuffer::GetVolume(int32_t* hundredthsOfDecibel) const
+AudioResult AudioBuffer::GetVolume(std::int32_t* hundredthsOfDecibel) const
 {
     if (IsPrimary() || !(flags & AudioBufferFlag::ControlVolume))
         return AudioCode::ControlUnavailable;
@@ -207,7 +207,7 @@ AudioResult AudioBuffer::GetVolume(int32_t* hundredthsOfDecibel) const
     return AudioCode::Ok;
 }
 
-AudioResult AudioBuffer::SetFrequency(uint32_t samplesPerSecond)
+AudioResult AudioBuffer::SetFrequency(std::uint32_t samplesPerSecond)
 {
     if (IsPrimary() || !(flags & AudioBufferFlag::ControlFrequency))
         return AudioCode::ControlUnavailable;
@@ -219,7 +219,7 @@ AudioResult AudioBuffer::SetFrequency(uint32_t samplesPerSecond)
     return AudioCode::Ok;
 }
 
-AudioResult AudioBuffer::GetFrequency(uint32_t* samplesPerSecond) const
+AudioResult AudioBuffer::GetFrequency(std::uint32_t* samplesPerSecond) const
 {
     if (IsPrimary() || !(flags & AudioBufferFlag::ControlFrequency))
         return AudioCode::ControlUnavailable;
@@ -284,7 +284,7 @@ AudioResult AudioBuffer::Get3DBuffer(std::unique_ptr<Audio3DBuffer>* buffer)
     return AudioCode::Ok;
 }
 
-uint64_t AudioBuffer::GetPlayedFrames() const
+std::uint64_t AudioBuffer::GetPlayedFrames() const
 {
     if (IsPrimary())
         return 0;
@@ -292,7 +292,7 @@ uint64_t AudioBuffer::GetPlayedFrames() const
     return voice->playedFrames;
 }
 
-void AudioBuffer::SetPlayedFrames(uint64_t frames)
+void AudioBuffer::SetPlayedFrames(std::uint64_t frames)
 {
     if (IsPrimary())
         return;
@@ -343,7 +343,7 @@ AudioResult AudioDevice::Open(AudioBackend& backend, std::unique_ptr<AudioBacken
 {
     if (!device)
         return AudioCode::InvalidParameter;
-    if (backend.RefusedSteps() & static_cast<uint32_t>(AudioStep::CreateDevice))
+    if (backend.RefusedSteps() & static_cast<std::uint32_t>(AudioStep::CreateDevice))
         return AudioCode::NoDriver;
     auto mixer = std::make_shared<AudioMixer>(backend.RefusedSteps());
     if (!backend.Open(mixer))
@@ -352,7 +352,7 @@ AudioResult AudioDevice::Open(AudioBackend& backend, std::unique_ptr<AudioBacken
     return AudioCode::Ok;
 }
 
-AudioResult AudioDevice::SetCooperativeLevel(void*, uint32_t level)
+AudioResult AudioDevice::SetCooperativeLevel(void*, std::uint32_t level)
 {
     if (level < AudioCooperativeLevel::Normal || level > AudioCooperativeLevel::WritePrimary)
         return AudioCode::InvalidParameter;

@@ -28,7 +28,7 @@ class AudioBackend;
 class AudioMixer;
 struct AudioVoice;
 
-using AudioResult = uint32_t;
+using AudioResult = std::uint32_t;
 
 namespace AudioCode {
 constexpr AudioResult Ok = 0;
@@ -43,61 +43,61 @@ constexpr AudioResult BufferLost = 0x88780096;
 constexpr AudioResult NoDriver = 0x88780078;
 }  // namespace AudioCode
 
-constexpr uint16_t AudioFormatPcm = 1;
+constexpr std::uint16_t AudioFormatPcm = 1;
 
 struct AudioFormat {
-    uint16_t formatTag = AudioFormatPcm;
-    uint16_t channels = 0;
-    uint32_t samplesPerSecond = 0;
-    uint32_t averageBytesPerSecond = 0;
-    uint16_t blockAlign = 0;
-    uint16_t bitsPerSample = 0;
-    uint16_t extraSize = 0;
+    std::uint16_t formatTag = AudioFormatPcm;
+    std::uint16_t channels = 0;
+    std::uint32_t samplesPerSecond = 0;
+    std::uint32_t averageBytesPerSecond = 0;
+    std::uint16_t blockAlign = 0;
+    std::uint16_t bitsPerSample = 0;
+    std::uint16_t extraSize = 0;
 };
 
 namespace AudioBufferFlag {
-constexpr uint32_t Primary = 0x1;
-constexpr uint32_t Static = 0x2;
-constexpr uint32_t Control3D = 0x10;
-constexpr uint32_t ControlFrequency = 0x20;
-constexpr uint32_t ControlVolume = 0x80;
+constexpr std::uint32_t Primary = 0x1;
+constexpr std::uint32_t Static = 0x2;
+constexpr std::uint32_t Control3D = 0x10;
+constexpr std::uint32_t ControlFrequency = 0x20;
+constexpr std::uint32_t ControlVolume = 0x80;
 }  // namespace AudioBufferFlag
 
 struct AudioBufferDescription {
-    uint32_t flags = 0;
-    uint32_t bufferBytes = 0;           // 0 for the primary buffer
+    std::uint32_t flags = 0;
+    std::uint32_t bufferBytes = 0;           // 0 for the primary buffer
     const AudioFormat* format = nullptr;  // none for the primary buffer
 };
 
 namespace AudioStatus {
-constexpr uint32_t Playing = 0x1;
-constexpr uint32_t Lost = 0x2;
-constexpr uint32_t Looping = 0x4;
+constexpr std::uint32_t Playing = 0x1;
+constexpr std::uint32_t Lost = 0x2;
+constexpr std::uint32_t Looping = 0x4;
 }  // namespace AudioStatus
 
-constexpr uint32_t AudioPlayLooping = 0x1;
+constexpr std::uint32_t AudioPlayLooping = 0x1;
 
 namespace AudioCooperativeLevel {
-constexpr uint32_t Normal = 1;
-constexpr uint32_t Priority = 2;
-constexpr uint32_t Exclusive = 3;
-constexpr uint32_t WritePrimary = 4;
+constexpr std::uint32_t Normal = 1;
+constexpr std::uint32_t Priority = 2;
+constexpr std::uint32_t Exclusive = 3;
+constexpr std::uint32_t WritePrimary = 4;
 }  // namespace AudioCooperativeLevel
 
 // Attenuation in hundredths of a decibel; 0 is full volume, the minimum silence.
-constexpr int32_t AudioVolumeMin = -10000;
-constexpr int32_t AudioVolumeMax = 0;
+constexpr std::int32_t AudioVolumeMin = -10000;
+constexpr std::int32_t AudioVolumeMax = 0;
 // Frequency in samples per second; 0 means the buffer format's own rate.
-constexpr uint32_t AudioFrequencyOriginal = 0;
-constexpr uint32_t AudioFrequencyMin = 100;
-constexpr uint32_t AudioFrequencyMax = 100000;
+constexpr std::uint32_t AudioFrequencyOriginal = 0;
+constexpr std::uint32_t AudioFrequencyMin = 100;
+constexpr std::uint32_t AudioFrequencyMax = 100000;
 // Secondary buffer sizes the layer accepts, in bytes.
-constexpr uint32_t AudioBufferBytesMin = 4;
-constexpr uint32_t AudioBufferBytesMax = 0x0FFFFFFF;
+constexpr std::uint32_t AudioBufferBytesMin = 4;
+constexpr std::uint32_t AudioBufferBytesMax = 0x0FFFFFFF;
 
 // 3D settings are applied at once or held until the listener commits them.
-constexpr uint32_t AudioApplyImmediate = 0;
-constexpr uint32_t AudioApplyDeferred = 1;
+constexpr std::uint32_t AudioApplyImmediate = 0;
+constexpr std::uint32_t AudioApplyDeferred = 1;
 
 struct AudioVector {
     float x = 0.0f;
@@ -109,9 +109,9 @@ struct AudioVector {
 // not place sounds in space.
 class AudioListener {
 public:
-    AudioResult SetPosition(float x, float y, float z, uint32_t apply);
+    AudioResult SetPosition(float x, float y, float z, std::uint32_t apply);
     AudioResult SetOrientation(float frontX, float frontY, float frontZ,
-                               float topX, float topY, float topZ, uint32_t apply);
+                               float topX, float topY, float topZ, std::uint32_t apply);
     AudioResult CommitDeferredSettings();
 
     AudioVector GetPosition() const { return position; }
@@ -127,7 +127,7 @@ private:
 // The 3D side of a mono secondary buffer; stores its position.
 class Audio3DBuffer {
 public:
-    AudioResult SetPosition(float x, float y, float z, uint32_t apply);
+    AudioResult SetPosition(float x, float y, float z, std::uint32_t apply);
     AudioVector GetPosition() const { return position; }
 
 private:
@@ -141,26 +141,26 @@ public:
     AudioBuffer& operator=(const AudioBuffer&) = delete;
 
     // AudioStatus bits.
-    AudioResult GetStatus(uint32_t* status) const;
+    AudioResult GetStatus(std::uint32_t* status) const;
     // Plays from the current position. On a playing buffer only the looping
     // flag changes. A buffer played once stops at its end and rewinds.
-    AudioResult Play(uint32_t flags);
+    AudioResult Play(std::uint32_t flags);
     // Stops without moving the play cursor.
     AudioResult Stop();
-    AudioResult SetCurrentPosition(uint32_t bytes);
-    AudioResult GetCurrentPosition(uint32_t* playBytes) const;
+    AudioResult SetCurrentPosition(std::uint32_t bytes);
+    AudioResult GetCurrentPosition(std::uint32_t* playBytes) const;
     // Hands out the range [offset, offset + bytes) of the ring as two pieces:
     // the part up to the ring's end and the part wrapped to its start (none
     // when the range does not wrap). The pieces hold the current samples;
     // what is written there reaches the buffer at Unlock, given the same
     // pointers. One lock at a time.
-    AudioResult Lock(uint32_t offset, uint32_t bytes, void** first, uint32_t* firstBytes,
-                     void** second, uint32_t* secondBytes);
-    AudioResult Unlock(void* first, uint32_t firstBytes, void* second, uint32_t secondBytes);
-    AudioResult SetVolume(int32_t hundredthsOfDecibel);
-    AudioResult GetVolume(int32_t* hundredthsOfDecibel) const;
-    AudioResult SetFrequency(uint32_t samplesPerSecond);
-    AudioResult GetFrequency(uint32_t* samplesPerSecond) const;
+    AudioResult Lock(std::uint32_t offset, std::uint32_t bytes, void** first, std::uint32_t* firstBytes,
+                     void** second, std::uint32_t* secondBytes);
+    AudioResult Unlock(void* first, std::uint32_t firstBytes, void* second, std::uint32_t secondBytes);
+    AudioResult SetVolume(std::int32_t hundredthsOfDecibel);
+    AudioResult GetVolume(std::int32_t* hundredthsOfDecibel) const;
+    AudioResult SetFrequency(std::uint32_t samplesPerSecond);
+    AudioResult GetFrequency(std::uint32_t* samplesPerSecond) const;
     // Primary buffer only: the output format.
     AudioResult SetFormat(const AudioFormat& format);
     AudioResult GetFormat(AudioFormat* format) const;
@@ -173,8 +173,8 @@ public:
     // The buffer's own sample frames the mixer has consumed since the count
     // was last set; it grows only while the buffer plays, by frequency /
     // output rate frames per output frame. Streams use it as their clock.
-    uint64_t GetPlayedFrames() const;
-    void SetPlayedFrames(uint64_t frames);
+    std::uint64_t GetPlayedFrames() const;
+    void SetPlayedFrames(std::uint64_t frames);
 
     // Test hook: the buffer loses its memory as a device may; it stops and
     // refuses to play or lock until restored.
@@ -182,20 +182,20 @@ public:
 
 private:
     friend class AudioDevice;
-    AudioBuffer(std::shared_ptr<AudioMixer> mixer, uint32_t flags);
+    AudioBuffer(std::shared_ptr<AudioMixer> mixer, std::uint32_t flags);
 
     bool IsPrimary() const;
 
     std::shared_ptr<AudioMixer> mixer;
-    uint32_t flags;
+    std::uint32_t flags;
     std::unique_ptr<AudioVoice> voice;  // secondary buffers only
     AudioFormat primaryFormat;
     bool primaryLost = false;
 
-    std::vector<uint8_t> lockedBytes;
-    uint32_t lockedOffset = 0;
-    uint32_t lockedFirst = 0;
-    uint32_t lockedSecond = 0;
+    std::vector<std::uint8_t> lockedBytes;
+    std::uint32_t lockedOffset = 0;
+    std::uint32_t lockedFirst = 0;
+    std::uint32_t lockedSecond = 0;
     bool locked = false;
 };
 
@@ -210,7 +210,7 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    AudioResult SetCooperativeLevel(void* window, uint32_t level);
+    AudioResult SetCooperativeLevel(void* window, std::uint32_t level);
     AudioResult CreateBuffer(const AudioBufferDescription& description,
                              std::unique_ptr<AudioBuffer>* buffer);
     // A new buffer over the source's sample memory: stopped, at position 0,
@@ -226,7 +226,7 @@ private:
     std::unique_ptr<AudioBackend> ownedBackend;
     AudioBackend& backend;
     std::shared_ptr<AudioMixer> mixer;
-    uint32_t cooperativeLevel = 0;
+    std::uint32_t cooperativeLevel = 0;
 };
 
 }  // namespace Platform

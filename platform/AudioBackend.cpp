@@ -34,9 +34,9 @@ void PulledAudioBackend::Close()
     mixer.reset();
 }
 
-std::vector<int16_t> PulledAudioBackend::Pull(uint32_t frames)
+std::vector<std::int16_t> PulledAudioBackend::Pull(std::uint32_t frames)
 {
-    std::vector<int16_t> output(size_t{frames} * AudioMixer::OutputChannels, 0);
+    std::vector<std::int16_t> output(size_t{frames} * AudioMixer::OutputChannels, 0);
     if (mixer)
         mixer->Mix(output.data(), frames);
     return output;

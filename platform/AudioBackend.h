@@ -19,7 +19,7 @@
 namespace Platform {
 
 // Steps of the device layer a backend may refuse (tests only).
-enum class AudioStep : uint32_t {
+enum class AudioStep : std::uint32_t {
     CreateDevice = 1u << 0,
     SetCooperativeLevel = 1u << 1,
     CreatePrimaryBuffer = 1u << 2,
@@ -37,7 +37,7 @@ public:
     virtual bool Open(const std::shared_ptr<AudioMixer>& mixer) = 0;
     virtual void Close() = 0;
     // AudioStep bits this backend refuses.
-    virtual uint32_t RefusedSteps() const { return 0; }
+    virtual std::uint32_t RefusedSteps() const { return 0; }
 };
 
 // SDL's audio output. Opens and closes only SDL's audio subsystem. Asks for
@@ -49,23 +49,23 @@ std::unique_ptr<AudioBackend> CreateSdlAudioBackend();
 class PulledAudioBackend : public AudioBackend {
 public:
     // outputRate: the rate of the mix pulled, in frames per second.
-    explicit PulledAudioBackend(uint32_t outputRate = 22050) : outputRate(outputRate) {}
+    explicit PulledAudioBackend(std::uint32_t outputRate = 22050) : outputRate(outputRate) {}
 
     bool Open(const std::shared_ptr<AudioMixer>& mixer) override;
     void Close() override;
-    uint32_t RefusedSteps() const override { return refused; }
+    std::uint32_t RefusedSteps() const override { return refused; }
 
-    void Refuse(AudioStep step) { refused |= static_cast<uint32_t>(step); }
+    void Refuse(AudioStep step) { refused |= static_cast<std::uint32_t>(step); }
     bool IsOpen() const { return mixer != nullptr; }
-    uint32_t OutputRate() const { return outputRate; }
+    std::uint32_t OutputRate() const { return outputRate; }
     // The next frames of the mix: interleaved left/right signed 16-bit
     // samples, 2 x frames of them; silence while no device is open.
-    std::vector<int16_t> Pull(uint32_t frames);
+    std::vector<std::int16_t> Pull(std::uint32_t frames);
 
 private:
     std::shared_ptr<AudioMixer> mixer;
-    uint32_t outputRate;
-    uint32_t refused = 0;
+    std::uint32_t outputRate;
+    std::uint32_t refused = 0;
 };
 
 // The backend AudioDevice::Create uses, not owned; none selects SDL. Returns

@@ -37,7 +37,7 @@ public:
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        mixer->SetOutputRate(static_cast<uint32_t>(obtained.freq));
+        mixer->SetOutputRate(static_cast<std::uint32_t>(obtained.freq));
         SDL_PauseAudioDevice(device, 0);
         return true;
     }
@@ -55,8 +55,8 @@ public:
 private:
     static void SDLCALL Callback(void* userdata, Uint8* stream, int length)
     {
-        const uint32_t frames = static_cast<uint32_t>(length) / (AudioMixer::OutputChannels * 2u);
-        static_cast<AudioMixer*>(userdata)->Mix(reinterpret_cast<int16_t*>(stream), frames);
+        const std::uint32_t frames = static_cast<std::uint32_t>(length) / (AudioMixer::OutputChannels * 2u);
+        static_cast<AudioMixer*>(userdata)->Mix(reinterpret_cast<std::int16_t*>(stream), frames);
     }
 
     std::shared_ptr<AudioMixer> mixer;

@@ -61,8 +61,8 @@ namespace Platform {
 // Sample memory, shared by a buffer and its duplicates.
 struct AudioSamples {
     AudioFormat format;
-    std::vector<uint8_t> bytes;
-    uint32_t FrameCount() const { return static_cast<uint32_t>(bytes.size() / format.blockAlign); }
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t FrameCount() const { return static_cast<std::uint32_t>(bytes.size() / format.blockAlign); }
 };
 
 // A voice's resampler and where it stands; the mixer's alone.
@@ -76,10 +76,10 @@ struct AudioVoice {
     AudioVoice& operator=(const AudioVoice&) = delete;
 
     std::shared_ptr<AudioSamples> samples;
-    uint64_t position = 0;      // frames, 32.32 fixed point
-    uint64_t playedFrames = 0;  // whole frames consumed since last set
-    uint32_t frequency = AudioFrequencyOriginal;
-    int32_t volume = AudioVolumeMax;
+    std::uint64_t position = 0;      // frames, 32.32 fixed point
+    std::uint64_t playedFrames = 0;  // whole frames consumed since last set
+    std::uint32_t frequency = AudioFrequencyOriginal;
+    std::int32_t volume = AudioVolumeMax;
     float gain = 1.0f;
     bool playing = false;
     bool looping = false;
@@ -89,21 +89,21 @@ struct AudioVoice {
 
 class AudioMixer {
 public:
-    static constexpr uint32_t DefaultOutputRate = 22050;
-    static constexpr uint32_t OutputChannels = 2;
+    static constexpr std::uint32_t DefaultOutputRate = 22050;
+    static constexpr std::uint32_t OutputChannels = 2;
     static constexpr float LimiterCeiling = 32000.0f;  // about -0.2 dB of full scale
     static constexpr double LimiterReleaseSeconds = 0.04;
 
-    explicit AudioMixer(uint32_t refusedSteps = 0);
+    explicit AudioMixer(std::uint32_t refusedSteps = 0);
     ~AudioMixer();
 
     // The backend sets the rate its device plays before it starts mixing;
     // takes the lock.
-    void SetOutputRate(uint32_t rate);
-    uint32_t GetOutputRate();
+    void SetOutputRate(std::uint32_t rate);
+    std::uint32_t GetOutputRate();
 
     // Writes frames x 2 interleaved samples; takes the lock.
-    void Mix(int16_t* output, uint32_t frames);
+    void Mix(std::int16_t* output, std::uint32_t frames);
 
     std::mutex& Lock() { return mutex; }
     // Caller holds the lock.
@@ -112,21 +112,21 @@ public:
 
     bool Refuses(AudioStep step) const;
 
-    static float GainOf(int32_t hundredthsOfDecibel);
+    static float GainOf(std::int32_t hundredthsOfDecibel);
 
 private:
     // Each adds the voice's next frames to the sums and runs its clock.
-    void CopyVoice(AudioVoice& voice, uint32_t frames);
-    void ResampleVoice(AudioVoice& voice, uint32_t rate, uint32_t frames);
-    void Limit(int16_t* output, uint32_t frames);
+    void CopyVoice(AudioVoice& voice, std::uint32_t frames);
+    void ResampleVoice(AudioVoice& voice, std::uint32_t rate, std::uint32_t frames);
+    void Limit(std::int16_t* output, std::uint32_t frames);
 
     std::mutex mutex;
     std::vector<AudioVoice*> voices;
     std::vector<float> sums;
-    uint32_t outputRate = DefaultOutputRate;
+    std::uint32_t outputRate = DefaultOutputRate;
     double limiterGain = 1.0;
     double limiterRelease = 0.0;  // the gain's distance from 1 kept per frame
-    uint32_t refusedSteps;
+    std::uint32_t refusedSteps;
 };
 
 }  // namespace Platform

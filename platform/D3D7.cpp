@@ -16,9 +16,9 @@ const Guid RgbDeviceGuid = {{'B', 'r', 'a', 's', 's', 'm', 'o', 't', 'h', 'R', '
 const Guid RefDeviceGuid = {{'B', 'r', 'a', 's', 's', 'm', 'o', 't', 'h', 'R', 'e', 'f', 0, 0, 0, 4}};
 
 namespace {
-PixelFormat Rgb(uint32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+PixelFormat Rgb(std::uint32_t bits, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
     PixelFormat f;
-    f.flags = PixelRGB | (a ? uint32_t(PixelAlpha) : 0u);
+    f.flags = PixelRGB | (a ? std::uint32_t(PixelAlpha) : 0u);
     f.rgbBitCount = bits;
     f.redMask = r;
     f.greenMask = g;
@@ -37,9 +37,9 @@ PixelFormat MakeFormatX1R5G5B5() { return Rgb(16, 0x7C00, 0x03E0, 0x001F, 0); }
 PixelFormat MakeFormatA1R5G5B5() { return Rgb(16, 0x7C00, 0x03E0, 0x001F, 0x8000); }
 PixelFormat MakeFormatA4R4G4B4() { return Rgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000); }
 
-PixelFormat MakeDepthFormat(uint32_t zBits, uint32_t stencilBits) {
+PixelFormat MakeDepthFormat(std::uint32_t zBits, std::uint32_t stencilBits) {
     PixelFormat f;
-    f.flags = PixelZBuffer | (stencilBits ? uint32_t(PixelStencil) : 0u);
+    f.flags = PixelZBuffer | (stencilBits ? std::uint32_t(PixelStencil) : 0u);
     f.zBitDepth = zBits;
     f.stencilBitDepth = stencilBits;
     f.zBitMask = zBits == 16 ? 0xFFFF : 0xFFFFFF00;
@@ -54,27 +54,27 @@ Driver& GetDriver() {
 
 void InstallDriver(Driver* driver) { installedDriver = driver; }
 
-Rect ComputePresentRect(uint32_t drawableWidth, uint32_t drawableHeight, uint32_t modeWidth, uint32_t modeHeight) {
+Rect ComputePresentRect(std::uint32_t drawableWidth, std::uint32_t drawableHeight, std::uint32_t modeWidth, std::uint32_t modeHeight) {
     Rect r;
     if (drawableWidth == 0 || drawableHeight == 0 || modeWidth == 0 || modeHeight == 0) return r;
     // Fit by the tighter axis; integer arithmetic keeps the edges exact.
-    uint64_t widthAtFullHeight = uint64_t(modeWidth) * drawableHeight / modeHeight;
-    uint32_t w, h;
+    std::uint64_t widthAtFullHeight = std::uint64_t(modeWidth) * drawableHeight / modeHeight;
+    std::uint32_t w, h;
     if (widthAtFullHeight <= drawableWidth) {
-        w = uint32_t(widthAtFullHeight);
+        w = std::uint32_t(widthAtFullHeight);
         h = drawableHeight;
     } else {
         w = drawableWidth;
-        h = uint32_t(uint64_t(modeHeight) * drawableWidth / modeWidth);
+        h = std::uint32_t(std::uint64_t(modeHeight) * drawableWidth / modeWidth);
     }
-    r.left = int32_t((drawableWidth - w) / 2);
-    r.top = int32_t((drawableHeight - h) / 2);
-    r.right = r.left + int32_t(w);
-    r.bottom = r.top + int32_t(h);
+    r.left = std::int32_t((drawableWidth - w) / 2);
+    r.top = std::int32_t((drawableHeight - h) / 2);
+    r.right = r.left + std::int32_t(w);
+    r.bottom = r.top + std::int32_t(h);
     return r;
 }
 
-uint32_t VertexStride(uint32_t fvf) {
+std::uint32_t VertexStride(std::uint32_t fvf) {
     if (fvf == FvfVertex) return 32;
     if (fvf == FvfColorVertex) return 36;
     return 0;

@@ -37,9 +37,9 @@
 namespace Platform {
 namespace D3D7 {
 
-using Result = int32_t;
+using Result = std::int32_t;
 
-constexpr Result DirectDrawCode(uint32_t n) { return static_cast<Result>(0x88760000u + n); }
+constexpr Result DirectDrawCode(std::uint32_t n) { return static_cast<Result>(0x88760000u + n); }
 
 constexpr Result Ok = 0;
 constexpr Result ErrorNotImplemented = static_cast<Result>(0x80004001u);
@@ -66,7 +66,7 @@ inline bool Succeeded(Result r) { return r >= 0; }
 inline bool Failed(Result r) { return r < 0; }
 
 struct Guid {
-    uint8_t bytes[16] = {};
+    std::uint8_t bytes[16] = {};
     bool operator==(const Guid& o) const;
     bool operator!=(const Guid& o) const { return !(*this == o); }
 };
@@ -79,7 +79,7 @@ extern const Guid RgbDeviceGuid;
 extern const Guid RefDeviceGuid;
 
 struct Rect {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // The game window of the window layer (platform/Window.h). NoWindow makes the
@@ -88,7 +88,7 @@ using WindowHandle = Platform::WindowHandle;
 
 // ---- Pixel formats and surface descriptions -------------------------------
 
-enum PixelFormatFlags : uint32_t {
+enum PixelFormatFlags : std::uint32_t {
     PixelAlpha = 0x1,  // the format has an alpha channel
     PixelFourCC = 0x4,
     PixelRGB = 0x40,
@@ -100,13 +100,13 @@ enum PixelFormatFlags : uint32_t {
 };
 
 struct PixelFormat {
-    uint32_t flags = 0;
-    uint32_t fourCC = 0;
-    uint32_t rgbBitCount = 0;  // bits per pixel of an RGB format
-    uint32_t redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0;
-    uint32_t zBitDepth = 0;  // depth formats: total bits, stencil included
-    uint32_t stencilBitDepth = 0;
-    uint32_t zBitMask = 0, stencilBitMask = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t fourCC = 0;
+    std::uint32_t rgbBitCount = 0;  // bits per pixel of an RGB format
+    std::uint32_t redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0;
+    std::uint32_t zBitDepth = 0;  // depth formats: total bits, stencil included
+    std::uint32_t stencilBitDepth = 0;
+    std::uint32_t zBitMask = 0, stencilBitMask = 0;
 };
 
 PixelFormat MakeFormatA8R8G8B8();
@@ -115,9 +115,9 @@ PixelFormat MakeFormatR5G6B5();
 PixelFormat MakeFormatX1R5G5B5();
 PixelFormat MakeFormatA1R5G5B5();
 PixelFormat MakeFormatA4R4G4B4();
-PixelFormat MakeDepthFormat(uint32_t zBits, uint32_t stencilBits);
+PixelFormat MakeDepthFormat(std::uint32_t zBits, std::uint32_t stencilBits);
 
-enum SurfaceCapsFlags : uint32_t {
+enum SurfaceCapsFlags : std::uint32_t {
     CapsBackBuffer = 0x4,
     CapsComplex = 0x8,
     CapsFlip = 0x10,
@@ -130,16 +130,16 @@ enum SurfaceCapsFlags : uint32_t {
     CapsZBuffer = 0x20000,
     CapsMipMap = 0x400000,
 };
-enum SurfaceCaps2Flags : uint32_t {
+enum SurfaceCaps2Flags : std::uint32_t {
     Caps2TextureManage = 0x10,
 };
 
 struct SurfaceCaps {
-    uint32_t caps = 0;
-    uint32_t caps2 = 0;
+    std::uint32_t caps = 0;
+    std::uint32_t caps2 = 0;
 };
 
-enum SurfaceDescFlags : uint32_t {
+enum SurfaceDescFlags : std::uint32_t {
     DescCaps = 0x1,
     DescHeight = 0x2,
     DescWidth = 0x4,
@@ -153,13 +153,13 @@ enum SurfaceDescFlags : uint32_t {
 };
 
 struct SurfaceDesc {
-    uint32_t flags = 0;
-    uint32_t width = 0, height = 0;
-    int32_t pitch = 0;  // bytes from one row to the next (Lock and system memory)
-    uint32_t backBufferCount = 0;
-    uint32_t mipMapCount = 0;
-    uint32_t refreshRate = 0;
-    uint32_t textureStage = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t width = 0, height = 0;
+    std::int32_t pitch = 0;  // bytes from one row to the next (Lock and system memory)
+    std::uint32_t backBufferCount = 0;
+    std::uint32_t mipMapCount = 0;
+    std::uint32_t refreshRate = 0;
+    std::uint32_t textureStage = 0;
     void* surface = nullptr;  // Lock: the first byte of the locked rectangle
     PixelFormat pixelFormat;
     SurfaceCaps caps;
@@ -169,8 +169,8 @@ struct SurfaceDesc {
 
 class Object {
 public:
-    virtual uint32_t AddRef() = 0;
-    virtual uint32_t Release() = 0;
+    virtual std::uint32_t AddRef() = 0;
+    virtual std::uint32_t Release() = 0;
 
 protected:
     virtual ~Object() = default;
@@ -181,14 +181,14 @@ public:
     virtual Result SetWindow(WindowHandle window) = 0;
 };
 
-enum LockFlags : uint32_t {
+enum LockFlags : std::uint32_t {
     LockWait = 0x1,
     LockReadOnly = 0x10,
 };
-enum BltFlags : uint32_t {
+enum BltFlags : std::uint32_t {
     BltWait = 0x1000000,
 };
-enum FlipFlags : uint32_t {
+enum FlipFlags : std::uint32_t {
     FlipWait = 0x1,
     FlipNoVSync = 0x8,
 };
@@ -198,16 +198,16 @@ public:
     virtual Result GetSurfaceDesc(SurfaceDesc* out) = 0;
     // rect null = the whole surface. Rows in `out->surface` are top-down,
     // `out->pitch` bytes apart.
-    virtual Result Lock(const Rect* rect, SurfaceDesc* out, uint32_t flags) = 0;
+    virtual Result Lock(const Rect* rect, SurfaceDesc* out, std::uint32_t flags) = 0;
     virtual Result Unlock(const Rect* rect) = 0;
     // Copies the whole source onto this surface (rectangles null = whole
     // surfaces; other rectangles are accepted only where a backend says so):
     // system memory -> texture level (same size and format), back buffer ->
     // system memory (the capture, converted to the target's format), back
     // buffer -> primary (windowed presentation).
-    virtual Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, uint32_t flags) = 0;
+    virtual Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, std::uint32_t flags) = 0;
     // Presents the flipping chain (fullscreen presentation).
-    virtual Result Flip(Surface* target, uint32_t flags) = 0;
+    virtual Result Flip(Surface* target, std::uint32_t flags) = 0;
     // The back buffer of a flipping chain (CapsBackBuffer) or the next mip
     // level of a texture (CapsMipMap); ErrorNotFound past the last level.
     virtual Result GetAttachedSurface(const SurfaceCaps& caps, Surface** out) = 0;
@@ -218,14 +218,14 @@ public:
 
 // ---- Device ----------------------------------------------------------------
 
-enum class TransformState : uint32_t {
+enum class TransformState : std::uint32_t {
     World = 1,
     View = 2,
     Projection = 3,
     Texture0 = 16,  // Texture0 + stage
 };
 
-enum class RenderState : uint32_t {
+enum class RenderState : std::uint32_t {
     ZEnable = 7,
     ZWriteEnable = 14,
     SourceBlend = 19,
@@ -248,7 +248,7 @@ enum class RenderState : uint32_t {
     AmbientMaterialSource = 147,
 };
 
-enum class TextureStageState : uint32_t {
+enum class TextureStageState : std::uint32_t {
     ColorOp = 1,
     ColorArg1 = 2,
     ColorArg2 = 3,
@@ -266,7 +266,7 @@ enum class TextureStageState : uint32_t {
 };
 
 // Values of the states above.
-enum Blend : uint32_t {
+enum Blend : std::uint32_t {
     BlendZero = 1,
     BlendOne = 2,
     BlendSourceColor = 3,
@@ -279,8 +279,8 @@ enum Blend : uint32_t {
     BlendInvDestColor = 10,
     BlendSourceAlphaSat = 11,
 };
-enum Cull : uint32_t { CullNone = 1, CullClockwise = 2, CullCounterClockwise = 3 };
-enum Compare : uint32_t {
+enum Cull : std::uint32_t { CullNone = 1, CullClockwise = 2, CullCounterClockwise = 3 };
+enum Compare : std::uint32_t {
     CompareNever = 1,
     CompareLess = 2,
     CompareEqual = 3,
@@ -290,7 +290,7 @@ enum Compare : uint32_t {
     CompareGreaterEqual = 7,
     CompareAlways = 8,
 };
-enum StencilOp : uint32_t {
+enum StencilOp : std::uint32_t {
     StencilKeep = 1,
     StencilZero = 2,
     StencilReplace = 3,
@@ -300,24 +300,24 @@ enum StencilOp : uint32_t {
     StencilIncr = 7,
     StencilDecr = 8,
 };
-enum MaterialSource : uint32_t { MaterialFromMaterial = 0, MaterialFromColor1 = 1, MaterialFromColor2 = 2 };
-enum TextureOp : uint32_t { OpDisable = 1, OpSelectArg1 = 2, OpSelectArg2 = 3, OpModulate = 4 };
-enum TextureArg : uint32_t { ArgDiffuse = 0, ArgCurrent = 1, ArgTexture = 2 };
-enum TextureAddress : uint32_t { AddressWrap = 1, AddressMirror = 2, AddressClamp = 3 };
-enum MagFilter : uint32_t { MagPoint = 1, MagLinear = 2, MagAnisotropic = 5 };
-enum MinFilter : uint32_t { MinPoint = 1, MinLinear = 2, MinAnisotropic = 3 };
-enum MipFilter : uint32_t { MipNone = 1, MipPoint = 2, MipLinear = 3 };
-enum TextureTransform : uint32_t { TextureTransformDisable = 0, TextureTransformCount2 = 2 };
+enum MaterialSource : std::uint32_t { MaterialFromMaterial = 0, MaterialFromColor1 = 1, MaterialFromColor2 = 2 };
+enum TextureOp : std::uint32_t { OpDisable = 1, OpSelectArg1 = 2, OpSelectArg2 = 3, OpModulate = 4 };
+enum TextureArg : std::uint32_t { ArgDiffuse = 0, ArgCurrent = 1, ArgTexture = 2 };
+enum TextureAddress : std::uint32_t { AddressWrap = 1, AddressMirror = 2, AddressClamp = 3 };
+enum MagFilter : std::uint32_t { MagPoint = 1, MagLinear = 2, MagAnisotropic = 5 };
+enum MinFilter : std::uint32_t { MinPoint = 1, MinLinear = 2, MinAnisotropic = 3 };
+enum MipFilter : std::uint32_t { MipNone = 1, MipPoint = 2, MipLinear = 3 };
+enum TextureTransform : std::uint32_t { TextureTransformDisable = 0, TextureTransformCount2 = 2 };
 
-enum ClearFlags : uint32_t { ClearTarget = 1, ClearZBuffer = 2, ClearStencil = 4 };
+enum ClearFlags : std::uint32_t { ClearTarget = 1, ClearZBuffer = 2, ClearStencil = 4 };
 
-enum class Primitive : uint32_t { TriangleList = 4, TriangleStrip = 5 };
+enum class Primitive : std::uint32_t { TriangleList = 4, TriangleStrip = 5 };
 
 // The two vertex formats the engine draws: position, normal, one set of
 // texture coordinates, and for the second a packed ARGB colour after the
 // normal (32 and 36 bytes).
-constexpr uint32_t FvfVertex = 0x112;
-constexpr uint32_t FvfColorVertex = 0x152;
+constexpr std::uint32_t FvfVertex = 0x112;
+constexpr std::uint32_t FvfColorVertex = 0x152;
 
 struct Matrix16 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -336,7 +336,7 @@ struct Material7 {
     float power = 0;
 };
 
-enum class LightType : uint32_t { None = 0, Point = 1, Spot = 2, Directional = 3 };
+enum class LightType : std::uint32_t { None = 0, Point = 1, Spot = 2, Directional = 3 };
 
 struct Light7 {
     LightType type = LightType::None;
@@ -350,32 +350,32 @@ struct Light7 {
 };
 
 struct Viewport7 {
-    uint32_t x = 0, y = 0, width = 0, height = 0;
+    std::uint32_t x = 0, y = 0, width = 0, height = 0;
     float minZ = 0, maxZ = 1;
 };
 
-enum DeviceCapsFlags : uint32_t {
+enum DeviceCapsFlags : std::uint32_t {
     DeviceHardwareRasterization = 0x80000,
 };
-enum RasterCapsFlags : uint32_t {
+enum RasterCapsFlags : std::uint32_t {
     RasterZBufferlessHsr = 0x8000,
 };
-enum BitDepthFlags : uint32_t {
+enum BitDepthFlags : std::uint32_t {
     Depth32 = 0x100,
     Depth24 = 0x200,
     Depth16 = 0x400,
 };
 
 struct DeviceDesc {
-    uint32_t deviceCaps = 0;  // DeviceCapsFlags
-    uint32_t triangleRasterCaps = 0;  // RasterCapsFlags
-    uint32_t renderBitDepths = 0;  // BitDepthFlags
-    uint32_t zBufferBitDepths = 0;
-    uint32_t maxTextureWidth = 0, maxTextureHeight = 0;
-    uint32_t maxAnisotropy = 1;
-    uint32_t maxTextureBlendStages = 0;
-    uint32_t maxSimultaneousTextures = 0;
-    uint32_t maxActiveLights = 0;
+    std::uint32_t deviceCaps = 0;  // DeviceCapsFlags
+    std::uint32_t triangleRasterCaps = 0;  // RasterCapsFlags
+    std::uint32_t renderBitDepths = 0;  // BitDepthFlags
+    std::uint32_t zBufferBitDepths = 0;
+    std::uint32_t maxTextureWidth = 0, maxTextureHeight = 0;
+    std::uint32_t maxAnisotropy = 1;
+    std::uint32_t maxTextureBlendStages = 0;
+    std::uint32_t maxSimultaneousTextures = 0;
+    std::uint32_t maxActiveLights = 0;
     Guid deviceGuid;
 };
 
@@ -387,24 +387,24 @@ public:
     virtual Result SetViewport(const Viewport7& viewport) = 0;
     virtual Result SetRenderTarget(Surface* target) = 0;
     // Clears the whole target whatever the write masks; ClearFlags bits.
-    virtual Result Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) = 0;
+    virtual Result Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) = 0;
     virtual Result BeginScene() = 0;
     virtual Result EndScene() = 0;
     virtual Result SetTransform(TransformState state, const Matrix16& matrix) = 0;
-    virtual Result SetRenderState(RenderState state, uint32_t value) = 0;
-    virtual Result SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) = 0;
+    virtual Result SetRenderState(RenderState state, std::uint32_t value) = 0;
+    virtual Result SetTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) = 0;
     // A texture surface made with CapsTexture, or null to unbind the stage.
-    virtual Result SetTexture(uint32_t stage, Surface* texture) = 0;
+    virtual Result SetTexture(std::uint32_t stage, Surface* texture) = 0;
     virtual Result SetMaterial(const Material7& material) = 0;
-    virtual Result SetLight(uint32_t index, const Light7& light) = 0;
-    virtual Result LightEnable(uint32_t index, bool enable) = 0;
+    virtual Result SetLight(std::uint32_t index, const Light7& light) = 0;
+    virtual Result LightEnable(std::uint32_t index, bool enable) = 0;
     // Draws indexed triangles from client memory. vertexCount is the number
     // of records the vertices hold (largest index + 1 is enough); an index at
     // or above it is refused with ErrorInvalidParams before anything is read.
     // indexSize is 2 or 4 bytes.
-    virtual Result DrawIndexedPrimitive(Primitive primitive, uint32_t fvf, const void* vertices,
-                                        uint32_t vertexCount, const void* indices, uint32_t indexCount,
-                                        uint32_t indexSize, uint32_t flags) = 0;
+    virtual Result DrawIndexedPrimitive(Primitive primitive, std::uint32_t fvf, const void* vertices,
+                                        std::uint32_t vertexCount, const void* indices, std::uint32_t indexCount,
+                                        std::uint32_t indexSize, std::uint32_t flags) = 0;
     // Texture formats in the driver's order of preference.
     virtual Result EnumTextureFormats(const FormatCallback& callback) = 0;
 };
@@ -425,17 +425,17 @@ public:
 
 // ---- DirectDraw ----------------------------------------------------------
 
-enum DriverCapsFlags2 : uint32_t {
+enum DriverCapsFlags2 : std::uint32_t {
     Caps2CanRenderWindowed = 0x80000,
 };
 
 struct DriverCaps {
-    uint32_t caps = 0;
-    uint32_t caps2 = 0;
-    uint32_t videoMemoryTotal = 0;
+    std::uint32_t caps = 0;
+    std::uint32_t caps2 = 0;
+    std::uint32_t videoMemoryTotal = 0;
 };
 
-enum CooperativeFlags : uint32_t {
+enum CooperativeFlags : std::uint32_t {
     CooperativeFullscreen = 0x1,
     CooperativeAllowReboot = 0x2,
     CooperativeNormal = 0x8,
@@ -443,7 +443,7 @@ enum CooperativeFlags : uint32_t {
     CooperativeFpuSetup = 0x800,
 };
 
-enum VerticalBlankFlags : uint32_t { WaitBlankBegin = 1 };
+enum VerticalBlankFlags : std::uint32_t { WaitBlankBegin = 1 };
 
 class DirectDraw : public Object {
 public:
@@ -451,13 +451,13 @@ public:
     // Each mode once: width, height, refresh rate and pixel format (rgbBitCount
     // 16, 24 or 32).
     virtual Result EnumDisplayModes(const std::function<bool(const SurfaceDesc&)>& callback) = 0;
-    virtual Result SetCooperativeLevel(WindowHandle window, uint32_t flags) = 0;
+    virtual Result SetCooperativeLevel(WindowHandle window, std::uint32_t flags) = 0;
     virtual Result GetDisplayMode(SurfaceDesc* out) = 0;
-    virtual Result SetDisplayMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel, uint32_t refreshRate,
-                                  uint32_t flags) = 0;
+    virtual Result SetDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel, std::uint32_t refreshRate,
+                                  std::uint32_t flags) = 0;
     virtual Result CreateSurface(const SurfaceDesc& desc, Surface** out) = 0;
-    virtual Result CreateClipper(uint32_t flags, Clipper** out) = 0;
-    virtual Result WaitForVerticalBlank(uint32_t flags) = 0;
+    virtual Result CreateClipper(std::uint32_t flags, Clipper** out) = 0;
+    virtual Result WaitForVerticalBlank(std::uint32_t flags) = 0;
     virtual Result RestoreAllSurfaces() = 0;
     // Ok while the surfaces can be drawn to; ErrorNoExclusiveMode while a
     // fullscreen window is minimised or unfocused; ErrorWrongMode once after
@@ -469,7 +469,7 @@ public:
 // ---- Driver (backend) -------------------------------------------------------
 
 struct DisplaySettings {
-    uint32_t width = 0, height = 0, bitsPerPixel = 0;
+    std::uint32_t width = 0, height = 0, bitsPerPixel = 0;
 };
 
 struct AdapterInfo7 {
@@ -508,10 +508,10 @@ bool IsThreadCheckBuiltIn();
 // size: scaled to fit with its aspect kept, centred (the rest is black); x
 // and y count from the drawable's top-left corner. (A game window's own
 // picture rectangle, GetPictureRect of the window layer, takes precedence.)
-Rect ComputePresentRect(uint32_t drawableWidth, uint32_t drawableHeight, uint32_t modeWidth, uint32_t modeHeight);
+Rect ComputePresentRect(std::uint32_t drawableWidth, std::uint32_t drawableHeight, std::uint32_t modeWidth, std::uint32_t modeHeight);
 
 // Bytes per vertex of a vertex format, or 0 when the layer does not draw it.
-uint32_t VertexStride(uint32_t fvf);
+std::uint32_t VertexStride(std::uint32_t fvf);
 
 }  // namespace D3D7
 }  // namespace Platform

@@ -30,7 +30,7 @@ public:
 Guid DisplayGuid(int index) {
     Guid g;
     std::memcpy(g.bytes, "BrassmothDisplay", 16);
-    g.bytes[15] = uint8_t(index);
+    g.bytes[15] = std::uint8_t(index);
     return g;
 }
 
@@ -43,8 +43,8 @@ int DisplayIndex(const Guid* guid) {
 }
 
 // Mode records only carry 16 or 32 bits; X servers report 24-bit depths.
-uint32_t NominalBits(uint32_t sdlFormat) {
-    uint32_t bits = SDL_BITSPERPIXEL(sdlFormat);
+std::uint32_t NominalBits(std::uint32_t sdlFormat) {
+    std::uint32_t bits = SDL_BITSPERPIXEL(sdlFormat);
     return bits > 16 ? 32 : bits;
 }
 
@@ -119,8 +119,8 @@ bool GLDriver::GetDesktopSettings(const Guid* adapter, DisplaySettings* out) {
     int index = DisplayIndex(adapter);
     SDL_DisplayMode mode;
     if (!video.ok || !out || index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0) return false;
-    out->width = uint32_t(mode.w);
-    out->height = uint32_t(mode.h);
+    out->width = std::uint32_t(mode.w);
+    out->height = std::uint32_t(mode.h);
     out->bitsPerPixel = NominalBits(mode.format);
     return true;
 }
@@ -188,13 +188,13 @@ const DeviceDesc& GLDriver::ProbedCaps() {
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
         glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
         glGetIntegerv(GL_MAX_LIGHTS, &lights);
-        if (size > 0) probedCaps.maxTextureWidth = probedCaps.maxTextureHeight = uint32_t(size);
-        if (units > 0) probedCaps.maxSimultaneousTextures = probedCaps.maxTextureBlendStages = uint32_t(std::min(units, 8));
-        if (lights > 0) probedCaps.maxActiveLights = uint32_t(lights);
+        if (size > 0) probedCaps.maxTextureWidth = probedCaps.maxTextureHeight = std::uint32_t(size);
+        if (units > 0) probedCaps.maxSimultaneousTextures = probedCaps.maxTextureBlendStages = std::uint32_t(std::min(units, 8));
+        if (lights > 0) probedCaps.maxActiveLights = std::uint32_t(lights);
         if (SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic")) {
             GLfloat anisotropy = 1;
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
-            probedCaps.maxAnisotropy = uint32_t(std::max(1.0f, anisotropy));
+            probedCaps.maxAnisotropy = std::uint32_t(std::max(1.0f, anisotropy));
         }
         TakeGLError();
         SDL_GL_DeleteContext(context);
@@ -246,8 +246,8 @@ GLDirectDraw::GLDirectDraw(GLDriver& driver, int displayIndex) : driver(driver),
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(displayIndex, &mode) == 0) {
-        desktopAtStart.width = uint32_t(mode.w);
-        desktopAtStart.height = uint32_t(mode.h);
+        desktopAtStart.width = std::uint32_t(mode.w);
+        desktopAtStart.height = std::uint32_t(mode.h);
         desktopAtStart.bitsPerPixel = NominalBits(mode.format);
     }
     modeWidth = desktopAtStart.width;
@@ -304,10 +304,10 @@ Result GLDirectDraw::GetCaps(DriverCaps* driverCaps, DriverCaps* emulation) {
 
 std::vector<SurfaceDesc> GLDirectDraw::Modes() const {
     struct Size {
-        uint32_t w, h, bits;
+        std::uint32_t w, h, bits;
     };
     std::vector<Size> sizes;
-    auto add = [&](uint32_t w, uint32_t h, uint32_t bits) {
+    auto add = [&](std::uint32_t w, std::uint32_t h, std::uint32_t bits) {
         for (const Size& s : sizes)
             if (s.w == w && s.h == h && s.bits == bits) return;
         sizes.push_back(Size{w, h, bits});
@@ -316,11 +316,11 @@ std::vector<SurfaceDesc> GLDirectDraw::Modes() const {
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode m;
         if (SDL_GetDisplayMode(displayIndex, i, &m) != 0) continue;
-        add(uint32_t(m.w), uint32_t(m.h), NominalBits(m.format));
-        add(uint32_t(m.w), uint32_t(m.h), 16);
+        add(std::uint32_t(m.w), std::uint32_t(m.h), NominalBits(m.format));
+        add(std::uint32_t(m.w), std::uint32_t(m.h), 16);
     }
     // Fullscreen is emulated, so every size up to the desktop can be shown.
-    static const uint32_t standard[][2] = {{640, 480},  {800, 600},   {1024, 768},
+    static const std::uint32_t standard[][2] = {{640, 480},  {800, 600},   {1024, 768},
                                            {1152, 864}, {1280, 960},  {1280, 1024},
                                            {1400, 1050}, {1600, 1200}};
     for (const auto& s : standard) {
@@ -335,7 +335,7 @@ std::vector<SurfaceDesc> GLDirectDraw::Modes() const {
         d.width = s.w;
         d.height = s.h;
         d.pixelFormat = s.bits == 16 ? MakeFormatR5G6B5() : MakeFormatX8R8G8B8();
-        d.pitch = int32_t(s.w * s.bits / 8);
+        d.pitch = std::int32_t(s.w * s.bits / 8);
         d.refreshRate = 60;
         modes.push_back(d);
     }
@@ -348,7 +348,7 @@ Result GLDirectDraw::EnumDisplayModes(const std::function<bool(const SurfaceDesc
     return Ok;
 }
 
-Result GLDirectDraw::SetCooperativeLevel(WindowHandle handle, uint32_t flags) {
+Result GLDirectDraw::SetCooperativeLevel(WindowHandle handle, std::uint32_t flags) {
     SDL_Window* named = handle == NoWindow ? nullptr : GetSDLWindow(handle);
     if (handle != NoWindow && !named) return ErrorInvalidParams;
     if (named && named != window && context) return ErrorAlreadyInitialized;  // the context lives on one window
@@ -367,7 +367,7 @@ SurfaceDesc GLDirectDraw::DisplayDesc() const {
     d.height = modeHeight;
     d.pixelFormat = modeBits == 16 ? MakeFormatR5G6B5() : MakeFormatX8R8G8B8();
     d.pixelFormat.rgbBitCount = modeBits;
-    d.pitch = int32_t(modeWidth * ((modeBits + 7) / 8));
+    d.pitch = std::int32_t(modeWidth * ((modeBits + 7) / 8));
     d.refreshRate = 60;
     return d;
 }
@@ -378,8 +378,8 @@ Result GLDirectDraw::GetDisplayMode(SurfaceDesc* out) {
     return Ok;
 }
 
-Result GLDirectDraw::SetDisplayMode(uint32_t width, uint32_t height, uint32_t bits, uint32_t, uint32_t) {
-    uint32_t nominal = bits > 16 ? 32 : bits;
+Result GLDirectDraw::SetDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits, std::uint32_t, std::uint32_t) {
+    std::uint32_t nominal = bits > 16 ? 32 : bits;
     for (const SurfaceDesc& d : Modes()) {
         if (d.width == width && d.height == height && d.pixelFormat.rgbBitCount == nominal) {
             modeWidth = width;
@@ -397,7 +397,7 @@ Result GLDirectDraw::CreateSurface(const SurfaceDesc& request, Surface** out) {
     SurfaceDesc desc = request;
     Result r = CompleteSurfaceDesc(desc, DisplayDesc().pixelFormat, modeWidth, modeHeight);
     if (Failed(r)) return r;
-    const uint32_t caps = desc.caps.caps;
+    const std::uint32_t caps = desc.caps.caps;
 
     // Staging surfaces are textures too; only those bound for drawing ever
     // reach GL.
@@ -475,13 +475,13 @@ Result GLDirectDraw::CreateSurface(const SurfaceDesc& request, Surface** out) {
     return ErrorInvalidParams;
 }
 
-Result GLDirectDraw::CreateClipper(uint32_t, Clipper** out) {
+Result GLDirectDraw::CreateClipper(std::uint32_t, Clipper** out) {
     if (!out) return ErrorInvalidParams;
     *out = new MemoryClipper;
     return Ok;
 }
 
-Result GLDirectDraw::WaitForVerticalBlank(uint32_t) {
+Result GLDirectDraw::WaitForVerticalBlank(std::uint32_t) {
     waitForBlank = true;
     return Ok;
 }
@@ -499,7 +499,7 @@ Result GLDirectDraw::TestCooperativeLevel() {
     if (!Fullscreen()) {
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(displayIndex, &mode) == 0) {
-            DisplaySettings now{uint32_t(mode.w), uint32_t(mode.h), NominalBits(mode.format)};
+            DisplaySettings now{std::uint32_t(mode.w), std::uint32_t(mode.h), NominalBits(mode.format)};
             if (now.width != desktopAtStart.width || now.height != desktopAtStart.height ||
                 now.bitsPerPixel != desktopAtStart.bitsPerPixel) {
                 desktopAtStart = now;
@@ -529,13 +529,13 @@ void GLDirectDraw::DeletePendingTextures() {
     }
 }
 
-Result GLDirectDraw::Present(GLuint framebuffer, uint32_t width, uint32_t height, bool vsync) {
+Result GLDirectDraw::Present(GLuint framebuffer, std::uint32_t width, std::uint32_t height, bool vsync) {
     if (Result injected = driver.TakePresentResult(); Failed(injected)) return injected;
     if (!MakeCurrent()) return ErrorGeneric;
     const GL::Functions& gl = GL::Get();
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(Window(), &drawableWidth, &drawableHeight);
-    Rect r = ComputePresentRect(uint32_t(std::max(drawableWidth, 0)), uint32_t(std::max(drawableHeight, 0)), width,
+    Rect r = ComputePresentRect(std::uint32_t(std::max(drawableWidth, 0)), std::uint32_t(std::max(drawableHeight, 0)), width,
                                 height);
     Platform::Rect picture;
     if (gameWindow != NoWindow && GetPictureRect(gameWindow, picture)) {
@@ -560,7 +560,7 @@ Result GLDirectDraw::Present(GLuint framebuffer, uint32_t width, uint32_t height
     // The rectangle counts from the top; GL's window origin is bottom-left.
     GLint x0 = r.left, x1 = r.right;
     GLint y0 = drawableHeight - r.bottom, y1 = drawableHeight - r.top;
-    bool sameSize = uint32_t(r.right - r.left) == width && uint32_t(r.bottom - r.top) == height;
+    bool sameSize = std::uint32_t(r.right - r.left) == width && std::uint32_t(r.bottom - r.top) == height;
     gl.BlitFramebuffer(0, 0, GLint(width), GLint(height), x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
                        sameSize ? GL_NEAREST : GL_LINEAR);
     gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -618,7 +618,7 @@ Result GLRenderTarget::AddAttachedSurface(Surface* attached) {
     return Ok;
 }
 
-Result GLRenderTarget::Blt(const Rect*, Surface* source, const Rect*, uint32_t) {
+Result GLRenderTarget::Blt(const Rect*, Surface* source, const Rect*, std::uint32_t) {
     // A render target is drawn to, never blitted onto.
     (void)source;
     return ErrorNotImplemented;
@@ -629,7 +629,7 @@ Result GLRenderTarget::ReadInto(MemorySurface& target) {
     if (t.width != desc.width || t.height != desc.height || !(t.pixelFormat.flags & PixelRGB)) return ErrorInvalidParams;
     if (!owner->MakeCurrent()) return ErrorGeneric;
     const GL::Functions& gl = GL::Get();
-    std::vector<uint8_t> rows(size_t(desc.width) * desc.height * 4);
+    std::vector<std::uint8_t> rows(size_t(desc.width) * desc.height * 4);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, GLsizei(desc.width), GLsizei(desc.height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
@@ -638,20 +638,20 @@ Result GLRenderTarget::ReadInto(MemorySurface& target) {
     const PixelFormat argb = MakeFormatA8R8G8B8();
     const bool same = t.pixelFormat.rgbBitCount == 32 && t.pixelFormat.redMask == argb.redMask &&
                       t.pixelFormat.greenMask == argb.greenMask && t.pixelFormat.blueMask == argb.blueMask;
-    const uint32_t bytes = target.BytesPerPixel();
+    const std::uint32_t bytes = target.BytesPerPixel();
     std::lock_guard<std::mutex> guard(target.PixelLock());
-    for (uint32_t y = 0; y < desc.height; ++y) {
+    for (std::uint32_t y = 0; y < desc.height; ++y) {
         // GL's row 0 is the bottom one; surface rows are top-down.
-        const uint8_t* in = rows.data() + size_t(desc.height - 1 - y) * desc.width * 4;
-        uint8_t* out = target.Pixels() + size_t(y) * target.Pitch();
+        const std::uint8_t* in = rows.data() + size_t(desc.height - 1 - y) * desc.width * 4;
+        std::uint8_t* out = target.Pixels() + size_t(y) * target.Pitch();
         if (same) {
             std::memcpy(out, in, size_t(desc.width) * 4);
             continue;
         }
-        for (uint32_t x = 0; x < desc.width; ++x) {
-            uint32_t p;
+        for (std::uint32_t x = 0; x < desc.width; ++x) {
+            std::uint32_t p;
             std::memcpy(&p, in + size_t(x) * 4, 4);
-            uint32_t q = ConvertPixel(p, argb, t.pixelFormat);
+            std::uint32_t q = ConvertPixel(p, argb, t.pixelFormat);
             std::memcpy(out + size_t(x) * bytes, &q, bytes);
         }
     }
@@ -662,13 +662,13 @@ GLPrimarySurface::~GLPrimarySurface() {
     if (backBuffer) backBuffer->Release();
 }
 
-Result GLPrimarySurface::Blt(const Rect*, Surface* source, const Rect*, uint32_t) {
+Result GLPrimarySurface::Blt(const Rect*, Surface* source, const Rect*, std::uint32_t) {
     auto* back = dynamic_cast<GLRenderTarget*>(source);
     if (!back || back->Owner() != owner) return ErrorInvalidParams;
     return owner->Present(back->Framebuffer(), back->Desc().width, back->Desc().height, false);
 }
 
-Result GLPrimarySurface::Flip(Surface*, uint32_t flags) {
+Result GLPrimarySurface::Flip(Surface*, std::uint32_t flags) {
     if (!backBuffer) return DirectDrawCode(582);  // not flippable
     return owner->Present(backBuffer->Framebuffer(), backBuffer->Desc().width, backBuffer->Desc().height,
                           (flags & FlipNoVSync) == 0);
@@ -683,7 +683,7 @@ Result GLPrimarySurface::GetAttachedSurface(const SurfaceCaps& caps, Surface** o
     return Ok;
 }
 
-Result GLMemorySurface::Blt(const Rect* destination, Surface* source, const Rect* sourceRect, uint32_t flags) {
+Result GLMemorySurface::Blt(const Rect* destination, Surface* source, const Rect* sourceRect, std::uint32_t flags) {
     if (auto* back = dynamic_cast<GLRenderTarget*>(source)) {
         if (destination || sourceRect) return ErrorInvalidParams;
         return back->ReadInto(*this);

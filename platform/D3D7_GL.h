@@ -85,8 +85,8 @@ void FinishDrawing();
 // them (uploaded first when needed), each packed ARGB, the first row the one
 // at v = 0. The active unit's binding is left as it was. False when the
 // surface is no GL texture or its context cannot be made current.
-bool ReadTextureLevel(Surface* texture, uint32_t level, std::vector<uint32_t>& argb, uint32_t& width,
-                      uint32_t& height);
+bool ReadTextureLevel(Surface* texture, std::uint32_t level, std::vector<std::uint32_t>& argb, std::uint32_t& width,
+                      std::uint32_t& height);
 
 }  // namespace D3D7
 }  // namespace Platform

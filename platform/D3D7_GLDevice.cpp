@@ -103,13 +103,13 @@ bool GLTextureSurface::Bind(GLDirectDraw* context) {
 
 namespace {
 
-constexpr uint32_t MaxStages = 8;
-constexpr uint32_t StateSlots = 256;
-constexpr uint32_t StageStateSlots = 32;
+constexpr std::uint32_t MaxStages = 8;
+constexpr std::uint32_t StateSlots = 256;
+constexpr std::uint32_t StageStateSlots = 32;
 
-GLenum CompareFunction(uint32_t v) { return GL_NEVER + (v - 1); }
+GLenum CompareFunction(std::uint32_t v) { return GL_NEVER + (v - 1); }
 
-GLenum BlendFunction(uint32_t v) {
+GLenum BlendFunction(std::uint32_t v) {
     switch (v) {
         case BlendZero: return GL_ZERO;
         case BlendOne: return GL_ONE;
@@ -125,7 +125,7 @@ GLenum BlendFunction(uint32_t v) {
     }
 }
 
-GLenum StencilOperation(uint32_t v) {
+GLenum StencilOperation(std::uint32_t v) {
     switch (v) {
         case StencilZero: return GL_ZERO;
         case StencilReplace: return GL_REPLACE;
@@ -138,7 +138,7 @@ GLenum StencilOperation(uint32_t v) {
     }
 }
 
-GLenum TextureSource(uint32_t arg) {
+GLenum TextureSource(std::uint32_t arg) {
     switch (arg & 0xF) {
         case ArgDiffuse: return GL_PRIMARY_COLOR;
         case ArgTexture: return GL_TEXTURE;
@@ -156,7 +156,7 @@ void SetMaterialColor(GLenum pname, const Color4& c) {
     glMaterialfv(GL_FRONT_AND_BACK, pname, v);
 }
 
-bool InRange(uint32_t v, uint32_t low, uint32_t high) { return v >= low && v <= high; }
+bool InRange(std::uint32_t v, std::uint32_t low, std::uint32_t high) { return v >= low && v <= high; }
 
 class GLDevice : public RefCounted<Device> {
 public:
@@ -165,7 +165,7 @@ public:
         owner->AddRef();
         target->AddRef();
         owner->device = this;
-        stageCount = std::min<uint32_t>(desc.maxSimultaneousTextures, MaxStages);
+        stageCount = std::min<std::uint32_t>(desc.maxSimultaneousTextures, MaxStages);
         lights.resize(desc.maxActiveLights);
         SetDefaults();
     }
@@ -209,7 +209,7 @@ public:
         return TakeGLError();
     }
 
-    Result Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override {
+    Result Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) override {
         if (!Current()) return ErrorGeneric;
         GLbitfield bits = 0;
         if (flags & ClearTarget) bits |= GL_COLOR_BUFFER_BIT;
@@ -260,7 +260,7 @@ public:
     }
 
     Result SetTransform(TransformState state, const Matrix16& m) override {
-        uint32_t s = uint32_t(state);
+        std::uint32_t s = std::uint32_t(state);
         if (state == TransformState::World) {
             world = m;
             modelviewDirty = true;
@@ -271,8 +271,8 @@ public:
         } else if (state == TransformState::Projection) {
             projection = m;
             projectionDirty = true;
-        } else if (s >= uint32_t(TransformState::Texture0) && s < uint32_t(TransformState::Texture0) + MaxStages) {
-            uint32_t stage = s - uint32_t(TransformState::Texture0);
+        } else if (s >= std::uint32_t(TransformState::Texture0) && s < std::uint32_t(TransformState::Texture0) + MaxStages) {
+            std::uint32_t stage = s - std::uint32_t(TransformState::Texture0);
             textureMatrix[stage] = m;
             stages[stage].matrixDirty = true;
         } else {
@@ -281,19 +281,19 @@ public:
         return Ok;
     }
 
-    Result SetRenderState(RenderState state, uint32_t value) override {
-        uint32_t s = uint32_t(state);
+    Result SetRenderState(RenderState state, std::uint32_t value) override {
+        std::uint32_t s = std::uint32_t(state);
         if (s >= StateSlots) return ErrorInvalidParams;
         if (!Current()) return ErrorGeneric;
-        uint32_t previous = rs[s];
+        std::uint32_t previous = rs[s];
         rs[s] = value;
         Result r = ApplyRenderState(state, value);
         if (Failed(r)) rs[s] = previous;
         return r;
     }
 
-    Result SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) override {
-        uint32_t s = uint32_t(state);
+    Result SetTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) override {
+        std::uint32_t s = std::uint32_t(state);
         if (stage >= stageCount || s >= StageStateSlots) return ErrorInvalidParams;
         switch (state) {
             case TextureStageState::ColorOp:
@@ -333,7 +333,7 @@ public:
         return Ok;
     }
 
-    Result SetTexture(uint32_t stage, Surface* surface) override {
+    Result SetTexture(std::uint32_t stage, Surface* surface) override {
         if (stage >= stageCount) return ErrorInvalidParams;
         GLTextureSurface* texture = nullptr;
         if (surface) {
@@ -356,7 +356,7 @@ public:
         return Ok;
     }
 
-    Result SetLight(uint32_t index, const Light7& l) override {
+    Result SetLight(std::uint32_t index, const Light7& l) override {
         if (index >= lights.size()) return ErrorInvalidParams;
         if (l.type != LightType::Point && l.type != LightType::Spot && l.type != LightType::Directional)
             return ErrorInvalidParams;
@@ -366,7 +366,7 @@ public:
         return Ok;
     }
 
-    Result LightEnable(uint32_t index, bool enable) override {
+    Result LightEnable(std::uint32_t index, bool enable) override {
         if (index >= lights.size()) return ErrorInvalidParams;
         LightSlot& slot = lights[index];
         if (enable && !slot.set) {
@@ -382,15 +382,15 @@ public:
         return Ok;
     }
 
-    Result DrawIndexedPrimitive(Primitive primitive, uint32_t fvf, const void* vertices, uint32_t vertexCount,
-                                const void* indices, uint32_t indexCount, uint32_t indexSize, uint32_t) override {
+    Result DrawIndexedPrimitive(Primitive primitive, std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
+                                const void* indices, std::uint32_t indexCount, std::uint32_t indexSize, std::uint32_t) override {
         if (!inScene) return ErrorNotInScene;
         if (Result r = ValidateDraw(primitive, fvf, vertices, vertexCount, indices, indexCount, indexSize); Failed(r))
             return r;
         if (!Current()) return ErrorGeneric;
         TakeGLError();
         Flush(fvf);
-        const uint8_t* base = static_cast<const uint8_t*>(vertices);
+        const std::uint8_t* base = static_cast<const std::uint8_t*>(vertices);
         GLsizei stride = GLsizei(VertexStride(fvf));
         glVertexPointer(3, GL_FLOAT, stride, base);
         glNormalPointer(GL_FLOAT, stride, base + 12);
@@ -400,9 +400,9 @@ public:
         } else {
             glDisableClientState(GL_COLOR_ARRAY);
         }
-        const uint8_t* uv = base + (fvf == FvfColorVertex ? 28 : 24);
+        const std::uint8_t* uv = base + (fvf == FvfColorVertex ? 28 : 24);
         const GL::Functions& gl = GL::Get();
-        for (uint32_t u = 0; u < stageCount; ++u) {
+        for (std::uint32_t u = 0; u < stageCount; ++u) {
             gl.ClientActiveTexture(GL_TEXTURE0 + u);
             if (u < enabledUnits) {
                 glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -426,7 +426,7 @@ public:
 
 private:
     struct Stage {
-        uint32_t tss[StageStateSlots] = {};
+        std::uint32_t tss[StageStateSlots] = {};
         bool envDirty = true;
         bool samplerDirty = true;
         bool matrixDirty = true;
@@ -439,33 +439,33 @@ private:
 
     bool Current() { return owner->MakeCurrent(); }
 
-    uint32_t& Tss(uint32_t stage, TextureStageState s) { return stages[stage].tss[uint32_t(s)]; }
-    uint32_t Rs(RenderState s) const { return rs[uint32_t(s)]; }
+    std::uint32_t& Tss(std::uint32_t stage, TextureStageState s) { return stages[stage].tss[std::uint32_t(s)]; }
+    std::uint32_t Rs(RenderState s) const { return rs[std::uint32_t(s)]; }
 
     // The device's initial state, on the device and in GL.
     void SetDefaults() {
         if (!Current()) return;
-        rs[uint32_t(RenderState::ZEnable)] = 0;
-        rs[uint32_t(RenderState::ZWriteEnable)] = 1;
-        rs[uint32_t(RenderState::ZFunc)] = CompareLessEqual;
-        rs[uint32_t(RenderState::AlphaBlendEnable)] = 0;
-        rs[uint32_t(RenderState::SourceBlend)] = BlendOne;
-        rs[uint32_t(RenderState::DestinationBlend)] = BlendZero;
-        rs[uint32_t(RenderState::CullMode)] = CullCounterClockwise;
-        rs[uint32_t(RenderState::Lighting)] = 1;
-        rs[uint32_t(RenderState::Ambient)] = 0;
-        rs[uint32_t(RenderState::NormalizeNormals)] = 0;
-        rs[uint32_t(RenderState::ColorVertex)] = 1;
-        rs[uint32_t(RenderState::DiffuseMaterialSource)] = MaterialFromColor1;
-        rs[uint32_t(RenderState::AmbientMaterialSource)] = MaterialFromMaterial;
-        rs[uint32_t(RenderState::StencilEnable)] = 0;
-        rs[uint32_t(RenderState::StencilFunc)] = CompareAlways;
-        rs[uint32_t(RenderState::StencilRef)] = 0;
-        rs[uint32_t(RenderState::StencilMask)] = 0xFFFFFFFF;
-        rs[uint32_t(RenderState::StencilFail)] = StencilKeep;
-        rs[uint32_t(RenderState::StencilZFail)] = StencilKeep;
-        rs[uint32_t(RenderState::StencilPass)] = StencilKeep;
-        for (uint32_t s = 0; s < MaxStages; ++s) {
+        rs[std::uint32_t(RenderState::ZEnable)] = 0;
+        rs[std::uint32_t(RenderState::ZWriteEnable)] = 1;
+        rs[std::uint32_t(RenderState::ZFunc)] = CompareLessEqual;
+        rs[std::uint32_t(RenderState::AlphaBlendEnable)] = 0;
+        rs[std::uint32_t(RenderState::SourceBlend)] = BlendOne;
+        rs[std::uint32_t(RenderState::DestinationBlend)] = BlendZero;
+        rs[std::uint32_t(RenderState::CullMode)] = CullCounterClockwise;
+        rs[std::uint32_t(RenderState::Lighting)] = 1;
+        rs[std::uint32_t(RenderState::Ambient)] = 0;
+        rs[std::uint32_t(RenderState::NormalizeNormals)] = 0;
+        rs[std::uint32_t(RenderState::ColorVertex)] = 1;
+        rs[std::uint32_t(RenderState::DiffuseMaterialSource)] = MaterialFromColor1;
+        rs[std::uint32_t(RenderState::AmbientMaterialSource)] = MaterialFromMaterial;
+        rs[std::uint32_t(RenderState::StencilEnable)] = 0;
+        rs[std::uint32_t(RenderState::StencilFunc)] = CompareAlways;
+        rs[std::uint32_t(RenderState::StencilRef)] = 0;
+        rs[std::uint32_t(RenderState::StencilMask)] = 0xFFFFFFFF;
+        rs[std::uint32_t(RenderState::StencilFail)] = StencilKeep;
+        rs[std::uint32_t(RenderState::StencilZFail)] = StencilKeep;
+        rs[std::uint32_t(RenderState::StencilPass)] = StencilKeep;
+        for (std::uint32_t s = 0; s < MaxStages; ++s) {
             Tss(s, TextureStageState::ColorOp) = s == 0 ? OpModulate : OpDisable;
             Tss(s, TextureStageState::ColorArg1) = ArgTexture;
             Tss(s, TextureStageState::ColorArg2) = ArgCurrent;
@@ -495,7 +495,7 @@ private:
         glEnableClientState(GL_NORMAL_ARRAY);
         glDisable(GL_COLOR_MATERIAL);
         const GLfloat black[4] = {0, 0, 0, 0};
-        for (uint32_t i = 0; i < lights.size(); ++i) {
+        for (std::uint32_t i = 0; i < lights.size(); ++i) {
             glDisable(GL_LIGHT0 + i);
             glLightfv(GL_LIGHT0 + i, GL_DIFFUSE, black);
             glLightfv(GL_LIGHT0 + i, GL_SPECULAR, black);
@@ -512,8 +512,8 @@ private:
         TakeGLError();
     }
 
-    Result ApplyRenderState(RenderState state, uint32_t value) {
-        auto toggle = [](GLenum cap, uint32_t on) { on ? glEnable(cap) : glDisable(cap); };
+    Result ApplyRenderState(RenderState state, std::uint32_t value) {
+        auto toggle = [](GLenum cap, std::uint32_t on) { on ? glEnable(cap) : glDisable(cap); };
         switch (state) {
             case RenderState::ZEnable: toggle(GL_DEPTH_TEST, value); break;
             case RenderState::ZWriteEnable: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
@@ -575,7 +575,7 @@ private:
         return TakeGLError();
     }
 
-    void ApplyLight(uint32_t i) {
+    void ApplyLight(std::uint32_t i) {
         const GLenum id = GL_LIGHT0 + i;
         const LightSlot& slot = lights[i];
         if (!slot.enabled) {
@@ -621,10 +621,10 @@ private:
         glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::min(128.0f, std::max(0.0f, material.power)));
     }
 
-    void ApplySampler(uint32_t stage) {
-        const uint32_t mag = Tss(stage, TextureStageState::MagFilter);
-        const uint32_t min = Tss(stage, TextureStageState::MinFilter);
-        const uint32_t mip = Tss(stage, TextureStageState::MipFilter);
+    void ApplySampler(std::uint32_t stage) {
+        const std::uint32_t mag = Tss(stage, TextureStageState::MagFilter);
+        const std::uint32_t min = Tss(stage, TextureStageState::MinFilter);
+        const std::uint32_t mip = Tss(stage, TextureStageState::MipFilter);
         const bool pointMin = min == MinPoint;
         GLint minFilter;
         if (mip == MipPoint)
@@ -635,7 +635,7 @@ private:
             minFilter = pointMin ? GL_NEAREST : GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag == MagPoint ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-        auto wrap = [](uint32_t a) -> GLint {
+        auto wrap = [](std::uint32_t a) -> GLint {
             if (a == AddressClamp) return GL_CLAMP_TO_EDGE;
             if (a == AddressMirror) return GL_MIRRORED_REPEAT;
             return GL_REPEAT;
@@ -650,10 +650,10 @@ private:
         }
     }
 
-    void ApplyEnvironment(uint32_t stage) {
+    void ApplyEnvironment(std::uint32_t stage) {
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        auto combine = [&](GLenum mode, GLenum source0, GLenum source1, GLenum operand, uint32_t op, uint32_t a1,
-                           uint32_t a2) {
+        auto combine = [&](GLenum mode, GLenum source0, GLenum source1, GLenum operand, std::uint32_t op, std::uint32_t a1,
+                           std::uint32_t a2) {
             if (op == OpModulate) {
                 glTexEnvi(GL_TEXTURE_ENV, mode, GL_MODULATE);
                 glTexEnvi(GL_TEXTURE_ENV, source0, GLint(TextureSource(a1)));
@@ -675,7 +675,7 @@ private:
                 Tss(stage, TextureStageState::AlphaArg2));
     }
 
-    void ApplyTextureMatrix(uint32_t stage) {
+    void ApplyTextureMatrix(std::uint32_t stage) {
         glMatrixMode(GL_TEXTURE);
         if (Tss(stage, TextureStageState::TextureTransformFlags) == TextureTransformCount2) {
             // The device feeds (u, v, 1), so its offsets sit in the third row;
@@ -689,7 +689,7 @@ private:
     }
 
     // Brings the lazily kept states to GL before a draw.
-    void Flush(uint32_t fvf) {
+    void Flush(std::uint32_t fvf) {
         owner->DeletePendingTextures();
         if (projectionDirty) {
             // z_gl = 2 z - w gives GL's -w..w the device's 0..w clip range.
@@ -703,7 +703,7 @@ private:
             // Light positions are world-space: specify them under the view alone.
             glMatrixMode(GL_MODELVIEW);
             glLoadMatrixf(view.m);
-            for (uint32_t i = 0; i < lights.size(); ++i) ApplyLight(i);
+            for (std::uint32_t i = 0; i < lights.size(); ++i) ApplyLight(i);
             lightsDirty = false;
             modelviewDirty = true;
         }
@@ -749,10 +749,10 @@ private:
         if (fvf != FvfColorVertex) glColor4f(1, 1, 1, 1);
 
         const GL::Functions& gl = GL::Get();
-        uint32_t active = 0;
+        std::uint32_t active = 0;
         while (active < stageCount && Tss(active, TextureStageState::ColorOp) != OpDisable) ++active;
         enabledUnits = 0;
-        for (uint32_t u = 0; u < stageCount; ++u) {
+        for (std::uint32_t u = 0; u < stageCount; ++u) {
             gl.ActiveTexture(GL_TEXTURE0 + u);
             Stage& stage = stages[u];
             GLTextureSurface* texture = u < active ? bound[u] : nullptr;
@@ -780,14 +780,14 @@ private:
     GLDirectDraw* owner;
     DeviceDesc desc;
     GLRenderTarget* target;
-    uint32_t stageCount = 0;
+    std::uint32_t stageCount = 0;
     bool inScene = false;
     Viewport7 viewport;
-    uint32_t rs[StateSlots] = {};
+    std::uint32_t rs[StateSlots] = {};
     Stage stages[MaxStages];
     GLTextureSurface* bound[MaxStages] = {};
     GLuint appliedTexture[MaxStages] = {};
-    uint32_t enabledUnits = 0;
+    std::uint32_t enabledUnits = 0;
     Matrix16 world, view, projection, textureMatrix[MaxStages];
     Material7 material;
     std::vector<LightSlot> lights;

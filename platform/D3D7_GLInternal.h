@@ -28,13 +28,13 @@ public:
 
     Result GetCaps(DriverCaps* driverCaps, DriverCaps* emulation) override;
     Result EnumDisplayModes(const std::function<bool(const SurfaceDesc&)>& callback) override;
-    Result SetCooperativeLevel(WindowHandle window, uint32_t flags) override;
+    Result SetCooperativeLevel(WindowHandle window, std::uint32_t flags) override;
     Result GetDisplayMode(SurfaceDesc* out) override;
-    Result SetDisplayMode(uint32_t width, uint32_t height, uint32_t bits, uint32_t refreshRate,
-                          uint32_t flags) override;
+    Result SetDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits, std::uint32_t refreshRate,
+                          std::uint32_t flags) override;
     Result CreateSurface(const SurfaceDesc& desc, Surface** out) override;
-    Result CreateClipper(uint32_t flags, Clipper** out) override;
-    Result WaitForVerticalBlank(uint32_t flags) override;
+    Result CreateClipper(std::uint32_t flags, Clipper** out) override;
+    Result WaitForVerticalBlank(std::uint32_t flags) override;
     Result RestoreAllSurfaces() override;
     Result TestCooperativeLevel() override;
     Result QueryDirect3D(Direct3D** out) override;
@@ -53,7 +53,7 @@ public:
     void DeleteTextureLater(GLuint name);
     void DeletePendingTextures();
     // Copies the back buffer into the window's drawable and swaps.
-    Result Present(GLuint framebuffer, uint32_t width, uint32_t height, bool vsync);
+    Result Present(GLuint framebuffer, std::uint32_t width, std::uint32_t height, bool vsync);
     bool HasRgb565() const { return rgb565; }
 
     Device* device = nullptr;  // the device drawing on this context, not owned
@@ -72,8 +72,8 @@ private:
     SDL_GLContext context = nullptr;
     std::thread::id contextThread;  // the thread that made the context
     std::string contextName;        // the title of its window when it was made
-    uint32_t cooperativeFlags = 0;
-    uint32_t modeWidth = 0, modeHeight = 0, modeBits = 0;
+    std::uint32_t cooperativeFlags = 0;
+    std::uint32_t modeWidth = 0, modeHeight = 0, modeBits = 0;
     DisplaySettings desktopAtStart;
     bool waitForBlank = false;
     int swapInterval = -1;
@@ -93,10 +93,10 @@ public:
         *out = desc;
         return Ok;
     }
-    Result Lock(const Rect*, SurfaceDesc*, uint32_t) override { return ErrorNotImplemented; }
+    Result Lock(const Rect*, SurfaceDesc*, std::uint32_t) override { return ErrorNotImplemented; }
     Result Unlock(const Rect*) override { return ErrorNotLocked; }
-    Result Blt(const Rect*, Surface*, const Rect*, uint32_t) override { return ErrorNotImplemented; }
-    Result Flip(Surface*, uint32_t) override { return DirectDrawCode(582); }
+    Result Blt(const Rect*, Surface*, const Rect*, std::uint32_t) override { return ErrorNotImplemented; }
+    Result Flip(Surface*, std::uint32_t) override { return DirectDrawCode(582); }
     Result GetAttachedSurface(const SurfaceCaps&, Surface** out) override {
         if (out) *out = nullptr;
         return ErrorNotFound;
@@ -144,7 +144,7 @@ public:
         : GLObjectSurface(owner, desc), framebuffer(framebuffer), colour(colour) {}
     Result AddAttachedSurface(Surface* attached) override;
     // Presents onto the primary (windowed).
-    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, uint32_t flags) override;
+    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, std::uint32_t flags) override;
     GLuint Framebuffer() const { return framebuffer; }
     GLDepthSurface* Depth() const { return depth; }
     // Reads the pixels into a memory surface of the same size, top row first.
@@ -165,8 +165,8 @@ class GLPrimarySurface : public GLObjectSurface<Surface> {
 public:
     GLPrimarySurface(GLDirectDraw* owner, const SurfaceDesc& desc, GLRenderTarget* backBuffer)
         : GLObjectSurface(owner, desc), backBuffer(backBuffer) {}
-    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, uint32_t flags) override;
-    Result Flip(Surface* target, uint32_t flags) override;
+    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, std::uint32_t flags) override;
+    Result Flip(Surface* target, std::uint32_t flags) override;
     Result GetAttachedSurface(const SurfaceCaps& caps, Surface** out) override;
 
 protected:
@@ -180,7 +180,7 @@ private:
 class GLMemorySurface : public MemorySurface {
 public:
     using MemorySurface::MemorySurface;
-    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, uint32_t flags) override;
+    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, std::uint32_t flags) override;
 };
 
 // A texture: levels in memory, one GL texture made and filled when bound.
@@ -192,7 +192,7 @@ public:
     bool Bind(GLDirectDraw* owner);
     // GL texture name (0 before the first bind).
     GLuint Name() { return static_cast<GLTextureSurface*>(Root())->name; }
-    uint32_t LevelCount() { return Root()->Desc().mipMapCount; }
+    std::uint32_t LevelCount() { return Root()->Desc().mipMapCount; }
 
 protected:
     ~GLTextureSurface() override;

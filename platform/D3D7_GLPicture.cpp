@@ -8,7 +8,7 @@ namespace D3D7 {
 namespace {
 
 // Bottom-up rows of B, G, R, A bytes: the framebuffer's own row order.
-bool ReadFramebuffer(GLDirectDraw& owner, GLuint framebuffer, uint32_t width, uint32_t height,
+bool ReadFramebuffer(GLDirectDraw& owner, GLuint framebuffer, std::uint32_t width, std::uint32_t height,
                      WindowPicture& picture) {
     if (!owner.MakeCurrent())
         return false;
@@ -30,8 +30,8 @@ bool ReadFramebuffer(GLDirectDraw& owner, GLuint framebuffer, uint32_t width, ui
 
 }  // namespace
 
-void RegisterPresentedPicture(GLDirectDraw& owner, WindowHandle window, GLuint framebuffer, uint32_t width,
-                              uint32_t height) {
+void RegisterPresentedPicture(GLDirectDraw& owner, WindowHandle window, GLuint framebuffer, std::uint32_t width,
+                              std::uint32_t height) {
     if (window == NoWindow)
         return;
     GLDirectDraw* source = &owner;

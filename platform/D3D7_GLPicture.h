@@ -10,8 +10,8 @@
 namespace Platform {
 namespace D3D7 {
 
-void RegisterPresentedPicture(GLDirectDraw& owner, WindowHandle window, GLuint framebuffer, uint32_t width,
-                              uint32_t height);
+void RegisterPresentedPicture(GLDirectDraw& owner, WindowHandle window, GLuint framebuffer, std::uint32_t width,
+                              std::uint32_t height);
 // Called when the DirectDraw object goes, so no read-back outlives its context.
 void UnregisterPresentedPicture(WindowHandle window);
 

@@ -5,8 +5,8 @@
 namespace Platform {
 namespace D3D7 {
 
-bool ReadTextureLevel(Surface* texture, uint32_t level, std::vector<uint32_t>& argb, uint32_t& width,
-                      uint32_t& height) {
+bool ReadTextureLevel(Surface* texture, std::uint32_t level, std::vector<std::uint32_t>& argb, std::uint32_t& width,
+                      std::uint32_t& height) {
     auto* surface = dynamic_cast<GLTextureSurface*>(texture);
     if (!surface) return false;
     auto* owner = dynamic_cast<GLDirectDraw*>(surface->Owner());
@@ -18,8 +18,8 @@ bool ReadTextureLevel(Surface* texture, uint32_t level, std::vector<uint32_t>& a
         GLint w = 0, h = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, GLint(level), GL_TEXTURE_WIDTH, &w);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, GLint(level), GL_TEXTURE_HEIGHT, &h);
-        width = uint32_t(w);
-        height = uint32_t(h);
+        width = std::uint32_t(w);
+        height = std::uint32_t(h);
         argb.assign(size_t(width) * height, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, GLint(level), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());

@@ -16,14 +16,14 @@ MemorySurface::~MemorySurface() {
     if (clipper) clipper->Release();
 }
 
-uint32_t MemorySurface::AddRef() {
+std::uint32_t MemorySurface::AddRef() {
     if (root) return root->AddRef();
     return ++count;
 }
 
-uint32_t MemorySurface::Release() {
+std::uint32_t MemorySurface::Release() {
     if (root) return root->Release();
-    uint32_t left = --count;
+    std::uint32_t left = --count;
     if (left == 0) {
         DirectDraw* madeBy = owner;
         DeleteChain();
@@ -43,7 +43,7 @@ void MemorySurface::AttachMember(MemorySurface* member) {
     members.push_back(member);
 }
 
-uint32_t MemorySurface::BytesPerPixel() const {
+std::uint32_t MemorySurface::BytesPerPixel() const {
     const PixelFormat& f = desc.pixelFormat;
     if (f.flags & PixelZBuffer) return (f.zBitDepth + 7) / 8;
     return (f.rgbBitCount + 7) / 8;
@@ -56,13 +56,13 @@ Result MemorySurface::GetSurfaceDesc(SurfaceDesc* out) {
     return Ok;
 }
 
-Result MemorySurface::Lock(const Rect* rect, SurfaceDesc* out, uint32_t flags) {
+Result MemorySurface::Lock(const Rect* rect, SurfaceDesc* out, std::uint32_t flags) {
     if (!out) return ErrorInvalidParams;
     if (locked) return ErrorSurfaceBusy;
     size_t offset = 0;
     if (rect) {
-        if (rect->left < 0 || rect->top < 0 || rect->right > int32_t(desc.width) ||
-            rect->bottom > int32_t(desc.height) || rect->left >= rect->right || rect->top >= rect->bottom)
+        if (rect->left < 0 || rect->top < 0 || rect->right > std::int32_t(desc.width) ||
+            rect->bottom > std::int32_t(desc.height) || rect->left >= rect->right || rect->top >= rect->bottom)
             return ErrorInvalidParams;
         offset = size_t(rect->top) * desc.pitch + size_t(rect->left) * BytesPerPixel();
     }
@@ -81,7 +81,7 @@ Result MemorySurface::Unlock(const Rect*) {
     return Ok;
 }
 
-Result MemorySurface::Blt(const Rect* destination, Surface* source, const Rect* sourceRect, uint32_t) {
+Result MemorySurface::Blt(const Rect* destination, Surface* source, const Rect* sourceRect, std::uint32_t) {
     auto* from = dynamic_cast<MemorySurface*>(source);
     if (!from || destination || sourceRect) return ErrorInvalidParams;
     if (from->desc.width != desc.width || from->desc.height != desc.height) return ErrorInvalidParams;
@@ -93,16 +93,16 @@ Result MemorySurface::Blt(const Rect* destination, Surface* source, const Rect* 
         if (a.rgbBitCount == b.rgbBitCount && a.redMask == b.redMask && a.greenMask == b.greenMask &&
             a.blueMask == b.blueMask && a.alphaMask == b.alphaMask && a.zBitDepth == b.zBitDepth) {
             size_t row = size_t(desc.width) * BytesPerPixel();
-            for (uint32_t y = 0; y < desc.height; ++y)
+            for (std::uint32_t y = 0; y < desc.height; ++y)
                 std::memcpy(pixels.data() + size_t(y) * desc.pitch, from->pixels.data() + size_t(y) * from->desc.pitch,
                             row);
         } else if ((a.flags & PixelRGB) && (b.flags & PixelRGB)) {
-            uint32_t inBytes = from->BytesPerPixel(), outBytes = BytesPerPixel();
-            for (uint32_t y = 0; y < desc.height; ++y) {
-                for (uint32_t x = 0; x < desc.width; ++x) {
-                    uint32_t p = 0;
+            std::uint32_t inBytes = from->BytesPerPixel(), outBytes = BytesPerPixel();
+            for (std::uint32_t y = 0; y < desc.height; ++y) {
+                for (std::uint32_t x = 0; x < desc.width; ++x) {
+                    std::uint32_t p = 0;
                     std::memcpy(&p, from->pixels.data() + size_t(y) * from->desc.pitch + size_t(x) * inBytes, inBytes);
-                    uint32_t q = ConvertPixel(p, a, b);
+                    std::uint32_t q = ConvertPixel(p, a, b);
                     std::memcpy(pixels.data() + size_t(y) * desc.pitch + size_t(x) * outBytes, &q, outBytes);
                 }
             }
@@ -114,7 +114,7 @@ Result MemorySurface::Blt(const Rect* destination, Surface* source, const Rect* 
     return Ok;
 }
 
-Result MemorySurface::Flip(Surface*, uint32_t) {
+Result MemorySurface::Flip(Surface*, std::uint32_t) {
     if (!backBuffer) return DirectDrawCode(582);  // not flippable
     return Ok;
 }
@@ -152,8 +152,8 @@ Result MemorySurface::SetClipper(Clipper* c) {
     return Ok;
 }
 
-Result CompleteSurfaceDesc(SurfaceDesc& desc, const PixelFormat& displayFormat, uint32_t displayWidth,
-                           uint32_t displayHeight) {
+Result CompleteSurfaceDesc(SurfaceDesc& desc, const PixelFormat& displayFormat, std::uint32_t displayWidth,
+                           std::uint32_t displayHeight) {
     if (!(desc.flags & DescCaps)) return ErrorInvalidParams;
     if (desc.caps.caps & CapsPrimarySurface) {
         desc.width = displayWidth;
@@ -169,14 +169,14 @@ Result CompleteSurfaceDesc(SurfaceDesc& desc, const PixelFormat& displayFormat, 
         desc.flags |= DescPixelFormat;
     }
     const PixelFormat& f = desc.pixelFormat;
-    uint32_t bits = (f.flags & PixelZBuffer) ? f.zBitDepth : f.rgbBitCount;
+    std::uint32_t bits = (f.flags & PixelZBuffer) ? f.zBitDepth : f.rgbBitCount;
     if (f.flags & PixelFourCC) return ErrorInvalidParams;
     if (bits != 16 && bits != 24 && bits != 32) return ErrorInvalidParams;
-    desc.pitch = int32_t(desc.width * (bits / 8));
+    desc.pitch = std::int32_t(desc.width * (bits / 8));
     desc.flags |= DescPitch;
     if ((desc.caps.caps & CapsMipMap) && (desc.flags & DescMipMapCount)) {
-        uint32_t largest = std::max(desc.width, desc.height);
-        uint32_t possible = 1;
+        std::uint32_t largest = std::max(desc.width, desc.height);
+        std::uint32_t possible = 1;
         while (largest > 1) {
             largest /= 2;
             ++possible;
@@ -188,20 +188,20 @@ Result CompleteSurfaceDesc(SurfaceDesc& desc, const PixelFormat& displayFormat, 
     return Ok;
 }
 
-Result ValidateDraw(Primitive primitive, uint32_t fvf, const void* vertices, uint32_t vertexCount,
-                    const void* indices, uint32_t indexCount, uint32_t indexSize) {
+Result ValidateDraw(Primitive primitive, std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
+                    const void* indices, std::uint32_t indexCount, std::uint32_t indexSize) {
     if (VertexStride(fvf) == 0) return ErrorInvalidVertexFormat;
     if (primitive != Primitive::TriangleList && primitive != Primitive::TriangleStrip) return ErrorInvalidParams;
     if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return ErrorInvalidParams;
     if (indexSize != 2 && indexSize != 4) return ErrorInvalidParams;
-    for (uint32_t i = 0; i < indexCount; ++i) {
-        uint32_t value;
+    for (std::uint32_t i = 0; i < indexCount; ++i) {
+        std::uint32_t value;
         if (indexSize == 2) {
-            uint16_t narrow;
-            std::memcpy(&narrow, static_cast<const uint8_t*>(indices) + size_t(i) * 2, 2);
+            std::uint16_t narrow;
+            std::memcpy(&narrow, static_cast<const std::uint8_t*>(indices) + size_t(i) * 2, 2);
             value = narrow;
         } else {
-            std::memcpy(&value, static_cast<const uint8_t*>(indices) + size_t(i) * 4, 4);
+            std::memcpy(&value, static_cast<const std::uint8_t*>(indices) + size_t(i) * 4, 4);
         }
         if (value >= vertexCount) return ErrorInvalidParams;
     }
@@ -209,30 +209,30 @@ Result ValidateDraw(Primitive primitive, uint32_t fvf, const void* vertices, uin
 }
 
 namespace {
-uint32_t Extract(uint32_t pixel, uint32_t mask) {
+std::uint32_t Extract(std::uint32_t pixel, std::uint32_t mask) {
     if (mask == 0) return 255;
-    uint32_t shift = 0;
+    std::uint32_t shift = 0;
     while (!((mask >> shift) & 1)) ++shift;
-    uint32_t width = 0;
+    std::uint32_t width = 0;
     while (shift + width < 32 && ((mask >> (shift + width)) & 1)) ++width;
-    uint32_t value = (pixel & mask) >> shift;
-    uint32_t max = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
+    std::uint32_t value = (pixel & mask) >> shift;
+    std::uint32_t max = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
     return (value * 255 + max / 2) / max;
 }
 
-uint32_t Insert(uint32_t value, uint32_t mask) {
+std::uint32_t Insert(std::uint32_t value, std::uint32_t mask) {
     if (mask == 0) return 0;
-    uint32_t shift = 0;
+    std::uint32_t shift = 0;
     while (!((mask >> shift) & 1)) ++shift;
-    uint32_t width = 0;
+    std::uint32_t width = 0;
     while (shift + width < 32 && ((mask >> (shift + width)) & 1)) ++width;
-    uint32_t max = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
+    std::uint32_t max = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
     return (((value * max + 127) / 255) << shift) & mask;
 }
 }  // namespace
 
-uint32_t ConvertPixel(uint32_t pixel, const PixelFormat& from, const PixelFormat& to) {
-    uint32_t alpha = (from.flags & PixelAlpha) ? Extract(pixel, from.alphaMask) : 255;
+std::uint32_t ConvertPixel(std::uint32_t pixel, const PixelFormat& from, const PixelFormat& to) {
+    std::uint32_t alpha = (from.flags & PixelAlpha) ? Extract(pixel, from.alphaMask) : 255;
     return Insert(Extract(pixel, from.redMask), to.redMask) | Insert(Extract(pixel, from.greenMask), to.greenMask) |
            Insert(Extract(pixel, from.blueMask), to.blueMask) | Insert(alpha, to.alphaMask);
 }

@@ -18,15 +18,15 @@ namespace D3D7 {
 template <class Interface>
 class RefCounted : public Interface {
 public:
-    uint32_t AddRef() override { return ++count; }
-    uint32_t Release() override {
-        uint32_t left = --count;
+    std::uint32_t AddRef() override { return ++count; }
+    std::uint32_t Release() override {
+        std::uint32_t left = --count;
         if (left == 0) delete this;
         return left;
     }
 
 protected:
-    std::atomic<uint32_t> count{1};
+    std::atomic<std::uint32_t> count{1};
 };
 
 // A surface whose pixels are a top-down block in system memory. A complex
@@ -40,25 +40,25 @@ public:
     MemorySurface(const MemorySurface&) = delete;
     MemorySurface& operator=(const MemorySurface&) = delete;
 
-    uint32_t AddRef() override;
-    uint32_t Release() override;
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
     Result GetSurfaceDesc(SurfaceDesc* out) override;
-    Result Lock(const Rect* rect, SurfaceDesc* out, uint32_t flags) override;
+    Result Lock(const Rect* rect, SurfaceDesc* out, std::uint32_t flags) override;
     Result Unlock(const Rect* rect) override;
     // Memory to memory of the same size and format (the whole surfaces).
-    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, uint32_t flags) override;
-    Result Flip(Surface* target, uint32_t flags) override;
+    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, std::uint32_t flags) override;
+    Result Flip(Surface* target, std::uint32_t flags) override;
     Result GetAttachedSurface(const SurfaceCaps& caps, Surface** out) override;
     Result AddAttachedSurface(Surface* attached) override;
     Result SetClipper(Clipper* clipper) override;
 
     const SurfaceDesc& Desc() const { return desc; }
-    uint8_t* Pixels() { return pixels.data(); }
-    const uint8_t* Pixels() const { return pixels.data(); }
-    uint32_t Pitch() const { return uint32_t(desc.pitch); }
-    uint32_t BytesPerPixel() const;
+    std::uint8_t* Pixels() { return pixels.data(); }
+    const std::uint8_t* Pixels() const { return pixels.data(); }
+    std::uint32_t Pitch() const { return std::uint32_t(desc.pitch); }
+    std::uint32_t BytesPerPixel() const;
     // 0 for the root; the mip level of an attached level.
-    uint32_t Level() const { return level; }
+    std::uint32_t Level() const { return level; }
     MemorySurface* Root() { return root ? root : this; }
     // Attaches `member` to this root (the root deletes it); members share the
     // root's reference count.
@@ -74,10 +74,10 @@ public:
         MemorySurface* root = new T(owner, desc);
         MemorySurface* previous = root;
         SurfaceDesc level = desc;
-        for (uint32_t i = 1; i < desc.mipMapCount; ++i) {
+        for (std::uint32_t i = 1; i < desc.mipMapCount; ++i) {
             level.width = level.width / 2 ? level.width / 2 : 1;
             level.height = level.height / 2 ? level.height / 2 : 1;
-            level.pitch = int32_t(level.width * root->BytesPerPixel());
+            level.pitch = std::int32_t(level.width * root->BytesPerPixel());
             level.mipMapCount = desc.mipMapCount - i;
             MemorySurface* member = new T(owner, level);
             member->level = i;
@@ -110,17 +110,17 @@ protected:
 
     DirectDraw* owner;  // a reference is held by the root only
     SurfaceDesc desc;
-    std::vector<uint8_t> pixels;
+    std::vector<std::uint8_t> pixels;
     bool locked = false;
     bool lockedReadOnly = false;
-    uint32_t level = 0;
+    std::uint32_t level = 0;
     MemorySurface* root = nullptr;
     std::vector<MemorySurface*> members;
     MemorySurface* nextLevel = nullptr;
     MemorySurface* backBuffer = nullptr;
     Surface* depth = nullptr;  // a reference is held
     Clipper* clipper = nullptr;  // a reference is held
-    std::atomic<uint32_t> count{1};
+    std::atomic<std::uint32_t> count{1};
     std::mutex pixelMutex;
 };
 
@@ -136,8 +136,8 @@ public:
 // Completes a creation description: pitch, the display's pixel format when
 // none is given, the mip count. Returns ErrorInvalidParams for a description
 // that cannot be made (no size, an unknown format).
-Result CompleteSurfaceDesc(SurfaceDesc& desc, const PixelFormat& displayFormat, uint32_t displayWidth,
-                           uint32_t displayHeight);
+Result CompleteSurfaceDesc(SurfaceDesc& desc, const PixelFormat& displayFormat, std::uint32_t displayWidth,
+                           std::uint32_t displayHeight);
 
 // Makes a memory surface from a completed description, with its mip levels
 // (CapsMipMap with a count) and its flip back buffer (CapsFlip).
@@ -148,12 +148,12 @@ inline MemorySurface* MakeMemorySurfaceChain(DirectDraw* owner, const SurfaceDes
 // The checks every draw passes before the backend reads any memory: the
 // vertex format, the counts, the index width and every index against the
 // vertex count.
-Result ValidateDraw(Primitive primitive, uint32_t fvf, const void* vertices, uint32_t vertexCount,
-                    const void* indices, uint32_t indexCount, uint32_t indexSize);
+Result ValidateDraw(Primitive primitive, std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
+                    const void* indices, std::uint32_t indexCount, std::uint32_t indexSize);
 
 // Converts one pixel between RGB formats described by masks (8 bits per
 // channel in between; a format without alpha reads as opaque).
-uint32_t ConvertPixel(uint32_t pixel, const PixelFormat& from, const PixelFormat& to);
+std::uint32_t ConvertPixel(std::uint32_t pixel, const PixelFormat& from, const PixelFormat& to);
 
 }  // namespace D3D7
 }  // namespace Platform

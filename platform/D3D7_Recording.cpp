@@ -36,7 +36,7 @@ std::string TransformName(TransformState state) {
         case TransformState::World: return "WORLD";
         case TransformState::View: return "VIEW";
         case TransformState::Projection: return "PROJ";
-        default: return Format("TEX%u", uint32_t(state) - uint32_t(TransformState::Texture0));
+        default: return Format("TEX%u", std::uint32_t(state) - std::uint32_t(TransformState::Texture0));
     }
 }
 
@@ -50,7 +50,7 @@ class RecordingSurface : public MemorySurface {
 public:
     using MemorySurface::MemorySurface;
 
-    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, uint32_t flags) override {
+    Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, std::uint32_t flags) override {
         RecordingDriver& driver = DriverOf(owner);
         const bool present = (desc.caps.caps & CapsPrimarySurface) != 0;
         driver.Record(present ? "Blt present" : "Blt");
@@ -58,7 +58,7 @@ public:
         if (Failed(r) || present) return r;
         return MemorySurface::Blt(destination, source, sourceRect, flags);
     }
-    Result Flip(Surface* target, uint32_t flags) override {
+    Result Flip(Surface* target, std::uint32_t flags) override {
         RecordingDriver& driver = DriverOf(owner);
         driver.Record(Format("Flip 0x%x", flags));
         Result r = driver.Scripted("Flip");
@@ -101,17 +101,17 @@ public:
         target = memory;
         return driver.Scripted("SetRenderTarget");
     }
-    Result Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override {
+    Result Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) override {
         driver.Record(Format("Clear flags=%u color=0x%08X z=%g stencil=%u", flags, argb, double(z), stencil));
         Result r = driver.Scripted("Clear");
         if (Failed(r)) return r;
         if (flags & ClearTarget) {
             const PixelFormat& f = target->Desc().pixelFormat;
-            uint32_t value = ConvertPixel(argb, MakeFormatA8R8G8B8(), f);
-            uint32_t bytes = target->BytesPerPixel();
+            std::uint32_t value = ConvertPixel(argb, MakeFormatA8R8G8B8(), f);
+            std::uint32_t bytes = target->BytesPerPixel();
             std::lock_guard<std::mutex> guard(target->PixelLock());
-            for (uint32_t y = 0; y < target->Desc().height; ++y)
-                for (uint32_t x = 0; x < target->Desc().width; ++x)
+            for (std::uint32_t y = 0; y < target->Desc().height; ++y)
+                for (std::uint32_t x = 0; x < target->Desc().width; ++x)
                     std::memcpy(target->Pixels() + size_t(y) * target->Pitch() + size_t(x) * bytes, &value, bytes);
         }
         return r;
@@ -136,16 +136,16 @@ public:
         driver.Record("XFORM " + TransformName(state) + " " + MatrixText(m));
         return driver.Scripted("XFORM");
     }
-    Result SetRenderState(RenderState state, uint32_t value) override {
-        driver.Record(Format("RS %u=%u", uint32_t(state), value));
+    Result SetRenderState(RenderState state, std::uint32_t value) override {
+        driver.Record(Format("RS %u=%u", std::uint32_t(state), value));
         return driver.Scripted("RS");
     }
-    Result SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) override {
-        driver.Record(Format("TSS %u %u=%u", stage, uint32_t(state), value));
+    Result SetTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) override {
+        driver.Record(Format("TSS %u %u=%u", stage, std::uint32_t(state), value));
         if (stage >= info.desc.maxTextureBlendStages) return ErrorInvalidParams;
         return driver.Scripted("TSS");
     }
-    Result SetTexture(uint32_t stage, Surface* texture) override {
+    Result SetTexture(std::uint32_t stage, Surface* texture) override {
         std::string name = "null";
         if (texture) {
             SurfaceDesc d;
@@ -162,9 +162,9 @@ public:
                       Format(" p=%g", double(m.power)));
         return driver.Scripted("SetMaterial");
     }
-    Result SetLight(uint32_t index, const Light7& l) override {
+    Result SetLight(std::uint32_t index, const Light7& l) override {
         driver.Record(Format("SetLight %u type=%u pos=(%g,%g,%g) dir=(%g,%g,%g) att=(%g,%g,%g) range=%g", index,
-                             uint32_t(l.type), double(l.position.x), double(l.position.y), double(l.position.z),
+                             std::uint32_t(l.type), double(l.position.x), double(l.position.y), double(l.position.z),
                              double(l.direction.x), double(l.direction.y), double(l.direction.z),
                              double(l.attenuation0), double(l.attenuation1), double(l.attenuation2),
                              double(l.range)) +
@@ -174,13 +174,13 @@ public:
             return ErrorInvalidParams;
         return driver.Scripted("SetLight");
     }
-    Result LightEnable(uint32_t index, bool enable) override {
+    Result LightEnable(std::uint32_t index, bool enable) override {
         driver.Record(Format("LightEnable %u %d", index, enable ? 1 : 0));
         if (index >= info.desc.maxActiveLights) return ErrorInvalidParams;
         return driver.Scripted("LightEnable");
     }
-    Result DrawIndexedPrimitive(Primitive primitive, uint32_t fvf, const void* vertices, uint32_t vertexCount,
-                                const void* indices, uint32_t indexCount, uint32_t indexSize, uint32_t) override {
+    Result DrawIndexedPrimitive(Primitive primitive, std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
+                                const void* indices, std::uint32_t indexCount, std::uint32_t indexSize, std::uint32_t) override {
         driver.Record(Format("DIP %s fvf=0x%x v=%u i=%u w=%u",
                              primitive == Primitive::TriangleStrip ? "strip" : "list", fvf, vertexCount, indexCount,
                              indexSize));
@@ -268,7 +268,7 @@ public:
             if (!callback(ModeDesc(m))) break;
         return Ok;
     }
-    Result SetCooperativeLevel(WindowHandle, uint32_t flags) override {
+    Result SetCooperativeLevel(WindowHandle, std::uint32_t flags) override {
         driver.Record(Format("SetCooperativeLevel 0x%x", flags));
         return driver.Scripted("SetCooperativeLevel");
     }
@@ -277,7 +277,7 @@ public:
         *out = ModeDesc(display);
         return Ok;
     }
-    Result SetDisplayMode(uint32_t width, uint32_t height, uint32_t bits, uint32_t refreshRate, uint32_t) override {
+    Result SetDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits, std::uint32_t refreshRate, std::uint32_t) override {
         driver.Record(Format("SetDisplayMode %ux%ux%u", width, height, bits));
         Result r = driver.Scripted("SetDisplayMode");
         if (Failed(r)) return r;
@@ -302,7 +302,7 @@ public:
         *out = MemorySurface::MakeChain<RecordingSurface>(this, desc);
         return Ok;
     }
-    Result CreateClipper(uint32_t, Clipper** out) override {
+    Result CreateClipper(std::uint32_t, Clipper** out) override {
         driver.Record("CreateClipper");
         if (!out) return ErrorInvalidParams;
         *out = nullptr;
@@ -311,7 +311,7 @@ public:
         *out = new MemoryClipper;
         return Ok;
     }
-    Result WaitForVerticalBlank(uint32_t) override {
+    Result WaitForVerticalBlank(std::uint32_t) override {
         driver.Record("WaitForVerticalBlank");
         return driver.Scripted("WaitForVerticalBlank");
     }
@@ -340,7 +340,7 @@ private:
         d.refreshRate = m.refreshRate;
         d.pixelFormat = m.bits == 16 ? MakeFormatR5G6B5() : MakeFormatX8R8G8B8();
         d.pixelFormat.rgbBitCount = m.bits;
-        d.pitch = int32_t(m.width * ((m.bits + 7) / 8));
+        d.pitch = std::int32_t(m.width * ((m.bits + 7) / 8));
         return d;
     }
 
@@ -393,13 +393,13 @@ DeviceInfo7 RecordingDriver::SoftwareDevice() {
     return d;
 }
 
-std::vector<RecordingDriver::Mode> RecordingDriver::StandardModes(uint32_t maxWidth, uint32_t maxHeight) {
-    static const uint32_t sizes[][2] = {{640, 480},  {800, 600},   {1024, 768},
+std::vector<RecordingDriver::Mode> RecordingDriver::StandardModes(std::uint32_t maxWidth, std::uint32_t maxHeight) {
+    static const std::uint32_t sizes[][2] = {{640, 480},  {800, 600},   {1024, 768},
                                         {1152, 864}, {1280, 1024}, {1600, 1200}};
     std::vector<Mode> modes;
     for (const auto& s : sizes) {
         if (s[0] > maxWidth || s[1] > maxHeight) continue;
-        for (uint32_t bits : {16u, 32u}) modes.push_back(Mode{s[0], s[1], bits, 60});
+        for (std::uint32_t bits : {16u, 32u}) modes.push_back(Mode{s[0], s[1], bits, 60});
     }
     return modes;
 }

@@ -23,7 +23,7 @@ namespace D3D7 {
 class RecordingDriver : public Driver {
 public:
     struct Mode {
-        uint32_t width = 0, height = 0, bits = 32, refreshRate = 60;
+        std::uint32_t width = 0, height = 0, bits = 32, refreshRate = 60;
     };
     struct Adapter {
         bool primary = true;  // the primary display driver (no GUID)
@@ -47,7 +47,7 @@ public:
 
     static DeviceInfo7 HardwareDevice();
     static DeviceInfo7 SoftwareDevice();
-    static std::vector<Mode> StandardModes(uint32_t maxWidth, uint32_t maxHeight);
+    static std::vector<Mode> StandardModes(std::uint32_t maxWidth, std::uint32_t maxHeight);
 
     std::vector<Adapter> adapters;
     Rect desktopRect{0, 0, 1280, 1024};

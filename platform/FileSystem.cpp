@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -16,8 +18,10 @@ namespace Platform {
 
 namespace {
 
+// Names are code-page text: letters fold as the current code page folds them,
+// the rule pack entries follow too, so a name is found alike on disk and in a pack.
 char FoldCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return static_cast<char>(ToLowerByte(static_cast<unsigned char>(c)));
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
@@ -117,8 +121,7 @@ bool MakeFolders(const std::string& path) {
 }  // namespace
 
 bool IsAbsolutePath(const std::string& path) {
-    return (!path.empty() && path[0] == '/') ||
-           (path.size() >= 2 && path[0] == '\\' && path[1] == '\\');
+    return (!path.empty() && path[0] == '/') || (path.size() >= 2 && path[0] == '\\' && path[1] == '\\');
 }
 
 std::string ToNativePath(const std::string& path) {
@@ -138,9 +141,8 @@ std::string ResolvePath(const std::string& path) {
             resolved = exact;
             continue;
         }
-        std::string match = (component == "." || component == "..")
-                                ? std::string()
-                                : FindNameNoCase(resolved, component);
+        std::string match =
+            (component == "." || component == "..") ? std::string() : FindNameNoCase(resolved, component);
         parentExists = !match.empty();
         resolved = parentExists ? Join(resolved, match) : exact;
     }
@@ -196,9 +198,8 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& m
         found.push_back({name, folderEntry});
     }
     closedir(directory);
-    std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) {
-        return LessNoCase(a.name, b.name);
-    });
+    std::sort(found.begin(), found.end(),
+              [](const FoundFile& a, const FoundFile& b) { return LessNoCase(a.name, b.name); });
     return found;
 }
 
@@ -243,8 +244,9 @@ std::function<void(const std::string&)>& FolderSyncObserver() {
 // Forces the folder's entries (a rename into it) to disk.
 void SyncFolderOf(const std::string& nativePath) {
     const std::size_t slash = nativePath.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : nativePath.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : nativePath.substr(0, slash);
     int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return;

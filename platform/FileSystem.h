@@ -6,8 +6,9 @@
 // At this boundary a backslash becomes '/', empty components (from doubled
 // separators) are dropped, and every component is looked up without regard to
 // case (an exact match first), so "Data" and "data" name one folder on every
-// machine. A name is absolute when it begins with '/' or with two backslashes;
-// a single leading backslash stays relative.
+// machine. Case is that of the current code page (platform/CodePage.h), the
+// engine's rule for pack entries as well. A name is absolute when it begins
+// with '/' or with two backslashes; a single leading backslash stays relative.
 //
 // Nothing here throws; failures are reported by the results. The functions keep
 // no state and may be called from any thread.
@@ -41,7 +42,8 @@ bool IsRegularFile(const std::string& path);
 // Creates one folder; false when it could not be made (also when it exists).
 bool CreateFolder(const std::string& path);
 
-// '*' matches any run of characters, '?' any one; letters match either case.
+// '*' matches any run of characters, '?' any one; letters match either case
+// (of the current code page).
 bool MatchesMask(const std::string& name, const std::string& mask);
 
 struct FoundFile {

@@ -12,6 +12,9 @@
 #     comparison program, bench/render_scene_irrlicht.cpp, excepted);
 #   - gametools/, framework/ or game/ include an implementation header
 #     (*_D3D7.h, *_DS7.h, *_DI7.h, platform/D3D7*, platform/Audio*);
+#   - a C++ file under a layer, tests/, tools/ or bench/ names a fixed-width
+#     integer type without std:: (uint32_t for std::uint32_t): clang-format
+#     cannot rewrite it;
 #   - a .cpp or .c file under a layer or tests/ is not named in the
 #     CMakeLists.txt of its folder or of the nearest folder above it that has
 #     one: libraries list their sources by name, and a file left out of the
@@ -67,6 +70,20 @@ done < <(includes_of "${layers[@]}" tests tools bench | awk '
         target ~ /^(SDL\.h|SDL_[^\/]*\.h|SDL2\/|GL\/|GLES[^\/]*\/|EGL\/|KHR\/)/)
       print where ": \"" target "\" is a platform header: only platform/ includes SDL or GL"
   }')
+
+# Fixed-width integer types are the standard library's: std::uint32_t, never
+# the global uint32_t.
+cpp_files_of() {
+  local dirs=()
+  for d in "$@"; do [ -d "$d" ] && dirs+=("$d"); done
+  [ ${#dirs[@]} -eq 0 ] && return 0
+  find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0
+}
+while IFS= read -r found; do
+  where="${found%:*}"
+  fault "$where: \"${found##*:}\" is written std::${found##*:}"
+done < <(cpp_files_of "${layers[@]}" tests tools bench |
+           xargs -0 -r grep -HnoP '(?<![:\w])u?int(8|16|32|64)_t\b' || true)
 
 # Sources named in their CMakeLists.txt: the words of each list, comments
 # left out, are read once.

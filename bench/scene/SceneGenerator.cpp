@@ -47,16 +47,16 @@ Mesh MakeBox()
     };
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const auto& f : faces) {
-        const uint16_t base = static_cast<uint16_t>(mesh.vertices.size());
+        const std::uint16_t base = static_cast<std::uint16_t>(mesh.vertices.size());
         for (const auto& c : corners) {
             const float x = 0.8f * (f[0] + c[0] * f[3] + c[1] * f[6]);
             const float y = 0.8f * (f[1] + c[0] * f[4] + c[1] * f[7]);
             const float z = 0.8f * (f[2] + c[0] * f[5] + c[1] * f[8]);
             AddVertex(mesh, x, y, z, f[0], f[1], f[2], (c[0] + 1) * 0.5f, (c[1] + 1) * 0.5f);
         }
-        const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
-        for (uint16_t q : quad)
-            mesh.indices.push_back(static_cast<uint16_t>(base + q));
+        const std::uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+        for (std::uint16_t q : quad)
+            mesh.indices.push_back(static_cast<std::uint16_t>(base + q));
     }
     WindOutwards(mesh);
     return mesh;
@@ -79,11 +79,11 @@ Mesh MakeSphere(int stacks, int slices)
     const int row = slices + 1;
     for (int i = 0; i < stacks; ++i) {
         for (int j = 0; j < slices; ++j) {
-            const uint16_t a = static_cast<uint16_t>(i * row + j);
-            const uint16_t b = static_cast<uint16_t>((i + 1) * row + j);
-            const uint16_t c = static_cast<uint16_t>((i + 1) * row + j + 1);
-            const uint16_t d = static_cast<uint16_t>(i * row + j + 1);
-            const uint16_t tris[6] = {a, b, c, a, c, d};
+            const std::uint16_t a = static_cast<std::uint16_t>(i * row + j);
+            const std::uint16_t b = static_cast<std::uint16_t>((i + 1) * row + j);
+            const std::uint16_t c = static_cast<std::uint16_t>((i + 1) * row + j + 1);
+            const std::uint16_t d = static_cast<std::uint16_t>(i * row + j + 1);
+            const std::uint16_t tris[6] = {a, b, c, a, c, d};
             mesh.indices.insert(mesh.indices.end(), tris, tris + 6);
         }
     }
@@ -91,7 +91,7 @@ Mesh MakeSphere(int stacks, int slices)
     return mesh;
 }
 
-uint32_t Lcg(uint32_t& state)
+std::uint32_t Lcg(std::uint32_t& state)
 {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
@@ -139,14 +139,14 @@ Scene GenerateScene(const SceneParameters& parameters)
     for (int y = 0; y < Scene::textureSize; ++y) {
         for (int x = 0; x < Scene::textureSize; ++x) {
             const bool light = ((x / 32) + (y / 32)) % 2 == 0;
-            const uint32_t r = light ? 230u : static_cast<uint32_t>(60 + x / 4);
-            const uint32_t g = light ? 200u : static_cast<uint32_t>(60 + y / 4);
-            const uint32_t b = light ? 120u : 160u;
+            const std::uint32_t r = light ? 230u : static_cast<std::uint32_t>(60 + x / 4);
+            const std::uint32_t g = light ? 200u : static_cast<std::uint32_t>(60 + y / 4);
+            const std::uint32_t b = light ? 120u : 160u;
             scene.texture[static_cast<size_t>(y * Scene::textureSize + x)] = 0xFF000000u | (r << 16) | (g << 8) | b;
         }
     }
 
-    uint32_t seed = 12345;
+    std::uint32_t seed = 12345;
     const float spread = halfHeight * 0.9f;
     for (int p = 0; p < parameters.particleCount; ++p) {
         const float x = (static_cast<float>(Lcg(seed) % 10000) / 5000.0f - 1.0f) * spread * 4.0f / 3.0f;
@@ -224,7 +224,7 @@ std::string SummariseFrameTimes(std::vector<double> milliseconds)
     return line;
 }
 
-void WritePpm(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb)
+void WritePpm(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb)
 {
     std::ofstream out(path, std::ios::binary);
     out << "P6\n" << width << " " << height << "\n255\n";
@@ -233,7 +233,7 @@ void WritePpm(const std::string& path, int width, int height, const std::vector<
         throw std::runtime_error("cannot write " + path);
 }
 
-double Coverage(int width, int height, const std::vector<uint8_t>& rgb, uint32_t background)
+double Coverage(int width, int height, const std::vector<std::uint8_t>& rgb, std::uint32_t background)
 {
     const int br = static_cast<int>((background >> 16) & 0xFF);
     const int bg = static_cast<int>((background >> 8) & 0xFF);

@@ -24,7 +24,7 @@ struct MeshVertex {
 
 struct Mesh {
     std::vector<MeshVertex> vertices;
-    std::vector<uint16_t> indices;  // triangle list
+    std::vector<std::uint16_t> indices;  // triangle list
 };
 
 struct SceneParameters {
@@ -38,7 +38,7 @@ struct Scene {
     Mesh mesh;  // one mesh, placed at every grid position
     std::vector<std::vector<float>> meshPositions;  // x, y, z of each copy
     float meshScale = 1.0f;
-    std::vector<uint32_t> texture;  // 256 x 256, 0xAARRGGBB, row 0 first
+    std::vector<std::uint32_t> texture;  // 256 x 256, 0xAARRGGBB, row 0 first
     static constexpr int textureSize = 256;
     // Camera: eye on the Z axis, looking at the origin, vertical field of
     // view in radians, near and far planes.
@@ -50,11 +50,11 @@ struct Scene {
     float lightDirection[3] = {-0.4f, -0.5f, -0.76811457f};
     float lightColor[3] = {1, 1, 1};
     float ambient[3] = {0.2f, 0.2f, 0.2f};
-    uint32_t clearColor = 0xFF203040;
+    std::uint32_t clearColor = 0xFF203040;
     // Particles: centres, edge length and colour (additive blending).
     std::vector<float> particleCentres;  // x, y, z each
     float particleSize = 0.35f;
-    uint32_t particleColor = 0xFF806030;
+    std::uint32_t particleColor = 0xFF806030;
 };
 
 // The scene for the given parameters; throws std::invalid_argument when K
@@ -80,7 +80,7 @@ std::string SummariseFrameTimes(std::vector<double> milliseconds);
 // Writes an RGB picture (rows top to bottom, 3 bytes a pixel) as a binary
 // PPM, and the fraction of its pixels that differ from the background by more
 // than a small tolerance in any channel.
-void WritePpm(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
-double Coverage(int width, int height, const std::vector<uint8_t>& rgb, uint32_t background);
+void WritePpm(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);
+double Coverage(int width, int height, const std::vector<std::uint8_t>& rgb, std::uint32_t background);
 
 }  // namespace SceneBench

@@ -38,15 +38,15 @@ void MixOneSecond(benchmark::State& state)
     format.blockAlign = 4;
     format.averageBytesPerSecond = 44100 * 4;
     std::vector<std::unique_ptr<AudioBuffer>> voices;
-    for (int64_t i = 0; i < state.range(0); ++i) {
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
         AudioBufferDescription description;
         description.flags = AudioBufferFlag::ControlVolume | AudioBufferFlag::ControlFrequency;
         description.bufferBytes = 0x10000;
         description.format = &format;
         std::unique_ptr<AudioBuffer> buffer;
         device->CreateBuffer(description, &buffer);
-        buffer->SetFrequency(static_cast<uint32_t>(30000 + 1000 * i));
-        buffer->SetVolume(static_cast<int32_t>(-100 * i));
+        buffer->SetFrequency(static_cast<std::uint32_t>(30000 + 1000 * i));
+        buffer->SetVolume(static_cast<std::int32_t>(-100 * i));
         buffer->Play(AudioPlayLooping);
         voices.push_back(std::move(buffer));
     }
@@ -56,7 +56,7 @@ void MixOneSecond(benchmark::State& state)
 }
 BENCHMARK(MixOneSecond)->Arg(1)->Arg(8)->Arg(16)->Arg(32);
 
-std::string U32(uint32_t value)
+std::string U32(std::uint32_t value)
 {
     std::string bytes;
     for (int i = 0; i < 4; ++i)
@@ -71,13 +71,13 @@ void StreamOneGameFrame(benchmark::State& state)
     char pattern[] = "/tmp/mossgarden-bench-XXXXXX";
     const std::string root = mkdtemp(pattern);
     std::filesystem::create_directories(root + "/data");
-    const uint32_t dataBytes = 0x400000;
+    const std::uint32_t dataBytes = 0x400000;
     {
         std::ofstream file(root + "/data/music.wav", std::ios::binary);
         file << "RIFF" << U32(36 + dataBytes) << "WAVEfmt " << U32(16) << std::string("\x01\x00\x02\x00", 4)
              << U32(44100) << U32(44100 * 4) << std::string("\x04\x00\x10\x00", 4) << "data" << U32(dataBytes);
         std::string samples(dataBytes, '\0');
-        for (uint32_t i = 0; i < dataBytes; ++i)
+        for (std::uint32_t i = 0; i < dataBytes; ++i)
             samples[i] = static_cast<char>(i * 31);
         file << samples;
     }

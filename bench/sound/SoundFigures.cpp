@@ -22,18 +22,18 @@ double MixingCost(bool changedRates)
 {
     MixerProbe probe;
     const AudioFormat format = Pcm16Format(2, 44100);
-    std::vector<uint8_t> bytes(0x10000);
+    std::vector<std::uint8_t> bytes(0x10000);
     for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(i * 31);
+        bytes[i] = static_cast<std::uint8_t>(i * 31);
     std::vector<std::unique_ptr<AudioBuffer>> voices;
     for (int i = 0; i < 16; ++i) {
         voices.push_back(probe.Load(format, bytes));
         if (changedRates)
-            voices.back()->SetFrequency(static_cast<uint32_t>(30000 + 1000 * i));
+            voices.back()->SetFrequency(static_cast<std::uint32_t>(30000 + 1000 * i));
         voices.back()->SetVolume(-100 * i);
         voices.back()->Play(AudioPlayLooping);
     }
-    const uint32_t block = probe.OutputRate() / 100;  // 10 ms, as a device pulls
+    const std::uint32_t block = probe.OutputRate() / 100;  // 10 ms, as a device pulls
     double best = 1e30;
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
@@ -57,7 +57,7 @@ int main()
     std::printf("  4 kHz in an 11025 Hz file, its image at 7025 Hz:   %7.1f dB\n", MixedLevel(4000, 11025, 7025));
 
     std::printf("\nPass band, worst deviation of tones 100 Hz - 9 kHz (target: within 0.5 dB)\n");
-    for (uint32_t rate : {44100u, 48000u, 32000u, 24000u})
+    for (std::uint32_t rate : {44100u, 48000u, 32000u, 24000u})
         std::printf("  %5u Hz file: %+7.3f dB\n", rate, WorstPassBandDeviation(rate, 9000.0));
     std::printf("  4 kHz in an 11025 Hz file: %+7.3f dB\n", MixedLevel(4000, 11025, 4000));
 

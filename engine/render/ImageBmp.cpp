@@ -1,5 +1,6 @@
 #include "engine/render/Image.h"
 
+#include "engine/BinaryReader.h"
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
 #include "engine/FileManager.h"
@@ -49,18 +50,24 @@ bool Image::LoadBmp(MessageManager* newLog, FileManager* files, const std::strin
         std::unique_ptr<FileBinary> file(files->Open(name, false, false));
         const std::string formatText = "Incorrect \"" + name + "\" file format";
         const std::string unsupportedText = "Unsupported \"" + name + "\" file format";
+        // The two headers are one field: a file shorter than both reports 54 bytes.
+        BinaryReader in(*file);
         std::uint8_t header[BmpHeaderSize];
-        file->Read(header, BmpHeaderSize);
-        if (ImageBytes::ReadU16(header) != BmpType) {
+        in.ReadBytes(header, BmpHeaderSize);
+        BinaryReader fields(header, BmpHeaderSize, in.GetPath());
+        if (fields.ReadU16() != BmpType) {
             throw FileError(formatText);
         }
-        const std::uint32_t pixelOffset = ImageBytes::ReadU32(header + 10);
-        const std::uint32_t infoSize = ImageBytes::ReadU32(header + 14);
-        const std::int32_t fileWidth = ImageBytes::ReadI32(header + 18);
-        const std::int32_t fileHeight = ImageBytes::ReadI32(header + 22);
-        const std::uint16_t fileBits = ImageBytes::ReadU16(header + 28);
-        const std::uint32_t compression = ImageBytes::ReadU32(header + 30);
-        const std::uint32_t colorsUsed = ImageBytes::ReadU32(header + 46);
+        fields.Skip(8);  // file size, two reserved words
+        const std::uint32_t pixelOffset = fields.ReadU32();
+        const std::uint32_t infoSize = fields.ReadU32();
+        const std::int32_t fileWidth = fields.ReadI32();
+        const std::int32_t fileHeight = fields.ReadI32();
+        fields.Skip(2);  // planes
+        const std::uint16_t fileBits = fields.ReadU16();
+        const std::uint32_t compression = fields.ReadU32();
+        fields.Skip(12);  // image size, resolution
+        const std::uint32_t colorsUsed = fields.ReadU32();
 
         // Older, shorter info headers, top-down rows, depths other than 8, 24
         // and 32 bits and packed pixels are not read, rather than read as noise.
@@ -81,9 +88,10 @@ bool Image::LoadBmp(MessageManager* newLog, FileManager* files, const std::strin
             const std::uint32_t maskCount = infoSize >= BmpInfoSizeWithAlphaMask ? 4 : 3;
             std::uint8_t masks[16];
             SeekTo(*file, BmpHeaderSize, formatText);
-            file->Read(masks, maskCount * 4);
+            in.ReadBytes(masks, maskCount * 4);
+            BinaryReader maskFields(masks, maskCount * 4, in.GetPath());
             for (std::uint32_t k = 0; k < maskCount; ++k) {
-                if (ImageBytes::ReadU32(masks + 4 * k) != BmpMasks[k]) {
+                if (maskFields.ReadU32() != BmpMasks[k]) {
                     throw FileError(unsupportedText);
                 }
             }
@@ -93,7 +101,7 @@ bool Image::LoadBmp(MessageManager* newLog, FileManager* files, const std::strin
         if (fileBits == 8) {
             const std::uint32_t entries = colorsUsed == 0 ? BmpPaletteEntries : colorsUsed;
             SeekTo(*file, paletteStart, formatText);
-            file->Read(palette, entries * 4);
+            in.ReadBytes(palette, entries * 4);
         }
         SeekTo(*file, pixelOffset, formatText);
 
@@ -116,9 +124,8 @@ bool Image::LoadBmp(MessageManager* newLog, FileManager* files, const std::strin
         const std::uint32_t rowBytes = pixelsWide * filePixelBytes;
         const std::uint32_t padding = PaddedRow(rowBytes) - rowBytes;
         std::vector<std::uint8_t> row(rowBytes);
-        std::uint8_t filler[4];
         for (std::uint32_t r = 0; r < rows; ++r) {
-            file->Read(row.data(), rowBytes);
+            in.ReadBytes(row.data(), rowBytes);
             std::uint8_t* out = data.data() + static_cast<std::size_t>(r) * pixelsWide * imagePixelBytes;
             for (std::uint32_t x = 0; x < pixelsWide; ++x, out += imagePixelBytes) {
                 const std::uint8_t* in = row.data() + static_cast<std::size_t>(x) * filePixelBytes;
@@ -132,7 +139,7 @@ bool Image::LoadBmp(MessageManager* newLog, FileManager* files, const std::strin
             }
             // The last row's filler is not needed.
             if (padding != 0 && r + 1 < rows) {
-                file->Read(filler, padding);
+                in.Skip(padding);
             }
         }
     } catch (const FileError& error) {

@@ -1,25 +1,13 @@
 #pragma once
 
-// Little-endian byte helpers shared by the image file readers and writers.
+// Little-endian byte writers shared by the image file writers and the
+// screen capture's frames; files are read through engine/BinaryReader.h.
 
 #include <cstdint>
 #include <vector>
 
 namespace Brassmoth {
 namespace ImageBytes {
-
-inline std::uint16_t ReadU16(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-inline std::uint32_t ReadU32(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
-
-inline std::int32_t ReadI32(const std::uint8_t* bytes) {
-    return static_cast<std::int32_t>(ReadU32(bytes));
-}
 
 inline void AppendU8(std::vector<std::uint8_t>& out, std::uint8_t value) {
     out.push_back(value);

@@ -6,10 +6,10 @@ namespace Brassmoth {
 
 namespace {
 // From this many slots on, indices are 32-bit.
-constexpr uint32_t WideIndexThreshold = 65536;
+constexpr std::uint32_t WideIndexThreshold = 65536;
 }  // namespace
 
-IndexBuffer::IndexBuffer(bool creatorFlag, uint32_t indexCount)
+IndexBuffer::IndexBuffer(bool creatorFlag, std::uint32_t indexCount)
     : creatorFlag(creatorFlag ? 1 : 0),
       wide(indexCount >= WideIndexThreshold ? 1 : 0),
       indexSize(indexCount >= WideIndexThreshold ? 4 : 2),
@@ -34,12 +34,12 @@ IndexBuffer::~IndexBuffer() = default;
 
 void IndexBuffer::CopyFrom(const IndexBuffer& source) {
     if (source.indexSize != indexSize || capacity == 0) return;
-    const uint32_t count = capacity < source.capacity ? capacity : source.capacity;
+    const std::uint32_t count = capacity < source.capacity ? capacity : source.capacity;
     std::memcpy(Lock(0, capacity), source.indices.data(), size_t(count) * indexSize);
     Unlock();
 }
 
-void* IndexBuffer::Lock(uint32_t first, uint32_t count) {
+void* IndexBuffer::Lock(std::uint32_t first, std::uint32_t count) {
     locked = true;
     lockFirst = first;
     lockCount = count;
@@ -51,28 +51,28 @@ void IndexBuffer::Unlock() { locked = false; }
 
 void IndexBuffer::Restore() {}
 
-void IndexBuffer::SetIndices(uint32_t first, uint32_t count, const uint32_t* source) {
+void IndexBuffer::SetIndices(std::uint32_t first, std::uint32_t count, const std::uint32_t* source) {
     void* memory = Lock(first, count);
     if (wide) {
         std::memcpy(memory, source, size_t(count) * 4);
     } else {
-        uint16_t* target = static_cast<uint16_t*>(memory);
-        for (uint32_t i = 0; i < count; ++i) target[i] = static_cast<uint16_t>(source[i]);
+        std::uint16_t* target = static_cast<std::uint16_t*>(memory);
+        for (std::uint32_t i = 0; i < count; ++i) target[i] = static_cast<std::uint16_t>(source[i]);
     }
     Unlock();
 }
 
-void IndexBuffer::SetIndexCount(uint32_t count) {
+void IndexBuffer::SetIndexCount(std::uint32_t count) {
     indexCount = count;
     rangeStale = true;
 }
 
-uint32_t IndexBuffer::GetMinIndex() {
+std::uint32_t IndexBuffer::GetMinIndex() {
     if (rangeStale) RecomputeRange();
     return minIndex;
 }
 
-uint32_t IndexBuffer::GetVertexSpan() {
+std::uint32_t IndexBuffer::GetVertexSpan() {
     if (rangeStale) RecomputeRange();
     return vertexSpan;
 }
@@ -80,20 +80,20 @@ uint32_t IndexBuffer::GetVertexSpan() {
 void IndexBuffer::RecomputeRange() {
     rangeStale = false;
     // Never scan past the slots that exist, whatever count was set.
-    uint32_t count = indexCount < capacity ? indexCount : capacity;
+    std::uint32_t count = indexCount < capacity ? indexCount : capacity;
     if (count == 0) {
         minIndex = 0;
         vertexSpan = 0;
         return;
     }
-    uint32_t smallest = UINT32_MAX;
-    uint32_t largest = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t value;
+    std::uint32_t smallest = UINT32_MAX;
+    std::uint32_t largest = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t value;
         if (wide) {
             std::memcpy(&value, indices.data() + size_t(i) * 4, 4);
         } else {
-            uint16_t narrow;
+            std::uint16_t narrow;
             std::memcpy(&narrow, indices.data() + size_t(i) * 2, 2);
             value = narrow;
         }

@@ -14,7 +14,7 @@ namespace Brassmoth {
 class IndexBuffer {
 public:
     // Capacity and index count := indexCount; a zero-filled block.
-    IndexBuffer(bool creatorFlag, uint32_t indexCount);
+    IndexBuffer(bool creatorFlag, std::uint32_t indexCount);
     // Width, capacity, count and range of the source; a new zero-filled block.
     IndexBuffer(bool creatorFlag, const IndexBuffer& source);
     explicit IndexBuffer(const IndexBuffer& source);
@@ -22,7 +22,7 @@ public:
     virtual ~IndexBuffer();
 
     // The memory of index `first`; marks the range stale.
-    virtual void* Lock(uint32_t first, uint32_t count);
+    virtual void* Lock(std::uint32_t first, std::uint32_t count);
     virtual void Unlock();
     // Called by the render system before every draw of the buffer.
     virtual void Restore();
@@ -31,40 +31,40 @@ public:
     // capacity), byte for byte.
     void CopyFrom(const IndexBuffer& source);
     // Copies count values, each cut to its low 16 bits in a u16 buffer.
-    void SetIndices(uint32_t first, uint32_t count, const uint32_t* source);
-    void SetIndexCount(uint32_t count);
-    uint32_t GetMinIndex();
-    uint32_t GetVertexSpan();
+    void SetIndices(std::uint32_t first, std::uint32_t count, const std::uint32_t* source);
+    void SetIndexCount(std::uint32_t count);
+    std::uint32_t GetMinIndex();
+    std::uint32_t GetVertexSpan();
 
     bool GetCreatorFlag() const { return creatorFlag != 0; }
     bool IsWide() const { return wide != 0; }
-    uint32_t GetIndexSize() const { return indexSize; }
-    uint32_t GetCapacity() const { return capacity; }
-    uint32_t GetIndexCount() const { return indexCount; }
+    std::uint32_t GetIndexSize() const { return indexSize; }
+    std::uint32_t GetCapacity() const { return capacity; }
+    std::uint32_t GetIndexCount() const { return indexCount; }
     bool IsLocked() const { return locked; }
-    uint32_t GetLockFirst() const { return lockFirst; }
-    uint32_t GetLockCount() const { return lockCount; }
+    std::uint32_t GetLockFirst() const { return lockFirst; }
+    std::uint32_t GetLockCount() const { return lockCount; }
     // The whole block, for the render system's draw.
-    const uint8_t* GetMemory() const { return indices.data(); }
+    const std::uint8_t* GetMemory() const { return indices.data(); }
 
 protected:
-    uint8_t* Memory() { return indices.data(); }
+    std::uint8_t* Memory() { return indices.data(); }
 
 private:
     void RecomputeRange();
 
-    uint32_t creatorFlag;
-    uint32_t wide;
-    uint32_t indexSize;
-    uint32_t capacity;
-    uint32_t indexCount;
-    std::vector<uint8_t> indices;
+    std::uint32_t creatorFlag;
+    std::uint32_t wide;
+    std::uint32_t indexSize;
+    std::uint32_t capacity;
+    std::uint32_t indexCount;
+    std::vector<std::uint8_t> indices;
     bool locked = false;
-    uint32_t lockFirst = 0;
-    uint32_t lockCount = 0;
+    std::uint32_t lockFirst = 0;
+    std::uint32_t lockCount = 0;
     bool rangeStale = true;
-    uint32_t minIndex = 0;
-    uint32_t vertexSpan = 0;
+    std::uint32_t minIndex = 0;
+    std::uint32_t vertexSpan = 0;
 };
 
 }  // namespace Brassmoth

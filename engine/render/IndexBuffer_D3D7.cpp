@@ -10,7 +10,7 @@ RenderSystem_D3D7* RenderSystemOf(const IndexBuffer& source) {
 }
 }  // namespace
 
-IndexBuffer_D3D7::IndexBuffer_D3D7(RenderSystem_D3D7* renderSystem, bool creatorFlag, uint32_t indexCount)
+IndexBuffer_D3D7::IndexBuffer_D3D7(RenderSystem_D3D7* renderSystem, bool creatorFlag, std::uint32_t indexCount)
     : IndexBuffer(creatorFlag, indexCount), renderSystem(renderSystem) {}
 
 IndexBuffer_D3D7::IndexBuffer_D3D7(bool creatorFlag, const IndexBuffer& source)

@@ -1,49 +1,31 @@
 #include "engine/render/ParticleSystemFile.h"
 
+#include "engine/BinaryReader.h"
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
 #include "engine/FileManager.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace Brassmoth {
 
 namespace {
 
-constexpr char Magic[5] = {'Q', 'Z', 'P', 'S', 'F'};
-constexpr std::uint32_t HeaderSize = 13;
-
-std::uint32_t LittleU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-// Reads little-endian fields one by one through the file layer, so that a
-// file cut inside a field gets the file layer's short-read error for that field.
+// The fields are read one by one, so that a file cut inside a field gets the
+// file layer's short-read error for that field; a float must be finite.
 class Fields {
 public:
-    Fields(FileBinary& file, const std::string& name) : file(file), name(name) {}
+    Fields(BinaryReader& in, const std::string& name) : in(in), name(name) {}
 
     [[noreturn]] void Fail(const std::string& fault) const {
         throw FileError("Incorrect \"" + name + "\" file format: " + fault);
     }
 
-    std::uint8_t U8() {
-        std::uint8_t value;
-        file.Read(&value, 1);
-        return value;
-    }
-    std::uint32_t U32() {
-        std::uint32_t value;
-        file.ReadU32(value);
-        return value;
-    }
+    std::uint8_t U8() { return in.ReadU8(); }
+    std::uint32_t U32() { return in.ReadU32(); }
     float F32(const char* what) {
-        const std::uint32_t bits = U32();
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
+        const float value = in.ReadF32();
         if (!std::isfinite(value))
             Fail(std::string(what) + " is not a finite number");
         return value;
@@ -69,7 +51,7 @@ public:
     }
 
 private:
-    FileBinary& file;
+    BinaryReader& in;
     const std::string& name;
 };
 
@@ -78,20 +60,16 @@ private:
 ParticleFileData ReadParticleFile(FileManager* files, const std::string& name) {
     std::unique_ptr<FileBinary> file(files->Open(FileManager::GetDataPath(name), false, false));
     const std::string formatText = "Incorrect \"" + name + "\" file format";
-    const std::uint32_t size = file->GetSize();
-    std::uint8_t header[HeaderSize];
-    file->Read(header, HeaderSize);
-    if (std::memcmp(header + 4, Magic, sizeof Magic) != 0 || LittleU32(header) != size)
-        throw FileError(formatText);
+    BinaryReader reader(*file);
     ParticleFileData data;
-    data.version = LittleU32(header + 9);
+    data.version = reader.ReadVersionedHeader("QZPSF", formatText);
     if (data.version != ParticleFileData::CurrentVersion && data.version != ParticleFileData::NoSpeedSpreadVersion)
         throw FileError("Incorrect \"" + name + "\" format version, current is " +
                         std::to_string(ParticleFileData::CurrentVersion));
     const bool hasSpeedSpread = data.version == ParticleFileData::CurrentVersion;
 
     // The fields are read in file order; bytes after the last one are not read.
-    Fields in(*file, name);
+    Fields in(reader, name);
     data.capacity = in.U32();
     if (data.capacity == 0 || data.capacity > ParticleFileData::MaxCapacity)
         in.Fail("capacity " + std::to_string(data.capacity) + " is not between 1 and " +

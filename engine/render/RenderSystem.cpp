@@ -30,23 +30,23 @@ RenderSystem::~RenderSystem() {
 }
 
 void RenderSystem::Refresh() {
-    int32_t n = *textureAnisotropy;
-    if (n > int32_t(maxAnisotropy)) n = int32_t(maxAnisotropy);
+    std::int32_t n = *textureAnisotropy;
+    if (n > std::int32_t(maxAnisotropy)) n = std::int32_t(maxAnisotropy);
     if (n < 1) n = 1;
     *textureAnisotropy = n;
-    for (uint32_t stage = 0; stage < stageAnisotropy.size(); ++stage) {
-        if (force || stageAnisotropy[stage] != uint32_t(n)) {
-            stageAnisotropy[stage] = uint32_t(n);
+    for (std::uint32_t stage = 0; stage < stageAnisotropy.size(); ++stage) {
+        if (force || stageAnisotropy[stage] != std::uint32_t(n)) {
+            stageAnisotropy[stage] = std::uint32_t(n);
             UpdateMaxTextureAnisotropy(stage);
         }
     }
 }
 
-void RenderSystem::DesktopMode(uint32_t& width, uint32_t& height, uint32_t& bits) const {
+void RenderSystem::DesktopMode(std::uint32_t& width, std::uint32_t& height, std::uint32_t& bits) const {
     width = height = bits = 0;
 }
 
-void RenderSystem::ConfiguredMode(uint32_t& width, uint32_t& height, uint32_t& bits) const {
+void RenderSystem::ConfiguredMode(std::uint32_t& width, std::uint32_t& height, std::uint32_t& bits) const {
     if (ToLowerCopy(*videoMode) == "desktop")
         DesktopMode(width, height, bits);
     else
@@ -57,14 +57,14 @@ void RenderSystem::CheckVideoMode() {
     if (!currentAdapter || !currentAdapter->currentDevice || !currentAdapter->currentDevice->currentMode) return;
     const DeviceInfo* device = currentAdapter->currentDevice;
     const ModeInfo* mode = device->currentMode;
-    uint32_t width = 0, height = 0, bits = 0;
+    std::uint32_t width = 0, height = 0, bits = 0;
     ConfiguredMode(width, height, bits);
     if ((*videoFullscreen != 0) != device->fullscreen || width != mode->width || height != mode->height ||
         bits != mode->bits)
         resetNeeded = true;
 }
 
-void RenderSystem::ResetDevice(uint32_t flags) {
+void RenderSystem::ResetDevice(std::uint32_t flags) {
     if (flags & 1) {
         resetNeeded = false;
         deviceReady = true;
@@ -92,7 +92,7 @@ void RenderSystem::SetDefaultStates() {
     SetAmbientColor(Vector4(0, 0, 0, 1));
     SetAlphaBlend(false);
     SetBlend(0, 0);
-    for (uint32_t stage = 0; stage < stageTexture.size(); ++stage) {
+    for (std::uint32_t stage = 0; stage < stageTexture.size(); ++stage) {
         SetTexture(stage, nullptr);
         SetMaxTextureAnisotropy(stage, 1);
         SetTextureFilter(stage, TextureFilterLinear);
@@ -110,7 +110,7 @@ void RenderSystem::SetDefaultStates() {
     lightsDirty = false;
 }
 
-void RenderSystem::GetTextureMatrix(uint32_t stage, float out[4]) const {
+void RenderSystem::GetTextureMatrix(std::uint32_t stage, float out[4]) const {
     const TextureMatrix& t = stageTextureMatrix[stage];
     out[0] = t.scaleU;
     out[1] = t.scaleV;

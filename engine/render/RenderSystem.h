@@ -48,9 +48,9 @@ class Window;
 class ModeInfo {
 public:
     virtual ~ModeInfo() = default;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t bits = 0;  // 16 or 32
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t bits = 0;  // 16 or 32
 };
 
 class DeviceInfo {
@@ -69,7 +69,7 @@ public:
 };
 
 // Blend factors in the engine's own numbering (materials use them).
-enum BlendFactor : uint32_t {
+enum BlendFactor : std::uint32_t {
     BlendFactorZero = 0,
     BlendFactorOne = 1,
     BlendFactorDestColor = 2,
@@ -83,9 +83,9 @@ enum BlendFactor : uint32_t {
     BlendFactorInvSourceColor = 10,
 };
 
-enum TextureFilter : uint32_t { TextureFilterPoint = 0, TextureFilterLinear = 1, TextureFilterMipMap = 2 };
-enum TextureAddressMode : uint32_t { TextureAddressClamp = 0, TextureAddressWrap = 1 };
-enum CullMode : uint32_t { CullModeNone = 0, CullModeClockwise = 1, CullModeCounterClockwise = 2 };
+enum TextureFilter : std::uint32_t { TextureFilterPoint = 0, TextureFilterLinear = 1, TextureFilterMipMap = 2 };
+enum TextureAddressMode : std::uint32_t { TextureAddressClamp = 0, TextureAddressWrap = 1 };
+enum CullMode : std::uint32_t { CullModeNone = 0, CullModeClockwise = 1, CullModeCounterClockwise = 2 };
 
 class RenderSystem {
 public:
@@ -104,28 +104,28 @@ public:
     // Sets reset needed when "v_mode"/"v_fullscreen" differ from what is in use.
     virtual void CheckVideoMode();
     // Bit 0: reset needed := false, device ready := true. Bit 1: surfaces lost := false.
-    virtual void ResetDevice(uint32_t flags);
+    virtual void ResetDevice(std::uint32_t flags);
     virtual void DrawIndexedPrimitive(bool /*strip*/, IndexBuffer* /*indices*/, VertexBuffer* /*vertices*/,
-                                      uint32_t /*primitiveCount*/) {}
+                                      std::uint32_t /*primitiveCount*/) {}
 
     // Factories; the caller owns the result.
-    virtual Camera* CreateCamera(uint32_t orthographic) = 0;
-    virtual VertexBuffer* CreateVertexBuffer(bool creatorFlag, uint32_t format, uint32_t vertexCount) = 0;
-    virtual VertexBuffer* CreateVertexBuffer(bool creatorFlag, uint32_t format, const VertexBuffer& source) = 0;
+    virtual Camera* CreateCamera(std::uint32_t orthographic) = 0;
+    virtual VertexBuffer* CreateVertexBuffer(bool creatorFlag, std::uint32_t format, std::uint32_t vertexCount) = 0;
+    virtual VertexBuffer* CreateVertexBuffer(bool creatorFlag, std::uint32_t format, const VertexBuffer& source) = 0;
     virtual VertexBuffer* CreateVertexBuffer(const VertexBuffer& source) = 0;
-    virtual IndexBuffer* CreateIndexBuffer(bool creatorFlag, uint32_t indexCount) = 0;
+    virtual IndexBuffer* CreateIndexBuffer(bool creatorFlag, std::uint32_t indexCount) = 0;
     virtual IndexBuffer* CreateIndexBuffer(bool creatorFlag, const IndexBuffer& source) = 0;
     virtual IndexBuffer* CreateIndexBuffer(const IndexBuffer& source) = 0;
     virtual Texture2D* CreateTexture(TextureManager* manager, const std::string& name, Image* diffuse,
                                      Image* opacity, bool mipMapping) = 0;
-    virtual Light* CreateLight(uint32_t lightIndex) = 0;
+    virtual Light* CreateLight(std::uint32_t lightIndex) = 0;
     // Copies the back buffer into `target`, bottom row first. Throws Error.
     virtual void CaptureScreen(Image& target) = 0;
 
     // The render target (the back buffer) in pixels, what the GUI's virtual
     // screen is scaled to; 0 while there is no device.
-    virtual uint32_t GetRenderTargetWidth() const = 0;
-    virtual uint32_t GetRenderTargetHeight() const = 0;
+    virtual std::uint32_t GetRenderTargetWidth() const = 0;
+    virtual std::uint32_t GetRenderTargetHeight() const = 0;
 
     // Sizes the per-stage caches, sets device ready, runs SetDefaultStates.
     virtual void InitTextureStageStates();
@@ -141,12 +141,12 @@ public:
     virtual void UpdateAmbientColor() = 0;
     virtual void UpdateAlphaBlend() = 0;
     virtual void UpdateBlend() = 0;
-    virtual void UpdateTexture(uint32_t stage) = 0;
-    virtual void UpdateMaxTextureAnisotropy(uint32_t stage) = 0;
-    virtual void UpdateTextureFilter(uint32_t stage) = 0;
-    virtual void UpdateTextureAdressU(uint32_t stage) = 0;
-    virtual void UpdateTextureAdressV(uint32_t stage) = 0;
-    virtual void UpdateTextureMatrix(uint32_t stage) = 0;
+    virtual void UpdateTexture(std::uint32_t stage) = 0;
+    virtual void UpdateMaxTextureAnisotropy(std::uint32_t stage) = 0;
+    virtual void UpdateTextureFilter(std::uint32_t stage) = 0;
+    virtual void UpdateTextureAdressU(std::uint32_t stage) = 0;
+    virtual void UpdateTextureAdressV(std::uint32_t stage) = 0;
+    virtual void UpdateTextureMatrix(std::uint32_t stage) = 0;
     virtual void UpdateCullMode() = 0;
     virtual void UpdateLighting() = 0;
     virtual void UpdateNormalizeNormals() = 0;
@@ -185,44 +185,44 @@ public:
             UpdateAlphaBlend();
         }
     }
-    void SetBlend(uint32_t source, uint32_t destination) {
+    void SetBlend(std::uint32_t source, std::uint32_t destination) {
         if (force || blendSource != source || blendDestination != destination) {
             blendSource = source;
             blendDestination = destination;
             UpdateBlend();
         }
     }
-    void SetTexture(uint32_t stage, Texture2D* texture) {
+    void SetTexture(std::uint32_t stage, Texture2D* texture) {
         if (force || stageTexture[stage] != texture) {
             stageTexture[stage] = texture;
             UpdateTexture(stage);
         }
     }
-    void SetMaxTextureAnisotropy(uint32_t stage, uint32_t n) {
+    void SetMaxTextureAnisotropy(std::uint32_t stage, std::uint32_t n) {
         if (force || stageAnisotropy[stage] != n) {
             stageAnisotropy[stage] = n;
             UpdateMaxTextureAnisotropy(stage);
         }
     }
-    void SetTextureFilter(uint32_t stage, uint32_t filter) {
+    void SetTextureFilter(std::uint32_t stage, std::uint32_t filter) {
         if (force || stageFilter[stage] != filter) {
             stageFilter[stage] = filter;
             UpdateTextureFilter(stage);
         }
     }
-    void SetTextureAdressU(uint32_t stage, uint32_t address) {
+    void SetTextureAdressU(std::uint32_t stage, std::uint32_t address) {
         if (force || stageAddressU[stage] != address) {
             stageAddressU[stage] = address;
             UpdateTextureAdressU(stage);
         }
     }
-    void SetTextureAdressV(uint32_t stage, uint32_t address) {
+    void SetTextureAdressV(std::uint32_t stage, std::uint32_t address) {
         if (force || stageAddressV[stage] != address) {
             stageAddressV[stage] = address;
             UpdateTextureAdressV(stage);
         }
     }
-    void SetTextureMatrix(uint32_t stage, float scaleU, float scaleV, float offsetU, float offsetV) {
+    void SetTextureMatrix(std::uint32_t stage, float scaleU, float scaleV, float offsetU, float offsetV) {
         TextureMatrix& t = stageTextureMatrix[stage];
         if (force || FloatDiffers(t.scaleU, scaleU) || FloatDiffers(t.scaleV, scaleV) ||
             FloatDiffers(t.offsetU, offsetU) || FloatDiffers(t.offsetV, offsetV)) {
@@ -230,7 +230,7 @@ public:
             UpdateTextureMatrix(stage);
         }
     }
-    void SetCullMode(uint32_t c) {
+    void SetCullMode(std::uint32_t c) {
         if (force || cullMode != c) {
             cullMode = c;
             UpdateCullMode();
@@ -273,26 +273,26 @@ public:
     const Matrix4& GetWorldMatrix() const { return worldMatrix; }
     const Vector4& GetAmbientColor() const { return ambientColor; }
     bool GetAlphaBlend() const { return alphaBlend; }
-    uint32_t GetBlendSource() const { return blendSource; }
-    uint32_t GetBlendDestination() const { return blendDestination; }
-    Texture2D* GetTexture(uint32_t stage) const { return stageTexture[stage]; }
-    uint32_t GetMaxTextureAnisotropy(uint32_t stage) const { return stageAnisotropy[stage]; }
-    uint32_t GetTextureFilter(uint32_t stage) const { return stageFilter[stage]; }
-    uint32_t GetTextureAdressU(uint32_t stage) const { return stageAddressU[stage]; }
-    uint32_t GetTextureAdressV(uint32_t stage) const { return stageAddressV[stage]; }
+    std::uint32_t GetBlendSource() const { return blendSource; }
+    std::uint32_t GetBlendDestination() const { return blendDestination; }
+    Texture2D* GetTexture(std::uint32_t stage) const { return stageTexture[stage]; }
+    std::uint32_t GetMaxTextureAnisotropy(std::uint32_t stage) const { return stageAnisotropy[stage]; }
+    std::uint32_t GetTextureFilter(std::uint32_t stage) const { return stageFilter[stage]; }
+    std::uint32_t GetTextureAdressU(std::uint32_t stage) const { return stageAddressU[stage]; }
+    std::uint32_t GetTextureAdressV(std::uint32_t stage) const { return stageAddressV[stage]; }
     // scale u, scale v, offset u, offset v
-    void GetTextureMatrix(uint32_t stage, float out[4]) const;
-    uint32_t GetCullMode() const { return cullMode; }
+    void GetTextureMatrix(std::uint32_t stage, float out[4]) const;
+    std::uint32_t GetCullMode() const { return cullMode; }
     bool GetLighting() const { return lighting; }
     bool GetNormalizeNormals() const { return normalizeNormals; }
     bool GetZ() const { return z; }
     bool GetZWrite() const { return zWrite; }
     bool GetStencil() const { return stencil; }
 
-    uint32_t GetMaxTextureWidth() const { return maxTextureWidth; }
-    uint32_t GetMaxTextureHeight() const { return maxTextureHeight; }
-    uint32_t GetTextureStages() const { return textureStages; }
-    uint32_t GetMaxAnisotropy() const { return maxAnisotropy; }
+    std::uint32_t GetMaxTextureWidth() const { return maxTextureWidth; }
+    std::uint32_t GetMaxTextureHeight() const { return maxTextureHeight; }
+    std::uint32_t GetTextureStages() const { return textureStages; }
+    std::uint32_t GetMaxAnisotropy() const { return maxAnisotropy; }
     bool HasStencil() const { return hasStencil; }
 
     bool IsDeviceReady() const { return deviceReady; }
@@ -304,8 +304,8 @@ public:
     bool AreLightsDirty() const { return lightsDirty; }
     void SetLightsDirty(bool dirty) { lightsDirty = dirty; }
 
-    uint32_t GetClearFlags() const { return clearFlags; }
-    void SetClearFlags(uint32_t flags) { clearFlags = flags; }
+    std::uint32_t GetClearFlags() const { return clearFlags; }
+    void SetClearFlags(std::uint32_t flags) { clearFlags = flags; }
     const Vector4& GetClearColor() const { return clearColor; }
     void SetClearColor(const Vector4& color) { clearColor = color; }
 
@@ -335,29 +335,29 @@ protected:
 
     // The configured mode: "desktop" stands for the current adapter's desktop
     // (the implementation answers DesktopMode), anything else is parsed.
-    virtual void DesktopMode(uint32_t& width, uint32_t& height, uint32_t& bits) const;
-    void ConfiguredMode(uint32_t& width, uint32_t& height, uint32_t& bits) const;
+    virtual void DesktopMode(std::uint32_t& width, std::uint32_t& height, std::uint32_t& bits) const;
+    void ConfiguredMode(std::uint32_t& width, std::uint32_t& height, std::uint32_t& bits) const;
 
     MessageManager* log;
     Config* configuration;
     Window* window;
     // The video settings, bound to the configuration's own storage.
     std::string* videoMode;
-    uint8_t* videoFullscreen;
-    uint8_t* videoVSync;
-    int32_t* textureAnisotropy;
+    std::uint8_t* videoFullscreen;
+    std::uint8_t* videoVSync;
+    std::int32_t* textureAnisotropy;
 
     std::vector<AdapterInfo*> adapters;  // owned
     AdapterInfo* currentAdapter = nullptr;
     bool stencilRequested;
     bool hasStencil = false;
     bool windowSizeUnchecked;
-    uint32_t clearFlags = 3;
+    std::uint32_t clearFlags = 3;
     Vector4 clearColor{0, 0, 0, 1};
-    uint32_t maxTextureWidth = 0;
-    uint32_t maxTextureHeight = 0;
-    uint32_t textureStages = 0;
-    uint32_t maxAnisotropy = 0;
+    std::uint32_t maxTextureWidth = 0;
+    std::uint32_t maxTextureHeight = 0;
+    std::uint32_t textureStages = 0;
+    std::uint32_t maxAnisotropy = 0;
     bool deviceReady = false;
     bool resetNeeded = false;
     bool surfacesLost = false;
@@ -368,15 +368,15 @@ protected:
     Matrix4 worldMatrix;
     Vector4 ambientColor{0, 0, 0, 1};
     bool alphaBlend = false;
-    uint32_t blendSource = 0;
-    uint32_t blendDestination = 0;
+    std::uint32_t blendSource = 0;
+    std::uint32_t blendDestination = 0;
     std::vector<Texture2D*> stageTexture;
-    std::vector<uint32_t> stageAnisotropy;
-    std::vector<uint32_t> stageFilter;
-    std::vector<uint32_t> stageAddressU;
-    std::vector<uint32_t> stageAddressV;
+    std::vector<std::uint32_t> stageAnisotropy;
+    std::vector<std::uint32_t> stageFilter;
+    std::vector<std::uint32_t> stageAddressU;
+    std::vector<std::uint32_t> stageAddressV;
     std::vector<TextureMatrix> stageTextureMatrix;
-    uint32_t cullMode = 0;
+    std::uint32_t cullMode = 0;
     bool lighting = false;
     bool normalizeNormals = false;
     bool z = false;

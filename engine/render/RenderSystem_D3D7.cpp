@@ -25,14 +25,14 @@ const char* const Points = "....................................................
 const char* const FallbackMode = "640x480x16";
 
 // A colour component as a byte: times 255, truncated, kept within 0..255.
-uint32_t ColorByte(float c) {
+std::uint32_t ColorByte(float c) {
     float scaled = c * 255.0f;
     if (!(scaled > 0.0f)) return 0;
     if (scaled >= 255.0f) return 255;
-    return uint32_t(scaled);
+    return std::uint32_t(scaled);
 }
 
-uint32_t PackArgb(const Vector4& c) {
+std::uint32_t PackArgb(const Vector4& c) {
     return ColorByte(c.w) << 24 | ColorByte(c.x) << 16 | ColorByte(c.y) << 8 | ColorByte(c.z);
 }
 
@@ -45,7 +45,7 @@ D3D7::Color4 DeviceColor(const Vector4& c) {
     return out;
 }
 
-uint32_t DeviceBlend(uint32_t factor) {
+std::uint32_t DeviceBlend(std::uint32_t factor) {
     switch (factor) {
         case BlendFactorZero: return D3D7::BlendZero;
         case BlendFactorOne: return D3D7::BlendOne;
@@ -72,12 +72,12 @@ void WriteFatalLine(MessageManager* log, const std::string& text) {
 }
 
 // The value of a mask's field widened to 8 bits.
-uint8_t WidenField(uint32_t pixel, uint32_t mask) {
+std::uint8_t WidenField(std::uint32_t pixel, std::uint32_t mask) {
     if (mask == 0) return 0;
-    uint32_t shift = 0;
+    std::uint32_t shift = 0;
     while (!((mask >> shift) & 1)) ++shift;
-    uint32_t max = mask >> shift;
-    return uint8_t(((pixel & mask) >> shift) * 255 / max);
+    std::uint32_t max = mask >> shift;
+    return std::uint8_t(((pixel & mask) >> shift) * 255 / max);
 }
 
 }  // namespace
@@ -165,8 +165,8 @@ void RenderSystem_D3D7::BuildDeviceList() {
             device->hardware = (info.desc.deviceCaps & D3D7::DeviceHardwareRasterization) != 0;
             if (f.primary || device->hardware) {
                 for (const D3D7::SurfaceDesc& mode : adapter->displayModes) {
-                    const uint32_t bits = mode.pixelFormat.rgbBitCount;
-                    const uint32_t depths = info.desc.renderBitDepths;
+                    const std::uint32_t bits = mode.pixelFormat.rgbBitCount;
+                    const std::uint32_t depths = info.desc.renderBitDepths;
                     bool renders = (bits == 32 && (depths & D3D7::Depth32)) ||
                                    (bits == 24 && (depths & D3D7::Depth24)) ||
                                    (bits == 16 && (depths & D3D7::Depth16));
@@ -246,10 +246,10 @@ void RenderSystem_D3D7::ChooseVideoMode() {
 
     for (;;) {
         D3D7::Rect desktopRect = D3D7::GetDriver().GetDesktopRect();
-        const uint32_t desktopWidth = uint32_t(std::max(desktopRect.right - desktopRect.left, 0));
-        const uint32_t desktopHeight = uint32_t(std::max(desktopRect.bottom - desktopRect.top, 0));
+        const std::uint32_t desktopWidth = std::uint32_t(std::max(desktopRect.right - desktopRect.left, 0));
+        const std::uint32_t desktopHeight = std::uint32_t(std::max(desktopRect.bottom - desktopRect.top, 0));
 
-        uint32_t width = 0, height = 0, bits = 0;
+        std::uint32_t width = 0, height = 0, bits = 0;
         if (ToLowerCopy(*videoMode) == "desktop") {
             width = adapter->desktop.width;
             height = adapter->desktop.height;
@@ -261,7 +261,7 @@ void RenderSystem_D3D7::ChooseVideoMode() {
         device->currentMode = nullptr;
 
         if (!*videoFullscreen && !windowSizeUnchecked && (width >= desktopWidth || height >= desktopHeight)) {
-            uint32_t bestWidth = 640, bestHeight = 480;
+            std::uint32_t bestWidth = 640, bestHeight = 480;
             for (ModeInfo* m : device->modes) {
                 if (m->width % 4 == 0 && m->height % 3 == 0 && m->width < desktopWidth && m->height < desktopHeight &&
                     m->width > bestWidth && m->height > bestHeight) {
@@ -340,7 +340,7 @@ void RenderSystem_D3D7::CreateDeviceSteps(bool logCapabilities) {
     if (D3D7::Failed(driver.CreateDirectDraw(adapter->guidPointer, &directDraw)) || !directDraw)
         throw Error("Failed to create DirectDraw");
 
-    uint32_t cooperative = fullscreen ? D3D7::CooperativeExclusive | D3D7::CooperativeFullscreen |
+    std::uint32_t cooperative = fullscreen ? D3D7::CooperativeExclusive | D3D7::CooperativeFullscreen |
                                             D3D7::CooperativeAllowReboot
                                       : D3D7::CooperativeNormal;
     cooperative |= D3D7::CooperativeFpuSetup;
@@ -355,8 +355,8 @@ void RenderSystem_D3D7::CreateDeviceSteps(bool logCapabilities) {
     log->Message("......Creating screen buffers...");
     D3D7::Rect desktopRect = driver.GetDesktopRect();
     if (window)
-        window->SetMode(mode->width, mode->height, fullscreen, uint32_t(desktopRect.right - desktopRect.left),
-                        uint32_t(desktopRect.bottom - desktopRect.top));
+        window->SetMode(mode->width, mode->height, fullscreen, std::uint32_t(desktopRect.right - desktopRect.left),
+                        std::uint32_t(desktopRect.bottom - desktopRect.top));
 
     if (fullscreen &&
         D3D7::Failed(directDraw->SetDisplayMode(mode->width, mode->height, mode->desc->pixelFormat.rgbBitCount,
@@ -426,7 +426,7 @@ void RenderSystem_D3D7::CreateDeviceSteps(bool logCapabilities) {
     }
 }
 
-bool RenderSystem_D3D7::FindDepthFormat(uint32_t depth, bool needStencil, D3D7::PixelFormat& out) {
+bool RenderSystem_D3D7::FindDepthFormat(std::uint32_t depth, bool needStencil, D3D7::PixelFormat& out) {
     bool found = false;
     direct3D->EnumZBufferFormats(CurrentDevice()->guid, [&](const D3D7::PixelFormat& f) {
         if (f.zBitDepth == depth && (!needStencil || f.stencilBitDepth >= 1)) {
@@ -468,7 +468,7 @@ void RenderSystem_D3D7::ReleaseDevice(bool fatalThrows) {
     if (directDraw)
         directDraw->SetCooperativeLevel(window ? window->GetHandle() : Platform::NoWindow, D3D7::CooperativeNormal);
     log->Message("...Releasing device...");
-    uint32_t deviceCount = device ? device->Release() : 0;
+    std::uint32_t deviceCount = device ? device->Release() : 0;
     device = nullptr;
     log->Message("...Releasing surfaces...");
     for (D3D7::Surface** surface : {&backBuffer, &depthBuffer, &primary}) {
@@ -479,7 +479,7 @@ void RenderSystem_D3D7::ReleaseDevice(bool fatalThrows) {
     if (direct3D) direct3D->Release();
     direct3D = nullptr;
     log->Message("...Releasing DirectDraw...");
-    uint32_t directDrawCount = directDraw ? directDraw->Release() : 0;
+    std::uint32_t directDrawCount = directDraw ? directDraw->Release() : 0;
     directDraw = nullptr;
 
     const char* fault = nullptr;
@@ -522,7 +522,7 @@ void RenderSystem_D3D7::BeginScene() {
     if (!device) return;
     const char* context = "RenderSystem_D3D7::BeginScene";
     if (clearFlags != 0) {
-        uint32_t flags = 0;
+        std::uint32_t flags = 0;
         if (clearFlags & 1) flags |= D3D7::ClearTarget;
         if (clearFlags & 2) flags |= D3D7::ClearZBuffer;
         if (hasStencil) flags |= D3D7::ClearStencil;
@@ -547,7 +547,7 @@ void RenderSystem_D3D7::SwapBuffers() {
     if (!deviceReady || !primary || !backBuffer) return;
     D3D7::Result r;
     if (CurrentDevice()->fullscreen) {
-        r = primary->Flip(nullptr, D3D7::FlipWait | (*videoVSync ? 0u : uint32_t(D3D7::FlipNoVSync)));
+        r = primary->Flip(nullptr, D3D7::FlipWait | (*videoVSync ? 0u : std::uint32_t(D3D7::FlipNoVSync)));
     } else {
         // The layer places the picture in the window's client area itself.
         if (*videoVSync) directDraw->WaitForVerticalBlank(D3D7::WaitBlankBegin);
@@ -557,13 +557,13 @@ void RenderSystem_D3D7::SwapBuffers() {
 }
 
 void RenderSystem_D3D7::DrawIndexedPrimitive(bool strip, IndexBuffer* indices, VertexBuffer* vertices,
-                                             uint32_t primitiveCount) {
+                                             std::uint32_t primitiveCount) {
     if (!device || !indices || !vertices) return;
     vertices->Restore();
     indices->Restore();
     // A strip's count wraps as the model's "index count - 2" did, so a strip
     // of one index comes back as one index.
-    const uint64_t indexCount = strip ? uint64_t(uint32_t(primitiveCount + 2)) : uint64_t(primitiveCount) * 3;
+    const std::uint64_t indexCount = strip ? std::uint64_t(std::uint32_t(primitiveCount + 2)) : std::uint64_t(primitiveCount) * 3;
     // A list of no triangles, or a strip of fewer than three indices, has
     // nothing to draw.
     if (primitiveCount == 0 || indexCount < 3) return;
@@ -574,18 +574,18 @@ void RenderSystem_D3D7::DrawIndexedPrimitive(bool strip, IndexBuffer* indices, V
     }
     // Largest index + 1, but never more records than the buffer holds: the
     // layer refuses any index at or above the count it is given.
-    uint64_t vertexCount = uint64_t(indices->GetMinIndex()) + indices->GetVertexSpan();
-    vertexCount = std::min<uint64_t>(vertexCount, vertices->GetVertexCount());
-    const uint32_t fvf = vertices->GetFormat() == VertexFormatVertex ? D3D7::FvfVertex : D3D7::FvfColorVertex;
+    std::uint64_t vertexCount = std::uint64_t(indices->GetMinIndex()) + indices->GetVertexSpan();
+    vertexCount = std::min<std::uint64_t>(vertexCount, vertices->GetVertexCount());
+    const std::uint32_t fvf = vertices->GetFormat() == VertexFormatVertex ? D3D7::FvfVertex : D3D7::FvfColorVertex;
     CheckResult(context, device->DrawIndexedPrimitive(
                              strip ? D3D7::Primitive::TriangleStrip : D3D7::Primitive::TriangleList, fvf,
-                             vertices->GetMemory(), uint32_t(vertexCount), indices->GetMemory(),
-                             uint32_t(indexCount), indices->GetIndexSize(), 0));
+                             vertices->GetMemory(), std::uint32_t(vertexCount), indices->GetMemory(),
+                             std::uint32_t(indexCount), indices->GetIndexSize(), 0));
 }
 
 // ---- Mode check and reset -------------------------------------------------------
 
-void RenderSystem_D3D7::DesktopMode(uint32_t& width, uint32_t& height, uint32_t& bits) const {
+void RenderSystem_D3D7::DesktopMode(std::uint32_t& width, std::uint32_t& height, std::uint32_t& bits) const {
     const AdapterInfo_D3D7* adapter = CurrentAdapter();
     if (!adapter) {
         RenderSystem::DesktopMode(width, height, bits);
@@ -601,7 +601,7 @@ void RenderSystem_D3D7::CheckVideoMode() {
     surfacesLost = true;
 }
 
-void RenderSystem_D3D7::ResetDevice(uint32_t flags) {
+void RenderSystem_D3D7::ResetDevice(std::uint32_t flags) {
     if (flags & 1) {
         log->Message("\nReseting Direct3D device:");
         if (surfacesLost) {
@@ -624,15 +624,15 @@ void RenderSystem_D3D7::ResetDevice(uint32_t flags) {
 
 // ---- Factories -----------------------------------------------------------------
 
-Camera* RenderSystem_D3D7::CreateCamera(uint32_t orthographic) { return new Camera_D3D7(this, orthographic); }
+Camera* RenderSystem_D3D7::CreateCamera(std::uint32_t orthographic) { return new Camera_D3D7(this, orthographic); }
 
-VertexBuffer* RenderSystem_D3D7::CreateVertexBuffer(bool creatorFlag, uint32_t format, uint32_t vertexCount) {
+VertexBuffer* RenderSystem_D3D7::CreateVertexBuffer(bool creatorFlag, std::uint32_t format, std::uint32_t vertexCount) {
     VertexBuffer* made = new VertexBuffer_D3D7(this, creatorFlag, format, vertexCount);
     made->SetColor(Vector4(1, 1, 1, 1));  // a coloured buffer starts white
     return made;
 }
 
-VertexBuffer* RenderSystem_D3D7::CreateVertexBuffer(bool creatorFlag, uint32_t format, const VertexBuffer& source) {
+VertexBuffer* RenderSystem_D3D7::CreateVertexBuffer(bool creatorFlag, std::uint32_t format, const VertexBuffer& source) {
     VertexBuffer* made = new VertexBuffer_D3D7(creatorFlag, format, source);
     made->CopyFrom(source);
     return made;
@@ -644,7 +644,7 @@ VertexBuffer* RenderSystem_D3D7::CreateVertexBuffer(const VertexBuffer& source) 
     return made;
 }
 
-IndexBuffer* RenderSystem_D3D7::CreateIndexBuffer(bool creatorFlag, uint32_t indexCount) {
+IndexBuffer* RenderSystem_D3D7::CreateIndexBuffer(bool creatorFlag, std::uint32_t indexCount) {
     return new IndexBuffer_D3D7(this, creatorFlag, indexCount);
 }
 
@@ -660,7 +660,7 @@ IndexBuffer* RenderSystem_D3D7::CreateIndexBuffer(const IndexBuffer& source) {
     return made;
 }
 
-Light* RenderSystem_D3D7::CreateLight(uint32_t lightIndex) { return new Light_D3D7(log, this, lightIndex); }
+Light* RenderSystem_D3D7::CreateLight(std::uint32_t lightIndex) { return new Light_D3D7(log, this, lightIndex); }
 
 // ---- Screen copy ------------------------------------------------------------------
 
@@ -684,26 +684,26 @@ void RenderSystem_D3D7::CaptureScreen(Image& target) {
     }
 
     const D3D7::PixelFormat& format = locked.pixelFormat;
-    const uint32_t surfaceBytes = format.rgbBitCount / 8;
-    const uint32_t imageBytes = target.GetBytesPerPixel();
-    const uint32_t width = std::min(target.GetWidth(), locked.width);
-    const uint32_t height = std::min(target.GetHeight(), locked.height);
-    const uint8_t* pixels = static_cast<const uint8_t*>(locked.surface);
-    uint8_t* out = target.GetData();
-    for (uint32_t row = 0; out && row < height; ++row) {
+    const std::uint32_t surfaceBytes = format.rgbBitCount / 8;
+    const std::uint32_t imageBytes = target.GetBytesPerPixel();
+    const std::uint32_t width = std::min(target.GetWidth(), locked.width);
+    const std::uint32_t height = std::min(target.GetHeight(), locked.height);
+    const std::uint8_t* pixels = static_cast<const std::uint8_t*>(locked.surface);
+    std::uint8_t* out = target.GetData();
+    for (std::uint32_t row = 0; out && row < height; ++row) {
         // The image's first row is the surface's last.
-        const uint8_t* in = pixels + size_t(locked.height - 1 - row) * size_t(locked.pitch);
-        uint8_t* line = out + size_t(row) * target.GetWidth() * imageBytes;
-        for (uint32_t x = 0; x < width; ++x, in += surfaceBytes, line += imageBytes) {
+        const std::uint8_t* in = pixels + size_t(locked.height - 1 - row) * size_t(locked.pitch);
+        std::uint8_t* line = out + size_t(row) * target.GetWidth() * imageBytes;
+        for (std::uint32_t x = 0; x < width; ++x, in += surfaceBytes, line += imageBytes) {
             if (surfaceBytes == 2) {
-                uint16_t p;
+                std::uint16_t p;
                 std::memcpy(&p, in, 2);
                 line[0] = WidenField(p, format.blueMask);
                 line[1] = WidenField(p, format.greenMask);
                 line[2] = WidenField(p, format.redMask);
             } else {
                 std::memcpy(line, in, 3);
-                if (surfaceBytes == 4 && imageBytes == 4) line[3] = uint8_t(255 - in[3]);
+                if (surfaceBytes == 4 && imageBytes == 4) line[3] = std::uint8_t(255 - in[3]);
             }
         }
     }
@@ -713,12 +713,12 @@ void RenderSystem_D3D7::CaptureScreen(Image& target) {
 
 // ---- Default states and state pushes -----------------------------------------------
 
-void RenderSystem_D3D7::SetStageState(uint32_t stage, D3D7::TextureStageState state, uint32_t value,
+void RenderSystem_D3D7::SetStageState(std::uint32_t stage, D3D7::TextureStageState state, std::uint32_t value,
                                       const char* context) {
     CheckResult(context, device->SetTextureStageState(stage, state, value));
 }
 
-void RenderSystem_D3D7::SetDeviceState(D3D7::RenderState state, uint32_t value, const char* context) {
+void RenderSystem_D3D7::SetDeviceState(D3D7::RenderState state, std::uint32_t value, const char* context) {
     CheckResult(context, device->SetRenderState(state, value));
 }
 
@@ -728,7 +728,7 @@ void RenderSystem_D3D7::SetDefaultStates() {
     const char* context = "RenderSystem_D3D7::SetDefaultStates";
     using TSS = D3D7::TextureStageState;
     using RS = D3D7::RenderState;
-    for (uint32_t stage = 0; stage < textureStages; ++stage) {
+    for (std::uint32_t stage = 0; stage < textureStages; ++stage) {
         SetStageState(stage, TSS::TextureTransformFlags, D3D7::TextureTransformCount2, context);
         SetStageState(stage, TSS::TexCoordIndex, 0, context);
         SetStageState(stage, TSS::ColorOp, D3D7::OpModulate, context);
@@ -803,22 +803,22 @@ void RenderSystem_D3D7::UpdateBlend() {
     SetDeviceState(D3D7::RenderState::DestinationBlend, DeviceBlend(blendDestination), context);
 }
 
-void RenderSystem_D3D7::UpdateTexture(uint32_t stage) {
+void RenderSystem_D3D7::UpdateTexture(std::uint32_t stage) {
     if (!device) return;
     Texture2D* texture = stageTexture[stage];
     CheckResult("RenderSystem_D3D7::UpdateTexture",
                 device->SetTexture(stage, texture ? TextureSurface(texture) : nullptr));
 }
 
-void RenderSystem_D3D7::UpdateMaxTextureAnisotropy(uint32_t stage) {
+void RenderSystem_D3D7::UpdateMaxTextureAnisotropy(std::uint32_t stage) {
     if (!device) return;
     SetStageState(stage, D3D7::TextureStageState::MaxAnisotropy, stageAnisotropy[stage],
                   "RenderSystem_D3D7::UpdateMaxTextureAnisotropy");
 }
 
-void RenderSystem_D3D7::UpdateTextureFilter(uint32_t stage) {
+void RenderSystem_D3D7::UpdateTextureFilter(std::uint32_t stage) {
     if (!device) return;
-    uint32_t mag, min, mip;
+    std::uint32_t mag, min, mip;
     switch (stageFilter[stage]) {
         case TextureFilterPoint:
             mag = D3D7::MagPoint, min = D3D7::MinPoint, mip = D3D7::MipNone;
@@ -841,21 +841,21 @@ void RenderSystem_D3D7::UpdateTextureFilter(uint32_t stage) {
     SetStageState(stage, D3D7::TextureStageState::MipFilter, mip, context);
 }
 
-void RenderSystem_D3D7::UpdateTextureAdressU(uint32_t stage) {
+void RenderSystem_D3D7::UpdateTextureAdressU(std::uint32_t stage) {
     if (!device) return;
     SetStageState(stage, D3D7::TextureStageState::AddressU,
                   stageAddressU[stage] == TextureAddressClamp ? D3D7::AddressClamp : D3D7::AddressWrap,
                   "RenderSystem_D3D7::UpdateTextureAdressU");
 }
 
-void RenderSystem_D3D7::UpdateTextureAdressV(uint32_t stage) {
+void RenderSystem_D3D7::UpdateTextureAdressV(std::uint32_t stage) {
     if (!device) return;
     SetStageState(stage, D3D7::TextureStageState::AddressV,
                   stageAddressV[stage] == TextureAddressClamp ? D3D7::AddressClamp : D3D7::AddressWrap,
                   "RenderSystem_D3D7::UpdateTextureAdressV");
 }
 
-void RenderSystem_D3D7::UpdateTextureMatrix(uint32_t stage) {
+void RenderSystem_D3D7::UpdateTextureMatrix(std::uint32_t stage) {
     if (!device) return;
     const TextureMatrix& t = stageTextureMatrix[stage];
     D3D7::Matrix16 m;
@@ -867,12 +867,12 @@ void RenderSystem_D3D7::UpdateTextureMatrix(uint32_t stage) {
     m.m[10] = 1.0f;
     m.m[15] = 1.0f;
     CheckResult("RenderSystem_D3D7::UpdateTextureMatrix",
-                device->SetTransform(D3D7::TransformState(uint32_t(D3D7::TransformState::Texture0) + stage), m));
+                device->SetTransform(D3D7::TransformState(std::uint32_t(D3D7::TransformState::Texture0) + stage), m));
 }
 
 void RenderSystem_D3D7::UpdateCullMode() {
     if (!device) return;
-    uint32_t value = D3D7::CullNone;
+    std::uint32_t value = D3D7::CullNone;
     if (cullMode == CullModeClockwise)
         value = D3D7::CullClockwise;
     else if (cullMode == CullModeCounterClockwise)

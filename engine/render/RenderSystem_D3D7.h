@@ -74,23 +74,23 @@ public:
     void EndScene() override;
     void SwapBuffers() override;
     void CheckVideoMode() override;
-    void ResetDevice(uint32_t flags) override;
+    void ResetDevice(std::uint32_t flags) override;
     void DrawIndexedPrimitive(bool strip, IndexBuffer* indices, VertexBuffer* vertices,
-                              uint32_t primitiveCount) override;
+                              std::uint32_t primitiveCount) override;
 
-    Camera* CreateCamera(uint32_t orthographic) override;
-    VertexBuffer* CreateVertexBuffer(bool creatorFlag, uint32_t format, uint32_t vertexCount) override;
-    VertexBuffer* CreateVertexBuffer(bool creatorFlag, uint32_t format, const VertexBuffer& source) override;
+    Camera* CreateCamera(std::uint32_t orthographic) override;
+    VertexBuffer* CreateVertexBuffer(bool creatorFlag, std::uint32_t format, std::uint32_t vertexCount) override;
+    VertexBuffer* CreateVertexBuffer(bool creatorFlag, std::uint32_t format, const VertexBuffer& source) override;
     VertexBuffer* CreateVertexBuffer(const VertexBuffer& source) override;
-    IndexBuffer* CreateIndexBuffer(bool creatorFlag, uint32_t indexCount) override;
+    IndexBuffer* CreateIndexBuffer(bool creatorFlag, std::uint32_t indexCount) override;
     IndexBuffer* CreateIndexBuffer(bool creatorFlag, const IndexBuffer& source) override;
     IndexBuffer* CreateIndexBuffer(const IndexBuffer& source) override;
     Texture2D* CreateTexture(TextureManager* manager, const std::string& name, Image* diffuse, Image* opacity,
                              bool mipMapping) override;
-    Light* CreateLight(uint32_t lightIndex) override;
+    Light* CreateLight(std::uint32_t lightIndex) override;
     void CaptureScreen(Image& target) override;
-    uint32_t GetRenderTargetWidth() const override { return backBuffer ? backBufferDesc.width : 0; }
-    uint32_t GetRenderTargetHeight() const override { return backBuffer ? backBufferDesc.height : 0; }
+    std::uint32_t GetRenderTargetWidth() const override { return backBuffer ? backBufferDesc.width : 0; }
+    std::uint32_t GetRenderTargetHeight() const override { return backBuffer ? backBufferDesc.height : 0; }
 
     void SetDefaultStates() override;
     void SetMaterial(const Vector4& ambient, const Vector4& diffuse, const Vector4& specular,
@@ -102,12 +102,12 @@ public:
     void UpdateAmbientColor() override;
     void UpdateAlphaBlend() override;
     void UpdateBlend() override;
-    void UpdateTexture(uint32_t stage) override;
-    void UpdateMaxTextureAnisotropy(uint32_t stage) override;
-    void UpdateTextureFilter(uint32_t stage) override;
-    void UpdateTextureAdressU(uint32_t stage) override;
-    void UpdateTextureAdressV(uint32_t stage) override;
-    void UpdateTextureMatrix(uint32_t stage) override;
+    void UpdateTexture(std::uint32_t stage) override;
+    void UpdateMaxTextureAnisotropy(std::uint32_t stage) override;
+    void UpdateTextureFilter(std::uint32_t stage) override;
+    void UpdateTextureAdressU(std::uint32_t stage) override;
+    void UpdateTextureAdressV(std::uint32_t stage) override;
+    void UpdateTextureMatrix(std::uint32_t stage) override;
     void UpdateCullMode() override;
     void UpdateLighting() override;
     void UpdateNormalizeNormals() override;
@@ -140,7 +140,7 @@ public:
     const Platform::D3D7::Guid* GetCurrentDeviceGuid() const;
 
 protected:
-    void DesktopMode(uint32_t& width, uint32_t& height, uint32_t& bits) const override;
+    void DesktopMode(std::uint32_t& width, std::uint32_t& height, std::uint32_t& bits) const override;
 
 private:
     void BuildDeviceList();
@@ -151,7 +151,7 @@ private:
     void CreateDeviceSteps(bool logCapabilities);
     // The first depth format of the device with `depth` bits (stencil
     // included) and, when asked, a stencil part.
-    bool FindDepthFormat(uint32_t depth, bool needStencil, Platform::D3D7::PixelFormat& out);
+    bool FindDepthFormat(std::uint32_t depth, bool needStencil, Platform::D3D7::PixelFormat& out);
     void CreateDepthBuffer();
     // A reference still held at the end is fatal; fatalThrows false (the
     // destructor) writes the fatal line without throwing and keeps the text
@@ -160,9 +160,9 @@ private:
     AdapterInfo_D3D7* CurrentAdapter() const;
     DeviceInfo_D3D7* CurrentDevice() const;
     ModeInfo_D3D7* CurrentMode() const;
-    void SetStageState(uint32_t stage, Platform::D3D7::TextureStageState state, uint32_t value,
+    void SetStageState(std::uint32_t stage, Platform::D3D7::TextureStageState state, std::uint32_t value,
                        const char* context);
-    void SetDeviceState(Platform::D3D7::RenderState state, uint32_t value, const char* context);
+    void SetDeviceState(Platform::D3D7::RenderState state, std::uint32_t value, const char* context);
     // The device surface of a texture made by CreateTexture.
     Platform::D3D7::Surface* TextureSurface(Texture2D* texture);
 

@@ -9,11 +9,11 @@ namespace Brassmoth {
 namespace {
 
 struct ResultEntry {
-    uint32_t code;
+    std::uint32_t code;
     const char* text;
 };
 
-constexpr uint32_t DirectDraw(uint32_t n) { return 0x88760000u + n; }
+constexpr std::uint32_t DirectDraw(std::uint32_t n) { return 0x88760000u + n; }
 
 // The DirectDraw failure codes, then the five general codes DirectDraw returns.
 const ResultEntry ResultTable[] = {
@@ -142,7 +142,7 @@ const ResultEntry ResultTable[] = {
 
 std::string RenderSystem_D3D7::ResultText(Platform::D3D7::Result code) {
     for (const ResultEntry& entry : ResultTable)
-        if (entry.code == uint32_t(code)) return entry.text;
+        if (entry.code == std::uint32_t(code)) return entry.text;
     return "Unknown error (Code: " + std::to_string(code) + ")";
 }
 

@@ -5,6 +5,7 @@
 #include "engine/MessageManager.h"
 #include "engine/Window.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageBytes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,16 +33,6 @@ const char* PictureExtension(std::uint32_t format) {
     default:
         return "jpg";
     }
-}
-
-void PutU16(std::uint8_t* at, std::uint32_t value) {
-    at[0] = std::uint8_t(value);
-    at[1] = std::uint8_t(value >> 8);
-}
-
-void PutU32(std::uint8_t* at, std::uint32_t value) {
-    PutU16(at, value & 0xFFFF);
-    PutU16(at + 2, value >> 16);
 }
 
 // Consumes a fired command: true once per firing.
@@ -104,7 +95,7 @@ std::string ScreenCapture::FirstFreeName(const std::string& stem, const std::str
         std::snprintf(digits, sizeof digits, "%03u", number);
         name = std::string(FolderName) + stem + digits + "." + extension;
         // The same folder the file is written to.
-        if (!FileManager::FileExistsOnDisk(files->GetRootDirectory() + "\\" + name))
+        if (!FileManager::FileExistsOnDisk(files->PathOf(name)))
             return name;
     }
     return name;
@@ -135,7 +126,7 @@ void ScreenCapture::StartMovieRecord() {
         return;
     }
 
-    std::string path = FileManager::GetAbsolutePath(files->GetRootDirectory() + "\\" + movieName);
+    std::string path = FileManager::GetAbsolutePath(files->PathOf(movieName));
     FileManager::CreateDirectories(path);
     if (!Avi::FileOpen(&aviFile, path, Avi::OpenWrite | Avi::OpenCreate))
         return FailStart();
@@ -221,16 +212,16 @@ void ScreenCapture::BitmapToDib(const Platform::WindowPicture& picture, Image* i
     const std::uint32_t width = picture.width;
     const std::uint32_t height = picture.height;
     const std::size_t imageSize = std::size_t((width * FrameBitsPerPixel + 31) / 32) * 4 * height;
-    frame.assign(DibHeaderSize + imageSize, 0);
-    std::uint8_t* header = frame.data();
-    PutU32(header, DibHeaderSize);
-    PutU32(header + 4, width);
-    PutU32(header + 8, height);  // positive: the bottom row first
-    PutU16(header + 12, 1);      // planes
-    PutU16(header + 14, FrameBitsPerPixel);
-    PutU32(header + 16, 0);      // BI_RGB
-    PutU32(header + 20, std::uint32_t(imageSize));
-    std::memcpy(header + DibHeaderSize, picture.pixels.data(), imageSize);
+    frame.clear();
+    ImageBytes::AppendU32(frame, DibHeaderSize);
+    ImageBytes::AppendU32(frame, width);
+    ImageBytes::AppendU32(frame, height);  // positive: the bottom row first
+    ImageBytes::AppendU16(frame, 1);       // planes
+    ImageBytes::AppendU16(frame, std::uint16_t(FrameBitsPerPixel));
+    ImageBytes::AppendU32(frame, 0);       // BI_RGB
+    ImageBytes::AppendU32(frame, std::uint32_t(imageSize));
+    frame.resize(DibHeaderSize + imageSize, 0);  // the resolution and colour counts stay 0
+    std::memcpy(frame.data() + DibHeaderSize, picture.pixels.data(), imageSize);
     if (image) {
         // Both keep the bottom row first; the picture's B, G, R order becomes
         // the image's R, G, B.

@@ -22,7 +22,7 @@ struct Vertex {
 struct ColorVertex {
     Vector3 position;
     Vector3 normal;
-    uint32_t color = 0;
+    std::uint32_t color = 0;
     float u = 0.0f;
     float v = 0.0f;
 };
@@ -30,6 +30,6 @@ struct ColorVertex {
 static_assert(sizeof(Vertex) == 32, "Vertex is 32 bytes");
 static_assert(sizeof(ColorVertex) == 36, "ColorVertex is 36 bytes");
 
-enum VertexFormat : uint32_t { VertexFormatVertex = 0, VertexFormatColorVertex = 1 };
+enum VertexFormat : std::uint32_t { VertexFormatVertex = 0, VertexFormatColorVertex = 1 };
 
 }  // namespace Brassmoth

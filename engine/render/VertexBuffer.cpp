@@ -5,14 +5,14 @@
 
 namespace Brassmoth {
 
-VertexBuffer::VertexBuffer(bool creatorFlag, uint32_t format, uint32_t vertexCount)
+VertexBuffer::VertexBuffer(bool creatorFlag, std::uint32_t format, std::uint32_t vertexCount)
     : creatorFlag(creatorFlag ? 1 : 0),
       format(format),
       stride(StrideOf(format)),
       vertexCount(vertexCount),
       vertices(size_t(stride) * vertexCount, 0) {}
 
-VertexBuffer::VertexBuffer(bool creatorFlag, uint32_t format, const VertexBuffer& source)
+VertexBuffer::VertexBuffer(bool creatorFlag, std::uint32_t format, const VertexBuffer& source)
     : VertexBuffer(creatorFlag, format, source.vertexCount) {}
 
 VertexBuffer::VertexBuffer(const VertexBuffer& source)
@@ -24,7 +24,7 @@ void VertexBuffer::Unlock() { locked = false; }
 
 void VertexBuffer::Restore() {}
 
-void* VertexBuffer::Lock(uint32_t first, uint32_t count) {
+void* VertexBuffer::Lock(std::uint32_t first, std::uint32_t count) {
     locked = true;
     lockFirst = first;
     lockCount = count;
@@ -32,18 +32,18 @@ void* VertexBuffer::Lock(uint32_t first, uint32_t count) {
 }
 
 void VertexBuffer::CopyFrom(const VertexBuffer& source) {
-    const uint32_t count = vertexCount < source.vertexCount ? vertexCount : source.vertexCount;
+    const std::uint32_t count = vertexCount < source.vertexCount ? vertexCount : source.vertexCount;
     if (count == 0) return;
-    uint8_t* to = static_cast<uint8_t*>(Lock(0, vertexCount));
-    const uint8_t* from = source.GetMemory();
+    std::uint8_t* to = static_cast<std::uint8_t*>(Lock(0, vertexCount));
+    const std::uint8_t* from = source.GetMemory();
     if (format == source.format) {
         std::memcpy(to, from, size_t(count) * stride);
     } else {
         // Position and normal lead both records; u and v close them.
         const size_t head = offsetof(Vertex, u);
-        for (uint32_t i = 0; i < count; ++i) {
-            uint8_t* record = to + size_t(i) * stride;
-            const uint8_t* original = from + size_t(i) * source.stride;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint8_t* record = to + size_t(i) * stride;
+            const std::uint8_t* original = from + size_t(i) * source.stride;
             std::memcpy(record, original, head);
             std::memcpy(record + stride - 8, original + source.stride - 8, 8);
         }
@@ -54,18 +54,18 @@ void VertexBuffer::CopyFrom(const VertexBuffer& source) {
 
 void VertexBuffer::SetColor(const Vector4& color) {
     if (format == VertexFormatVertex) return;
-    uint32_t packed = PackColor(color);
+    std::uint32_t packed = PackColor(color);
     ColorVertex* records = LockColorVertices(0, vertexCount);
-    for (uint32_t i = 0; i < vertexCount; ++i) records[i].color = packed;
+    for (std::uint32_t i = 0; i < vertexCount; ++i) records[i].color = packed;
     Unlock();
 }
 
-Vector4& VertexBuffer::GetColor(Vector4& out, uint32_t index) {
+Vector4& VertexBuffer::GetColor(Vector4& out, std::uint32_t index) {
     if (format == VertexFormatVertex) {
         out = Vector4(1, 1, 1, 1);
         return out;
     }
-    uint32_t packed;
+    std::uint32_t packed;
     std::memcpy(&packed, vertices.data() + size_t(index) * stride + 24, sizeof packed);
     return UnpackColor(out, packed);
 }

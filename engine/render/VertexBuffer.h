@@ -17,9 +17,9 @@ namespace Brassmoth {
 class VertexBuffer {
 public:
     // A new zero-filled block of vertexCount records.
-    VertexBuffer(bool creatorFlag, uint32_t format, uint32_t vertexCount);
+    VertexBuffer(bool creatorFlag, std::uint32_t format, std::uint32_t vertexCount);
     // The source's vertex count, a new zero-filled block (the factory copies).
-    VertexBuffer(bool creatorFlag, uint32_t format, const VertexBuffer& source);
+    VertexBuffer(bool creatorFlag, std::uint32_t format, const VertexBuffer& source);
     // Creator flag, format and vertex count of the source, a new zero-filled block.
     explicit VertexBuffer(const VertexBuffer& source);
     VertexBuffer& operator=(const VertexBuffer&) = delete;
@@ -28,13 +28,13 @@ public:
     virtual void Unlock();
     // Called by the render system before every draw of the buffer.
     virtual void Restore();
-    virtual Vector4& UnpackColor(Vector4& out, uint32_t packed) = 0;
-    virtual uint32_t PackColor(const Vector4& color) = 0;
+    virtual Vector4& UnpackColor(Vector4& out, std::uint32_t packed) = 0;
+    virtual std::uint32_t PackColor(const Vector4& color) = 0;
     // The memory of record `first`; records the range.
-    virtual void* Lock(uint32_t first, uint32_t count);
+    virtual void* Lock(std::uint32_t first, std::uint32_t count);
 
-    Vertex* LockVertices(uint32_t first, uint32_t count) { return static_cast<Vertex*>(Lock(first, count)); }
-    ColorVertex* LockColorVertices(uint32_t first, uint32_t count) {
+    Vertex* LockVertices(std::uint32_t first, std::uint32_t count) { return static_cast<Vertex*>(Lock(first, count)); }
+    ColorVertex* LockColorVertices(std::uint32_t first, std::uint32_t count) {
         return static_cast<ColorVertex*>(Lock(first, count));
     }
     // Every record's colour (format 1 only; a format-0 buffer is left alone).
@@ -44,32 +44,32 @@ public:
     // normal and texture coordinates, a record made coloured turning white.
     void CopyFrom(const VertexBuffer& source);
     // White for format 0; else record i's colour, read without locking.
-    Vector4& GetColor(Vector4& out, uint32_t index);
+    Vector4& GetColor(Vector4& out, std::uint32_t index);
 
     bool GetCreatorFlag() const { return creatorFlag != 0; }
-    uint32_t GetFormat() const { return format; }
-    uint16_t GetStride() const { return stride; }
-    uint32_t GetVertexCount() const { return vertexCount; }
+    std::uint32_t GetFormat() const { return format; }
+    std::uint16_t GetStride() const { return stride; }
+    std::uint32_t GetVertexCount() const { return vertexCount; }
     bool IsLocked() const { return locked; }
-    uint32_t GetLockFirst() const { return lockFirst; }
-    uint32_t GetLockCount() const { return lockCount; }
+    std::uint32_t GetLockFirst() const { return lockFirst; }
+    std::uint32_t GetLockCount() const { return lockCount; }
     // The whole block, for the render system's draw.
-    const uint8_t* GetMemory() const { return vertices.data(); }
+    const std::uint8_t* GetMemory() const { return vertices.data(); }
 
 protected:
-    uint8_t* Memory() { return vertices.data(); }
+    std::uint8_t* Memory() { return vertices.data(); }
 
 private:
-    static uint16_t StrideOf(uint32_t format) { return format == VertexFormatVertex ? 32 : 36; }
+    static std::uint16_t StrideOf(std::uint32_t format) { return format == VertexFormatVertex ? 32 : 36; }
 
-    uint32_t creatorFlag;
-    uint32_t format;
-    uint16_t stride;
-    uint32_t vertexCount;
-    std::vector<uint8_t> vertices;
+    std::uint32_t creatorFlag;
+    std::uint32_t format;
+    std::uint16_t stride;
+    std::uint32_t vertexCount;
+    std::vector<std::uint8_t> vertices;
     bool locked = false;
-    uint32_t lockFirst = 0;
-    uint32_t lockCount = 0;
+    std::uint32_t lockFirst = 0;
+    std::uint32_t lockCount = 0;
 };
 
 }  // namespace Brassmoth

@@ -1,5 +1,6 @@
 #include "engine/sound/SoundFileReaderWAV.h"
 
+#include "engine/BinaryReader.h"
 #include "engine/FileBinary.h"
 
 #include <algorithm>
@@ -20,17 +21,6 @@ constexpr std::uint32_t Id(const char (&id)[5])
            (std::uint32_t{static_cast<std::uint8_t>(id[3])} << 24);
 }
 
-std::uint16_t U16At(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-std::uint32_t U32At(const std::uint8_t* bytes)
-{
-    return std::uint32_t{bytes[0]} | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
-           (std::uint32_t{bytes[3]} << 24);
-}
-
 }  // namespace
 
 // The header, chunk headers and format fields are read strictly: a file that
@@ -38,10 +28,10 @@ std::uint32_t U32At(const std::uint8_t* bytes)
 SoundFileReaderWAV::SoundFileReaderWAV(MessageManager* log, FileManager* files, const std::string& name)
     : SoundFileReader(log, files, name)
 {
-    std::uint32_t riff = 0, riffSize = 0, form = 0;
-    file->ReadU32(riff);
-    file->ReadU32(riffSize);
-    file->ReadU32(form);
+    BinaryReader in(*file);
+    const std::uint32_t riff = in.ReadU32();
+    const std::uint32_t riffSize = in.ReadU32();
+    const std::uint32_t form = in.ReadU32();
     if (riff != Id("RIFF") || riffSize == 0 || form != Id("WAVE"))
         Fail("no RIFF header");
     FindFormatChunk();
@@ -64,10 +54,10 @@ bool SoundFileReaderWAV::FindChunk(std::uint32_t id, std::uint32_t minimumSize, 
 {
     file->Seek(FileBinary::SeekFromStart, static_cast<std::int32_t>(RiffHeaderSize));
     // Every pass reads eight bytes or throws, so the walk ends.
+    BinaryReader in(*file);
     for (;;) {
-        std::uint32_t chunkId = 0;
-        file->ReadU32(chunkId);
-        file->ReadU32(chunkSize);
+        const std::uint32_t chunkId = in.ReadU32();
+        chunkSize = in.ReadU32();
         if (chunkId == id && chunkSize >= minimumSize)
             return true;
         if (!SkipBytes(chunkSize))
@@ -80,12 +70,15 @@ void SoundFileReaderWAV::FindFormatChunk()
     std::uint32_t chunkSize = 0;
     if (!FindChunk(Id("fmt "), FormatFieldsSize, chunkSize))
         Fail("no format chunk");
-    std::uint8_t fields[FormatFieldsSize];
-    file->Read(fields, FormatFieldsSize);
-    const std::uint16_t formatTag = U16At(fields);
-    channels = U16At(fields + 2);
-    sampleRate = U32At(fields + 4);
-    bitsPerSample = U16At(fields + 14);
+    // The format fields are one field: a chunk cut inside them reports all 16 bytes.
+    std::uint8_t bytes[FormatFieldsSize];
+    BinaryReader(*file).ReadBytes(bytes, FormatFieldsSize);
+    BinaryReader fields(bytes, FormatFieldsSize, file->GetPath());
+    const std::uint16_t formatTag = fields.ReadU16();
+    channels = fields.ReadU16();
+    sampleRate = fields.ReadU32();
+    fields.Skip(6);  // bytes per second, block alignment
+    bitsPerSample = fields.ReadU16();
     // No channels or a rate of 0 pass: the device then refuses the buffer,
     // which stays silent ("buffers overflow" in the log).
     if (formatTag != FormatTagPcm || channels > 2 || (bitsPerSample != 8 && bitsPerSample != 16))

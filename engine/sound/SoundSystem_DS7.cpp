@@ -116,7 +116,7 @@ void SoundSystem_DS7::Release()
 
 void SoundSystem_DS7::Refresh()
 {
-    uint32_t status = 0;
+    std::uint32_t status = 0;
     CheckResult(RefreshContext, primaryBuffer->GetStatus(&status));
     if (status == Platform::AudioStatus::Lost)
         primaryBuffer->Restore();
@@ -164,7 +164,7 @@ std::string SoundSystem_DS7::ResultText(Platform::AudioResult code)
         if (entry.code == code)
             return entry.text;
     }
-    return "Unknown error (Code: " + std::to_string(static_cast<int32_t>(code)) + ")";
+    return "Unknown error (Code: " + std::to_string(static_cast<std::int32_t>(code)) + ")";
 }
 
 void SoundSystem_DS7::CheckResult(const std::string& context, Platform::AudioResult code) const

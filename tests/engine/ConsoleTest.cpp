@@ -7,8 +7,8 @@
 #include "engine/render/ShaderDescriptor.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
-#include "tests/engine/EngineFixture.h"
 #include "tests/engine/gui/GUIFixtures.h"
+#include "tests/support/EngineFixture.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 #include "engine/TimerManager.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
-#include "tests/engine/WindowFixture.h"
 #include "tests/support/DisplayLock.h"
+#include "tests/support/WindowFixture.h"
 
 #include <algorithm>
 

@@ -12,9 +12,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShaderDescriptor.h"
 #include "platform/Input.h"
-#include "tests/engine/EngineFixture.h"
 #include "tests/engine/render/ImageFixtures.h"
 #include "tests/engine/render/ModelFixtures.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/PackWriter.h"
 
 #include <algorithm>

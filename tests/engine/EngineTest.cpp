@@ -10,7 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/WindowPicture.h"
 #include "platform/Window.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <unistd.h>
 

@@ -8,7 +8,7 @@
 #include "engine/render/Texture2D_D3D7.h"
 #include "engine/render/TextureManager.h"
 #include "platform/D3D7.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

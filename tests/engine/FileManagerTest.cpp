@@ -5,6 +5,7 @@
 #include "engine/FileTextual.h"
 #include "engine/MessageManager.h"
 #include "engine/StringUtils.h"
+#include "platform/CodePage.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -238,6 +239,55 @@ TEST_F(FileManagerTest, ListFilesSearchesDiskThenPacksAndKeepsTheFirstOfEachName
     list.clear();
     files.ListFiles("profiles", "bert", list);
     EXPECT_EQ(list, (std::vector<std::string>{"profiles\\bert.prf"}));
+}
+
+TEST_F(FileManagerTest, DiskFilesOnlyListsTheRegularFilesOfTheFolderItself) {
+    dir.Write("Profiles/Anna.prf", "x");
+    dir.Write("Profiles/Old.PRF/inner.prf", "x");  // a folder is neither listed nor entered
+    dir.Write("Profiles/notes.txt", "x");
+    dir.Write("outside.prf", "x");
+    std::filesystem::create_symlink(dir.File("outside.prf"), dir.File("Profiles/link.prf"));
+    dir.Write("data/a.pak", MakePack({{"profiles\\bert.prf", "x"}}));
+    FileManager files(&log, dir.Path(), "data");
+
+    std::vector<std::string> list = {"earlier"};
+    files.ListFiles("profiles", "*.prf", list, FileManager::ListScope::DiskFilesOnly);
+    EXPECT_EQ(list, (std::vector<std::string>{"earlier", dir.Path() + "\\profiles\\Anna.prf"}));
+}
+
+// Names are code-page text: a letter and its other case in the current code
+// page name one file, on disk as in a pack; bytes the page gives no case
+// relation stay apart.
+TEST_F(FileManagerTest, NonAsciiLettersMatchByTheCodePagesCaseOnDiskAndInPacks) {
+    struct Case {
+        unsigned int codePage;
+        const char* stored;
+        const char* asked;
+        bool found;
+    } cases[] = {
+        {1252, "\xC4pfel.txt", "\xE4PFEL.TXT", true},  // Ä, ä
+        {1250, "\xA3\xF3" "d\x9F.txt", "\xB3\xD3" "D\x8F.TXT", true},  // Łódź, łÓDŹ
+        {1251, "\xC4om.txt", "\xE4OM.TXT", true},  // Дom, дOM
+        {1252, "\xA3.txt", "\xB3.txt", false},  // £ and ³ are no pair here
+    };
+    struct RestoreCodePage {
+        ~RestoreCodePage() { Platform::SetCodePage(1252); }
+    } restore;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Platform::SetCodePage(c.codePage));
+        TempDir folder;
+        folder.Write(std::string("disk/") + c.stored, "on disk");
+        folder.Write("data/p.pak", MakePack({{std::string("packed\\") + c.stored, "in pack"}}));
+        FileManager files(&log, folder.Path(), "data");
+        const std::string onDisk = std::string("disk\\") + c.asked;
+        const std::string inPack = std::string("packed\\") + c.asked;
+        EXPECT_EQ(files.Exists(onDisk), c.found) << c.codePage << " " << c.stored;
+        EXPECT_EQ(files.Exists(inPack), c.found) << c.codePage << " " << c.stored;
+        if (c.found) {
+            EXPECT_EQ(ReadWhole(files, onDisk), "on disk") << c.codePage << " " << c.stored;
+            EXPECT_EQ(ReadWhole(files, inPack), "in pack") << c.codePage << " " << c.stored;
+        }
+    }
 }
 
 TEST_F(FileManagerTest, PathHelpersFollowTheirRules) {

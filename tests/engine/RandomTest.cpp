@@ -13,15 +13,15 @@ using namespace Brassmoth;
 namespace {
 
 // The generator written out independently, to compare sequences against.
-uint32_t ReferenceStep(uint32_t& seed) {
+std::uint32_t ReferenceStep(std::uint32_t& seed) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) & 0x7FFFu;
 }
 
 // A seed whose next draw is `draw`: one step of the generator run backwards
 // (the multiplier is odd, so it has an inverse modulo 2^32).
-uint32_t SeedGiving(uint32_t draw) {
-    uint32_t inverse = 1103515245u;  // Newton's iteration doubles the correct bits
+std::uint32_t SeedGiving(std::uint32_t draw) {
+    std::uint32_t inverse = 1103515245u;  // Newton's iteration doubles the correct bits
     for (int i = 0; i < 5; ++i) {
         inverse *= 2u - 1103515245u * inverse;
     }
@@ -38,11 +38,11 @@ TEST(Random, SeedZeroStartsWithTheKnownSequence) {
 }
 
 TEST(Random, SequencesFollowTheGeneratorFromAnySeed) {
-    for (uint32_t seed : {0u, 1u, 12345u, 0x80000000u, 0xFFFFFFFFu}) {
+    for (std::uint32_t seed : {0u, 1u, 12345u, 0x80000000u, 0xFFFFFFFFu}) {
         SetRandomSeed(seed);
-        uint32_t reference = seed;
+        std::uint32_t reference = seed;
         for (int i = 0; i < 1000; ++i) {
-            uint32_t expected = ReferenceStep(reference);
+            std::uint32_t expected = ReferenceStep(reference);
             ASSERT_EQ(RandomNext(), expected) << "seed " << seed << " draw " << i;
         }
     }
@@ -61,7 +61,7 @@ TEST(Random, EveryDerivedFunctionDrawsExactlyOnce) {
         [] { RandomSpread(5.0f, 1.0f); },
     };
     for (size_t i = 0; i < std::size(draws); ++i) {
-        const uint64_t before = RandomDrawCount();
+        const std::uint64_t before = RandomDrawCount();
         SetRandomSeed(0);
         EXPECT_EQ(RandomDrawCount(), before) << "seeding draws nothing";
         draws[i]();
@@ -72,17 +72,17 @@ TEST(Random, EveryDerivedFunctionDrawsExactlyOnce) {
 
 TEST(Random, IntegerRangesHoldTheirBoundsAndMendedEdges) {
     struct Case {
-        uint32_t draw;
-        uint32_t min;
-        uint32_t max;
-        uint32_t expected;
+        std::uint32_t draw;
+        std::uint32_t min;
+        std::uint32_t max;
+        std::uint32_t expected;
     } cases[] = {
         {21468, 5, 5, 5},
         {21468, 10, 20, 21468 % 11 + 10},
         {32767, 0, 0xFFFFFFFFu, 32767},                    // the full span: draw + min
         {100, 7, 6, 107},                                  // max = min - 1 is the full span too
-        {0, static_cast<uint32_t>(-3), 3, static_cast<uint32_t>(-3)},
-        {6, static_cast<uint32_t>(-3), 3, 3},
+        {0, static_cast<std::uint32_t>(-3), 3, static_cast<std::uint32_t>(-3)},
+        {6, static_cast<std::uint32_t>(-3), 3, 3},
     };
     for (const Case& c : cases) {
         SetRandomSeed(SeedGiving(c.draw));
@@ -91,9 +91,9 @@ TEST(Random, IntegerRangesHoldTheirBoundsAndMendedEdges) {
     }
 
     struct BelowCase {
-        uint32_t draw;
-        uint32_t n;
-        uint32_t expected;
+        std::uint32_t draw;
+        std::uint32_t n;
+        std::uint32_t expected;
     } belowCases[] = {{21468, 1, 0}, {32767, 1, 0}, {21468, 0, 0}, {32767, 0, 0}, {21468, 100, 68}};
     for (const BelowCase& c : belowCases) {
         SetRandomSeed(SeedGiving(c.draw));
@@ -101,16 +101,16 @@ TEST(Random, IntegerRangesHoldTheirBoundsAndMendedEdges) {
     }
 
     SetRandomSeed(42);
-    std::set<int32_t> seen;
+    std::set<std::int32_t> seen;
     for (int i = 0; i < 500; ++i) {
-        seen.insert(static_cast<int32_t>(RandomRange(static_cast<uint32_t>(-3), 3)));
+        seen.insert(static_cast<std::int32_t>(RandomRange(static_cast<std::uint32_t>(-3), 3)));
     }
-    EXPECT_EQ(seen, (std::set<int32_t>{-3, -2, -1, 0, 1, 2, 3}));
+    EXPECT_EQ(seen, (std::set<std::int32_t>{-3, -2, -1, 0, 1, 2, 3}));
 }
 
 TEST(Random, FloatRangesIncludeTheLowEndAndExcludeTheHighEnd) {
     struct Case {
-        uint32_t draw;
+        std::uint32_t draw;
         float unit;
         float signedUnit;
     } cases[] = {
@@ -140,7 +140,7 @@ TEST(Random, FloatRangesIncludeTheLowEndAndExcludeTheHighEnd) {
 TEST(Random, DrawsFromTwoThreadsEachAdvanceTheSeedOnce) {
     const int perThread = 200000;
     SetRandomSeed(7);
-    const uint64_t before = RandomDrawCount();
+    const std::uint64_t before = RandomDrawCount();
     std::atomic<int> ready{0};
     auto drawMany = [&ready] {
         // Start together, so the draws really overlap.
@@ -156,7 +156,7 @@ TEST(Random, DrawsFromTwoThreadsEachAdvanceTheSeedOnce) {
     other.join();
     EXPECT_EQ(RandomDrawCount(), before + 2 * perThread);
 
-    uint32_t reference = 7;
+    std::uint32_t reference = 7;
     for (int i = 0; i < 2 * perThread; ++i) {
         ReferenceStep(reference);
     }

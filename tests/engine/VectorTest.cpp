@@ -144,7 +144,7 @@ TEST(Vector, Vector4SetMultiplyAndDot) {
 
 TEST(Vector, IsPowerOfTwoAcceptsZeroAndPowersUpTo65536) {
     struct Case {
-        uint32_t n;
+        std::uint32_t n;
         bool power;
     } cases[] = {
         {0, true},       {1, true},       {2, true},       {64, true},          {65536, true},

@@ -4,7 +4,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Display.h"
-#include "tests/engine/WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 #include <algorithm>
 #include <functional>

@@ -4,8 +4,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/sound/Sound.h"
 #include "framework/GameSoundPlayer.h"
-#include "tests/engine/sound/SoundFixtures.h"
 #include "tests/framework/GameFixture.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/Config.h"
 #include "engine/sound/Sound.h"
 #include "platform/Clock.h"
-#include "tests/engine/sound/SoundFixtures.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

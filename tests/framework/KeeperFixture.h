@@ -13,7 +13,7 @@
 #include "platform/D3D7.h"
 #include "platform/D3D7_Recording.h"
 #include "platform/Window.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <algorithm>
 #include <stdexcept>

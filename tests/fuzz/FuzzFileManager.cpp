@@ -57,6 +57,13 @@ void List(Brassmoth::FileManager& files, const std::string& folder, const std::s
     for (const std::string& entry : list)
         if (entry.empty() || !seen.insert(Brassmoth::ToLowerCopy(entry)).second)
             std::abort();
+    // The disk-only listing names files in the folder itself, never a pack entry.
+    list.clear();
+    files.ListFiles(folder, mask, list, Brassmoth::FileManager::ListScope::DiskFilesOnly);
+    const std::string prefix = files.PathOf(folder) + "\\";
+    for (const std::string& entry : list)
+        if (entry.compare(0, prefix.size(), prefix) != 0)
+            std::abort();
 }
 
 }  // namespace

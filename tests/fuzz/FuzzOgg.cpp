@@ -2,8 +2,8 @@
 // the end, rewound and read again, as a streaming sound reads them.
 
 #include "engine/sound/SoundFileReaderOGG.h"
-#include "tests/engine/sound/SoundFixtures.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/SoundFixtures.h"
 
 std::vector<std::string> FuzzSupport::Seeds() {
     std::string mono = SoundFixtures::EncodeOgg(1, 22050, 2000);

@@ -2,8 +2,8 @@
 // streaming sound reads them.
 
 #include "engine/sound/SoundFileReaderWAV.h"
-#include "tests/engine/sound/SoundFixtures.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/SoundFixtures.h"
 
 using namespace SoundFixtures;
 

@@ -12,8 +12,8 @@
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
-#include "tests/engine/EngineFixture.h"
-#include "tests/engine/sound/SoundFixtures.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -18,8 +18,8 @@
 #include "engine/render/SpriteGroup.h"
 #include "engine/render/SpriteGroupManager.h"
 #include "gametools/GameCamera.h"
-#include "tests/engine/EngineFixture.h"
 #include "tests/engine/render/ModelFixtures.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

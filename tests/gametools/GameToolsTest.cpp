@@ -17,8 +17,8 @@
 #include "gametools/GameCamera.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
-#include "tests/engine/EngineFixture.h"
 #include "tests/engine/gui/GUIFixtures.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

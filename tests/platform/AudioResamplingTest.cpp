@@ -18,7 +18,7 @@ TEST(AudioResamplingTest, TonesBeyondANyquistFrequencyLeaveNoAliasOrImage)
 {
     struct Case {
         double tone;
-        uint32_t sourceRate;
+        std::uint32_t sourceRate;
         double foldedTo;  // where linear interpolation puts it
     };
     const Case cases[] = {{15000, 44100, 7050}, {12500, 44100, 9550}, {4000, 11025, 7025}};
@@ -30,7 +30,7 @@ TEST(AudioResamplingTest, TonesBeyondANyquistFrequencyLeaveNoAliasOrImage)
 TEST(AudioResamplingTest, TonesUpTo9kHzPassWithinHalfADecibel)
 {
     struct Case {
-        uint32_t sourceRate;
+        std::uint32_t sourceRate;
         double highest;
     };
     const Case cases[] = {{44100, 9000}, {48000, 9000}, {32000, 9000}, {24000, 9000}, {11025, 4000}};
@@ -45,7 +45,7 @@ TEST(AudioResamplingTest, MixIsMadeAtTheBackendsRate)
     // interpolation) and those of lower rates are filtered.
     struct Case {
         double tone;
-        uint32_t sourceRate;
+        std::uint32_t sourceRate;
         double measured;
         double low;
         double high;
@@ -64,23 +64,23 @@ TEST(AudioResamplingTest, MixIsMadeAtTheBackendsRate)
 TEST(AudioResamplingTest, VoiceAtTheOutputRateIsCopiedBitExact)
 {
     struct Case {
-        uint32_t outputRate;
-        uint32_t sourceRate;
-        uint32_t frequency;
+        std::uint32_t outputRate;
+        std::uint32_t sourceRate;
+        std::uint32_t frequency;
     };
     const Case cases[] = {{22050, 22050, AudioFrequencyOriginal},
                           {22050, 44100, 22050},
                           {48000, 48000, AudioFrequencyOriginal},
                           {48000, 11025, 48000}};
-    std::vector<int16_t> samples(500);
+    std::vector<std::int16_t> samples(500);
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>((i * 7919) % 65536 - 32768);
+        samples[i] = static_cast<std::int16_t>((i * 7919) % 65536 - 32768);
     for (const Case& c : cases) {
         MixerProbe probe(c.outputRate);
         auto buffer = probe.Load(Pcm16Format(1, c.sourceRate), LittleEndian(samples));
         ASSERT_EQ(buffer->SetFrequency(c.frequency), AudioCode::Ok);
         buffer->Play(0);
-        const std::vector<double> mixed = probe.PullLeft(static_cast<uint32_t>(samples.size()));
+        const std::vector<double> mixed = probe.PullLeft(static_cast<std::uint32_t>(samples.size()));
         EXPECT_EQ(mixed, std::vector<double>(samples.begin(), samples.end()))
             << c.sourceRate << " Hz at " << c.frequency << " into " << c.outputRate;
     }
@@ -98,13 +98,13 @@ TEST(AudioResamplingTest, LimiterKeepsLoudSumsBelowFullScaleAndRecovers)
 
 // A 44.1 kHz signal of two tones, for comparing a voice that jumped or
 // looped with one that played the same frames straight through.
-std::vector<int16_t> TwoTones(uint32_t frames)
+std::vector<std::int16_t> TwoTones(std::uint32_t frames)
 {
-    const std::vector<int16_t> low = Sine(441, 44100, 9000, frames);
-    const std::vector<int16_t> high = Sine(3087, 44100, 6000, frames);
-    std::vector<int16_t> sum(frames);
-    for (uint32_t i = 0; i < frames; ++i)
-        sum[i] = static_cast<int16_t>(low[i] + high[i]);
+    const std::vector<std::int16_t> low = Sine(441, 44100, 9000, frames);
+    const std::vector<std::int16_t> high = Sine(3087, 44100, 6000, frames);
+    std::vector<std::int16_t> sum(frames);
+    for (std::uint32_t i = 0; i < frames; ++i)
+        sum[i] = static_cast<std::int16_t>(low[i] + high[i]);
     return sum;
 }
 
@@ -120,7 +120,7 @@ TEST(AudioResamplingTest, SetPositionFeedsTheFramesBeforeIt)
 {
     // A voice set to frame 2000 sounds as one that played up to there: the
     // resampler is fed the frames before the new position, not silence.
-    const std::vector<uint8_t> bytes = LittleEndian(TwoTones(8000));
+    const std::vector<std::uint8_t> bytes = LittleEndian(TwoTones(8000));
     MixerProbe straight;
     auto through = straight.Load(Pcm16Format(1, 44100), bytes);
     through->Play(0);
@@ -138,8 +138,8 @@ TEST(AudioResamplingTest, LoopingVoiceIsResampledAcrossItsLoopPoint)
 {
     // 4410 frames hold whole periods of both tones; looped, they sound as
     // the same frames written out three times and played once.
-    const std::vector<int16_t> loop = TwoTones(4410);
-    std::vector<int16_t> thrice;
+    const std::vector<std::int16_t> loop = TwoTones(4410);
+    std::vector<std::int16_t> thrice;
     for (int i = 0; i < 3; ++i)
         thrice.insert(thrice.end(), loop.begin(), loop.end());
     MixerProbe looping;
@@ -163,7 +163,7 @@ TEST(AudioResamplingTest, FrequencyChangesKeepTheResamplersHistory)
     auto buffer = probe.Load(Pcm16Format(1, 44100), LittleEndian(Sine(500, 44100, 16000, 44100)));
     buffer->Play(0);
     std::vector<double> mixed;
-    for (uint32_t frequency : {44100u, 33075u, 44100u, 40000u, 22050u, 44100u}) {
+    for (std::uint32_t frequency : {44100u, 33075u, 44100u, 40000u, 22050u, 44100u}) {
         ASSERT_EQ(buffer->SetFrequency(frequency), AudioCode::Ok);
         const std::vector<double> part = probe.PullLeft(1000);
         mixed.insert(mixed.end(), part.begin(), part.end());

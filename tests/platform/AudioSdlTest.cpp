@@ -45,12 +45,12 @@ TEST(AudioSdlTest, PlayedBufferReachesTheDeviceAtItsLength)
     ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
     ScopedEnvironment file("SDL_DISKAUDIOFILE", capture);
 
-    const uint32_t frames = 2205;  // 0.1 s of a square wave that is never 0
-    std::vector<uint8_t> wave;
-    for (uint32_t i = 0; i < frames; ++i) {
-        const int16_t sample = (i / 50) % 2 ? 8000 : -8000;
-        wave.push_back(static_cast<uint8_t>(sample & 0xFF));
-        wave.push_back(static_cast<uint8_t>((static_cast<uint16_t>(sample) >> 8) & 0xFF));
+    const std::uint32_t frames = 2205;  // 0.1 s of a square wave that is never 0
+    std::vector<std::uint8_t> wave;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const std::int16_t sample = (i / 50) % 2 ? 8000 : -8000;
+        wave.push_back(static_cast<std::uint8_t>(sample & 0xFF));
+        wave.push_back(static_cast<std::uint8_t>((static_cast<std::uint16_t>(sample) >> 8) & 0xFF));
     }
     {
         std::unique_ptr<AudioDevice> device;
@@ -63,13 +63,13 @@ TEST(AudioSdlTest, PlayedBufferReachesTheDeviceAtItsLength)
         format.averageBytesPerSecond = 44100;
         AudioBufferDescription description;
         description.flags = AudioBufferFlag::ControlVolume;
-        description.bufferBytes = static_cast<uint32_t>(wave.size());
+        description.bufferBytes = static_cast<std::uint32_t>(wave.size());
         description.format = &format;
         std::unique_ptr<AudioBuffer> buffer;
         ASSERT_EQ(device->CreateBuffer(description, &buffer), AudioCode::Ok);
         void* first = nullptr;
         void* second = nullptr;
-        uint32_t firstBytes = 0, secondBytes = 0;
+        std::uint32_t firstBytes = 0, secondBytes = 0;
         ASSERT_EQ(buffer->Lock(0, description.bufferBytes, &first, &firstBytes, &second, &secondBytes),
                   AudioCode::Ok);
         std::memcpy(first, wave.data(), firstBytes);
@@ -77,7 +77,7 @@ TEST(AudioSdlTest, PlayedBufferReachesTheDeviceAtItsLength)
         ASSERT_EQ(buffer->Play(0), AudioCode::Ok);
 
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        uint32_t status = AudioStatus::Playing;
+        std::uint32_t status = AudioStatus::Playing;
         while ((status & AudioStatus::Playing) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             buffer->GetStatus(&status);
@@ -88,7 +88,7 @@ TEST(AudioSdlTest, PlayedBufferReachesTheDeviceAtItsLength)
 
     const std::string bytes = folder.Read("capture.raw");
     ASSERT_GE(bytes.size(), frames * 4u);
-    std::vector<int16_t> samples(bytes.size() / 2);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     size_t firstHeard = samples.size(), lastHeard = 0, heard = 0;
     for (size_t i = 0; i < samples.size(); i += 2) {

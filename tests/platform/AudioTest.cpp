@@ -11,39 +11,39 @@ using namespace Platform;
 
 namespace {
 
-AudioFormat Pcm(uint16_t channels, uint16_t bits, uint32_t rate)
+AudioFormat Pcm(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate)
 {
     AudioFormat format;
     format.channels = channels;
     format.bitsPerSample = bits;
     format.samplesPerSecond = rate;
-    format.blockAlign = static_cast<uint16_t>(channels * bits / 8);
+    format.blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
     format.averageBytesPerSecond = rate * format.blockAlign;
     return format;
 }
 
-std::vector<uint8_t> Pcm16(const std::vector<int16_t>& samples)
+std::vector<std::uint8_t> Pcm16(const std::vector<std::int16_t>& samples)
 {
-    std::vector<uint8_t> bytes;
-    for (int16_t sample : samples) {
-        bytes.push_back(static_cast<uint8_t>(sample & 0xFF));
-        bytes.push_back(static_cast<uint8_t>((static_cast<uint16_t>(sample) >> 8) & 0xFF));
+    std::vector<std::uint8_t> bytes;
+    for (std::int16_t sample : samples) {
+        bytes.push_back(static_cast<std::uint8_t>(sample & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>((static_cast<std::uint16_t>(sample) >> 8) & 0xFF));
     }
     return bytes;
 }
 
-constexpr uint32_t Controls = AudioBufferFlag::ControlVolume | AudioBufferFlag::ControlFrequency;
+constexpr std::uint32_t Controls = AudioBufferFlag::ControlVolume | AudioBufferFlag::ControlFrequency;
 
 class AudioLayerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(AudioDevice::Create(backend, &device), AudioCode::Ok); }
 
-    std::unique_ptr<AudioBuffer> MakeBuffer(const AudioFormat& format, const std::vector<uint8_t>& bytes,
-                                            uint32_t flags = Controls)
+    std::unique_ptr<AudioBuffer> MakeBuffer(const AudioFormat& format, const std::vector<std::uint8_t>& bytes,
+                                            std::uint32_t flags = Controls)
     {
         AudioBufferDescription description;
         description.flags = flags;
-        description.bufferBytes = static_cast<uint32_t>(bytes.size());
+        description.bufferBytes = static_cast<std::uint32_t>(bytes.size());
         description.format = &format;
         std::unique_ptr<AudioBuffer> buffer;
         EXPECT_EQ(device->CreateBuffer(description, &buffer), AudioCode::Ok);
@@ -52,12 +52,12 @@ protected:
         return buffer;
     }
 
-    static void Write(AudioBuffer& buffer, uint32_t offset, const std::vector<uint8_t>& bytes)
+    static void Write(AudioBuffer& buffer, std::uint32_t offset, const std::vector<std::uint8_t>& bytes)
     {
         void* first = nullptr;
         void* second = nullptr;
-        uint32_t firstBytes = 0, secondBytes = 0;
-        ASSERT_EQ(buffer.Lock(offset, static_cast<uint32_t>(bytes.size()), &first, &firstBytes, &second,
+        std::uint32_t firstBytes = 0, secondBytes = 0;
+        ASSERT_EQ(buffer.Lock(offset, static_cast<std::uint32_t>(bytes.size()), &first, &firstBytes, &second,
                               &secondBytes),
                   AudioCode::Ok);
         std::memcpy(first, bytes.data(), firstBytes);
@@ -67,18 +67,18 @@ protected:
     }
 
     // Left channel of the next frames.
-    std::vector<int16_t> PullLeft(uint32_t frames)
+    std::vector<std::int16_t> PullLeft(std::uint32_t frames)
     {
-        std::vector<int16_t> mixed = backend.Pull(frames);
-        std::vector<int16_t> left;
+        std::vector<std::int16_t> mixed = backend.Pull(frames);
+        std::vector<std::int16_t> left;
         for (size_t i = 0; i < mixed.size(); i += 2)
             left.push_back(mixed[i]);
         return left;
     }
 
-    static uint32_t Status(const AudioBuffer& buffer)
+    static std::uint32_t Status(const AudioBuffer& buffer)
     {
-        uint32_t status = 0;
+        std::uint32_t status = 0;
         EXPECT_EQ(buffer.GetStatus(&status), AudioCode::Ok);
         return status;
     }
@@ -93,15 +93,15 @@ TEST_F(AudioLayerTest, MixesSampleFormatsIntoSignedStereo)
     // come out unchanged at 0 dB; mono feeds both channels.
     auto eightBit = MakeBuffer(Pcm(1, 8, 22050), {128, 255, 0, 192});
     ASSERT_EQ(eightBit->Play(0), AudioCode::Ok);
-    EXPECT_EQ(backend.Pull(4), (std::vector<int16_t>{0, 0, 32512, 32512, -32768, -32768, 16384, 16384}));
+    EXPECT_EQ(backend.Pull(4), (std::vector<std::int16_t>{0, 0, 32512, 32512, -32768, -32768, 16384, 16384}));
 
     auto mono = MakeBuffer(Pcm(1, 16, 22050), Pcm16({1000, -1000, 32767}));
     ASSERT_EQ(mono->Play(0), AudioCode::Ok);
-    EXPECT_EQ(backend.Pull(3), (std::vector<int16_t>{1000, 1000, -1000, -1000, 32767, 32767}));
+    EXPECT_EQ(backend.Pull(3), (std::vector<std::int16_t>{1000, 1000, -1000, -1000, 32767, 32767}));
 
     auto stereo = MakeBuffer(Pcm(2, 16, 22050), Pcm16({100, -200, 300, -400}));
     ASSERT_EQ(stereo->Play(0), AudioCode::Ok);
-    EXPECT_EQ(backend.Pull(3), (std::vector<int16_t>{100, -200, 300, -400, 0, 0}));
+    EXPECT_EQ(backend.Pull(3), (std::vector<std::int16_t>{100, -200, 300, -400, 0, 0}));
 }
 
 TEST_F(AudioLayerTest, SumsVoicesAndLimitsTheSum)
@@ -115,7 +115,7 @@ TEST_F(AudioLayerTest, SumsVoicesAndLimitsTheSum)
     auto b = MakeBuffer(Pcm(1, 16, 22050), Pcm16({30000, -30000, 200}));
     a->Play(0);
     b->Play(0);
-    EXPECT_EQ(PullLeft(3), (std::vector<int16_t>{32000, -32000, 160}));
+    EXPECT_EQ(PullLeft(3), (std::vector<std::int16_t>{32000, -32000, 160}));
 
     // Within full scale, at either end, the sum leaves unchanged once the
     // gain is back at 1.
@@ -124,14 +124,14 @@ TEST_F(AudioLayerTest, SumsVoicesAndLimitsTheSum)
     auto d = MakeBuffer(Pcm(1, 16, 22050), Pcm16({12767, -12768, 2}));
     c->Play(0);
     d->Play(0);
-    EXPECT_EQ(PullLeft(3), (std::vector<int16_t>{32767, -32768, 3}));
+    EXPECT_EQ(PullLeft(3), (std::vector<std::int16_t>{32767, -32768, 3}));
 }
 
 TEST_F(AudioLayerTest, VolumeIsAttenuationInHundredthsOfDecibel)
 {
     struct Case {
-        int32_t volume;
-        int16_t expected;
+        std::int32_t volume;
+        std::int16_t expected;
     };
     const Case cases[] = {{0, 20000}, {-2000, 2000}, {-600, 10024}, {-4000, 200}, {-10000, 0}};
     for (const Case& c : cases) {
@@ -147,11 +147,11 @@ TEST_F(AudioLayerTest, FrequencySetsThePaceOfThePlayedCountAndThePitch)
     // A 1 kHz sine of 0.5 s at 22050 Hz: at frequency f it is read at
     // f / 22050 frames per output frame and sounds at 1 kHz x f / 22050,
     // resampled band-limited, so at its full level.
-    const uint32_t frames = 11025;
+    const std::uint32_t frames = 11025;
     auto buffer = MakeBuffer(Pcm(1, 16, 22050), TestSupport::LittleEndian(TestSupport::Sine(1000, 22050, 16000, frames)));
     struct Case {
-        uint32_t frequency;
-        uint64_t playedAfter2205;
+        std::uint32_t frequency;
+        std::uint64_t playedAfter2205;
         double pitch;
     };
     const Case cases[] = {{11025, 1102, 500}, {33075, 3307, 1500}, {44100, 4410, 2000}, {22050, 2205, 1000}};
@@ -160,7 +160,7 @@ TEST_F(AudioLayerTest, FrequencySetsThePaceOfThePlayedCountAndThePitch)
         buffer->SetPlayedFrames(0);
         ASSERT_EQ(buffer->SetFrequency(c.frequency), AudioCode::Ok);
         buffer->Play(0);
-        std::vector<int16_t> left = PullLeft(2205);
+        std::vector<std::int16_t> left = PullLeft(2205);
         EXPECT_EQ(buffer->GetPlayedFrames(), c.playedAfter2205) << "frequency " << c.frequency;
         left = PullLeft(2205);  // settled, the buffer not yet at its end
         const std::vector<double> mixed(left.begin(), left.end());
@@ -176,8 +176,8 @@ TEST_F(AudioLayerTest, FrequencySetsThePaceOfThePlayedCountAndThePitch)
     PullLeft(2);
     EXPECT_EQ(fast->GetPlayedFrames(), 4u);
     ASSERT_EQ(fast->SetFrequency(22050), AudioCode::Ok);
-    EXPECT_EQ(PullLeft(2), (std::vector<int16_t>{40, 50}));
-    uint32_t frequency = 0;
+    EXPECT_EQ(PullLeft(2), (std::vector<std::int16_t>{40, 50}));
+    std::uint32_t frequency = 0;
     ASSERT_EQ(fast->SetFrequency(AudioFrequencyOriginal), AudioCode::Ok);
     fast->GetFrequency(&frequency);
     EXPECT_EQ(frequency, 44100u);
@@ -187,16 +187,16 @@ TEST_F(AudioLayerTest, OnceStopsAtTheEndAndLoopingWraps)
 {
     auto once = MakeBuffer(Pcm(1, 16, 22050), Pcm16({1, 2, 3}));
     once->Play(0);
-    EXPECT_EQ(PullLeft(5), (std::vector<int16_t>{1, 2, 3, 0, 0}));
+    EXPECT_EQ(PullLeft(5), (std::vector<std::int16_t>{1, 2, 3, 0, 0}));
     EXPECT_EQ(Status(*once), 0u);
     EXPECT_EQ(once->GetPlayedFrames(), 3u);
-    uint32_t position = 99;
+    std::uint32_t position = 99;
     once->GetCurrentPosition(&position);
     EXPECT_EQ(position, 0u);
 
     auto looping = MakeBuffer(Pcm(1, 16, 22050), Pcm16({1, 2, 3}));
     looping->Play(AudioPlayLooping);
-    EXPECT_EQ(PullLeft(7), (std::vector<int16_t>{1, 2, 3, 1, 2, 3, 1}));
+    EXPECT_EQ(PullLeft(7), (std::vector<std::int16_t>{1, 2, 3, 1, 2, 3, 1}));
     EXPECT_EQ(Status(*looping), AudioStatus::Playing | AudioStatus::Looping);
     EXPECT_EQ(looping->GetPlayedFrames(), 7u);
 }
@@ -205,35 +205,35 @@ TEST_F(AudioLayerTest, PlayWhilePlayingOnlyChangesLoopingAndStopKeepsThePosition
 {
     auto buffer = MakeBuffer(Pcm(1, 16, 22050), Pcm16({1, 2, 3, 4}));
     buffer->Play(AudioPlayLooping);
-    EXPECT_EQ(PullLeft(2), (std::vector<int16_t>{1, 2}));
+    EXPECT_EQ(PullLeft(2), (std::vector<std::int16_t>{1, 2}));
     buffer->Play(0);  // no restart: plays on to the end and stops
-    EXPECT_EQ(PullLeft(3), (std::vector<int16_t>{3, 4, 0}));
+    EXPECT_EQ(PullLeft(3), (std::vector<std::int16_t>{3, 4, 0}));
 
     buffer->Play(0);
     PullLeft(1);
     ASSERT_EQ(buffer->Stop(), AudioCode::Ok);
-    uint32_t position = 0;
+    std::uint32_t position = 0;
     buffer->GetCurrentPosition(&position);
     EXPECT_EQ(position, 2u);
-    EXPECT_EQ(PullLeft(1), (std::vector<int16_t>{0}));
+    EXPECT_EQ(PullLeft(1), (std::vector<std::int16_t>{0}));
     buffer->Play(0);
-    EXPECT_EQ(PullLeft(1), (std::vector<int16_t>{2}));
+    EXPECT_EQ(PullLeft(1), (std::vector<std::int16_t>{2}));
 
     ASSERT_EQ(buffer->SetCurrentPosition(6), AudioCode::Ok);
-    EXPECT_EQ(PullLeft(1), (std::vector<int16_t>{4}));
+    EXPECT_EQ(PullLeft(1), (std::vector<std::int16_t>{4}));
     EXPECT_EQ(buffer->SetCurrentPosition(8), AudioCode::InvalidParameter);
 }
 
 TEST_F(AudioLayerTest, LockHandsOutTheTwoPiecesOfAWrappingRange)
 {
-    auto buffer = MakeBuffer(Pcm(1, 8, 22050), std::vector<uint8_t>(8, 128));
+    auto buffer = MakeBuffer(Pcm(1, 8, 22050), std::vector<std::uint8_t>(8, 128));
     void* first = nullptr;
     void* second = nullptr;
-    uint32_t firstBytes = 0, secondBytes = 0;
+    std::uint32_t firstBytes = 0, secondBytes = 0;
     ASSERT_EQ(buffer->Lock(6, 4, &first, &firstBytes, &second, &secondBytes), AudioCode::Ok);
     EXPECT_EQ(firstBytes, 2u);
     EXPECT_EQ(secondBytes, 2u);
-    EXPECT_EQ(static_cast<uint8_t*>(first)[0], 128);  // current contents
+    EXPECT_EQ(static_cast<std::uint8_t*>(first)[0], 128);  // current contents
     std::memset(first, 200, firstBytes);
     std::memset(second, 100, secondBytes);
     EXPECT_EQ(buffer->Lock(0, 1, &first, &firstBytes, &second, &secondBytes), AudioCode::InvalidCall);
@@ -242,8 +242,8 @@ TEST_F(AudioLayerTest, LockHandsOutTheTwoPiecesOfAWrappingRange)
     ASSERT_EQ(buffer->Lock(0, 8, &first, &firstBytes, &second, &secondBytes), AudioCode::Ok);
     EXPECT_EQ(secondBytes, 0u);
     EXPECT_EQ(second, nullptr);
-    const std::vector<uint8_t> contents(static_cast<uint8_t*>(first), static_cast<uint8_t*>(first) + 8);
-    EXPECT_EQ(contents, (std::vector<uint8_t>{100, 100, 128, 128, 128, 128, 200, 200}));
+    const std::vector<std::uint8_t> contents(static_cast<std::uint8_t*>(first), static_cast<std::uint8_t*>(first) + 8);
+    EXPECT_EQ(contents, (std::vector<std::uint8_t>{100, 100, 128, 128, 128, 128, 200, 200}));
     ASSERT_EQ(buffer->Unlock(first, 0, nullptr, 0), AudioCode::Ok);
 
     EXPECT_EQ(buffer->Lock(8, 1, &first, &firstBytes, &second, &secondBytes), AudioCode::InvalidParameter);
@@ -262,8 +262,8 @@ TEST_F(AudioLayerTest, DuplicatesShareSamplesButNotTheirState)
     std::unique_ptr<AudioBuffer> copy;
     ASSERT_EQ(device->DuplicateBuffer(*original, &copy), AudioCode::Ok);
     EXPECT_EQ(Status(*copy), 0u);
-    uint32_t position = 1, frequency = 0;
-    int32_t volume = 1;
+    std::uint32_t position = 1, frequency = 0;
+    std::int32_t volume = 1;
     copy->GetCurrentPosition(&position);
     copy->GetFrequency(&frequency);
     copy->GetVolume(&volume);
@@ -276,14 +276,14 @@ TEST_F(AudioLayerTest, DuplicatesShareSamplesButNotTheirState)
     Write(*original, 0, Pcm16({1000, 2000}));
     original.reset();
     copy->Play(0);
-    EXPECT_EQ(PullLeft(5), (std::vector<int16_t>{1000, 2000, 30, 40, 0}));
+    EXPECT_EQ(PullLeft(5), (std::vector<std::int16_t>{1000, 2000, 30, 40, 0}));
 }
 
 TEST_F(AudioLayerTest, RefusesValuesOutsideTheDeviceLimits)
 {
     auto buffer = MakeBuffer(Pcm(1, 16, 22050), Pcm16({0, 0}));
     struct VolumeCase {
-        int32_t volume;
+        std::int32_t volume;
         AudioResult expected;
     };
     for (const VolumeCase& c : {VolumeCase{1, AudioCode::InvalidParameter}, VolumeCase{0, AudioCode::Ok},
@@ -291,7 +291,7 @@ TEST_F(AudioLayerTest, RefusesValuesOutsideTheDeviceLimits)
                                 VolumeCase{-10001, AudioCode::InvalidParameter}})
         EXPECT_EQ(buffer->SetVolume(c.volume), c.expected) << c.volume;
     struct FrequencyCase {
-        uint32_t frequency;
+        std::uint32_t frequency;
         AudioResult expected;
     };
     for (const FrequencyCase& c :
@@ -310,7 +310,7 @@ TEST_F(AudioLayerTest, RefusesBadBufferSizesAndFormats)
     struct Case {
         const char* what;
         AudioFormat format;
-        uint32_t bytes;
+        std::uint32_t bytes;
         AudioResult expected;
     };
     AudioFormat notPcm = Pcm(1, 16, 22050);
@@ -381,7 +381,7 @@ TEST_F(AudioLayerTest, LostBufferStopsAndRefusesUntilRestored)
     EXPECT_EQ(buffer->Play(0), AudioCode::BufferLost);
     void* first = nullptr;
     void* second = nullptr;
-    uint32_t firstBytes = 0, secondBytes = 0;
+    std::uint32_t firstBytes = 0, secondBytes = 0;
     EXPECT_EQ(buffer->Lock(0, 2, &first, &firstBytes, &second, &secondBytes), AudioCode::BufferLost);
     ASSERT_EQ(buffer->Restore(), AudioCode::Ok);
     EXPECT_EQ(Status(*buffer), 0u);

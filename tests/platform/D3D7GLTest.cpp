@@ -6,7 +6,7 @@ namespace {
 
 using namespace D3D7Test;
 
-constexpr uint32_t Black = 0xFF000000, Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
+constexpr std::uint32_t Black = 0xFF000000, Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
 
 TEST_F(GLDeviceTest, ClearFillsTheTargetWhateverTheWriteMasks) {
     // A frame that ended with depth writes off must still get its depth cleared.
@@ -24,14 +24,14 @@ TEST_F(GLDeviceTest, ClearFillsTheTargetWhateverTheWriteMasks) {
 TEST_F(GLDeviceTest, ReadBackIsTopRowFirst) {
     Clear(Blue);
     ASSERT_EQ(DrawQuad(-1, 0, 1, 1, 0.5f, Red), Ok);  // the upper half
-    std::vector<uint32_t> pixels = ReadBack();
+    std::vector<std::uint32_t> pixels = ReadBack();
     EXPECT_TRUE(NearColor(pixels[5], Red));
     EXPECT_TRUE(NearColor(pixels[size_t(Size - 1) * Size + 5], Blue));
 }
 
 TEST_F(GLDeviceTest, CullModesKeepTheRightWinding) {
     struct Case {
-        uint32_t cull;
+        std::uint32_t cull;
         bool clockwiseDrawn, counterClockwiseDrawn;
     } cases[] = {{CullNone, true, true}, {CullClockwise, false, true}, {CullCounterClockwise, true, false}};
     // Clockwise on screen (y up): bottom-left, top, bottom-right.
@@ -52,7 +52,7 @@ TEST_F(GLDeviceTest, CullModesKeepTheRightWinding) {
 
 TEST_F(GLDeviceTest, BlendPairsCombineSourceAndDestination) {
     struct Case {
-        uint32_t source, destination, expected;
+        std::uint32_t source, destination, expected;
     } cases[] = {
         {BlendSourceAlpha, BlendInvSourceAlpha, 0x80007F},  // half red over 0x0000FF
         {BlendOne, BlendOne, 0xFF00FF},
@@ -150,7 +150,7 @@ TEST_F(GLDeviceTest, SecondStageWithAlphaDisabledPassesTheFirstStagesAlphaThroug
     Surface* second = MakeTexture(1, 1, {White});
     ASSERT_EQ(device->SetTexture(0, first), Ok);
     ASSERT_EQ(device->SetTexture(1, second), Ok);
-    for (uint32_t stage : {0u, 1u}) {
+    for (std::uint32_t stage : {0u, 1u}) {
         device->SetTextureStageState(stage, TextureStageState::ColorOp, OpModulate);
         device->SetTextureStageState(stage, TextureStageState::ColorArg1, ArgTexture);
         device->SetTextureStageState(stage, TextureStageState::ColorArg2, stage == 0 ? ArgDiffuse : ArgCurrent);
@@ -194,7 +194,7 @@ TEST_F(GLDeviceTest, ClampAddressingRepeatsTheEdgeTexels) {
     m.m[0] = 2;
     device->SetTransform(TransformState::Texture0, m);
     struct Case {
-        uint32_t address, rightQuarter;
+        std::uint32_t address, rightQuarter;
     } cases[] = {{AddressWrap, Green}, {AddressClamp, Green}};
     for (const Case& c : cases) {
         device->SetTextureStageState(0, TextureStageState::AddressU, c.address);
@@ -211,7 +211,7 @@ TEST_F(GLDeviceTest, ClampAddressingRepeatsTheEdgeTexels) {
 class GLLightingTest : public GLDeviceTest {
 protected:
     // A lit white quad facing -z (the viewer) or +z, drawn in plain vertices.
-    uint32_t LitCentre(float normalZ) {
+    std::uint32_t LitCentre(float normalZ) {
         device->SetRenderState(RenderState::Lighting, 1);
         Material7 m;
         m.diffuse = {1, 1, 1, 1};
@@ -221,7 +221,7 @@ protected:
                                       {1, -1, 0.5f, 0, 0, normalZ, 0, 0},
                                       {1, 1, 0.5f, 0, 0, normalZ, 0, 0},
                                       {-1, 1, 0.5f, 0, 0, normalZ, 0, 0}};
-        std::vector<uint16_t> i = {0, 1, 2, 0, 2, 3};
+        std::vector<std::uint16_t> i = {0, 1, 2, 0, 2, 3};
         EXPECT_EQ(device->DrawIndexedPrimitive(Primitive::TriangleList, FvfVertex, v.data(), 4, i.data(), 6, 2, 0), Ok);
         return Pixel(32, 32);
     }
@@ -276,7 +276,7 @@ TEST_F(GLLightingTest, MaterialAmbientAppliesWithoutVertexColours) {
                                   {1, -1, 0.5f, 0, 0, -1, 0, 0},
                                   {1, 1, 0.5f, 0, 0, -1, 0, 0},
                                   {-1, 1, 0.5f, 0, 0, -1, 0, 0}};
-    std::vector<uint16_t> i = {0, 1, 2, 0, 2, 3};
+    std::vector<std::uint16_t> i = {0, 1, 2, 0, 2, 3};
     Clear(Black);
     ASSERT_EQ(device->DrawIndexedPrimitive(Primitive::TriangleList, FvfVertex, v.data(), 4, i.data(), 6, 2, 0), Ok);
     EXPECT_TRUE(NearColor(Pixel(32, 32), 0x999999, 3));
@@ -285,8 +285,8 @@ TEST_F(GLLightingTest, MaterialAmbientAppliesWithoutVertexColours) {
 TEST_F(GLDeviceTest, DrawsAreCheckedBeforeAnyMemoryIsRead) {
     std::vector<ColouredVertex> v(3, ColouredVertex{0, 0, 0.5f, 0, 0, -1, Red, 0, 0});
     struct Case {
-        uint32_t fvf, vertexCount, indexCount, indexSize;
-        std::vector<uint32_t> indices;
+        std::uint32_t fvf, vertexCount, indexCount, indexSize;
+        std::vector<std::uint32_t> indices;
         Result expected;
     } cases[] = {
         {FvfColorVertex, 3, 3, 2, {0, 1, 3}, ErrorInvalidParams},  // index past the vertices
@@ -297,17 +297,17 @@ TEST_F(GLDeviceTest, DrawsAreCheckedBeforeAnyMemoryIsRead) {
         {FvfColorVertex, 3, 3, 4, {0, 1, 2}, Ok},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> indexBytes;
-        for (uint32_t i : c.indices) {
-            indexBytes.insert(indexBytes.end(), reinterpret_cast<const uint8_t*>(&i),
-                              reinterpret_cast<const uint8_t*>(&i) + (c.indexSize == 2 ? 2 : 4));
+        std::vector<std::uint8_t> indexBytes;
+        for (std::uint32_t i : c.indices) {
+            indexBytes.insert(indexBytes.end(), reinterpret_cast<const std::uint8_t*>(&i),
+                              reinterpret_cast<const std::uint8_t*>(&i) + (c.indexSize == 2 ? 2 : 4));
         }
         EXPECT_EQ(device->DrawIndexedPrimitive(Primitive::TriangleList, c.fvf, v.data(), c.vertexCount,
                                                indexBytes.data(), c.indexCount, c.indexSize, 0),
                   c.expected);
     }
     ASSERT_EQ(device->EndScene(), Ok);
-    uint16_t indices[3] = {0, 1, 2};
+    std::uint16_t indices[3] = {0, 1, 2};
     EXPECT_EQ(device->DrawIndexedPrimitive(Primitive::TriangleList, FvfColorVertex, v.data(), 3, indices, 3, 2, 0),
               ErrorNotInScene);
     ASSERT_EQ(device->BeginScene(), Ok);

@@ -9,8 +9,8 @@ using namespace Platform::D3D7;
 
 TEST(PresentRect, FitsThePictureWithItsAspectCentred) {
     struct Case {
-        uint32_t drawW, drawH, modeW, modeH;
-        int32_t left, top, right, bottom;
+        std::uint32_t drawW, drawH, modeW, modeH;
+        std::int32_t left, top, right, bottom;
     } cases[] = {
         {800, 600, 800, 600, 0, 0, 800, 600},        // windowed: the whole drawable
         {1920, 1080, 800, 600, 240, 0, 1680, 1080},  // pillar-boxed

@@ -8,7 +8,7 @@ namespace {
 
 using namespace Platform::D3D7;
 
-SurfaceDesc TextureDesc(uint32_t width, uint32_t height, uint32_t levels) {
+SurfaceDesc TextureDesc(std::uint32_t width, std::uint32_t height, std::uint32_t levels) {
     SurfaceDesc d;
     d.flags = DescCaps | DescWidth | DescHeight | DescPixelFormat | DescMipMapCount;
     d.caps.caps = CapsTexture | CapsMipMap | CapsComplex;
@@ -54,7 +54,7 @@ TEST(RecordingDriver, MipChainsHalveToTheLastLevel) {
     ASSERT_EQ(driver.CreateDirectDraw(nullptr, &dd), Ok);
     Surface* level = nullptr;
     ASSERT_EQ(dd->CreateSurface(TextureDesc(8, 2, 4), &level), Ok);
-    std::vector<std::pair<uint32_t, uint32_t>> sizes;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
     SurfaceCaps mip{CapsTexture | CapsMipMap, 0};
     level->AddRef();  // walk with one reference in hand, as the texture code does
     for (Surface* s = level; s;) {
@@ -70,7 +70,7 @@ TEST(RecordingDriver, MipChainsHalveToTheLastLevel) {
         }
         s = next;
     }
-    EXPECT_EQ(sizes, (std::vector<std::pair<uint32_t, uint32_t>>{{8, 2}, {4, 1}, {2, 1}, {1, 1}}));
+    EXPECT_EQ(sizes, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{8, 2}, {4, 1}, {2, 1}, {1, 1}}));
     // The walk gave back every reference it took: the creation one is left.
     EXPECT_EQ(level->Release(), 0u);
     Surface* refused = nullptr;
@@ -97,13 +97,13 @@ TEST(RecordingDriver, BltCopiesAndConvertsMemorySurfaces) {
     SurfaceDesc locked;
     ASSERT_EQ(staging->Lock(nullptr, &locked, LockWait), Ok);
     EXPECT_EQ(staging->Lock(nullptr, &locked, LockWait), ErrorSurfaceBusy);
-    const uint32_t pixels[2] = {0xFFFF0000, 0xFF0000FF};
+    const std::uint32_t pixels[2] = {0xFFFF0000, 0xFF0000FF};
     std::memcpy(locked.surface, pixels, 8);
     EXPECT_EQ(target->Blt(nullptr, staging, nullptr, BltWait), ErrorSurfaceBusy);
     ASSERT_EQ(staging->Unlock(nullptr), Ok);
     ASSERT_EQ(target->Blt(nullptr, staging, nullptr, BltWait), Ok);
     ASSERT_EQ(target->Lock(nullptr, &locked, LockWait | LockReadOnly), Ok);
-    uint16_t out[2];
+    std::uint16_t out[2];
     std::memcpy(out, locked.surface, 4);
     EXPECT_EQ(out[0], 0xF800);
     EXPECT_EQ(out[1], 0x001F);

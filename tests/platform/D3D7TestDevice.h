@@ -26,16 +26,16 @@ struct PlainVertex {
 struct ColouredVertex {
     float x, y, z;
     float nx, ny, nz;
-    uint32_t color;
+    std::uint32_t color;
     float u, v;
 };
 
-inline uint8_t Red(uint32_t p) { return uint8_t(p >> 16); }
-inline uint8_t Green(uint32_t p) { return uint8_t(p >> 8); }
-inline uint8_t Blue(uint32_t p) { return uint8_t(p); }
+inline std::uint8_t Red(std::uint32_t p) { return std::uint8_t(p >> 16); }
+inline std::uint8_t Green(std::uint32_t p) { return std::uint8_t(p >> 8); }
+inline std::uint8_t Blue(std::uint32_t p) { return std::uint8_t(p); }
 
 // Each colour channel within tolerance.
-inline ::testing::AssertionResult NearColor(uint32_t actual, uint32_t expected, int tolerance = 3) {
+inline ::testing::AssertionResult NearColor(std::uint32_t actual, std::uint32_t expected, int tolerance = 3) {
     for (int shift : {0, 8, 16}) {
         int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
         if (a - e > tolerance || e - a > tolerance) {
@@ -49,7 +49,7 @@ inline ::testing::AssertionResult NearColor(uint32_t actual, uint32_t expected, 
 
 class GLDeviceTest : public ::testing::Test {
 protected:
-    static constexpr uint32_t Size = 64;
+    static constexpr std::uint32_t Size = 64;
 
     void SetUp() override {
         GetGLDriver().ClearHooks();
@@ -95,22 +95,22 @@ protected:
     }
 
     // The back buffer, top row first, as X8R8G8B8.
-    std::vector<uint32_t> ReadBack() {
+    std::vector<std::uint32_t> ReadBack() {
         SurfaceDesc d;
         d.flags = DescCaps | DescWidth | DescHeight | DescPixelFormat;
         d.caps.caps = CapsOffscreenPlain | CapsSystemMemory;
         d.width = d.height = Size;
         d.pixelFormat = MakeFormatA8R8G8B8();
         Surface* capture = nullptr;
-        std::vector<uint32_t> pixels;
+        std::vector<std::uint32_t> pixels;
         EXPECT_EQ(directDraw->CreateSurface(d, &capture), Ok);
         if (!capture) return pixels;
         EXPECT_EQ(capture->Blt(nullptr, backBuffer, nullptr, BltWait), Ok);
         SurfaceDesc locked;
         EXPECT_EQ(capture->Lock(nullptr, &locked, LockWait | LockReadOnly), Ok);
         pixels.resize(size_t(Size) * Size);
-        for (uint32_t y = 0; y < Size; ++y)
-            std::memcpy(&pixels[size_t(y) * Size], static_cast<uint8_t*>(locked.surface) + size_t(y) * locked.pitch,
+        for (std::uint32_t y = 0; y < Size; ++y)
+            std::memcpy(&pixels[size_t(y) * Size], static_cast<std::uint8_t*>(locked.surface) + size_t(y) * locked.pitch,
                         Size * 4);
         capture->Unlock(nullptr);
         capture->Release();
@@ -118,19 +118,19 @@ protected:
     }
 
     // The pixel at (x, y), y from the top.
-    uint32_t Pixel(uint32_t x, uint32_t y) { return ReadBack()[size_t(y) * Size + x]; }
+    std::uint32_t Pixel(std::uint32_t x, std::uint32_t y) { return ReadBack()[size_t(y) * Size + x]; }
 
-    void Clear(uint32_t argb) { ASSERT_EQ(device->Clear(ClearTarget | ClearZBuffer | ClearStencil, argb, 1.0f, 0), Ok); }
+    void Clear(std::uint32_t argb) { ASSERT_EQ(device->Clear(ClearTarget | ClearZBuffer | ClearStencil, argb, 1.0f, 0), Ok); }
 
-    Result Draw(const std::vector<ColouredVertex>& vertices, const std::vector<uint16_t>& indices,
+    Result Draw(const std::vector<ColouredVertex>& vertices, const std::vector<std::uint16_t>& indices,
                 Primitive primitive = Primitive::TriangleList) {
-        return device->DrawIndexedPrimitive(primitive, FvfColorVertex, vertices.data(), uint32_t(vertices.size()),
-                                            indices.data(), uint32_t(indices.size()), 2, 0);
+        return device->DrawIndexedPrimitive(primitive, FvfColorVertex, vertices.data(), std::uint32_t(vertices.size()),
+                                            indices.data(), std::uint32_t(indices.size()), 2, 0);
     }
 
     // A quad from (x0, y0) to (x1, y1) in clip coordinates at depth z,
     // counter-clockwise on screen.
-    Result DrawQuad(float x0, float y0, float x1, float y1, float z, uint32_t argb) {
+    Result DrawQuad(float x0, float y0, float x1, float y1, float z, std::uint32_t argb) {
         std::vector<ColouredVertex> v = {{x0, y0, z, 0, 0, -1, argb, 0, 0},
                                          {x1, y0, z, 0, 0, -1, argb, 1, 0},
                                          {x1, y1, z, 0, 0, -1, argb, 1, 1},
@@ -138,7 +138,7 @@ protected:
         return Draw(v, {0, 1, 2, 0, 2, 3});
     }
 
-    Surface* MakeTexture(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb, uint32_t levels = 1) {
+    Surface* MakeTexture(std::uint32_t width, std::uint32_t height, const std::vector<std::uint32_t>& argb, std::uint32_t levels = 1) {
         SurfaceDesc d;
         d.flags = DescCaps | DescWidth | DescHeight | DescPixelFormat | DescTextureStage;
         d.caps.caps = CapsTexture;
@@ -154,8 +154,8 @@ protected:
         EXPECT_EQ(directDraw->CreateSurface(d, &texture), Ok);
         SurfaceDesc locked;
         EXPECT_EQ(texture->Lock(nullptr, &locked, LockWait), Ok);
-        for (uint32_t y = 0; y < height; ++y)
-            std::memcpy(static_cast<uint8_t*>(locked.surface) + size_t(y) * locked.pitch, &argb[size_t(y) * width],
+        for (std::uint32_t y = 0; y < height; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(locked.surface) + size_t(y) * locked.pitch, &argb[size_t(y) * width],
                         width * 4);
         texture->Unlock(nullptr);
         return texture;

@@ -21,7 +21,8 @@ void WriteCleanTree(const TempDir& dir) {
         {"platform/CMakeLists.txt", "mossgarden_layer(platform SOURCES Window.cpp)\n"},
         {"platform/Window.cpp", "#include \"platform/Window.h\"\n#include <SDL.h>\n#include <GL/gl.h>\n"},
         {"engine/CMakeLists.txt", "mossgarden_layer(engine SOURCES Timer.cpp)\nadd_library(engine_object Engine.cpp)\n"},
-        {"engine/Timer.cpp", "#include \"engine/Timer.h\"\n#include \"platform/Clock.h\"\n#include <vector>\n"},
+        {"engine/Timer.cpp", "#include \"engine/Timer.h\"\n#include \"platform/Clock.h\"\n#include <vector>\n"
+                             "std::uint32_t Since(std::int64_t start);  // my_uint32_t and Uint32 are other names\n"},
         {"engine/Engine.cpp", "#include \"engine/Engine.h\"\n#include \"engine/render/RenderSystem.h\"\n"},
         {"engine/render/CMakeLists.txt", "mossgarden_layer(engine_render SOURCES Model.cpp)\n"},
         {"engine/render/Model.cpp", "#include \"engine/render/Model.h\"\n#include \"engine/Timer.h\"\n"},
@@ -94,6 +95,11 @@ TEST(CheckLayersTest, EachBrokenRuleFailsNamingTheFileAndLine) {
          "framework/screens/Options.cpp: not named in framework/CMakeLists.txt"},
         {"a support source left out", "tests/support/Bytes.cpp", "\n",
          "tests/support/Bytes.cpp: not named in tests/support/CMakeLists.txt"},
+        // The unqualified names are split here, so that this file keeps the rule.
+        {"a fixed-width type without std::", "engine/Timer.h", "#include <cstdint>\nstd::uint8_t a;\nuint" "32_t b;\n",
+         "engine/Timer.h:3: \"uint" "32_t\" is written std::uint32_t"},
+        {"a benchmark's fixed-width type without std::", "bench/render_scene.cpp", "void f(int" "64_t);\n",
+         "bench/render_scene.cpp:1: \"int" "64_t\" is written std::int64_t"},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -27,33 +27,33 @@ inline double Decibels(double ratio)
     return 20.0 * std::log10(std::max(ratio, 1e-12));
 }
 
-inline Platform::AudioFormat Pcm16Format(uint16_t channels, uint32_t rate)
+inline Platform::AudioFormat Pcm16Format(std::uint16_t channels, std::uint32_t rate)
 {
     Platform::AudioFormat format;
     format.channels = channels;
     format.bitsPerSample = 16;
     format.samplesPerSecond = rate;
-    format.blockAlign = static_cast<uint16_t>(2 * channels);
+    format.blockAlign = static_cast<std::uint16_t>(2 * channels);
     format.averageBytesPerSecond = rate * format.blockAlign;
     return format;
 }
 
 // frames of a sine of the given amplitude, rounded to 16-bit samples.
-inline std::vector<int16_t> Sine(double frequency, uint32_t rate, double amplitude, uint32_t frames)
+inline std::vector<std::int16_t> Sine(double frequency, std::uint32_t rate, double amplitude, std::uint32_t frames)
 {
     const double pi = std::acos(-1.0);
-    std::vector<int16_t> samples(frames);
-    for (uint32_t i = 0; i < frames; ++i)
-        samples[i] = static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * pi * frequency * i / rate)));
+    std::vector<std::int16_t> samples(frames);
+    for (std::uint32_t i = 0; i < frames; ++i)
+        samples[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2.0 * pi * frequency * i / rate)));
     return samples;
 }
 
-inline std::vector<uint8_t> LittleEndian(const std::vector<int16_t>& samples)
+inline std::vector<std::uint8_t> LittleEndian(const std::vector<std::int16_t>& samples)
 {
-    std::vector<uint8_t> bytes(samples.size() * 2);
+    std::vector<std::uint8_t> bytes(samples.size() * 2);
     for (size_t i = 0; i < samples.size(); ++i) {
-        bytes[2 * i] = static_cast<uint8_t>(samples[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(samples[i]) >> 8) & 0xFF);
+        bytes[2 * i] = static_cast<std::uint8_t>(samples[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>((static_cast<std::uint16_t>(samples[i]) >> 8) & 0xFF);
     }
     return bytes;
 }
@@ -78,30 +78,30 @@ inline double ToneAmplitude(const std::vector<double>& samples, double frequency
 // mix.
 class MixerProbe {
 public:
-    static constexpr uint32_t Controls =
+    static constexpr std::uint32_t Controls =
         Platform::AudioBufferFlag::ControlVolume | Platform::AudioBufferFlag::ControlFrequency;
 
-    explicit MixerProbe(uint32_t outputRate = 22050) : backend(outputRate)
+    explicit MixerProbe(std::uint32_t outputRate = 22050) : backend(outputRate)
     {
         if (Platform::AudioDevice::Create(backend, &device) != Platform::AudioCode::Ok)
             throw std::runtime_error("the pulled backend refused a device");
     }
 
-    uint32_t OutputRate() const { return backend.OutputRate(); }
+    std::uint32_t OutputRate() const { return backend.OutputRate(); }
 
     std::unique_ptr<Platform::AudioBuffer> Load(const Platform::AudioFormat& format,
-                                                const std::vector<uint8_t>& bytes, uint32_t flags = Controls)
+                                                const std::vector<std::uint8_t>& bytes, std::uint32_t flags = Controls)
     {
         Platform::AudioBufferDescription description;
         description.flags = flags;
-        description.bufferBytes = static_cast<uint32_t>(bytes.size());
+        description.bufferBytes = static_cast<std::uint32_t>(bytes.size());
         description.format = &format;
         std::unique_ptr<Platform::AudioBuffer> buffer;
         if (device->CreateBuffer(description, &buffer) != Platform::AudioCode::Ok)
             throw std::runtime_error("the device refused a buffer");
         void* first = nullptr;
         void* second = nullptr;
-        uint32_t firstBytes = 0, secondBytes = 0;
+        std::uint32_t firstBytes = 0, secondBytes = 0;
         buffer->Lock(0, description.bufferBytes, &first, &firstBytes, &second, &secondBytes);
         std::memcpy(first, bytes.data(), firstBytes);
         buffer->Unlock(first, firstBytes, second, secondBytes);
@@ -109,17 +109,17 @@ public:
     }
 
     // A mono 16-bit sine buffer of one second at the source rate.
-    std::unique_ptr<Platform::AudioBuffer> LoadSine(double frequency, uint32_t sourceRate, double amplitude)
+    std::unique_ptr<Platform::AudioBuffer> LoadSine(double frequency, std::uint32_t sourceRate, double amplitude)
     {
         return Load(Pcm16Format(1, sourceRate), LittleEndian(Sine(frequency, sourceRate, amplitude, sourceRate)));
     }
 
     // Both channels of the next frames, interleaved.
-    std::vector<int16_t> Pull(uint32_t frames) { return backend.Pull(frames); }
+    std::vector<std::int16_t> Pull(std::uint32_t frames) { return backend.Pull(frames); }
 
-    std::vector<double> PullLeft(uint32_t frames)
+    std::vector<double> PullLeft(std::uint32_t frames)
     {
-        const std::vector<int16_t> mixed = backend.Pull(frames);
+        const std::vector<std::int16_t> mixed = backend.Pull(frames);
         std::vector<double> left;
         for (size_t i = 0; i < mixed.size(); i += 2)
             left.push_back(mixed[i]);
@@ -134,8 +134,8 @@ private:
 // A looping sine at sourceRate, amplitude 16384, played at its own rate;
 // the level of measuredFrequency in the mix, in dB against the sine's
 // amplitude, over 0.5 s taken after 0.1 s of settling.
-inline double MixedLevel(double toneFrequency, uint32_t sourceRate, double measuredFrequency,
-                         uint32_t outputRate = 22050)
+inline double MixedLevel(double toneFrequency, std::uint32_t sourceRate, double measuredFrequency,
+                         std::uint32_t outputRate = 22050)
 {
     MixerProbe probe(outputRate);
     const double amplitude = 16384.0;
@@ -148,7 +148,7 @@ inline double MixedLevel(double toneFrequency, uint32_t sourceRate, double measu
 
 // The largest deviation in dB of a tone's level from its source level over
 // tones from 100 Hz to highest in 100 Hz steps, for one source rate.
-inline double WorstPassBandDeviation(uint32_t sourceRate, double highest)
+inline double WorstPassBandDeviation(std::uint32_t sourceRate, double highest)
 {
     double worst = 0.0;
     for (double frequency = 100.0; frequency <= highest; frequency += 100.0) {
@@ -171,15 +171,15 @@ struct LimiterFigures {
 
 inline LimiterFigures MeasureLimiter()
 {
-    constexpr uint32_t rate = 22050;
+    constexpr std::uint32_t rate = 22050;
     constexpr double amplitude = 20000.0;
-    constexpr uint32_t overloadFrames = rate / 2;
-    constexpr uint32_t aloneFrames = rate;
+    constexpr std::uint32_t overloadFrames = rate / 2;
+    constexpr std::uint32_t aloneFrames = rate;
     LimiterFigures figures;
     {
         MixerProbe probe;
-        const std::vector<int16_t> tone = Sine(1000.0, rate, amplitude, overloadFrames + aloneFrames);
-        const std::vector<int16_t> shortTone(tone.begin(), tone.begin() + overloadFrames);
+        const std::vector<std::int16_t> tone = Sine(1000.0, rate, amplitude, overloadFrames + aloneFrames);
+        const std::vector<std::int16_t> shortTone(tone.begin(), tone.begin() + overloadFrames);
         auto longVoice = probe.Load(Pcm16Format(1, rate), LittleEndian(tone));
         auto shortA = probe.Load(Pcm16Format(1, rate), LittleEndian(shortTone));
         auto shortB = probe.Load(Pcm16Format(1, rate), LittleEndian(shortTone));
@@ -196,10 +196,10 @@ inline LimiterFigures MeasureLimiter()
         figures.overloadedFrameShare = static_cast<double>(overloaded) / loud.size();
 
         const std::vector<double> alone = probe.PullLeft(aloneFrames);
-        constexpr uint32_t window = rate / 100;
-        for (uint32_t start = 0; start + window <= aloneFrames; start += window) {
+        constexpr std::uint32_t window = rate / 100;
+        for (std::uint32_t start = 0; start + window <= aloneFrames; start += window) {
             double peakOut = 0.0, peakIn = 0.0;
-            for (uint32_t i = start; i < start + window; ++i) {
+            for (std::uint32_t i = start; i < start + window; ++i) {
                 peakOut = std::max(peakOut, std::fabs(alone[i]));
                 peakIn = std::max(peakIn, std::fabs(static_cast<double>(tone[overloadFrames + i])));
             }
@@ -212,8 +212,8 @@ inline LimiterFigures MeasureLimiter()
     }
     {
         MixerProbe probe;
-        const std::vector<int16_t> a = Sine(1000.0, rate, 16000.0, rate / 10);
-        const std::vector<int16_t> b = Sine(1000.0, rate, 16383.0, rate / 10);
+        const std::vector<std::int16_t> a = Sine(1000.0, rate, 16000.0, rate / 10);
+        const std::vector<std::int16_t> b = Sine(1000.0, rate, 16383.0, rate / 10);
         auto first = probe.Load(Pcm16Format(1, rate), LittleEndian(a));
         auto second = probe.Load(Pcm16Format(1, rate), LittleEndian(b));
         first->Play(0);

@@ -5,8 +5,8 @@
 #include "engine/render/ShaderUser.h"
 #include "engine/sound/Sound.h"
 #include "tests/engine/gui/GUISceneFixture.h"
-#include "tests/engine/sound/SoundFixtures.h"
 #include "tests/support/DisplayLock.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

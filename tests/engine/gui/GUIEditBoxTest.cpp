@@ -3,7 +3,7 @@
 #include "engine/render/ShaderDescriptor.h"
 #include "tests/engine/gui/GUIFixtures.h"
 #include "tests/engine/gui/GUISceneFixture.h"
-#include "tests/engine/sound/SoundFixtures.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

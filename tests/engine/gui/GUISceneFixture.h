@@ -8,7 +8,7 @@
 
 #include "engine/Controls_DI7.h"
 #include "engine/gui/GUIManager.h"
-#include "tests/engine/render/SceneFixture.h"
+#include "tests/support/SceneFixture.h"
 
 #include <memory>
 #include <optional>

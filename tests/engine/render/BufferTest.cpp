@@ -13,7 +13,7 @@ TEST(VertexBuffer, PackColorClampsAndRounds) {
     VertexBuffer_D3D7 buffer(nullptr, false, 1, 1);
     struct Case {
         Vector4 color;
-        uint32_t packed;
+        std::uint32_t packed;
     } cases[] = {
         {{1.2f, 0.5f, 0.0f, -1.0f}, 0x00FF8000},
         {{1, 1, 1, 1}, 0xFFFFFFFF},
@@ -49,8 +49,8 @@ TEST(VertexBuffer, StartsZeroedAndColoursOnlyColourRecords) {
 
     coloured.SetColor(Vector4(1, 0.5f, 0, 1));
     EXPECT_FALSE(coloured.IsLocked());
-    for (uint32_t i = 0; i < 3; ++i) {
-        uint32_t packed;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        std::uint32_t packed;
         std::memcpy(&packed, coloured.GetMemory() + i * 36 + 24, 4);
         EXPECT_EQ(packed, 0xFFFF8000u);
     }
@@ -62,7 +62,7 @@ TEST(VertexBuffer, StartsZeroedAndColoursOnlyColourRecords) {
 TEST(VertexBuffer, LockRecordsTheRangeAndPointsAtTheFirstRecord) {
     VertexBuffer_D3D7 buffer(nullptr, false, 1, 10);
     ColorVertex* records = buffer.LockColorVertices(4, 3);
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(records), buffer.GetMemory() + 4 * 36);
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(records), buffer.GetMemory() + 4 * 36);
     EXPECT_TRUE(buffer.IsLocked());
     EXPECT_EQ(buffer.GetLockFirst(), 4u);
     EXPECT_EQ(buffer.GetLockCount(), 3u);
@@ -72,9 +72,9 @@ TEST(VertexBuffer, LockRecordsTheRangeAndPointsAtTheFirstRecord) {
 
 TEST(IndexBuffer, WidthSwitchesAt65536Indices) {
     struct Case {
-        uint32_t count;
+        std::uint32_t count;
         bool wide;
-        uint32_t size;
+        std::uint32_t size;
     } cases[] = {{0, false, 2}, {65535, false, 2}, {65536, true, 4}, {100000, true, 4}};
     for (const Case& c : cases) {
         IndexBuffer_D3D7 buffer(nullptr, true, c.count);
@@ -86,10 +86,10 @@ TEST(IndexBuffer, WidthSwitchesAt65536Indices) {
 }
 
 TEST(IndexBuffer, SetIndicesKeepsTheLow16BitsInANarrowBuffer) {
-    const uint32_t values[3] = {70000, 1, 65535};
+    const std::uint32_t values[3] = {70000, 1, 65535};
     IndexBuffer_D3D7 narrow(nullptr, false, 3);
     narrow.SetIndices(0, 3, values);
-    uint16_t stored[3];
+    std::uint16_t stored[3];
     std::memcpy(stored, narrow.GetMemory(), sizeof stored);
     EXPECT_EQ(stored[0], 4464);
     EXPECT_EQ(stored[2], 65535);
@@ -97,19 +97,19 @@ TEST(IndexBuffer, SetIndicesKeepsTheLow16BitsInANarrowBuffer) {
 
     IndexBuffer_D3D7 wide(nullptr, false, 70000);
     wide.SetIndices(10, 3, values);
-    uint32_t whole[3];
+    std::uint32_t whole[3];
     std::memcpy(whole, wide.GetMemory() + 40, sizeof whole);
     EXPECT_EQ(whole[0], 70000u);
 }
 
 TEST(IndexBuffer, RangeFollowsLocksAndTheIndexCount) {
     IndexBuffer_D3D7 buffer(nullptr, false, 4);
-    const uint32_t values[4] = {5, 9, 7, 2};
+    const std::uint32_t values[4] = {5, 9, 7, 2};
     buffer.SetIndices(0, 4, values);
     buffer.SetIndexCount(3);  // the 2 is not in use
     EXPECT_EQ(buffer.GetMinIndex(), 5u);
     EXPECT_EQ(buffer.GetVertexSpan(), 5u);
-    static_cast<uint16_t*>(buffer.Lock(1, 1))[0] = 30;  // a lock marks the range stale
+    static_cast<std::uint16_t*>(buffer.Lock(1, 1))[0] = 30;  // a lock marks the range stale
     buffer.Unlock();
     EXPECT_EQ(buffer.GetVertexSpan(), 26u);
     buffer.SetIndexCount(0);
@@ -161,7 +161,7 @@ TEST(VertexBuffer, CopyFromConvertsBetweenTheFormats) {
 
 TEST(IndexBuffer, CopyFromTakesEverySlot) {
     IndexBuffer_D3D7 source(nullptr, true, 4);
-    const uint32_t values[4] = {3, 1, 2, 0};
+    const std::uint32_t values[4] = {3, 1, 2, 0};
     source.SetIndices(0, 4, values);
     source.SetIndexCount(2);
     IndexBuffer_D3D7 copy(false, source);

@@ -15,7 +15,7 @@
 #include "engine/render/Camera_D3D7.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightManager.h"
-#include "tests/engine/render/RenderSystemFixture.h"
+#include "tests/support/RenderSystemFixture.h"
 
 namespace {
 
@@ -172,7 +172,7 @@ TEST_F(CameraLightManagerTest, LightRecordFollowsTheLightType) {
     light->direction = Vector3(0, -1, 0);
     light->attenuation1 = 0.5f;
     struct Case {
-        uint32_t type;
+        std::uint32_t type;
         const char* record;
     } cases[] = {
         {Light::Directional, "SetLight 0 type=3 pos=(0,0,0) dir=(0,-1,0) att=(0,0,0)"},

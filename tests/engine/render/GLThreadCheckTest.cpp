@@ -3,7 +3,7 @@
 // aborts the process. (A loading thread's textures, models and particle
 // systems, which must not call GL, are drawn in SceneGLTest.)
 
-#include "tests/engine/render/SceneFixture.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/render/AnimationControl.h"
 #include "tests/engine/render/ModelFixtures.h"
-#include "tests/engine/render/SceneFixture.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 

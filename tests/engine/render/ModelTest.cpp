@@ -7,7 +7,7 @@
 #include "engine/render/Skeleton.h"
 #include "engine/render/VertexBuffer.h"
 #include "tests/engine/render/ModelFixtures.h"
-#include "tests/engine/render/SceneFixture.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 

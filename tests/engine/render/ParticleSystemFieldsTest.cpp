@@ -12,7 +12,7 @@
 #include "tools/writers/MaterialWriter.h"
 #include "tests/engine/render/ModelFixtures.h"
 #include "tests/engine/render/ParticleParameterSets.h"
-#include "tests/engine/render/SceneFixture.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 

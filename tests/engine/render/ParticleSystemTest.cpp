@@ -7,7 +7,7 @@
 #include "engine/render/SpriteGroup.h"
 #include "engine/render/SpriteGroupManager.h"
 #include "tests/engine/render/ModelFixtures.h"
-#include "tests/engine/render/SceneFixture.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "engine/FatalRecord.h"
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/VertexBuffer.h"
-#include "tests/engine/render/RenderSystemFixture.h"
+#include "tests/support/RenderSystemFixture.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST_F(RenderSystemDeviceTest, ResetReleasesAndRemakesTheDeviceAroundTheRegister
     EXPECT_EQ(driver.LiveDirectDraws(), 1);
     EXPECT_EQ(driver.Count("CreateDevice Recording T&L HAL"), 1u);
     EXPECT_EQ(driver.Count("RS 22=1"), 1u) << "the defaults go to the new device";
-    EXPECT_EQ(renderSystem->GetCullMode(), uint32_t(CullModeNone));
+    EXPECT_EQ(renderSystem->GetCullMode(), std::uint32_t(CullModeNone));
     EXPECT_TRUE(renderSystem->IsDeviceReady());
     EXPECT_FALSE(renderSystem->AreSurfacesLost());
 
@@ -291,7 +291,7 @@ TEST_F(RenderSystemDeviceTest, DrawsListsAndStripsFromTheEngineBuffers) {
     std::unique_ptr<VertexBuffer> plain(renderSystem->CreateVertexBuffer(true, VertexFormatVertex, 10));
     std::unique_ptr<VertexBuffer> coloured(renderSystem->CreateVertexBuffer(true, VertexFormatColorVertex, 10));
     std::unique_ptr<IndexBuffer> indices(renderSystem->CreateIndexBuffer(true, 6));
-    const uint32_t values[6] = {2, 3, 4, 2, 4, 5};
+    const std::uint32_t values[6] = {2, 3, 4, 2, 4, 5};
     indices->SetIndices(0, 6, values);
     std::unique_ptr<IndexBuffer> wide(renderSystem->CreateIndexBuffer(true, 65536));
     wide->SetIndices(0, 6, values);
@@ -333,10 +333,10 @@ TEST_F(RenderSystemDeviceTest, ScreenCopyIsBottomRowFirstWithTheAlphaInverted) {
     D3D7::SurfaceDesc locked;
     D3D7::Surface* back = renderSystem->GetBackBuffer();
     ASSERT_EQ(back->Lock(nullptr, &locked, D3D7::LockWait), D3D7::Ok);
-    const uint32_t top = 0x40112233, bottom = 0xC0445566;
-    for (uint32_t y = 0; y < locked.height; ++y)
-        for (uint32_t x = 0; x < locked.width; ++x)
-            std::memcpy(static_cast<uint8_t*>(locked.surface) + size_t(y) * locked.pitch + x * 4,
+    const std::uint32_t top = 0x40112233, bottom = 0xC0445566;
+    for (std::uint32_t y = 0; y < locked.height; ++y)
+        for (std::uint32_t x = 0; x < locked.width; ++x)
+            std::memcpy(static_cast<std::uint8_t*>(locked.surface) + size_t(y) * locked.pitch + x * 4,
                         y == 0 ? &top : y == locked.height - 1 ? &bottom : &top, 4);
     back->Unlock(nullptr);
 
@@ -345,8 +345,8 @@ TEST_F(RenderSystemDeviceTest, ScreenCopyIsBottomRowFirstWithTheAlphaInverted) {
     ASSERT_EQ(image.GetWidth(), 640u);
     ASSERT_EQ(image.GetHeight(), 480u);
     ASSERT_EQ(image.GetBitsPerPixel(), 32u);
-    const uint8_t* first = image.GetData();
-    const uint8_t* last = image.GetData() + size_t(479) * 640 * 4;
+    const std::uint8_t* first = image.GetData();
+    const std::uint8_t* last = image.GetData() + size_t(479) * 640 * 4;
     EXPECT_EQ(std::vector<int>(first, first + 4), (std::vector<int>{0x66, 0x55, 0x44, 255 - 0xC0}));
     EXPECT_EQ(std::vector<int>(last, last + 4), (std::vector<int>{0x33, 0x22, 0x11, 255 - 0x40}));
 }
@@ -359,15 +359,15 @@ TEST_F(RenderSystemDeviceTest, SixteenBitScreenCopyWidensTheFieldsIntoTwentyFour
     D3D7::Surface* back = renderSystem->GetBackBuffer();
     ASSERT_EQ(back->Lock(nullptr, &locked, D3D7::LockWait), D3D7::Ok);
     ASSERT_EQ(locked.pixelFormat.rgbBitCount, 16u);
-    const uint16_t pixel = 0xF800 | (0x20 << 5) | 0x0;  // full red, half green, no blue
-    for (uint32_t y = 0; y < locked.height; ++y)
-        for (uint32_t x = 0; x < locked.width; ++x)
-            std::memcpy(static_cast<uint8_t*>(locked.surface) + size_t(y) * locked.pitch + x * 2, &pixel, 2);
+    const std::uint16_t pixel = 0xF800 | (0x20 << 5) | 0x0;  // full red, half green, no blue
+    for (std::uint32_t y = 0; y < locked.height; ++y)
+        for (std::uint32_t x = 0; x < locked.width; ++x)
+            std::memcpy(static_cast<std::uint8_t*>(locked.surface) + size_t(y) * locked.pitch + x * 2, &pixel, 2);
     back->Unlock(nullptr);
     Image image;
     renderSystem->CaptureScreen(image);
     ASSERT_EQ(image.GetBitsPerPixel(), 24u);
-    const uint8_t* p = image.GetData() + 3 * 100;
+    const std::uint8_t* p = image.GetData() + 3 * 100;
     EXPECT_EQ(p[0], 0);
     EXPECT_NEAR(p[1], 130, 1);
     EXPECT_EQ(p[2], 255);
@@ -400,7 +400,7 @@ TEST_F(RenderSystemDeviceTest, CheckResultLogsTheCodesText) {
     EXPECT_EQ(log.GetMessageCount(), 0);
 
     struct Case {
-        uint32_t code;
+        std::uint32_t code;
         const char* text;
     } cases[] = {
         {0x88760000u + 450,
@@ -420,7 +420,7 @@ TEST_F(RenderSystemDeviceTest, CheckResultLogsTheCodesText) {
     }
 
     // Every DirectDraw code of the table has a text of its own.
-    const uint32_t numbers[] = {
+    const std::uint32_t numbers[] = {
         5,   574, 10,  20,  585, 583, 435, 640, 660, 567, 400, 40,  542, 620, 699, 562, 55,  581, 691, 90,
         571, 570, 588, 95,  100, 110, 561, 120, 130, 145, 579, 150, 521, 592, 160, 690, 693, 170, 180, 575,
         205, 568, 210, 215, 220, 212, 586, 576, 563, 222, 697, 565, 225, 230, 602, 240, 569, 591, 250, 696,
@@ -429,9 +429,9 @@ TEST_F(RenderSystemDeviceTest, CheckResultLogsTheCodesText) {
         692, 470, 480, 490, 510, 520, 590, 537, 695, 540, 587, 560};
     EXPECT_EQ(std::size(numbers), 112u);
     EXPECT_EQ(RenderSystem_D3D7::ResultTableSize(), 117u);
-    for (uint32_t n : numbers)
+    for (std::uint32_t n : numbers)
         EXPECT_EQ(RenderSystem_D3D7::ResultText(D3D7::DirectDrawCode(n)).rfind("Unknown", 0), std::string::npos) << n;
-    for (uint32_t general : {0x80004001u, 0x80070057u, 0x800401F0u})
+    for (std::uint32_t general : {0x80004001u, 0x80070057u, 0x800401F0u})
         EXPECT_EQ(RenderSystem_D3D7::ResultText(D3D7::Result(general)).rfind("Unknown", 0), std::string::npos);
 }
 

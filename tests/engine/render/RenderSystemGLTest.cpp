@@ -15,13 +15,13 @@
 #include "engine/render/LightManager.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureManager.h"
-#include "tests/engine/render/RenderSystemFixture.h"
+#include "tests/support/RenderSystemFixture.h"
 
 namespace {
 
 using namespace RenderTest;
 
-constexpr uint32_t Red = 0xFFFF0000, Green = 0xFF00FF00, White = 0xFFFFFFFF;
+constexpr std::uint32_t Red = 0xFFFF0000, Green = 0xFF00FF00, White = 0xFFFFFFFF;
 const Rgb Background{0, 0, 255};
 
 class RenderSystemPixelTest : public RenderSystemGLTest {
@@ -59,7 +59,7 @@ protected:
     }
 
     struct ExpectedPixel {
-        uint32_t x, y;
+        std::uint32_t x, y;
         Rgb color;
     };
     void ExpectPixels(std::initializer_list<ExpectedPixel> expected) {
@@ -76,8 +76,8 @@ protected:
         Capture(frame);
         double sumX = 0, sumY = 0;
         int count = 0;
-        for (uint32_t py = 0; py < Height; ++py)
-            for (uint32_t px = 0; px < Width; ++px)
+        for (std::uint32_t py = 0; py < Height; ++py)
+            for (std::uint32_t px = 0; px < Width; ++px)
                 if (!NearRgb(PixelOf(frame, px, py), Background, 40)) {
                     sumX += px + 0.5;
                     sumY += py + 0.5;
@@ -159,7 +159,7 @@ TEST_F(RenderSystemPixelTest, MarkerAtAWorldPointLandsOnTheProjectedPixel) {
 
 TEST_F(RenderSystemPixelTest, CullModesDropTheRightWinding) {
     struct Case {
-        uint32_t cull;
+        std::uint32_t cull;
         bool counterClockwiseDrawn, clockwiseDrawn;
     } cases[] = {{CullModeNone, true, true},
                  {CullModeClockwise, true, false},
@@ -181,7 +181,7 @@ TEST_F(RenderSystemPixelTest, CullModesDropTheRightWinding) {
 
 TEST_F(RenderSystemPixelTest, BlendPairsMixTheQuadWithTheBackground) {
     struct Case {
-        uint32_t source, destination;
+        std::uint32_t source, destination;
         Rgb expected;
     } cases[] = {
         {BlendFactorSourceAlpha, BlendFactorInvSourceAlpha, {128, 0, 127}},
@@ -349,7 +349,7 @@ TEST_F(RenderSystemPixelTest, TexturesLookTheSameAfterAFullReset) {
     // 2 x 2 texels, row 0 (v = 0, the bottom) red and green, row 1 blue and white.
     auto* image = new Image;
     image->Create(&log, 2, 2, 24);
-    const uint8_t texels[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    const std::uint8_t texels[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
     std::memcpy(image->GetData(), texels, sizeof texels);
     Texture2D* texture = textures.AddTexture(true, false, "data\\quads.tga", "", image, nullptr);
     ASSERT_NE(texture, nullptr);
@@ -369,13 +369,13 @@ TEST_F(RenderSystemPixelTest, TexturesLookTheSameAfterAFullReset) {
             v[i].v = corners[i][3];
         }
         vertices->Unlock();
-        const uint32_t order[6] = {0, 1, 2, 0, 2, 3};
+        const std::uint32_t order[6] = {0, 1, 2, 0, 2, 3};
         indices->SetIndices(0, 6, order);
         renderSystem->DrawIndexedPrimitive(false, indices.get(), vertices.get(), 2);
         renderSystem->SetTexture(0, nullptr);
         EndFrame();
     };
-    const uint32_t probes[4][2] = {{150, 150}, {250, 150}, {150, 250}, {250, 250}};
+    const std::uint32_t probes[4][2] = {{150, 150}, {250, 150}, {150, 250}, {250, 250}};
     const Rgb expected[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);

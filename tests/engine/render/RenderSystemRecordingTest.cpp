@@ -11,7 +11,7 @@
 
 #include "engine/Error.h"
 #include "engine/render/Image.h"
-#include "tests/engine/render/RenderSystemFixture.h"
+#include "tests/support/RenderSystemFixture.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ TEST_F(RenderSystemRecordingTest, DefaultStatesReachTheDeviceEvenWhenCached) {
     Make();
     driver.ClearLog();
     renderSystem->SetDefaultStates();
-    const uint32_t stages = renderSystem->GetTextureStages();
+    const std::uint32_t stages = renderSystem->GetTextureStages();
     EXPECT_EQ(stages, 4u);
     EXPECT_EQ(driver.Count("SetMaterial d=(1,1,1,1) a=(0.6,0.6,0.6,1) s=(0,0,0,0) e=(0,0,0,1) p=0"), 1u);
     for (const char* line : {"XFORM VIEW", "XFORM WORLD", "RS 139=4278190080", "RS 27=0", "RS 19=1", "RS 20=1",
@@ -147,7 +147,7 @@ TEST_F(RenderSystemRecordingTest, DefaultStatesReachTheDeviceEvenWhenCached) {
                              "RS 54=1", "RS 55=7"})
         EXPECT_EQ(driver.Count(line), 1u) << line;
     EXPECT_EQ(driver.Count("XFORM PROJ"), 0u);
-    for (uint32_t s = 0; s < stages; ++s) {
+    for (std::uint32_t s = 0; s < stages; ++s) {
         std::string stage = "TSS " + std::to_string(s) + " ";
         for (const char* state : {"21=1", "16=2", "17=2", "18=1", "13=1", "14=1", "24=2", "11=0", "1=4", "5=2", "6=0"})
             EXPECT_EQ(driver.Count(stage + state), 1u) << stage << state;
@@ -158,14 +158,14 @@ TEST_F(RenderSystemRecordingTest, DefaultStatesReachTheDeviceEvenWhenCached) {
     EXPECT_FALSE(renderSystem->IsForced());
     EXPECT_FALSE(renderSystem->AreLightsDirty());
     EXPECT_TRUE(renderSystem->GetZWrite());
-    EXPECT_EQ(renderSystem->GetTextureFilter(stages - 1), uint32_t(TextureFilterLinear));
+    EXPECT_EQ(renderSystem->GetTextureFilter(stages - 1), std::uint32_t(TextureFilterLinear));
     EXPECT_FALSE(LogHas(log, "Direct3D Subsystem ("));
 }
 
 TEST_F(RenderSystemRecordingTest, RefreshClampsTheAnisotropyAndPushesItOnce) {
     Make();
     struct Case {
-        int32_t configured, written;
+        std::int32_t configured, written;
     } cases[] = {{16, 8}, {4, 4}, {0, 1}, {-3, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.configured);
@@ -173,7 +173,7 @@ TEST_F(RenderSystemRecordingTest, RefreshClampsTheAnisotropyAndPushesItOnce) {
         driver.ClearLog();
         renderSystem->Refresh();
         EXPECT_EQ(config.textureAnisotropy, c.written);
-        EXPECT_EQ(renderSystem->GetMaxTextureAnisotropy(3), uint32_t(c.written));
+        EXPECT_EQ(renderSystem->GetMaxTextureAnisotropy(3), std::uint32_t(c.written));
         size_t pushed = driver.Count("TSS ");
         EXPECT_TRUE(pushed == 0 || pushed == 4u);
         driver.ClearLog();
@@ -322,7 +322,7 @@ TEST_F(RenderSystemRecordingTest, EightBitDesktopFailsDeviceCreation) {
 TEST_F(RenderSystemRecordingTest, ModeChoiceFromTheConfiguration) {
     struct Case {
         const char* name;
-        uint32_t desktopWidth, desktopHeight;
+        std::uint32_t desktopWidth, desktopHeight;
         std::vector<D3D7::RecordingDriver::Mode> modes;  // empty: the standard ones up to the desktop
         const char* configured;
         bool fullscreen;
@@ -347,7 +347,7 @@ TEST_F(RenderSystemRecordingTest, ModeChoiceFromTheConfiguration) {
         SCOPED_TRACE(c.name);
         D3D7::RecordingDriver fresh;
         driver.adapters = fresh.adapters;
-        driver.desktopRect = D3D7::Rect{0, 0, int32_t(c.desktopWidth), int32_t(c.desktopHeight)};
+        driver.desktopRect = D3D7::Rect{0, 0, std::int32_t(c.desktopWidth), std::int32_t(c.desktopHeight)};
         Primary().desktop = D3D7::DisplaySettings{c.desktopWidth, c.desktopHeight, 32};
         Primary().modes = c.modes.empty() ? D3D7::RecordingDriver::StandardModes(c.desktopWidth, c.desktopHeight)
                                           : c.modes;
@@ -402,8 +402,8 @@ TEST_F(RenderSystemRecordingTest, DepthFormatSearchWithAndWithoutStencil) {
         const char* name;
         std::vector<D3D7::PixelFormat> formats;
         bool stencil;
-        uint32_t modeBits;  // fullscreen: the back buffer has the mode's depth
-        uint32_t z, stencilBits;
+        std::uint32_t modeBits;  // fullscreen: the back buffer has the mode's depth
+        std::uint32_t z, stencilBits;
         bool hasStencil;
     } cases[] = {
         {"32 bits with stencil", {d16, d24x8, d24s8}, true, 32, 32, 8, true},

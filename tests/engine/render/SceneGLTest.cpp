@@ -7,7 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteGroup.h"
 #include "tests/engine/render/ModelFixtures.h"
-#include "tests/engine/render/SceneFixture.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "engine/render/Image.h"
 #include "platform/Avi.h"
 #include "platform/WindowPicture.h"
-#include "tests/engine/WindowFixture.h"
 #include "tests/platform/D3D7TestDevice.h"
 #include "tests/support/AviParser.h"
+#include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/ScreenCapture.h"
-#include "tests/engine/render/RenderSystemFixture.h"
+#include "tests/support/RenderSystemFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "platform/Avi.h"
 #include "platform/AviWriter.h"
 #include "platform/WindowPicture.h"
-#include "tests/engine/WindowFixture.h"
 #include "tests/support/AviParser.h"
+#include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 

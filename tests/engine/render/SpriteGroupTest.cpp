@@ -3,7 +3,7 @@
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/SpriteGroupManager.h"
 #include "engine/render/VertexBuffer.h"
-#include "tests/engine/render/SceneFixture.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/TimerManager.h"
 #include "platform/D3D7_GL.h"
-#include "tests/engine/render/RenderSystemFixture.h"
+#include "tests/support/RenderSystemFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,21 +41,21 @@ protected:
 
     // An image whose pixel (x, y) has the bytes pattern(x, y, channel).
     template <class Pattern>
-    std::unique_ptr<Image> MakeImage(uint32_t width, uint32_t height, uint32_t bits, Pattern pattern) {
+    std::unique_ptr<Image> MakeImage(std::uint32_t width, std::uint32_t height, std::uint32_t bits, Pattern pattern) {
         auto image = std::make_unique<Image>();
         image->Create(&log, width, height, bits);
-        const uint32_t bytes = bits / 8;
-        for (uint32_t y = 0; y < height; ++y)
-            for (uint32_t x = 0; x < width; ++x)
-                for (uint32_t c = 0; c < bytes; ++c)
-                    image->GetData()[(size_t(y) * width + x) * bytes + c] = uint8_t(pattern(x, y, c));
+        const std::uint32_t bytes = bits / 8;
+        for (std::uint32_t y = 0; y < height; ++y)
+            for (std::uint32_t x = 0; x < width; ++x)
+                for (std::uint32_t c = 0; c < bytes; ++c)
+                    image->GetData()[(size_t(y) * width + x) * bytes + c] = std::uint8_t(pattern(x, y, c));
         return image;
     }
 
     static D3D7::Surface* SurfaceOf(Texture2D* texture) { return static_cast<Texture2D_D3D7*>(texture)->GetSurface(); }
 
-    std::vector<uint32_t> ReadLevel(Texture2D* texture, uint32_t level, uint32_t& width, uint32_t& height) {
-        std::vector<uint32_t> texels;
+    std::vector<std::uint32_t> ReadLevel(Texture2D* texture, std::uint32_t level, std::uint32_t& width, std::uint32_t& height) {
+        std::vector<std::uint32_t> texels;
         EXPECT_TRUE(D3D7::ReadTextureLevel(SurfaceOf(texture), level, texels, width, height));
         return texels;
     }
@@ -70,8 +70,8 @@ protected:
         renderSystem->SwapBuffers();
     }
 
-    void SaveSolid(const std::string& name, uint32_t size, int red, int green, int blue) {
-        auto image = MakeImage(size, size, 24, [=](uint32_t, uint32_t, uint32_t c) {
+    void SaveSolid(const std::string& name, std::uint32_t size, int red, int green, int blue) {
+        auto image = MakeImage(size, size, 24, [=](std::uint32_t, std::uint32_t, std::uint32_t c) {
             return c == 0 ? red : c == 1 ? green : blue;
         });
         ASSERT_TRUE(image->Save(&files, "data\\" + name));
@@ -82,28 +82,28 @@ protected:
     std::unique_ptr<Camera> camera;
 };
 
-uint32_t Argb(int a, int r, int g, int b) { return (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b); }
+std::uint32_t Argb(int a, int r, int g, int b) { return (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b); }
 
 TEST_F(TextureGLTest, GLHoldsOpacityInAlphaAndBoxFilteredLevels) {
     Start();
-    auto diffuse = MakeImage(4, 4, 24, [](uint32_t x, uint32_t y, uint32_t c) { return c == 0 ? 10 * x + 50 * y : c == 1 ? 3 * x : 200; });
-    auto opacity = MakeImage(4, 4, 8, [](uint32_t x, uint32_t y, uint32_t) { return 60 * x + y; });
+    auto diffuse = MakeImage(4, 4, 24, [](std::uint32_t x, std::uint32_t y, std::uint32_t c) { return c == 0 ? 10 * x + 50 * y : c == 1 ? 3 * x : 200; });
+    auto opacity = MakeImage(4, 4, 8, [](std::uint32_t x, std::uint32_t y, std::uint32_t) { return 60 * x + y; });
     Texture2D* texture = Textures()->AddTexture(false, true, "d.bmp", "o.bmp", diffuse.get(), opacity.get());
-    uint32_t width = 0, height = 0;
-    std::vector<uint32_t> level0 = ReadLevel(texture, 0, width, height);
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint32_t> level0 = ReadLevel(texture, 0, width, height);
     ASSERT_EQ(width, 4u);
     ASSERT_EQ(height, 4u);
-    for (uint32_t y = 0; y < 4; ++y)
-        for (uint32_t x = 0; x < 4; ++x)
+    for (std::uint32_t y = 0; y < 4; ++y)
+        for (std::uint32_t x = 0; x < 4; ++x)
             EXPECT_EQ(level0[y * 4 + x], Argb(60 * x + y, 10 * x + 50 * y, 3 * x, 200)) << x << "," << y;
-    std::vector<uint32_t> level1 = ReadLevel(texture, 1, width, height);
+    std::vector<std::uint32_t> level1 = ReadLevel(texture, 1, width, height);
     ASSERT_EQ(width, 2u);
-    for (uint32_t y = 0; y < 2; ++y) {
-        for (uint32_t x = 0; x < 2; ++x) {
+    for (std::uint32_t y = 0; y < 2; ++y) {
+        for (std::uint32_t x = 0; x < 2; ++x) {
             int a = 0, r = 0, g = 0;
-            for (uint32_t dy = 0; dy < 2; ++dy)
-                for (uint32_t dx = 0; dx < 2; ++dx) {
-                    const uint32_t sx = 2 * x + dx, sy = 2 * y + dy;
+            for (std::uint32_t dy = 0; dy < 2; ++dy)
+                for (std::uint32_t dx = 0; dx < 2; ++dx) {
+                    const std::uint32_t sx = 2 * x + dx, sy = 2 * y + dy;
                     a += 60 * sx + sy;
                     r += 10 * sx + 50 * sy;
                     g += 3 * sx;
@@ -121,7 +121,7 @@ TEST_F(TextureGLTest, MipRequestedTextureWithMipMappingOffStillSamples) {
     ShaderUser* user = shaders->CreateShaderUser(ShaderDescriptor(true, "red.bmp", "", true));
     ASSERT_FALSE(user->GetShader()->GetTexture(0, 0)->IsMipMapping());
     user->Apply();
-    ASSERT_EQ(renderSystem->GetTextureFilter(0), uint32_t(TextureFilterMipMap));
+    ASSERT_EQ(renderSystem->GetTextureFilter(0), std::uint32_t(TextureFilterMipMap));
     // Drawn at half size, so the minifying filter (with mip levels) is used.
     DrawTexturedFrame(100, 100, 132, 132);
     EXPECT_TRUE(NearRgb(Pixel(116, 116), Rgb{255, 0, 0}));
@@ -130,7 +130,7 @@ TEST_F(TextureGLTest, MipRequestedTextureWithMipMappingOffStillSamples) {
 
 TEST_F(TextureGLTest, FilterFollowsTheStageAfterATextureSwitch) {
     Start();
-    auto checker = [](uint32_t x, uint32_t y, uint32_t) { return (x + y) % 2 ? 255 : 0; };
+    auto checker = [](std::uint32_t x, std::uint32_t y, std::uint32_t) { return (x + y) % 2 ? 255 : 0; };
     auto imageA = MakeImage(2, 2, 24, checker);
     auto imageB = MakeImage(2, 2, 24, checker);
     Texture2D* a = Textures()->AddTexture(false, false, "a", "", imageA.get(), nullptr);
@@ -152,7 +152,7 @@ TEST_F(TextureGLTest, FilterFollowsTheStageAfterATextureSwitch) {
     DrawTexturedFrame(0, 0, 128, 128);
     Image frame;
     Capture(frame);
-    for (uint32_t x = 4; x < 128; x += 8) {
+    for (std::uint32_t x = 4; x < 128; x += 8) {
         const Rgb p = PixelOf(frame, x, 64);
         EXPECT_TRUE(p.r < 5 || p.r > 250) << "x " << x << ": " << p.r;
     }
@@ -162,8 +162,8 @@ TEST_F(TextureGLTest, GridAnimatedQuadShowsTheCellOfItsFrame) {
     Start();
     // 4 x 2 cells of 16 pixels; cell (column, row from the top) has red
     // 60 * column + 10 and green 200 for the top row, 40 for the bottom one.
-    auto grid = MakeImage(64, 32, 24, [](uint32_t x, uint32_t y, uint32_t c) {
-        const uint32_t column = x / 16, rowFromTop = y >= 16 ? 0 : 1;
+    auto grid = MakeImage(64, 32, 24, [](std::uint32_t x, std::uint32_t y, std::uint32_t c) {
+        const std::uint32_t column = x / 16, rowFromTop = y >= 16 ? 0 : 1;
         return c == 0 ? 60 * column + 10 : c == 1 ? (rowFromTop == 0 ? 200 : 40) : 0;
     });
     ASSERT_TRUE(grid->Save(&files, "data\\grid.bmp"));
@@ -182,29 +182,29 @@ TEST_F(TextureGLTest, GridAnimatedQuadShowsTheCellOfItsFrame) {
         DrawTexturedFrame(200, 200, 264, 264);
         Image frame;
         Capture(frame);
-        for (uint32_t y = 204; y < 262; y += 14)
-            for (uint32_t x = 204; x < 262; x += 14)
+        for (std::uint32_t y = 204; y < 262; y += 14)
+            for (std::uint32_t x = 204; x < 262; x += 14)
                 EXPECT_TRUE(NearRgb(PixelOf(frame, x, y), step.cell, 4)) << "after " << step.seconds << " at " << x << "," << y;
     }
 }
 
 TEST_F(TextureGLTest, DeviceResetRestoresEqualTexels) {
     Start();
-    auto diffuse = MakeImage(8, 8, 32, [](uint32_t x, uint32_t y, uint32_t c) { return 17 * x + 5 * y + 40 * c; });
+    auto diffuse = MakeImage(8, 8, 32, [](std::uint32_t x, std::uint32_t y, std::uint32_t c) { return 17 * x + 5 * y + 40 * c; });
     SaveSolid("solid.bmp", 8, 10, 20, 30);
     Texture2D* kept = Textures()->AddTexture(true, true, "kept", "", diffuse.release(), nullptr);
     Texture2D* loaded = Textures()->AcquireTexture(true, "data\\solid.bmp", "");
-    uint32_t width = 0, height = 0;
-    std::vector<std::vector<uint32_t>> before;
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::vector<std::uint32_t>> before;
     for (Texture2D* texture : {kept, loaded})
-        for (uint32_t level = 0; level < 4; ++level) before.push_back(ReadLevel(texture, level, width, height));
+        for (std::uint32_t level = 0; level < 4; ++level) before.push_back(ReadLevel(texture, level, width, height));
 
     renderSystem->CheckVideoMode();
     renderSystem->ResetDevice(3);
     ASSERT_TRUE(renderSystem->IsDeviceReady());
     size_t i = 0;
     for (Texture2D* texture : {kept, loaded})
-        for (uint32_t level = 0; level < 4; ++level, ++i) EXPECT_EQ(ReadLevel(texture, level, width, height), before[i]);
+        for (std::uint32_t level = 0; level < 4; ++level, ++i) EXPECT_EQ(ReadLevel(texture, level, width, height), before[i]);
     EXPECT_FALSE(LogHas(log, "Direct3D Subsystem ("));
 }
 

@@ -1,5 +1,5 @@
 #include "engine/sound/Sound.h"
-#include "tests/engine/sound/SoundFixtures.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/sound/SoundFileReader.h"
 #include "engine/sound/SoundFileReaderOGG.h"
 #include "engine/sound/SoundFileReaderWAV.h"
-#include "tests/engine/sound/SoundFixtures.h"
+#include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "engine/sound/SoundBufferManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem.h"
-#include "tests/engine/sound/SoundFixtures.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

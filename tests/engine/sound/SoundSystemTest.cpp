@@ -1,6 +1,6 @@
 #include "engine/Error.h"
 #include "engine/sound/SoundSystem_DS7.h"
-#include "tests/engine/sound/SoundFixtures.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

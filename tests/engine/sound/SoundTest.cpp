@@ -2,7 +2,7 @@
 #include "engine/sound/SoundBuffer_DS7.h"
 #include "engine/sound/SoundBufferManager.h"
 #include "engine/sound/Sound_DS7.h"
-#include "tests/engine/sound/SoundFixtures.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "platform/Thread.h"
 #include "platform/Window.h"
 #include "platform/WindowTestHooks.h"
-#include "tests/engine/sound/SoundFixtures.h"
 #include "tests/framework/KeeperFixture.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

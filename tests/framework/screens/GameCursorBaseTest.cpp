@@ -6,7 +6,7 @@
 #include "engine/gui/GUIManager.h"
 #include "framework/screens/GUIGameLogicWindowBase.h"
 #include "platform/Clock.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "gametools/GameCamera.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,7 @@
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
 #include "platform/Clock.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <functional>
 #include <memory>

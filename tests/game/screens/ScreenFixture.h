@@ -14,8 +14,8 @@
 #include "engine/render/RenderSystem.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
-#include "tests/engine/EngineFixture.h"
-#include "tests/engine/render/RenderSystemFixture.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/RenderSystemFixture.h"
 
 #include <gtest/gtest.h>
 

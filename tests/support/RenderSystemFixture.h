@@ -47,7 +47,7 @@ inline ::testing::AssertionResult NearRgb(Rgb actual, Rgb expected, int toleranc
 // The lines the log kept, each without its line breaks around it.
 inline std::vector<std::string> LogLines(const MessageManager& log) {
     std::vector<std::string> lines;
-    for (int32_t i = 0; i < log.GetMessageCount(); ++i) {
+    for (std::int32_t i = 0; i < log.GetMessageCount(); ++i) {
         std::string text = log.GetMessage(i).text;
         while (!text.empty() && text.back() == '\n') text.pop_back();
         while (!text.empty() && text.front() == '\n') text.erase(text.begin());
@@ -64,8 +64,8 @@ inline bool LogHas(const MessageManager& log, const std::string& text) {
 
 class RenderSystemGLTest : public ::testing::Test {
 protected:
-    static constexpr uint32_t Width = 640;
-    static constexpr uint32_t Height = 480;
+    static constexpr std::uint32_t Width = 640;
+    static constexpr std::uint32_t Height = 480;
 
     void SetUp() override {
         Platform::D3D7::InstallDriver(nullptr);
@@ -93,12 +93,12 @@ protected:
     void Capture(Image& image) { renderSystem->CaptureScreen(image); }
 
     // (x, y) counted from the bottom-left corner.
-    static Rgb PixelOf(const Image& image, uint32_t x, uint32_t y) {
-        const uint8_t* p = image.GetData() + (size_t(y) * image.GetWidth() + x) * image.GetBytesPerPixel();
+    static Rgb PixelOf(const Image& image, std::uint32_t x, std::uint32_t y) {
+        const std::uint8_t* p = image.GetData() + (size_t(y) * image.GetWidth() + x) * image.GetBytesPerPixel();
         return Rgb{p[2], p[1], p[0]};
     }
 
-    Rgb Pixel(uint32_t x, uint32_t y) {
+    Rgb Pixel(std::uint32_t x, std::uint32_t y) {
         Image image;
         Capture(image);
         return PixelOf(image, x, y);
@@ -120,7 +120,7 @@ protected:
     // clockwise seen from the side the normal points to, textured from (0, 0)
     // at a to (1, 1) at c.
     void DrawQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& normal,
-                  uint32_t argb) {
+                  std::uint32_t argb) {
         std::unique_ptr<VertexBuffer> vertices(renderSystem->CreateVertexBuffer(true, VertexFormatColorVertex, 4));
         std::unique_ptr<IndexBuffer> indices(renderSystem->CreateIndexBuffer(true, 6));
         ColorVertex* v = vertices->LockColorVertices(0, 4);
@@ -134,13 +134,13 @@ protected:
             v[i].v = vs[i];
         }
         vertices->Unlock();
-        const uint32_t order[6] = {0, 1, 2, 0, 2, 3};
+        const std::uint32_t order[6] = {0, 1, 2, 0, 2, 3};
         indices->SetIndices(0, 6, order);
         renderSystem->DrawIndexedPrimitive(false, indices.get(), vertices.get(), 2);
     }
 
     // An axis-aligned quad in the plane z, facing +z.
-    void DrawRect(float x0, float y0, float x1, float y1, float z, uint32_t argb) {
+    void DrawRect(float x0, float y0, float x1, float y1, float z, std::uint32_t argb) {
         DrawQuad(Vector3(x0, y0, z), Vector3(x1, y0, z), Vector3(x1, y1, z), Vector3(x0, y1, z), Vector3(0, 0, 1),
                  argb);
     }

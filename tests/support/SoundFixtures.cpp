@@ -1,4 +1,4 @@
-#include "tests/engine/sound/SoundFixtures.h"
+#include "tests/support/SoundFixtures.h"
 
 #include <cmath>
 #include <stdexcept>
