@@ -29,7 +29,13 @@ configure_and_build() {
 }
 stage "build" configure_and_build
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
+# intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 takes a dynamic
+# TLS block (Mesa's, loaded with dlopen) whose address happens to sit at one
+# offset in its page for a pre-2.25 glibc header and reads a bogus range from
+# the words before it; the leak check's tracer then dies with signal 11 after
+# the test has passed ("LeakSanitizer has encountered a fatal error"). Leaks
+# in our own heap are still found without the interceptor.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LIBGL_ALWAYS_SOFTWARE=1

@@ -26,6 +26,10 @@ TEST_F(BonusTest, EachKindTakesItsModelBlendedInTheLateGroupAndPlaysWithOneDraw)
                                  data->GetBonusColorDestructionModel()};
     for (std::uint32_t kind = 0; kind < 3; ++kind) {
         SCOPED_TRACE(kind);
+        const Brassmoth::ShaderUser* own = templates[kind]->GetShaderUser();
+        const auto ownFlags = own->GetFlags();
+        const auto ownSource = own->GetBlendSource();
+        const auto ownDestination = own->GetBlendDestination();
         Bonus* bonus = nullptr;
         EXPECT_EQ(DrawsOf([&] { bonus = bonuses.CreateBonus(kind); }), 1u);
         EXPECT_EQ(bonus->GetKind(), kind);
@@ -37,8 +41,10 @@ TEST_F(BonusTest, EachKindTakesItsModelBlendedInTheLateGroupAndPlaysWithOneDraw)
         EXPECT_TRUE(material->GetFlags() & Brassmoth::ShaderDescriptor::AlphaBlend);
         EXPECT_EQ(material->GetBlendSource(), 4u);
         EXPECT_EQ(material->GetBlendDestination(), 5u);
-        EXPECT_FALSE(templates[kind]->GetShaderUser()->GetFlags() & Brassmoth::ShaderDescriptor::AlphaBlend)
-            << "the template's own material is untouched";
+        EXPECT_NE(material, own) << "the bonus blends its own instance";
+        EXPECT_EQ(own->GetFlags(), ownFlags) << "the template's own material is untouched";
+        EXPECT_EQ(own->GetBlendSource(), ownSource);
+        EXPECT_EQ(own->GetBlendDestination(), ownDestination);
         EXPECT_TRUE(model->GetAnimationControl()->GetLoop());
         EXPECT_TRUE(model->GetAnimationControl()->IsPlaying());
     }
