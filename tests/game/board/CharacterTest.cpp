@@ -25,6 +25,7 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "tests/framework/KeeperFixture.h"
+#include "tests/support/FrameSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -79,17 +80,9 @@ protected:
     }
     // Frames until the condition holds; false when seconds run out first.
     bool RunUntil(const std::function<bool()>& condition, double seconds) {
-        for (double waited = 0; waited < seconds; waited += Step) {
-            if (condition())
-                return true;
-            Frame();
-        }
-        return condition();
+        return TestSupport::RunFramesUntil(condition, seconds, Step, [this] { Frame(); });
     }
-    void Run(double seconds) {
-        for (double waited = 0; waited + 1e-9 < seconds; waited += Step)
-            Frame();
-    }
+    void Run(double seconds) { TestSupport::RunFrames(seconds, Step, [this] { Frame(); }); }
 
     std::int32_t BodyRange() const { return character->GetBodyAnimation()->GetCurrentRange(); }
     std::int32_t FaceRange() const { return character->GetMaterialAnimation()->GetCurrentRange(); }

@@ -19,6 +19,7 @@
 #include "game/board/Tutorial.h"
 #include "platform/Clock.h"
 #include "tests/game/board/BoardFixture.h"
+#include "tests/support/FrameSteps.h"
 
 #include <functional>
 #include <memory>
@@ -81,17 +82,9 @@ protected:
     }
     // Frames until the condition holds; false when seconds run out first.
     bool RunUntil(const std::function<bool()>& condition, double seconds) {
-        for (double waited = 0; waited < seconds; waited += Step) {
-            if (condition())
-                return true;
-            Frame();
-        }
-        return condition();
+        return TestSupport::RunFramesUntil(condition, seconds, Step, [this] { Frame(); });
     }
-    void Run(double seconds) {
-        for (double waited = 0; waited + 1e-9 < seconds; waited += Step)
-            Frame();
-    }
+    void Run(double seconds) { TestSupport::RunFrames(seconds, Step, [this] { Frame(); }); }
 
     Quillmoor::Board* Board() const { return logic->GetBoard(); }
     Quillmoor::Tutorial* Lessons() const { return logic->GetTutorial(); }
