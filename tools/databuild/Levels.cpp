@@ -171,7 +171,7 @@ std::vector<std::vector<LevelDesign>> MakeDesigns() {
                             .Line(0, 4, 0, 2).Line(0, -4, 3, 2).Paint(Within(0, 0, 1), Double)
                             .Paint([](int x, int y) { return x == 0 && (std::abs(y) == 4 || std::abs(y) == 6); }, Closed)
                             .Paint([](int x, int y) { return x == 0 && std::abs(y) == 2; }, Bare)
-                            .Finish("stonewall3", 5, "stonewall", 2.0f));
+                            .Finish("stonewall3", 5, "stonewall", 2.4f));
     stages[3].push_back(Design().Hexagon(0, 0, 4).Hexagon(0, 10, 1).Hexagon(0, -10, 1).Hexagon(6, 4, 1)
                             .Hexagon(-6, -4, 1).Paint(At(0, 0, 3), Double).Paint(Corners(0, 0, 2), Webbed)
                             .Finish("stonewall4", 5, "stonewall", 1.0f));
@@ -188,7 +188,7 @@ std::vector<std::vector<LevelDesign>> MakeDesigns() {
         for (const auto& d : Directions)
             flower.Hexagon(4 * d[0], 4 * d[1], 1);
         flower.Paint(Within(0, 0, 1), Double).Paint(Corners(0, 0, 4), Webbed);
-        stages[4].push_back(flower.Finish("sunpond2", 5, "sunpond", 2.0f));
+        stages[4].push_back(flower.Finish("sunpond2", 5, "sunpond", 2.5f));
     }
     stages[4].push_back(Design().Hexagon(0, 0, 6).Remove([](int x, int y) { return std::abs(x) > 5 || std::abs(y) > 8; })
                             .Paint(At(0, 0, 4), Double).Paint(Corners(0, 0, 2), Webbed)
