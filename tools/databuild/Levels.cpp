@@ -181,7 +181,7 @@ std::vector<std::vector<LevelDesign>> MakeDesigns() {
 
     // Stage 5, the sun pond: the largest gardens.
     stages[4].push_back(Design().Hexagon(0, 0, 5).Remove(Within(0, 0, 1)).Paint(At(0, 0, 3), Double)
-                            .Paint(At(0, 0, 2), Closed).Finish("sunpond1", 5, "sunpond", 1.0f));
+                            .Paint(At(0, 0, 2), Closed).Finish("sunpond1", 5, "sunpond", 1.3f));
     {
         Design flower;
         flower.Hexagon(0, 0, 2);
