@@ -98,6 +98,9 @@ void ParticleSimulation::Update(float dt, SpritePool& sprites) {
     if (emitting)
         Emit(dt, sprites);
     liveCount = 0;
+    // Nothing alive: no particle to walk (an effect waits so between bursts).
+    if (freeParticles.size() == capacity)
+        return;
     for (std::uint32_t i = 0; i < capacity; ++i) {
         Particle& particle = particles[i];
         if (particle.free)
