@@ -142,6 +142,20 @@ InputAction InputPlayer::Step(Quillmoor::GameLogic& logic) {
     if (!fault.empty())
         return InputAction::Failed;
     Board& board = *logic.GetBoard();
+    // Another level, or the same one restarted (its board may lie where the
+    // old one did, but its camera swings in, which no click waits through):
+    // nothing of the last board's click is carried over.
+    if (&board != lastBoard || (phase != Phase::Idle && logic.GetCameraControl()->IsIntroActive())) {
+        lastBoard = &board;
+        phase = Phase::Idle;
+        first = second = clearing = nullptr;
+        tries = 0;
+        seenCamera = false;
+        if (buttonDown) {
+            PushButton(false);
+            return InputAction::Released;
+        }
+    }
     const bool cameraStill = IsCameraStill(*logic.GetCameraControl());
 
     if (board.IsComplete() || board.IsFailed()) {

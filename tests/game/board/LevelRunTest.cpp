@@ -26,6 +26,7 @@
 #include "game/board/Character.h"
 #include "game/board/GameLogic.h"
 #include "game/board/GameLogicData.h"
+#include "game/board/Item.h"
 #include "game/board/Tutorial.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -149,6 +150,8 @@ protected:
         lessonAtStart = LessonRuns();
         if (playing) {
             lastAction = player->Step(*logic);
+            if (onAction)
+                onAction(lastAction);
             if (lastAction == InputAction::Pressed)
                 ++presses;
             if (lastAction == InputAction::Pressed && (Camera().IsIntroActive() || Camera().IsOutroActive()))
@@ -279,6 +282,8 @@ protected:
     std::unique_ptr<ScriptedPlay::InputPlayer> player;
 
     bool playing = true;
+    // Called after each of the player's steps (tests that get in its way).
+    std::function<void(InputAction)> onAction;
     InputAction lastAction = InputAction::Waiting;
     std::uint32_t frame = 0;
     std::uint32_t presses = 0;
@@ -414,6 +419,79 @@ TEST_F(LevelRunTest, ALevelLostOnPurposeEndsInStateThreeWithTheFigureGone) {
     // The figure walks off and is gone.
     playing = false;
     ASSERT_TRUE(RunUntil("the figure gone", [&] { return !figure->IsShown(); }, Frames(10)));
+}
+
+// A press that another cell took is undone by a click on that cell, and the
+// move is made on the next try.
+TEST_F(LevelRunTest, APressThatSelectedAnotherCellIsClearedAndTheMoveTriedAgain) {
+    TestSupport::DisplayLock lock;
+    StartServices("1");
+    StartLevel();
+    // The first press goes to a cell of the board's far end: the pointer is
+    // moved there after the button went down and before a frame took it.
+    Quillmoor::Cell* elsewhere = nullptr;
+    onAction = [&](InputAction action) {
+        if (action != InputAction::Pressed || elsewhere)
+            return;
+        const Brassmoth::Vector2 cursor = engine->GetControls()->GetCursorPosition();
+        float farthest = 0.0f;
+        for (const auto& cell : Board().GetCells()) {
+            const Brassmoth::Vector2 at = player->ClientPixelOf(cell.get());
+            const float distance = (at.x - cursor.x) * (at.x - cursor.x) + (at.y - cursor.y) * (at.y - cursor.y);
+            if (Board().GetItem(cell.get()) && distance > farthest) {
+                farthest = distance;
+                elsewhere = cell.get();
+            }
+        }
+        engine->GetControls()->SetCursorPosition(player->ClientPixelOf(elsewhere));
+    };
+    ASSERT_TRUE(RunUntil("the first move", [&] { return player->GetMoves() == 1; }, Frames(20)));
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_EQ(player->GetRetries(), 1u);
+    std::uint32_t selects = 0, deselects = 0;
+    for (const Heard& h : heard) {
+        selects += h.sound == Quillmoor::Board::SoundSelect;
+        deselects += h.sound == Quillmoor::Board::SoundDeselect;
+    }
+    EXPECT_EQ(selects, 2u) << "the wrong cell, then the move's first cell";
+    EXPECT_EQ(deselects, 1u) << "the wrong cell cleared by a click on it";
+    EXPECT_EQ(presses, 4u) << "the missed press, the clearing click and the move's two";
+    EXPECT_EQ(Board().GetEnergy(), Board().GetInitialEnergy() - 1);
+}
+
+// A click the board never takes (every item locked while the button is down)
+// is tried three times; then the player gives up and names the level, the
+// cells and the camera's pose.
+TEST_F(LevelRunTest, TheThirdMissedClickEndsTheRunWithTheLevelTheCellsAndTheCameraNamed) {
+    TestSupport::DisplayLock lock;
+    StartServices("1");
+    StartLevel();
+    bool locked = false;
+    const auto lockAll = [&](bool on) {
+        for (Quillmoor::Item* item : Board().GetItems())
+            if (item)
+                item->SetLocked(on);
+        locked = on;
+    };
+    onAction = [&](InputAction action) {
+        if (action == InputAction::Pressed && !locked)
+            lockAll(true);
+        else if (action == InputAction::Released && locked)
+            lockAll(false);
+    };
+    const ::testing::AssertionResult run = RunUntil("the end", [] { return false; }, Frames(20));
+    ASSERT_FALSE(run);
+    EXPECT_EQ(lastAction, InputAction::Failed);
+    EXPECT_EQ(presses, 3u);
+    EXPECT_EQ(player->GetRetries(), 3u);
+    EXPECT_EQ(player->GetMoves(), 0u);
+    EXPECT_FALSE(player->IsButtonDown());
+    const std::string fault = player->GetFault();
+    EXPECT_NE(fault.find("did not select the first cell 3 times"), std::string::npos) << fault;
+    EXPECT_NE(fault.find("level 1-1, cells ("), std::string::npos) << fault;
+    EXPECT_NE(fault.find("camera type 1 value 1 turn "), std::string::npos) << fault;
+    EXPECT_EQ(Board().GetEnergy(), Board().GetInitialEnergy());
+    EXPECT_EQ(player->Step(*logic), InputAction::Failed) << "a player that gave up stays so";
 }
 
 }  // namespace
