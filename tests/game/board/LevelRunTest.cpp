@@ -4,7 +4,13 @@
 // a person would play it. The runs go on a manual clock advanced 1/30 s per
 // frame after a fixed seed, so each deals and plays the same every time, and
 // they hold the display lock (the pointer is the X server's). Every wait has
-// a frame budget; one that runs out names the level and the step.
+// a frame budget; one that runs out names the level and the step. Two more
+// runs get in the player's way, to see it recover from a click that went
+// astray and give up on one the board never takes.
+//
+// The engine and the game's services are the menu background fixture's (no
+// background is made); the frame is the game's: messages, the player's step,
+// the engine's begin-frame step, the figure, the level, the end-frame step.
 //
 // With MOSSGARDEN_SHOT_DIR set, two pictures of the play scene are saved
 // there: the tilted view during the swap lesson and the flat view with praise.
@@ -247,8 +253,8 @@ protected:
             const std::uint8_t* p = captured.GetData() + (static_cast<std::size_t>(y) * 800 + x) * bytes;
             return (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
         };
-        // The board's cells are drawn where they project: the pixels around
-        // every cell's centre are neither all one colour nor black.
+        // A textured, lit scene, and something drawn (not the black of an
+        // empty frame) at every cell's projected centre.
         std::set<std::uint32_t> colours;
         for (std::uint32_t y = 0; y < 600; y += 3)
             for (std::uint32_t x = 0; x < 800; x += 3)
