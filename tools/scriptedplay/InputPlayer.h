@@ -71,7 +71,9 @@ public:
     InputPlayer(const InputPlayer&) = delete;
     InputPlayer& operator=(const InputPlayer&) = delete;
 
-    // One frame's step on the level in play.
+    // One frame's step on the level in play. A level other than the last
+    // call's starts afresh (a click under way on the old board is dropped,
+    // the button released if it was down).
     InputAction Step(Quillmoor::GameLogic& logic);
 
     // Moves whose swap the board made.
@@ -104,6 +106,7 @@ private:
     std::string Describe(Quillmoor::GameLogic& logic) const;
 
     Brassmoth::Engine* engine;
+    const Quillmoor::Board* lastBoard = nullptr;
     Phase phase = Phase::Idle;
     Target target = Target::First;
     Quillmoor::Cell* first = nullptr;
