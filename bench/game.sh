@@ -49,7 +49,7 @@ median_of() {  # file name
 
 echo "game benchmark: medians of $starts starts, release build, Mesa llvmpipe under Xvfb, $(nproc) cores, $(date -u '+%F %H:%M UTC')"
 printf '%-58s' "measure"
-for lp in "${threads[@]}"; do printf '%14s' "LP_NUM_THREADS=$lp"; done
+for lp in "${threads[@]}"; do printf '%18s' "LP_NUM_THREADS=$lp"; done
 echo
 rows=(
   "first_present_ms|process start to the first presented frame (ms)"
@@ -68,7 +68,7 @@ rows=(
 )
 for row in "${rows[@]}"; do
   printf '%-58s' "${row#*|}"
-  for lp in "${threads[@]}"; do printf '%14s' "$(median_of "$work/lp$lp" "${row%%|*}")"; done
+  for lp in "${threads[@]}"; do printf '%18s' "$(median_of "$work/lp$lp" "${row%%|*}")"; done
   echo
 done
 for lp in "${threads[@]}"; do
