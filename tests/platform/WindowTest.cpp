@@ -332,6 +332,29 @@ TEST_F(WindowLayerTest, EmulatedFullscreenLetterboxesAndMapsTheCursor) {
     EXPECT_EQ(y, 60);
 }
 
+// At a scale that is not a whole number (a 1024 x 768 picture on a larger
+// desktop), every client pixel placed on the screen reads back as itself.
+TEST_F(WindowLayerTest, EmulatedFullscreenMapsEveryClientPixelBackToItself) {
+    WindowHandle window = Open(WindowStyle::Fullscreen, 0, 0, 1024, 768);
+    Pump();
+    Rect picture{};
+    ASSERT_TRUE(GetPictureRect(window, picture));
+    ASSERT_NE(picture.right - picture.left, 1024) << "the test needs a scaled picture";
+    int wrong = 0;
+    std::string first;
+    for (int x = 0; x < 1024; ++x)
+        for (int y = 0; y < 768; ++y) {
+            int screenX = x, screenY = y;
+            ASSERT_TRUE(ClientToScreen(window, screenX, screenY));
+            int readX = screenX, readY = screenY;
+            ASSERT_TRUE(ScreenToClient(window, readX, readY));
+            if ((readX != x || readY != y) && wrong++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y) + " reads " + std::to_string(readX) + "," +
+                        std::to_string(readY);
+        }
+    EXPECT_EQ(wrong, 0) << "first: " << first;
+}
+
 TEST_F(WindowLayerTest, CursorShowsWhileTheDisplayCountIsNotNegative) {
     Open(WindowStyle::Windowed, 0, 0, 64, 64);
     int start = ShowCursor(true) - 1;
