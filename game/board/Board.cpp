@@ -249,7 +249,10 @@ Cell* Board::PickCell() const {
     const Camera* camera = cameraManager->GetDefaultCamera();
     Vector3 nearPoint = cameraManager->Unproject(camera, Vector3(pixelX, pixelY, -1.0f));
     Vector3 farPoint = cameraManager->Unproject(camera, Vector3(pixelX, pixelY, 1.0f));
-    Ray ray(nearPoint, (farPoint - nearPoint).GetNormalized());
+    // The pick's box test reads the ray as the segment from its origin to
+    // origin + direction: the whole near-to-far segment is handed over, so
+    // that boxes beyond the first unit from the near point can be hit.
+    Ray ray(nearPoint, farPoint - nearPoint);
 
     Cell* nearest = nullptr;
     float nearestDistance = 0.0f;

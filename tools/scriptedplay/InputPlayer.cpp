@@ -3,6 +3,7 @@
 #include "engine/Controls.h"
 #include "engine/Engine.h"
 #include "engine/Window.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/render/CameraManager.h"
 #include "engine/render/RenderSystem.h"
 #include "framework/GameLogicBase.h"
@@ -98,10 +99,14 @@ void InputPlayer::PushButton(bool down) {
 
 std::string InputPlayer::Describe(Quillmoor::GameLogic& logic) const {
     const CameraControl* camera = logic.GetCameraControl();
+    const Board* board = logic.GetBoard();
+    const Brassmoth::GUIManager* gui = engine->GetGUIManager();
     std::ostringstream text;
     text << "level " << logic.GetStage() + 1 << "-" << logic.GetLevel() + 1 << ", cells " << CellName(first)
          << " and " << CellName(second) << ", pointer at " << engine->GetControls()->GetCursorPosition().x << ","
-         << engine->GetControls()->GetCursorPosition().y << ", hovered "
+         << engine->GetControls()->GetCursorPosition().y << " (GUI " << gui->GetCursorPosition().x << ","
+         << gui->GetCursorPosition().y << "; the first cell at GUI " << board->GetScreenPosition(first).x << ","
+         << board->GetScreenPosition(first).y << "), hovered "
          << CellName(logic.GetBoard()->GetHoveredCell()) << ", selected "
          << CellName(logic.GetBoard()->GetSelectedCell()) << ", camera type " << camera->GetType() << " value "
          << camera->GetValue() << " turn " << camera->GetUserAngle() << " + start " << camera->GetStartAngle()
