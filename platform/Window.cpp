@@ -383,7 +383,11 @@ bool ScreenToClient(WindowHandle handle, int& x, int& y) {
     if (window->style == WindowStyle::Fullscreen) {
         Rect picture = PictureRect(*window);
         auto map = [](int value, int offset, int pictureExtent, std::uint32_t clientExtent) {
-            long long client = static_cast<long long>(value - offset) * clientExtent / std::max(1, pictureExtent);
+            // The client pixel under the centre of the screen pixel, so that a
+            // client point taken to the screen and back is the same point.
+            long long client = (2LL * (value - offset) + 1) * clientExtent / (2LL * std::max(1, pictureExtent));
+            if (value < offset)
+                client = -1;
             return static_cast<int>(std::clamp<long long>(client, 0, static_cast<long long>(clientExtent) - 1));
         };
         x = map(x, picture.left, picture.right - picture.left, window->clientWidth);
