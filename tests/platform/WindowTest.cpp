@@ -293,17 +293,19 @@ TEST_F(WindowLayerTest, EmulatedFullscreenLetterboxesAndMapsTheCursor) {
     struct Point {
         int x, y;
     };
-    const Point points[] = {{0, 0}, {320, 240}, {639, 479}, {17, 400}};
-    for (const Point& point : points) {
-        int x = point.x, y = point.y;
-        ASSERT_TRUE(ClientToScreen(window, x, y));
-        ASSERT_TRUE(SetCursorPos(x, y));
-        int readX = 0, readY = 0;
-        ASSERT_TRUE(GetCursorPos(readX, readY));
-        ASSERT_TRUE(ScreenToClient(window, readX, readY));
-        EXPECT_EQ(readX, point.x);
-        EXPECT_EQ(readY, point.y);
-    }
+    const auto roundTrip = [](WindowHandle on, const std::vector<Point>& points) {
+        for (const Point& point : points) {
+            int x = point.x, y = point.y;
+            ASSERT_TRUE(ClientToScreen(on, x, y));
+            ASSERT_TRUE(SetCursorPos(x, y));
+            int readX = 0, readY = 0;
+            ASSERT_TRUE(GetCursorPos(readX, readY));
+            ASSERT_TRUE(ScreenToClient(on, readX, readY));
+            EXPECT_EQ(readX, point.x);
+            EXPECT_EQ(readY, point.y);
+        }
+    };
+    roundTrip(window, {{0, 0}, {320, 240}, {639, 479}, {17, 400}});
     // The bars map to the nearest edge of the client area.
     int x = 0, y = 0;
     ASSERT_TRUE(ScreenToClient(window, x, y));
@@ -314,6 +316,17 @@ TEST_F(WindowLayerTest, EmulatedFullscreenLetterboxesAndMapsTheCursor) {
     ASSERT_TRUE(ScreenToClient(window, x, y));
     EXPECT_EQ(x, 639);
     EXPECT_EQ(y, 479);
+
+    // A picture that is not a whole multiple of the client area: every
+    // client point still comes back from the screen as itself.
+    WindowHandle scaled = Open(WindowStyle::Fullscreen, 0, 0, 1024, 768);
+    Pump();
+    std::vector<Point> all;
+    for (int x = 0; x < 1024; x += 7)
+        all.push_back({x, (x * 3) % 768});
+    all.push_back({565, 253});
+    all.push_back({1023, 767});
+    roundTrip(scaled, all);
 
     // Back to a window: the picture is the whole client area again.
     WindowPlacement placement;
