@@ -98,8 +98,9 @@ quartiles() {
 run_once() {
   local program=$1 lp=$2 pin=$3 n=$4 k=$5 m=$6 frames=$7 out
   shift 7
+  # shellcheck disable=SC2086 # frames carries the warm-up option too
   if ! out=$(LP_NUM_THREADS=$lp taskset -c "$pin" "$build/bench/$program" --meshes "$n" --triangles "$k" \
-             --particles "$m" --frames "$frames" --write-frame "$frames_dir/$program.ppm" "$@" \
+             --particles "$m" --frames $frames --write-frame "$frames_dir/$program.ppm" "$@" \
              2>"$frames_dir/$program.err"); then
     echo "bench/run.sh: $program failed on N=$n K=$k M=$m: $(tail -n 1 "$frames_dir/$program.err")" >&2
     return 0
@@ -122,8 +123,10 @@ for lp in "${threads[@]}"; do
   for n in "${meshes[@]}"; do
     for k in "${triangles[@]}"; do
       for m in "${particles[@]}"; do
-        tris=$((n * k + 2 * m)); frames=300; note=""
-        if [ "$tris" -gt 100000 ]; then frames=100; note="[100 frames]"; fi
+        # 1458 runs in the full sweep: short runs keep it within 90 minutes
+        # on a quiet machine (the sweep time is printed at the end).
+        tris=$((n * k + 2 * m)); frames="150 --warmup 30"; note=""
+        if [ "$tris" -gt 100000 ]; then frames="40 --warmup 10"; note="[40 frames]"; fi
         ours=(); ca=(); hw=(); cov_ours="-"; cov_ca="-"; cov_hw="-"
         for ((r = 0; r < runs; r++)); do
           read -r t c < <(run_once render_scene "$lp" "$pin" "$n" "$k" "$m" "$frames"; echo) || true
