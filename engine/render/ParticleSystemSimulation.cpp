@@ -49,7 +49,7 @@ Vector4 Blend(const Vector4 (&keys)[ParticleKeyCount], const KeySpan& s) {
 ParticleSimulation::ParticleSimulation(std::uint32_t capacity, const ParticleParameters& parameters,
                                        std::uint32_t shape, const Vector3& boundsMin, const Vector3& boundsMax)
     : capacity(capacity), parameters(parameters), shape(shape), emitterBox(boundsMin, boundsMax),
-      particles(capacity) {
+      particles(capacity), freeParticles(capacity) {
     for (std::uint32_t i = capacity; i-- > 0;)
         freeParticles.push_back(i);
 }
