@@ -434,6 +434,78 @@ TEST_F(BoardRemovalTest, DeadBonusStillActsUntilItsItemDropsIt) {
     EXPECT_EQ(Names(record.cells), (std::vector<std::string>{"0,0", "0,2", "0,4", "1,1"}));
 }
 
+// A deal keeps the last type tried even when it matches, so a deal can
+// leave a three standing. It is recorded once, at the first removal step,
+// though the group search lists it from more than one of its cells.
+TEST_F(BoardRemovalTest, ThreeLeftStandingByADealIsRecordedOnceAtTheFirstRemovalStep) {
+    MakeBoard(7, 11, HexCells(7, 11, 1), 3);
+    // The same-type area of a cell on the board as dealt.
+    auto areaOf = [&](Cell* start) {
+        std::vector<Cell*> area{start};
+        for (std::size_t i = 0; i < area.size(); ++i)
+            for (std::uint32_t d = 0; d < 6; ++d) {
+                Cell* next = board->GetNeighbour(area[i], d);
+                if (next && board->GetItem(next)->GetType() == board->GetItem(start)->GetType() &&
+                    std::find(area.begin(), area.end(), next) == area.end())
+                    area.push_back(next);
+            }
+        return area;
+    };
+    auto touches = [&](const std::vector<Cell*>& a, const std::vector<Cell*>& b) {
+        for (Cell* x : a)
+            for (Cell* y : b)
+                if (x == y || Board::AreAdjacent(x, y))
+                    return true;
+        return false;
+    };
+    // The first seed whose deal leaves exactly one area of three or more,
+    // a three, and a pair apart from it.
+    std::vector<Cell*> three, pair;
+    std::uint32_t seed = 0;
+    for (std::uint32_t s = 1; s <= 50 && pair.empty(); ++s) {
+        Brassmoth::SetRandomSeed(s);
+        board->Fill();
+        std::vector<std::vector<Cell*>> standing;
+        std::vector<Cell*> candidate;
+        for (const auto& cell : board->GetCells()) {
+            std::vector<Cell*> area = areaOf(cell.get());
+            if (area.front() != *std::min_element(area.begin(), area.end(), [](Cell* a, Cell* b) {
+                    return a->GetIndex() < b->GetIndex();
+                }))
+                continue;  // each area once, from its first cell
+            if (area.size() >= 3)
+                standing.push_back(area);
+            else if (area.size() == 2 && candidate.empty())
+                candidate = area;
+        }
+        if (standing.size() == 1 && standing[0].size() == 3 && !candidate.empty() &&
+            !touches(standing[0], candidate)) {
+            three = standing[0];
+            pair = candidate;
+            seed = s;
+        }
+    }
+    ASSERT_FALSE(pair.empty()) << "no deal left a three standing";
+    ASSERT_TRUE(Settle()) << "seed " << seed;
+    board->FindGroups(3);
+    ASSERT_GE(board->GetGroupCount(), 2u) << "the three is listed from more than one of its cells";
+
+    board->RemoveGroups(pair.front());
+    ASSERT_EQ(board->GetPendingRemovals().size(), 1u);
+    board->ProcessRemovals();
+    ASSERT_EQ(board->GetRemovedThisFrame(), 2u) << "seed " << seed;
+    std::size_t holding = 0;
+    for (const auto& record : board->GetPendingRemovals()) {
+        bool all = true;
+        for (Cell* cell : three)
+            all = all && std::find(record->cells.begin(), record->cells.end(), cell) != record->cells.end();
+        if (all)
+            ++holding;
+    }
+    EXPECT_EQ(holding, 1u) << "seed " << seed;
+    EXPECT_EQ(board->GetSwapCount(), 0u) << "a record waits";
+}
+
 // The generator's own rule, replayed.
 struct Replay {
     std::uint32_t state;
