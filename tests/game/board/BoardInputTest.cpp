@@ -185,7 +185,6 @@ TEST_F(BoardInputTest, PointerOnACellsCentreOrNearItsSidesHoversThatCellButNever
     for (const View& view : Views) {
         SCOPED_TRACE(view.name);
         SetView(view);
-        Brassmoth::CameraManager* cameras = engine->GetCameraManager();
         const std::array<int, 3> panel = PixelAt(Vector2(5, 475));
         EXPECT_EQ(panel, (std::array<int, 3>{0, 255, 0})) << "the GUI window is drawn";
         for (const auto& owned : board->GetCells()) {
