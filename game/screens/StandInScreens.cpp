@@ -58,11 +58,6 @@ ScreenResult StandInWelcome::DefaultAnswer() {
     return ScreenResultMainMenu;
 }
 
-ScreenResult StandInMainMenu::DefaultAnswer() {
-    const Profile* profile = CurrentProfile(profiles);
-    return profile && profile->introductionPending ? ScreenResultGameIntroduction : ScreenResultPlay;
-}
-
 ScreenResult StandInNameConflict::DefaultAnswer() {
     return GetOrigin() == NameConflictFromNewProfile ? ScreenResultNewProfile : ScreenResultRenameProfile;
 }
@@ -76,28 +71,6 @@ ScreenResult StandInHighScores::DefaultAnswer() {
     }
     return ScreenResultMainMenu;
 }
-
-ScreenResult StandInLevelComplete::DefaultAnswer() {
-    const bool lastOfStage = levels && GetLevel() + 1 >= levels->GetLevelCount(GetStage());
-    return lastOfStage ? ScreenResultGameUpgrade : ScreenResultStartLevel;
-}
-
-ScreenResult StandInStageComplete::DefaultAnswer() {
-    const bool lastStage = levels && GetStage() + 1 >= levels->GetStageCount();
-    return lastStage ? ScreenResultGameComplete : ScreenResultStartLevel;
-}
-
-void StandInUpgrade::Update() {
-    result = ScreenResultNone;
-    TakeAnswer(result, [this] { return mode == FromMainMenu ? ScreenResultMainMenu : ScreenResultStageComplete; });
-}
-
-void StandInUpgrade::Open(std::uint32_t openMode) {
-    mode = openMode;
-    Shown("Open", " " + Text(openMode));
-}
-
-void StandInUpgrade::Close() { Hidden("Close"); }
 
 void StandInShownOverlay::Update() {
     result = ScreenResultNone;

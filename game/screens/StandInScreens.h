@@ -1,47 +1,30 @@
 #pragma once
 
 // Stand-in screens for the screens the game does not draw yet. Each derives
-// its framework base, shows nothing, writes its Show and Hide (Open and
-// Close for the upgrade window) with their arguments into the game's
-// stand-in book, and answers at once: in its first update after Show it
-// reports the result the real screen gives on its default path, so the game
-// flows from the start into level after level. A test may choose the next
-// answer instead (SetNextResult) to take another branch.
+// its framework base, shows nothing, writes its Show and Hide with their
+// arguments into the game's stand-in book, and answers at once: in its
+// first update after Show it reports the result the real screen gives on
+// its default path, so the game flows on through the screens still
+// missing. A test may choose the next answer instead (SetNextResult) to
+// take another branch.
 //
-// Default answers: logos 1; welcome makes the profile "Player" current, 3;
-// main menu 25 while the profile's introduction is pending, else 23;
-// introduction 23; continue 14; level map 23; level complete 13, or 24 after
-// a stage's last level; upgrade 3 in mode 2, 20 in mode 8; stage complete 21
-// after the last level of the last stage, else 13; game over and game
-// complete 1; high scores 3, or 26 on the first exit after a game over while
-// the relax offer is pending and relax is off (the offer is cleared and
-// saved); relax 3; pause and the in-level menu 19; the confirmations as if
-// confirmed (game exit 22, leave level 3, restart 13, quit 22); profiles,
-// options and help 3; new profile, rename and delete 5; name conflict 6 from
-// the new-profile screen, else 7.
+// Default answers: welcome makes the profile "Player" current, 3;
+// introduction 23; continue 14; high scores 3, or 26 on the first exit
+// after a game over while the relax offer is pending and relax is off (the
+// offer is cleared and saved); relax 3; quit 22; profiles, options and help
+// 3; new profile, rename and delete 5; name conflict 6 from the new-profile
+// screen, else 7.
 //
 // Main thread only.
 
 #include "framework/ScreenResult.h"
 #include "framework/screens/GUIContinueGameLogicWindowBase.h"
 #include "framework/screens/GUIExitWindowBase.h"
-#include "framework/screens/GUIGameCompleteWindowBase.h"
-#include "framework/screens/GUIGameLogicGameExitWindowBase.h"
-#include "framework/screens/GUIGameLogicMenuExitWindowBase.h"
-#include "framework/screens/GUIGameLogicMenuWindowBase.h"
-#include "framework/screens/GUIGameLogicPauseWindowBase.h"
-#include "framework/screens/GUIGameLogicRestartWindowBase.h"
-#include "framework/screens/GUIGameOverWindowBase.h"
 #include "framework/screens/GUIHelpWindowBase.h"
 #include "framework/screens/GUIHighScoresWindowBase.h"
-#include "framework/screens/GUILevelCompleteWindowBase.h"
-#include "framework/screens/GUILogosWindowBase.h"
-#include "framework/screens/GUIMainMenuWindowBase.h"
 #include "framework/screens/GUIOptionsWindowBase.h"
 #include "framework/screens/GUIProfileNameConflictWindowBase.h"
 #include "framework/screens/GUIProfileWindowBases.h"
-#include "framework/screens/GUIStageCompleteWindowBase.h"
-#include "framework/screens/GUIStartGameLogicWindowBase.h"
 #include "game/screens/GameScreenParts.h"
 
 #include <cstdint>
@@ -169,23 +152,15 @@ protected:
     GameFramework::ScreenResult DefaultAnswer() override { return Code; }
 };
 
-using StandInLogos = FixedStandIn<GameFramework::GUILogosWindowBase, GameFramework::ScreenResultDone>;
 using StandInExit = FixedStandIn<GameFramework::GUIExitWindowBase, GameFramework::ScreenResultQuit, std::uint32_t>;
 using StandInProfiles = FixedStandIn<GameFramework::GUIProfilesWindowBase, GameFramework::ScreenResultMainMenu>;
 using StandInNewProfile = FixedStandIn<GameFramework::GUINewProfileWindowBase, GameFramework::ScreenResultProfiles, std::uint32_t>;
 using StandInRenameProfile =
     FixedStandIn<GameFramework::GUIRenameProfileWindowBase, GameFramework::ScreenResultProfiles, bool, const std::u16string&>;
 using StandInDeleteProfile = FixedStandIn<GameFramework::GUIDeleteProfileWindowBase, GameFramework::ScreenResultProfiles, const std::u16string&>;
-using StandInLevelMap = FixedStandIn<GameFramework::GUIStartGameLogicWindowBase, GameFramework::ScreenResultPlay, std::uint32_t>;
 using StandInContinue = FixedStandIn<GameFramework::GUIContinueGameLogicWindowBase, GameFramework::ScreenResultContinueGame>;
 using StandInOptions = FixedStandIn<GameFramework::GUIOptionsWindowBase, GameFramework::ScreenResultMainMenu>;
 using StandInHelp = FixedStandIn<GameFramework::GUIHelpWindowBase, GameFramework::ScreenResultMainMenu>;
-using StandInPause = FixedStandIn<GameFramework::GUIGameLogicPauseWindowBase, GameFramework::ScreenResultResume>;
-using StandInLevelMenu = FixedStandIn<GameFramework::GUIGameLogicMenuWindowBase, GameFramework::ScreenResultResume>;
-using StandInLeaveLevel = FixedStandIn<GameFramework::GUIGameLogicMenuExitWindowBase, GameFramework::ScreenResultMainMenu>;
-using StandInRestart = FixedStandIn<GameFramework::GUIGameLogicRestartWindowBase, GameFramework::ScreenResultStartLevel>;
-using StandInGameExit = FixedStandIn<GameFramework::GUIGameLogicGameExitWindowBase, GameFramework::ScreenResultQuit>;
-using StandInGameOver = FixedStandIn<GameFramework::GUIGameOverWindowBase, GameFramework::ScreenResultDone>;
 
 class StandInWelcome : public StandInScreen<GameFramework::GUIWelcomeWindowBase> {
 public:
@@ -193,19 +168,6 @@ public:
 
 protected:
     GameFramework::ScreenResult DefaultAnswer() override;
-};
-
-// Needs the current profile to be the game's (Quillmoor::Profile).
-class StandInMainMenu : public StandInScreen<GameFramework::GUIMainMenuWindowBase> {
-public:
-    StandInMainMenu(std::shared_ptr<StandInBook> book, GameFramework::ProfileManagerBase* profiles)
-        : StandInScreen(std::move(book), "main_menu"), profiles(profiles) {}
-
-protected:
-    GameFramework::ScreenResult DefaultAnswer() override;
-
-private:
-    GameFramework::ProfileManagerBase* profiles;
 };
 
 class StandInNameConflict : public StandInScreen<GameFramework::GUIProfileNameConflictWindowBase, std::uint32_t> {
@@ -228,63 +190,8 @@ private:
     GameFramework::ProfileManagerBase* profiles;
 };
 
-class StandInLevelComplete : public StandInScreen<GameFramework::GUILevelCompleteWindowBase, std::uint32_t, std::uint32_t, float>,
-                             public LevelCompleteDetails {
-public:
-    StandInLevelComplete(std::shared_ptr<StandInBook> book, Brassmoth::Engine* engine, GameFramework::LevelManagerBase* levels)
-        : StandInScreen(std::move(book), "level_complete", engine, levels) {}
-
-    void SetMaximumScore(std::uint32_t score) override { maximumScore = score; }
-    void SetRelaxMode(bool relax) override { relaxMode = relax; }
-    std::uint32_t GetMaximumScore() const { return maximumScore; }
-    bool GetRelaxMode() const { return relaxMode; }
-
-protected:
-    GameFramework::ScreenResult DefaultAnswer() override;
-
-private:
-    std::uint32_t maximumScore = 0;
-    bool relaxMode = false;
-};
-
-class StandInStageComplete : public StandInScreen<GameFramework::GUIStageCompleteWindowBase, std::uint32_t, std::uint32_t> {
-public:
-    StandInStageComplete(std::shared_ptr<StandInBook> book, Brassmoth::Engine* engine, GameFramework::LevelManagerBase* levels)
-        : StandInScreen(std::move(book), "stage_complete", engine, levels) {}
-
-protected:
-    GameFramework::ScreenResult DefaultAnswer() override;
-};
-
-class StandInGameComplete : public StandInScreen<GameFramework::GUIGameCompleteWindowBase>, public GameCompleteDetails {
-public:
-    using StandInScreen::StandInScreen;
-
-    void SetShowText(bool show) override { showText = show; }
-    bool GetShowText() const { return showText; }
-
-protected:
-    GameFramework::ScreenResult DefaultAnswer() override { return GameFramework::ScreenResultDone; }
-
-private:
-    bool showText = false;
-};
-
-// The overlays: a result of their own, cleared by their update.
-class StandInUpgrade : public UpgradeOverlay, public StandIn {
-public:
-    explicit StandInUpgrade(std::shared_ptr<StandInBook> book) : StandIn(std::move(book), "upgrade") {}
-    void Update() override;
-    void Open(std::uint32_t mode) override;
-    void Close() override;
-    GameFramework::ScreenResult GetResult() const override { return result; }
-    void SetResult(GameFramework::ScreenResult code) override { result = code; }
-
-private:
-    std::uint32_t mode = 0;
-    GameFramework::ScreenResult result = GameFramework::ScreenResultNone;
-};
-
+// The introduction and relax overlays: a result of their own, cleared by
+// their update.
 class StandInShownOverlay : public ShownOverlay, public StandIn {
 public:
     StandInShownOverlay(std::shared_ptr<StandInBook> book, std::string name, GameFramework::ScreenResult answer)

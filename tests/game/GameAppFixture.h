@@ -6,12 +6,18 @@
 // (XDG_DATA_HOME, XDG_CONFIG_HOME and the registry hives in a temporary
 // folder), a pulled audio backend, the GL device on the test display, the
 // window's focus held, and a manual clock advanced 1/30 s per frame; error
-// boxes are recorded, not shown.
+// boxes are recorded, not shown. The screens are driven as a player would:
+// the pointer moved to a button's hit area and the left button pressed and
+// released through the window layer.
 
+#include "engine/Controls.h"
 #include "engine/Engine.h"
 #include "engine/FatalRecord.h"
 #include "engine/MessageManager.h"
 #include "engine/Window.h"
+#include "engine/gui/GUIButton.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/gui/GUIWindow.h"
 #include "framework/GameLogicBase.h"
 #include "framework/GameSoundPlayer.h"
 #include "framework/ProfileManagerBase.h"
@@ -20,8 +26,17 @@
 #include "game/GameLoader.h"
 #include "game/Profile.h"
 #include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/GUIControl.h"
+#include "game/screens/GUIEndWindows.h"
 #include "game/screens/GUIGameCursor.h"
+#include "game/screens/GUIGameLogicMenuWindow.h"
+#include "game/screens/GUIGameLogicMenus.h"
+#include "game/screens/GUILevelCompleteWindow.h"
+#include "game/screens/GUILogosWindow.h"
+#include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
+#include "game/screens/GUIUpgradeWindow.h"
 #include "platform/AudioBackend.h"
 #include "platform/Clock.h"
 #include "platform/D3D7.h"
@@ -38,6 +53,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GameAppFixtures {
@@ -49,15 +65,69 @@ public:
 
     using GameBase::config;
     using GameBase::cursor;
+    using GameBase::gameCompleteWindow;
     using GameBase::gameLoadingWindow;
     using GameBase::gameLogic;
+    using GameBase::gameLogicGameExitWindow;
     using GameBase::gameLogicLoadingWindow;
+    using GameBase::gameLogicMenuExitWindow;
+    using GameBase::gameLogicMenuWindow;
+    using GameBase::gameLogicPauseWindow;
+    using GameBase::gameLogicRestartWindow;
     using GameBase::gameLogicWindow;
+    using GameBase::gameOverWindow;
     using GameBase::guiManager;
+    using GameBase::levelCompleteWindow;
+    using GameBase::logosWindow;
+    using GameBase::mainMenuWindow;
     using GameBase::profileManager;
     using GameBase::soundManager;
     using GameBase::soundPlayer;
+    using GameBase::stageCompleteWindow;
+    using GameBase::startGameLogicWindow;
     using GameBase::textManager;
+
+    // The game's own screens behind the base's pointers.
+    Quillmoor::GUILogosWindow* Logos() const { return static_cast<Quillmoor::GUILogosWindow*>(logosWindow); }
+    Quillmoor::GUIMainMenuWindow* MainMenu() const {
+        return static_cast<Quillmoor::GUIMainMenuWindow*>(mainMenuWindow);
+    }
+    Quillmoor::GUIStartGameLogicWindow* LevelMap() const {
+        return static_cast<Quillmoor::GUIStartGameLogicWindow*>(startGameLogicWindow);
+    }
+    Quillmoor::GUIGameLogicPauseWindow* Pause() const {
+        return static_cast<Quillmoor::GUIGameLogicPauseWindow*>(gameLogicPauseWindow);
+    }
+    Quillmoor::GUIGameLogicMenuWindow* LevelMenu() const {
+        return static_cast<Quillmoor::GUIGameLogicMenuWindow*>(gameLogicMenuWindow);
+    }
+    Quillmoor::GUIGameLogicMenuExitWindow* LeaveLevel() const {
+        return static_cast<Quillmoor::GUIGameLogicMenuExitWindow*>(gameLogicMenuExitWindow);
+    }
+    Quillmoor::GUIGameLogicRestartWindow* Restart() const {
+        return static_cast<Quillmoor::GUIGameLogicRestartWindow*>(gameLogicRestartWindow);
+    }
+    Quillmoor::GUIGameLogicGameExitWindow* GameExit() const {
+        return static_cast<Quillmoor::GUIGameLogicGameExitWindow*>(gameLogicGameExitWindow);
+    }
+    Quillmoor::GUILevelCompleteWindow* LevelComplete() const {
+        return static_cast<Quillmoor::GUILevelCompleteWindow*>(levelCompleteWindow);
+    }
+    Quillmoor::GUIGameOverWindow* GameOver() const { return static_cast<Quillmoor::GUIGameOverWindow*>(gameOverWindow); }
+    Quillmoor::GUIGameCompleteWindow* GameComplete() const {
+        return static_cast<Quillmoor::GUIGameCompleteWindow*>(gameCompleteWindow);
+    }
+    Quillmoor::GUIUpgradeWindow* Upgrade() const { return static_cast<Quillmoor::GUIUpgradeWindow*>(GetUpgradeWindow()); }
+
+    // The drawn screens by the names the stand-ins would have, each with
+    // its window (null before the screens are made).
+    std::vector<std::pair<std::string, const Quillmoor::GUIMenuWindow*>> MenuWindows() const {
+        return {{"main_menu", MainMenu()},           {"start_game", LevelMap()},
+                {"game_logic_pause", Pause()},       {"game_logic_menu", LevelMenu()},
+                {"game_logic_menu_exit", LeaveLevel()}, {"game_logic_restart", Restart()},
+                {"game_logic_game_exit", GameExit()}, {"level_complete", LevelComplete()},
+                {"game_over", GameOver()},           {"game_complete", GameComplete()}};
+    }
 };
 
 class GameAppFixture : public ::testing::Test {
@@ -65,6 +135,10 @@ protected:
     static constexpr double FrameStep = 1.0 / 30.0;
     // Frames the background's opening may take before the game data loads.
     static constexpr int StartUpBudget = 900;
+    // The logos' two splashes (8 s) and a margin.
+    static constexpr int LogosBudget = 300;
+    // A menu window's turn, its frame's unrolling and its controls' fade.
+    static constexpr int MenuBudget = 600;
 
     GameAppFixture()
         : previousBackend(Platform::SetDefaultAudioBackend(&audio)),
@@ -95,6 +169,9 @@ protected:
         return *game;
     }
 
+    // The manual clock's time.
+    double Seconds() { return static_cast<double>(clock->Counter()) / 1e9; }
+
     // The waiting messages, then one frame.
     void Frame() {
         Platform::WindowMessage message;
@@ -118,22 +195,102 @@ protected:
         std::string last;
         for (std::size_t i = entries.size() > 6 ? entries.size() - 6 : 0; i < entries.size(); ++i)
             last += " [" + entries[i] + "]";
-        ADD_FAILURE() << "step \"" << step << "\" not reached in " << budget << " frames; stand-ins:" << last;
+        std::string screens;
+        for (const auto& [name, window] : game->MenuWindows())
+            if (window != nullptr && (window->openRequested != 0 || window->IsOpen()))
+                screens += " " + name;
+        if (game->Upgrade() != nullptr && (game->Upgrade()->IsOpening() || game->Upgrade()->IsAnswerPending()))
+            screens += " upgrade";
+        ADD_FAILURE() << "step \"" << step << "\" not reached in " << budget << " frames; screens shown:" << screens
+                      << "; stand-ins:" << last;
         return false;
     }
 
     Quillmoor::StandIn* StandIn(const std::string& name) { return game->GetStandIns().Find(name); }
+    // A stand-in shown, or a drawn screen asked to open or open; the logos
+    // while a splash stands.
     bool Shown(const std::string& name) {
+        if (name == "logos")
+            return game->Logos()->GetFirstSplash() != nullptr || game->Logos()->GetSecondSplash() != nullptr;
+        for (const auto& [screen, window] : game->MenuWindows())
+            if (screen == name)
+                return window != nullptr && (window->openRequested != 0 || window->IsOpen());
         Quillmoor::StandIn* standIn = StandIn(name);
         return standIn && standIn->IsShown();
     }
+    // A menu window open, its controls faded in and still.
+    static bool Settled(const Quillmoor::GUIMenuWindow* window) {
+        return window != nullptr && window->IsOpen() && window->GetColor().w > 0.999f && !window->AnyControlBusy();
+    }
 
-    // From start-up past the logos and the start-up loading, which waits
-    // for the menu background's opening to reach its loading state.
+    // The pointer over the GUI point (origin bottom-left, the GUI's virtual
+    // screen), as the window layer reports it in the window's pixels.
+    void PointAt(float x, float y) {
+        Brassmoth::Engine* engine = game->GetEngine();
+        const float w = static_cast<float>(engine->GetWindow()->GetWidth());
+        const float h = static_cast<float>(engine->GetWindow()->GetHeight());
+        const float guiWidth = engine->GetGUIManager()->GetScreenWidth();
+        const float guiHeight = engine->GetGUIManager()->GetScreenHeight();
+        engine->GetControls()->SetCursorPosition(Brassmoth::Vector2(x * w / guiWidth + 0.5f,
+                                                                    h - 1.0f - y * h / guiHeight + 0.5f));
+    }
+    void PushLeftButton(bool down) { Platform::PushMouseButton(game->GetEngine()->GetWindow()->GetHandle(), 0, down); }
+
+    // Frames until the window shows (and, a button, is enabled); then the
+    // pointer moves to the centre of its hit area for a frame, and the left
+    // button goes down for a frame and up for a frame.
+    bool ClickOn(const Brassmoth::GUIWindow* window, const std::string& step, int budget = 300) {
+        const auto* button = dynamic_cast<const Brassmoth::GUIButton*>(window);
+        if (!RunUntil([&] { return window->IsVisible() && (button == nullptr || button->IsEnabled()); }, budget,
+                      step + ": clickable"))
+            return false;
+        const Brassmoth::Vector2 origin = window->GetAbsolutePosition();
+        const Brassmoth::Vector2 corner =
+            window->hasHitRect ? Brassmoth::Vector2(origin.x + window->hitRectOffset.x, origin.y + window->hitRectOffset.y)
+                               : origin;
+        const Brassmoth::Vector2 size = window->hasHitRect ? window->hitRectSize : window->size;
+        PointAt(corner.x + size.x / 2, corner.y + size.y / 2);
+        Frame();
+        PushLeftButton(true);
+        Frame();
+        PushLeftButton(false);
+        Frame();
+        return true;
+    }
+    bool ClickOn(const Quillmoor::GUIControl* control, const std::string& step, int budget = 300) {
+        return ClickOn(control->GetButton() != nullptr ? static_cast<const Brassmoth::GUIWindow*>(control->GetButton())
+                                                       : control->GetCheckBox(),
+                       step, budget);
+    }
+    // Frames until the menu window is settled, then a click on its control.
+    bool ClickWhenSettled(const Quillmoor::GUIMenuWindow* window, const Quillmoor::GUIControl* control,
+                          const std::string& step, int budget = 600) {
+        return RunUntil([&] { return Settled(window); }, budget, step + ": window open") &&
+               ClickOn(control, step, budget);
+    }
+
+    // From start-up past the logos (two splashes of 4 s) and the start-up
+    // loading, which waits for the menu background's opening to reach its
+    // loading state.
     void PastLoading() {
-        ASSERT_TRUE(RunUntil([this] { return !Shown("logos"); }, 10, "logos answered"));
+        ASSERT_TRUE(RunUntil([this] { return game->GetBackground()->started != 0; }, LogosBudget, "logos answered"));
         ASSERT_TRUE(RunUntil([this] { return Shown("welcome") || Shown("main_menu"); }, StartUpBudget,
                              "game loaded"));
+    }
+    // Past the loading to the open main menu (the welcome stand-in makes
+    // "Player" when no profile exists).
+    void ToMainMenu() {
+        ASSERT_NO_FATAL_FAILURE(PastLoading());
+        ASSERT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "main menu open"));
+    }
+    // The main menu's start through the introduction (still a stand-in) to
+    // the open level map, which waits for the player; the pointer goes back
+    // to the window's corner, away from the map's markers and buttons.
+    void ToLevelMap() {
+        ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+        ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Start), "main menu start"));
+        ASSERT_TRUE(RunUntil([this] { return Settled(game->LevelMap()); }, MenuBudget, "level map open"));
+        game->GetEngine()->GetControls()->SetCursorPosition(Brassmoth::Vector2(0.0f, 0.0f));
     }
 
     Quillmoor::Profile* CurrentProfile() {
