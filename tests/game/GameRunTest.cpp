@@ -8,6 +8,9 @@
 #include "engine/Engine.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
+#include "game/screens/GUIControl.h"
+#include "game/screens/GUIMainMenuWindow.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "tests/game/GameRunFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +31,24 @@ Brassmoth::GUIWindow* ShownWindow(GameRun& run) {
 }
 
 TEST_F(GameRunTest, AStepOutOfItsBudgetFailsNamingItAndTheScreensShown) {
-    run.Wait("level 1-1 in play", 1200, [](GameRun& r) { return r.GetParts().gameLogic != nullptr; });
+    // Into level 1-1: the main menu's start (the introduction still answers
+    // at once), then the level map's.
+    run.Wait("main menu open", 1500, [](GameRun& r) {
+        const auto* menu = dynamic_cast<Quillmoor::GUIMainMenuWindow*>(r.GetParts().mainMenu);
+        return menu != nullptr && GameRun::IsFullyOpen(*menu);
+    });
+    run.Click("main menu start", [](GameRun& r) -> const Brassmoth::GUIWindow* {
+        return static_cast<Quillmoor::GUIMainMenuWindow*>(r.GetParts().mainMenu)
+            ->GetButton(Quillmoor::GUIMainMenuWindow::Start);
+    });
+    run.Wait("level map open", 600, [](GameRun& r) {
+        const auto* map = dynamic_cast<Quillmoor::GUIStartGameLogicWindow*>(r.GetParts().levelMap);
+        return map != nullptr && GameRun::IsFullyOpen(*map);
+    });
+    run.Click("level map start", [](GameRun& r) -> const Brassmoth::GUIWindow* {
+        return static_cast<Quillmoor::GUIStartGameLogicWindow*>(r.GetParts().levelMap)->GetStartControl()->GetButton();
+    });
+    run.Wait("level 1-1 in play", 600, [](GameRun& r) { return r.GetParts().gameLogic != nullptr; });
     run.Wait("a condition that never holds", 7, [](GameRun&) { return false; });
     run.Do("never reached", [](GameRun& r) { r.Fail("a dropped step ran"); });
     EXPECT_EQ(run.Run(), 0) << "a failed run ends the program normally";

@@ -9,8 +9,27 @@
 #include "engine/gui/GUITextManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "framework/GameLogicBase.h"
+#include "framework/screens/GUIContinueGameLogicWindowBase.h"
+#include "framework/screens/GUIExitWindowBase.h"
+#include "framework/screens/GUIGameCompleteWindowBase.h"
+#include "framework/screens/GUIGameLogicGameExitWindowBase.h"
+#include "framework/screens/GUIGameLogicMenuExitWindowBase.h"
+#include "framework/screens/GUIGameLogicMenuWindowBase.h"
+#include "framework/screens/GUIGameLogicPauseWindowBase.h"
+#include "framework/screens/GUIGameLogicRestartWindowBase.h"
 #include "framework/screens/GUIGameLogicWindowBase.h"
+#include "framework/screens/GUIGameOverWindowBase.h"
+#include "framework/screens/GUIHelpWindowBase.h"
+#include "framework/screens/GUIHighScoresWindowBase.h"
+#include "framework/screens/GUILevelCompleteWindowBase.h"
 #include "framework/screens/GUILoadingWindowBase.h"
+#include "framework/screens/GUILogosWindowBase.h"
+#include "framework/screens/GUIMainMenuWindowBase.h"
+#include "framework/screens/GUIOptionsWindowBase.h"
+#include "framework/screens/GUIProfileNameConflictWindowBase.h"
+#include "framework/screens/GUIProfileWindowBases.h"
+#include "framework/screens/GUIStageCompleteWindowBase.h"
+#include "framework/screens/GUIStartGameLogicWindowBase.h"
 #include "game/Game.h"
 #include "game/RunProgram.h"
 #include "game/screens/GUIMenuWindow.h"
@@ -20,11 +39,13 @@
 #include "platform/Window.h"
 #include "platform/WindowTestHooks.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace ScriptedPlay {
@@ -92,14 +113,6 @@ std::string ScreenState(Screen* screen) {
     return "";
 }
 
-void AddScreen(std::string& line, const char* name, const std::string& state) {
-    if (state.empty())
-        return;
-    line += line.empty() ? "" : ", ";
-    line += name;
-    line += " (" + state + ")";
-}
-
 void CreateFolders(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
@@ -112,6 +125,7 @@ GameRun* runningRun = nullptr;
 }  // namespace
 
 GameRun::GameRun() {
+    Platform::SetClock(&clock);
     std::string pattern = (std::filesystem::temp_directory_path() / "mossgarden-run-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make a folder for the run under " + pattern);
@@ -143,6 +157,7 @@ GameRun::~GameRun() {
     Brassmoth::ClearRecordedFatal();
     Platform::SetErrorBoxRecorder(nullptr);
     Platform::SetDefaultAudioBackend(previousBackend);
+    Platform::SetClock(nullptr);
     Quillmoor::SetCompanionFolderForTests("");
     Platform::SetRegistryHivePath(Platform::RegistryRoot::LocalMachine, "");
     Platform::SetRegistryHivePath(Platform::RegistryRoot::CurrentUser, "");
@@ -262,7 +277,7 @@ void GameRun::DriveFrame(GameBase& base) {
     frame = driven++;
     game = &base;
     Platform::ForceFocus(base.GetEngine()->GetWindow()->GetHandle());
-    clock->Advance(FrameStep);
+    clock.Advance(FrameStep);
     if (frame >= frameLimit && !quitPushed)
         Fail("the run's limit of " + std::to_string(frameLimit) + " frames is reached");
     for (const auto& call : everyFrame) {
@@ -294,7 +309,15 @@ void GameRun::DriveFrame(GameBase& base) {
     }
 }
 
+void GameRun::RunClock::Sleep(std::uint32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (run.duringLoads && run.game != nullptr)
+        run.duringLoads(run);
+}
+
 void GameRun::ObserveStep(const std::string& step) {
+    if (step == "GUIManager")
+        startSeed = clock.Milliseconds();
     if (stepListener)
         stepListener(step);
     if (step == "GUIManager::Render" && game != nullptr)
@@ -354,49 +377,69 @@ GameParts GameRun::GetParts() const {
     return BaseParts::Read(GetBase());
 }
 
-std::string GameRun::DescribeScreens() const {
+std::vector<std::pair<std::string, std::string>> GameRun::Screens() const {
     const GameParts parts = GetParts();
-    std::string line;
-    AddScreen(line, "logos", ScreenState(parts.logos));
-    if (parts.gameLoading != nullptr && parts.gameLoading->GetKeeper() != nullptr)
-        AddScreen(line, "game loading", parts.gameLoading->IsRunningLoader() ? "loading" : "shown");
-    AddScreen(line, "welcome", ScreenState(parts.welcome));
-    AddScreen(line, "exit", ScreenState(parts.exit));
-    AddScreen(line, "main menu", ScreenState(parts.mainMenu));
-    AddScreen(line, "profiles", ScreenState(parts.profilesWindow));
-    AddScreen(line, "new profile", ScreenState(parts.newProfile));
-    AddScreen(line, "rename profile", ScreenState(parts.renameProfile));
-    AddScreen(line, "delete profile", ScreenState(parts.deleteProfile));
-    AddScreen(line, "name conflict", ScreenState(parts.nameConflict));
-    AddScreen(line, "level map", ScreenState(parts.levelMap));
-    AddScreen(line, "continue", ScreenState(parts.continueGame));
-    AddScreen(line, "high scores", ScreenState(parts.highScores));
-    AddScreen(line, "options", ScreenState(parts.options));
-    AddScreen(line, "help", ScreenState(parts.help));
-    if (parts.levelLoading != nullptr && parts.levelLoading->GetKeeper() != nullptr)
-        AddScreen(line, "level loading", parts.levelLoading->IsRunningLoader() ? "loading" : "shown");
+    std::vector<std::pair<std::string, std::string>> shown;
+    auto add = [&shown](const char* name, const std::string& state) {
+        if (!state.empty())
+            shown.emplace_back(name, state);
+    };
+    auto loading = [](GameFramework::GUILoadingWindowBase* screen) -> std::string {
+        if (screen == nullptr || screen->GetKeeper() == nullptr)
+            return "";
+        return screen->IsRunningLoader() ? "loading" : "shown";
+    };
+    add("logos", ScreenState(parts.logos));
+    add("game loading", loading(parts.gameLoading));
+    add("welcome", ScreenState(parts.welcome));
+    add("exit", ScreenState(parts.exit));
+    add("main menu", ScreenState(parts.mainMenu));
+    add("profiles", ScreenState(parts.profilesWindow));
+    add("new profile", ScreenState(parts.newProfile));
+    add("rename profile", ScreenState(parts.renameProfile));
+    add("delete profile", ScreenState(parts.deleteProfile));
+    add("name conflict", ScreenState(parts.nameConflict));
+    add("level map", ScreenState(parts.levelMap));
+    add("continue", ScreenState(parts.continueGame));
+    add("high scores", ScreenState(parts.highScores));
+    add("options", ScreenState(parts.options));
+    add("help", ScreenState(parts.help));
+    add("level loading", loading(parts.levelLoading));
     if (parts.hud != nullptr && parts.hud->GetGameLogic() != nullptr)
-        AddScreen(line, "HUD", parts.hud->IsActive() ? "active" : "inactive");
-    AddScreen(line, "pause", ScreenState(parts.pause));
-    AddScreen(line, "in-level menu", ScreenState(parts.levelMenu));
-    AddScreen(line, "menu exit", ScreenState(parts.menuExit));
-    AddScreen(line, "restart", ScreenState(parts.restart));
-    AddScreen(line, "game exit", ScreenState(parts.gameExit));
-    AddScreen(line, "level complete", ScreenState(parts.levelComplete));
-    AddScreen(line, "stage complete", ScreenState(parts.stageComplete));
-    AddScreen(line, "game complete", ScreenState(parts.gameComplete));
-    AddScreen(line, "game over", ScreenState(parts.gameOver));
+        add("HUD", parts.hud->IsActive() ? "active" : "inactive");
+    add("pause", ScreenState(parts.pause));
+    add("in-level menu", ScreenState(parts.levelMenu));
+    add("menu exit", ScreenState(parts.menuExit));
+    add("restart", ScreenState(parts.restart));
+    add("game exit", ScreenState(parts.gameExit));
+    add("level complete", ScreenState(parts.levelComplete));
+    add("stage complete", ScreenState(parts.stageComplete));
+    add("game complete", ScreenState(parts.gameComplete));
+    add("game over", ScreenState(parts.gameOver));
     if (auto* game = dynamic_cast<Quillmoor::Game*>(this->game)) {
-        AddScreen(line, "upgrade", ScreenState(game->GetUpgradeWindow()));
-        AddScreen(line, "introduction", ScreenState(game->GetIntroductionWindow()));
-        AddScreen(line, "relax", ScreenState(game->GetRelaxWindow()));
+        add("upgrade", ScreenState(game->GetUpgradeWindow()));
+        add("introduction", ScreenState(game->GetIntroductionWindow()));
+        add("relax", ScreenState(game->GetRelaxWindow()));
     }
     if (parts.gameLogic != nullptr)
-        AddScreen(line, "level",
-                  std::to_string(parts.gameLogic->GetStage() + 1) + "-" +
-                      std::to_string(parts.gameLogic->GetLevel() + 1) + ", state " +
-                      std::to_string(parts.gameLogic->GetState()));
+        add("level", std::to_string(parts.gameLogic->GetStage() + 1) + "-" +
+                         std::to_string(parts.gameLogic->GetLevel() + 1) + ", state " +
+                         std::to_string(parts.gameLogic->GetState()));
+    return shown;
+}
+
+std::string GameRun::DescribeScreens() const {
+    std::string line;
+    for (const auto& [name, state] : Screens())
+        line += (line.empty() ? "" : ", ") + name + " (" + state + ")";
     return line;
+}
+
+std::vector<std::string> GameRun::ShownScreens() const {
+    std::vector<std::string> names;
+    for (const auto& screen : Screens())
+        names.push_back(screen.first);
+    return names;
 }
 
 bool GameRun::IsFullyOpen(const Quillmoor::GUIMenuWindow& window) {

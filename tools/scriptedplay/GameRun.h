@@ -14,7 +14,9 @@
 //   before Run (UserHive, DataHome);
 // - a manual clock, advanced by FrameStep at the start of every frame, so
 //   the start-up seed and every frame time are the same in every run and
-//   no run waits on real time;
+//   no run waits on real time; a loading screen's idle pass sleeps for real
+//   (its worker needs the time) and leaves the clock where it is, so a load
+//   takes no time on the run's clock however long it took;
 // - a pulled audio backend (nothing is played on a device);
 // - error boxes recorded instead of shown (GetBoxes).
 // Every frame the driver forces the focus onto the game's window (on a
@@ -171,7 +173,12 @@ public:
     // The frame number (0 in the first driven frame) and the current step.
     std::uint32_t GetFrame() const { return frame; }
     const std::string& GetStepName() const { return stepName; }
-    Platform::ManualClock& GetClock() { return clock.Get(); }
+    Platform::ManualClock& GetClock() { return clock; }
+    // The start-up seed: the clock's milliseconds when the engine was made.
+    std::uint32_t GetStartSeed() const { return startSeed; }
+    // Called in every idle pass of a loading screen (while its worker
+    // loads), after the pass's re-present.
+    void DuringLoads(std::function<void(GameRun& run)> call) { duringLoads = std::move(call); }
     Platform::PulledAudioBackend& GetAudio() { return audio; }
 
     // The running game (only during Run, from the first frame on).
@@ -183,6 +190,9 @@ public:
     // menu windows open or opening, the loading screens loading, the HUD
     // with its level, the level's state.
     std::string DescribeScreens() const;
+    // The names of the screens shown this frame, as DescribeScreens names
+    // them, without their states.
+    std::vector<std::string> ShownScreens() const;
 
     // A screen shown this frame: a stand-in shown, or a menu window open or
     // asked to open. Screens of neither kind count as not shown.
@@ -210,6 +220,15 @@ public:
     void PushKey(const std::string& keyName, bool down);
 
 private:
+    // The manual clock whose sleeps wait for real and move nothing.
+    class RunClock : public Platform::ManualClock {
+    public:
+        explicit RunClock(GameRun& run) : run(run) {}
+        void Sleep(std::uint32_t milliseconds) override;
+
+    private:
+        GameRun& run;
+    };
     struct ScriptStep {
         std::string name;
         std::uint32_t budget = 0;
@@ -220,10 +239,12 @@ private:
     void ObserveStep(const std::string& step);
     // The queued texts of every GUI window; fails on the first "UNKNOWN".
     void CheckTexts();
+    // Each shown screen's name and state.
+    std::vector<std::pair<std::string, std::string>> Screens() const;
 
     std::string folder;
     std::vector<std::pair<std::string, std::string>> savedEnvironment;
-    Platform::ScopedManualClock clock;
+    RunClock clock{*this};
     Platform::PulledAudioBackend audio;
     Platform::AudioBackend* previousBackend = nullptr;
 
@@ -239,6 +260,8 @@ private:
     std::uint32_t frameLimit = DefaultFrameLimit;
     std::vector<std::function<void(GameRun&)>> everyFrame;
     std::function<void(const std::string&)> stepListener;
+    std::function<void(GameRun&)> duringLoads;
+    std::uint32_t startSeed = 0;
     std::vector<std::string> failures;
     std::vector<std::string> boxes;
     GameFramework::GameBase* game = nullptr;
