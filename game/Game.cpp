@@ -25,6 +25,7 @@
 #include "game/board/GameLogic.h"
 #include "game/board/GameLogicData.h"
 #include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/GUIContinueGameLogicWindow.h"
 #include "game/screens/GUIEndWindows.h"
 #include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUIGameLoadingWindow.h"
@@ -36,6 +37,8 @@
 #include "game/screens/GUILogosWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/GUIProfileWindows.h"
+#include "game/screens/GUIProfilesWindow.h"
 #include "game/screens/GUIStageCompleteWindow.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUIUpgradeWindow.h"
@@ -234,7 +237,10 @@ GUILoadingWindowBase* Game::CreateGameLogicLoadingWindow() {
     return new GUIGameLogicLoadingWindow(engine, menuWindowManager.get());
 }
 
-GUIWelcomeWindowBase* Game::CreateWelcomeWindow() { return new StandInWelcome(standIns, "welcome", profileManager); }
+GUIWelcomeWindowBase* Game::CreateWelcomeWindow() {
+    return new GUIWelcomeWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
+                                background->GetMenuFrame());
+}
 
 GUIExitWindowBase* Game::CreateExitWindow() { return new StandInExit(standIns, "exit", engine); }
 
@@ -244,23 +250,28 @@ GUIMainMenuWindowBase* Game::CreateMainMenuWindow() {
 }
 
 GUIProfilesWindowBase* Game::CreateProfilesWindow() {
-    return new StandInProfiles(standIns, "profiles", profileManager);
+    return new GUIProfilesWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
+                                 background->GetMenuFrame());
 }
 
 GUINewProfileWindowBase* Game::CreateNewProfileWindow() {
-    return new StandInNewProfile(standIns, "new_profile", profileManager);
+    return new GUINewProfileWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
+                                   background->GetMenuFrame());
 }
 
 GUIRenameProfileWindowBase* Game::CreateRenameProfileWindow() {
-    return new StandInRenameProfile(standIns, "rename_profile", profileManager);
+    return new GUIRenameProfileWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
+                                      background->GetMenuFrame());
 }
 
 GUIDeleteProfileWindowBase* Game::CreateDeleteProfileWindow() {
-    return new StandInDeleteProfile(standIns, "delete_profile", profileManager);
+    return new GUIDeleteProfileWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
+                                      background->GetMenuFrame());
 }
 
 GUIProfileNameConflictWindowBase* Game::CreateProfileNameConflictWindow() {
-    return new StandInNameConflict(standIns, "profile_name_conflict");
+    return new GUIProfileNameConflictWindow(engine, soundPlayer, resources, menuWindowManager.get(),
+                                            background->GetMenuFrame());
 }
 
 GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow() {
@@ -269,7 +280,8 @@ GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow() {
 }
 
 GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() {
-    return new StandInContinue(standIns, "continue_game_logic", engine);
+    return new GUIContinueGameLogicWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
+                                          background->GetMenuFrame());
 }
 
 GUIHighScoresWindowBase* Game::CreateHighScoresWindow() {

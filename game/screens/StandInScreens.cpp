@@ -52,16 +52,6 @@ std::string StandIn::Text(const HighScoreEntry* entry) {
 
 std::string StandIn::Text(GameLogicBase* logic) { return logic ? "logic" : "none"; }
 
-ScreenResult StandInWelcome::DefaultAnswer() {
-    // As if "Player" had been typed and confirmed.
-    CreateProfile(u"Player");
-    return ScreenResultMainMenu;
-}
-
-ScreenResult StandInNameConflict::DefaultAnswer() {
-    return GetOrigin() == NameConflictFromNewProfile ? ScreenResultNewProfile : ScreenResultRenameProfile;
-}
-
 ScreenResult StandInHighScores::DefaultAnswer() {
     Profile* profile = CurrentProfile(profiles);
     if (GetOrigin() == HighScoresAfterGameOver && profile && profile->relaxOfferPending && !profile->relaxMode) {

@@ -8,23 +8,17 @@
 // missing. A test may choose the next answer instead (SetNextResult) to
 // take another branch.
 //
-// Default answers: welcome makes the profile "Player" current, 3;
-// introduction 23; continue 14; high scores 3, or 26 on the first exit
+// Default answers: introduction 23; high scores 3, or 26 on the first exit
 // after a game over while the relax offer is pending and relax is off (the
-// offer is cleared and saved); relax 3; quit 22; profiles, options and help
-// 3; new profile, rename and delete 5; name conflict 6 from the new-profile
-// screen, else 7.
+// offer is cleared and saved); relax 3; quit 22; options and help 3.
 //
 // Main thread only.
 
 #include "framework/ScreenResult.h"
-#include "framework/screens/GUIContinueGameLogicWindowBase.h"
 #include "framework/screens/GUIExitWindowBase.h"
 #include "framework/screens/GUIHelpWindowBase.h"
 #include "framework/screens/GUIHighScoresWindowBase.h"
 #include "framework/screens/GUIOptionsWindowBase.h"
-#include "framework/screens/GUIProfileNameConflictWindowBase.h"
-#include "framework/screens/GUIProfileWindowBases.h"
 #include "game/screens/GameScreenParts.h"
 
 #include <cstdint>
@@ -153,30 +147,8 @@ protected:
 };
 
 using StandInExit = FixedStandIn<GameFramework::GUIExitWindowBase, GameFramework::ScreenResultQuit, std::uint32_t>;
-using StandInProfiles = FixedStandIn<GameFramework::GUIProfilesWindowBase, GameFramework::ScreenResultMainMenu>;
-using StandInNewProfile = FixedStandIn<GameFramework::GUINewProfileWindowBase, GameFramework::ScreenResultProfiles, std::uint32_t>;
-using StandInRenameProfile =
-    FixedStandIn<GameFramework::GUIRenameProfileWindowBase, GameFramework::ScreenResultProfiles, bool, const std::u16string&>;
-using StandInDeleteProfile = FixedStandIn<GameFramework::GUIDeleteProfileWindowBase, GameFramework::ScreenResultProfiles, const std::u16string&>;
-using StandInContinue = FixedStandIn<GameFramework::GUIContinueGameLogicWindowBase, GameFramework::ScreenResultContinueGame>;
 using StandInOptions = FixedStandIn<GameFramework::GUIOptionsWindowBase, GameFramework::ScreenResultMainMenu>;
 using StandInHelp = FixedStandIn<GameFramework::GUIHelpWindowBase, GameFramework::ScreenResultMainMenu>;
-
-class StandInWelcome : public StandInScreen<GameFramework::GUIWelcomeWindowBase> {
-public:
-    using StandInScreen::StandInScreen;
-
-protected:
-    GameFramework::ScreenResult DefaultAnswer() override;
-};
-
-class StandInNameConflict : public StandInScreen<GameFramework::GUIProfileNameConflictWindowBase, std::uint32_t> {
-public:
-    using StandInScreen::StandInScreen;
-
-protected:
-    GameFramework::ScreenResult DefaultAnswer() override;
-};
 
 class StandInHighScores : public StandInScreen<GameFramework::GUIHighScoresWindowBase, std::uint32_t, const GameFramework::HighScoreEntry*> {
 public:

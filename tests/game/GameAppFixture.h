@@ -26,6 +26,7 @@
 #include "game/GameLoader.h"
 #include "game/Profile.h"
 #include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/GUIContinueGameLogicWindow.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIEndWindows.h"
 #include "game/screens/GUIGameCursor.h"
@@ -35,6 +36,8 @@
 #include "game/screens/GUILogosWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/GUIProfileWindows.h"
+#include "game/screens/GUIProfilesWindow.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUIUpgradeWindow.h"
 #include "platform/AudioBackend.h"
@@ -64,7 +67,9 @@ public:
     TestableGame() : Game(Quillmoor::GameLoader::Maker, Quillmoor::GameLoader::Title, Quillmoor::GameLoader::DefaultVersion) {}
 
     using GameBase::config;
+    using GameBase::continueGameLogicWindow;
     using GameBase::cursor;
+    using GameBase::deleteProfileWindow;
     using GameBase::gameCompleteWindow;
     using GameBase::gameLoadingWindow;
     using GameBase::gameLogic;
@@ -80,12 +85,17 @@ public:
     using GameBase::levelCompleteWindow;
     using GameBase::logosWindow;
     using GameBase::mainMenuWindow;
+    using GameBase::newProfileWindow;
+    using GameBase::profileNameConflictWindow;
     using GameBase::profileManager;
+    using GameBase::profilesWindow;
+    using GameBase::renameProfileWindow;
     using GameBase::soundManager;
     using GameBase::soundPlayer;
     using GameBase::stageCompleteWindow;
     using GameBase::startGameLogicWindow;
     using GameBase::textManager;
+    using GameBase::welcomeWindow;
 
     // The game's own screens behind the base's pointers.
     Quillmoor::GUILogosWindow* Logos() const { return static_cast<Quillmoor::GUILogosWindow*>(logosWindow); }
@@ -118,6 +128,25 @@ public:
         return static_cast<Quillmoor::GUIGameCompleteWindow*>(gameCompleteWindow);
     }
     Quillmoor::GUIUpgradeWindow* Upgrade() const { return static_cast<Quillmoor::GUIUpgradeWindow*>(GetUpgradeWindow()); }
+    Quillmoor::GUIWelcomeWindow* Welcome() const { return static_cast<Quillmoor::GUIWelcomeWindow*>(welcomeWindow); }
+    Quillmoor::GUIProfilesWindow* Profiles() const {
+        return static_cast<Quillmoor::GUIProfilesWindow*>(profilesWindow);
+    }
+    Quillmoor::GUINewProfileWindow* NewProfile() const {
+        return static_cast<Quillmoor::GUINewProfileWindow*>(newProfileWindow);
+    }
+    Quillmoor::GUIRenameProfileWindow* RenameProfile() const {
+        return static_cast<Quillmoor::GUIRenameProfileWindow*>(renameProfileWindow);
+    }
+    Quillmoor::GUIDeleteProfileWindow* DeleteProfile() const {
+        return static_cast<Quillmoor::GUIDeleteProfileWindow*>(deleteProfileWindow);
+    }
+    Quillmoor::GUIProfileNameConflictWindow* NameConflict() const {
+        return static_cast<Quillmoor::GUIProfileNameConflictWindow*>(profileNameConflictWindow);
+    }
+    Quillmoor::GUIContinueGameLogicWindow* ContinueGame() const {
+        return static_cast<Quillmoor::GUIContinueGameLogicWindow*>(continueGameLogicWindow);
+    }
 
     // The drawn screens by the names the stand-ins would have, each with
     // its window (null before the screens are made).
@@ -126,7 +155,11 @@ public:
                 {"game_logic_pause", Pause()},       {"game_logic_menu", LevelMenu()},
                 {"game_logic_menu_exit", LeaveLevel()}, {"game_logic_restart", Restart()},
                 {"game_logic_game_exit", GameExit()}, {"level_complete", LevelComplete()},
-                {"game_over", GameOver()},           {"game_complete", GameComplete()}};
+                {"game_over", GameOver()},           {"game_complete", GameComplete()},
+                {"welcome", Welcome()},              {"profiles", Profiles()},
+                {"new_profile", NewProfile()},       {"rename_profile", RenameProfile()},
+                {"delete_profile", DeleteProfile()}, {"profile_name_conflict", NameConflict()},
+                {"continue_game_logic", ContinueGame()}};
     }
 };
 
@@ -277,10 +310,35 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return Shown("welcome") || Shown("main_menu"); }, StartUpBudget,
                              "game loaded"));
     }
-    // Past the loading to the open main menu (the welcome stand-in makes
-    // "Player" when no profile exists).
+    // Frames until the name screen is settled; then each character as a
+    // text event of its own, one frame each, and ENTER down and up.
+    bool TypeName(const Quillmoor::GUIMenuWindow* window, const std::string& name, const std::string& step) {
+        if (!RunUntil([&] { return Settled(window); }, MenuBudget, step + ": window open"))
+            return false;
+        const Platform::WindowHandle handle = game->GetEngine()->GetWindow()->GetHandle();
+        for (char c : name) {
+            Platform::PushTextEvent(handle, std::string(1, c));
+            Frame();
+        }
+        PushKey("Return");
+        return true;
+    }
+    // The key (SDL's name) down for a frame and up for a frame.
+    void PushKey(const std::string& key) {
+        const Platform::WindowHandle window = game->GetEngine()->GetWindow()->GetHandle();
+        Platform::PushKeyEvent(window, key, true);
+        Frame();
+        Platform::PushKeyEvent(window, key, false);
+        Frame();
+    }
+
+    // Past the loading to the open main menu; a fresh user folder has no
+    // profile, so "Player" is typed into the welcome screen first.
     void ToMainMenu() {
         ASSERT_NO_FATAL_FAILURE(PastLoading());
+        if (Shown("welcome")) {
+            ASSERT_TRUE(TypeName(game->Welcome(), "Player", "welcome"));
+        }
         ASSERT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "main menu open"));
     }
     // The main menu's start through the introduction (still a stand-in) to

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
+#include "framework/screens/GUIProfileWindowBases.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
@@ -31,9 +32,15 @@ Brassmoth::GUIWindow* ShownWindow(GameRun& run) {
 }
 
 TEST_F(GameRunTest, AStepOutOfItsBudgetFailsNamingItAndTheScreensShown) {
-    // Into level 1-1: the main menu's start (the introduction still answers
-    // at once), then the level map's.
-    run.Wait("main menu open", 1500, [](GameRun& r) {
+    // Into level 1-1: a name typed into the welcome screen, the main menu's
+    // start (the introduction still answers at once), then the level map's.
+    run.Wait("welcome open", 1500, [](GameRun& r) {
+        const auto* welcome = dynamic_cast<Quillmoor::GUIMenuWindow*>(r.GetParts().welcome);
+        return welcome != nullptr && GameRun::IsFullyOpen(*welcome);
+    });
+    run.Type("a name typed", "Player");
+    run.Key("the name confirmed", "Return");
+    run.Wait("main menu open", 600, [](GameRun& r) {
         const auto* menu = dynamic_cast<Quillmoor::GUIMainMenuWindow*>(r.GetParts().mainMenu);
         return menu != nullptr && GameRun::IsFullyOpen(*menu);
     });

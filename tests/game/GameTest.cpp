@@ -1,6 +1,7 @@
 #include "engine/Config.h"
 #include "engine/EngineSettings.h"
 #include "engine/StringUtils.h"
+#include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUITextManager.h"
 #include "engine/render/ShaderDescriptor.h"
 #include "engine/sound/Sound.h"
@@ -158,17 +159,19 @@ TEST_F(GameFlowTest, FromTheLogosThroughTheMainMenuAndTheLevelMapIntoTheFirstLev
     EXPECT_EQ(game->GetBackground()->resourcesReady, 1) << "the background has the resource set";
     EXPECT_TRUE(game->cursor->IsVisible());
 
-    // Welcome makes "Player", whom the main menu greets; its start, with the
-    // introduction not yet seen, goes through the introduction, whose end
-    // opens the level map from the main menu.
+    // "Player" typed into the welcome screen, whom the main menu greets; its
+    // start, with the introduction not yet seen, goes through the
+    // introduction, whose end opens the level map from the main menu.
     const std::size_t mark = Mark();
+    ASSERT_TRUE(TypeName(game->Welcome(), "Player", "welcome"));
     ASSERT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "main menu open"));
+    EXPECT_FALSE(Shown("welcome"));
     EXPECT_EQ(game->MainMenu()->GetTitle(), game->textManager->GetText("MAIN_MENU_WELCOME") + u" Player!");
     ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Start), "main menu start"));
     ASSERT_TRUE(RunUntil([this] { return Settled(game->LevelMap()); }, MenuBudget, "level map open"));
     EXPECT_FALSE(Shown("main_menu"));
     EXPECT_EQ(game->LevelMap()->GetEntryMode(), GameFramework::LevelMapFromMainMenu);
-    const std::vector<std::string> expected = {"Hide welcome", "Show introduction", "Hide introduction"};
+    const std::vector<std::string> expected = {"Show introduction", "Hide introduction"};
     EXPECT_EQ(Since(mark), expected);
     ASSERT_NE(CurrentProfile(), nullptr);
     EXPECT_EQ(Brassmoth::ToNarrow(CurrentProfile()->GetDisplayName()), "Player");
@@ -218,6 +221,9 @@ TEST_P(GameOverlayRows, ShowTheOverlayAndFollowItsResult) {
         EXPECT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "main menu open again"));
     else
         EXPECT_FALSE(Shown("main_menu"));
+    if (c.gameInProgress) {
+        EXPECT_TRUE(RunUntil([this] { return Settled(game->ContinueGame()); }, MenuBudget, "continue screen open"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Quillmoor::GUIMainMenuWindow::Start,
                     {},
                     true,
-                    {"Show introduction", "Hide introduction", "Show continue_game_logic"},
+                    {"Show introduction", "Hide introduction"},
                     false},
         OverlayCase{"HighScoresRelaxBackToTheMainMenu",
                     Quillmoor::GUIMainMenuWindow::HighScores,
@@ -261,6 +267,50 @@ TEST_F(GameFlowTest, ShowPlaceOpensTheUpgradeSceneOverTheStagePicturesAndComesBa
     EXPECT_TRUE(Since(mark).empty()) << "no stand-in on the way";
 }
 
+// The profile screens from the main menu, typed and clicked: a name taken
+// in other letter case shows the conflict, whose OK returns with the typed
+// name kept; the new profile becomes current and the main menu greets it.
+TEST_F(GameFlowTest, ANewProfileFromTheMainMenuPassesTheNameConflictAndIsGreeted) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::ChangeProfile), "change profile"));
+    ASSERT_TRUE(ClickWhenSettled(game->Profiles(), game->Profiles()->GetControl(Quillmoor::GUIProfilesWindow::New),
+                                 "profiles: new"));
+    ASSERT_TRUE(TypeName(game->NewProfile(), "pLAYER", "new profile"));
+    ASSERT_TRUE(ClickWhenSettled(game->NameConflict(), game->NameConflict()->GetOkControl(), "name conflict"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->NewProfile()); }, MenuBudget, "new profile again"));
+    EXPECT_EQ(game->NewProfile()->GetEntry().GetEditBox()->GetText(), u"pLAYER");
+    for (int i = 0; i < 6; ++i)
+        PushKey("Backspace");
+    ASSERT_TRUE(TypeName(game->NewProfile(), "Bob", "new profile, another name"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->Profiles()); }, MenuBudget, "profiles again"));
+    EXPECT_EQ(game->Profiles()->GetNames(), (std::vector<std::u16string>{u"Bob", u"Player"}));
+    ASSERT_TRUE(ClickOn(game->Profiles()->GetControl(Quillmoor::GUIProfilesWindow::Done), "profiles: done"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "main menu again"));
+    EXPECT_EQ(game->MainMenu()->GetTitle(), game->textManager->GetText("MAIN_MENU_WELCOME") + u" Bob!");
+}
+
+// A first run's EXIT on the welcome screen asks whether to quit (origin 1);
+// NO there brings the welcome screen back with its box emptied.
+TEST_F(GameFlowTest, TheWelcomeScreensExitAsksToQuitAndNoReturnsToIt) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(PastLoading());
+    ASSERT_TRUE(Shown("welcome"));
+    ASSERT_NE(StandIn("exit"), nullptr);
+    StandIn("exit")->SetNextResult(GameFramework::ScreenResultWelcome);
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->Welcome()); }, MenuBudget, "welcome open"));
+    Platform::PushTextEvent(game->GetEngine()->GetWindow()->GetHandle(), "A");
+    Frame();
+    ASSERT_EQ(game->Welcome()->GetEntry().GetEditBox()->GetText(), u"A");
+    const std::size_t mark = Mark();
+    ASSERT_TRUE(ClickOn(game->Welcome()->GetEntry().GetCancelControl(), "welcome exit"));
+    ASSERT_TRUE(RunUntil([&] { return Mark() >= mark + 2; }, 20, "quit question answered"));
+    EXPECT_EQ(Since(mark), (std::vector<std::string>{"Show exit 1", "Hide exit"}));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->Welcome()); }, MenuBudget, "welcome open again"));
+    EXPECT_EQ(game->Welcome()->GetEntry().GetEditBox()->GetText(), u"");
+    EXPECT_EQ(game->profileManager->GetProfileCount(), 0u);
+}
+
 class GameLevelFlowTest : public GameFlowTest {
 protected:
     // From a clean user folder into level 1-1 through the main menu and the
@@ -272,13 +322,6 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() != nullptr; }, 300, "level 1-1 loaded"));
     }
     GameFramework::MusicTrack* LevelTrack() { return game->soundPlayer->FindChannelTrack(Game::LevelChannel); }
-    void PushKey(const std::string& key) {
-        const Platform::WindowHandle window = game->GetEngine()->GetWindow()->GetHandle();
-        Platform::PushKeyEvent(window, key, true);
-        Frame();
-        Platform::PushKeyEvent(window, key, false);
-        Frame();  // the HUD's result is dispatched
-    }
     // The level's logic is running again after the level map of the next
     // level answered at once.
     bool NextLevelRunning(const std::string& step) {

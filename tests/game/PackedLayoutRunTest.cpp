@@ -4,6 +4,8 @@
 // logs no error.
 
 #include "framework/GameBase.h"
+#include "framework/screens/GUIMainMenuWindowBase.h"
+#include "framework/screens/GUIProfileWindowBases.h"
 #include "game/Game.h"
 #include "tests/game/GameRunFixture.h"
 #include "tools/databuild/Build.h"
@@ -69,7 +71,13 @@ TEST_F(GameRunTest, FromAPackedRootTheGameReachesTheMainMenuWithoutALoadError) {
 
     std::string rootUsed;
     run.Do("the root", [&rootUsed](GameRun& r) { rootUsed = r.GetBase().GetRootDirectory(); });
-    run.Wait("the main menu", 1200, [](GameRun& r) { return GameRun::IsShown(r.GetParts().mainMenu); });
+    run.Wait("the welcome screen", 1200, [](GameRun& r) {
+        const auto* welcome = dynamic_cast<Quillmoor::GUIMenuWindow*>(r.GetParts().welcome);
+        return welcome != nullptr && GameRun::IsFullyOpen(*welcome);
+    });
+    run.Type("a name typed", "Player");
+    run.Key("the name confirmed", "Return");
+    run.Wait("the main menu", 300, [](GameRun& r) { return GameRun::IsShown(r.GetParts().mainMenu); });
     EXPECT_TRUE(RunClean(0));
     EXPECT_EQ(rootUsed, root);
     const std::string log = ReadLog(run.DataHome());

@@ -214,6 +214,23 @@ void GameRun::Key(const std::string& name, const std::string& keyName) {
     });
 }
 
+void GameRun::Type(const std::string& name, const std::string& text) {
+    auto next = std::make_shared<std::size_t>(0);
+    Then(name, 0, [text, next](GameRun& run) {
+        if (*next >= text.size()) {
+            *next = 0;
+            return true;
+        }
+        // One character: its lead byte and the continuation bytes after it.
+        std::size_t end = *next + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        run.PushText(text.substr(*next, end - *next));
+        *next = end;
+        return false;
+    });
+}
+
 void GameRun::EveryFrame(std::function<void(GameRun& run)> call) {
     everyFrame.push_back(std::move(call));
 }
@@ -464,6 +481,10 @@ void GameRun::PushMouse1(bool down) {
 
 void GameRun::PushKey(const std::string& keyName, bool down) {
     Platform::PushKeyEvent(GetBase().GetEngine()->GetWindow()->GetHandle(), keyName, down);
+}
+
+void GameRun::PushText(const std::string& utf8) {
+    Platform::PushTextEvent(GetBase().GetEngine()->GetWindow()->GetHandle(), utf8);
 }
 
 }  // namespace ScriptedPlay

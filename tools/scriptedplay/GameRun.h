@@ -163,6 +163,9 @@ public:
     // A key pushed through the window layer: down in one frame, up in the
     // next. keyName is the window layer's ("Space", "Escape", "P"...).
     void Key(const std::string& name, const std::string& keyName);
+    // Text typed through the window layer as the window system's text
+    // events, one character (UTF-8) per frame.
+    void Type(const std::string& name, const std::string& text);
     // After the last step the run goes on frame by frame (until the caller
     // quits or the frame limit) instead of asking the program to quit.
     void KeepRunningAfterScript() { quitAfterScript = false; }
@@ -237,6 +240,7 @@ public:
     void MovePointer(const Brassmoth::Vector2& gui);
     void PushMouse1(bool down);
     void PushKey(const std::string& keyName, bool down);
+    void PushText(const std::string& utf8);
 
 private:
     // The manual clock whose sleeps wait for real and move nothing.
