@@ -20,12 +20,29 @@ endfunction()
 # One test program per source folder under tests/, made of the sources it
 # names and linked with the layers it names; every TEST in it becomes a CTest
 # test.
+#
+# Tests that hold the display lock (the pointer and the keyboard focus of the
+# one virtual X server) for their whole run take it one after another. CTest
+# is told so (the "display" resource lock), so that it runs other tests in the
+# meantime instead of filling its slots with tests that only wait for the
+# lock: DISPLAY marks every test of the program, DISPLAY_SUITES the tests of
+# the suites named.
 function(mossgarden_tests name)
-  cmake_parse_arguments(T "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY" "" "SOURCES;DEPENDS;DISPLAY_SUITES" ${ARGN})
   if(NOT T_SOURCES)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} test_support GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(T_DISPLAY)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_LOCK display)
+  elseif(T_DISPLAY_SUITES)
+    list(TRANSFORM T_DISPLAY_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
+    list(JOIN patterns ":" filter)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
+                         PROPERTIES TIMEOUT 300 RESOURCE_LOCK display)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${filter}" PROPERTIES TIMEOUT 300)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
