@@ -1,9 +1,11 @@
-// The whole program from a clean user folder, as a player goes through it
-// while the later screens still stand in and answer at once: logos, the
-// game data loaded behind the background, welcome, main menu, introduction,
-// level map, level loading, level 1-1 with the HUD, a pause by SPACE, the
-// level won through the pointer and the mouse button, level complete, the
-// next level, a level lost on purpose (one move's energy left), game over;
+// The whole program from a clean user folder, as a player goes through it:
+// logos, the game data loaded behind the background, welcome, main menu,
+// introduction, level map, level loading, level 1-1 with the HUD, a pause by
+// SPACE, the level won through the pointer and the mouse button, level
+// complete, the next level, a level lost on purpose (one move's energy left),
+// game over; every button of the level's flow is clicked through the window
+// layer, a name is typed into the welcome screen, and the screens still
+// standing in (introduction, high scores, relax) answer at once;
 // then the program is ended as SIGTERM ends it and RunProgram returns 0. Music, the cursor's
 // trail, the guide character and the HUD follow the flow.
 
@@ -22,6 +24,13 @@
 #include "game/board/Character.h"
 #include "game/board/GameLogic.h"
 #include "game/screens/GUIBackgroundWindow.h"
+#include "engine/gui/GUIButton.h"
+#include "game/screens/GUIControl.h"
+#include "game/screens/GUIEndWindows.h"
+#include "game/screens/GUIGameLogicMenus.h"
+#include "game/screens/GUILevelCompleteWindow.h"
+#include "game/screens/GUIMainMenuWindow.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUIGameCursor.h"
 #include "tests/game/GameRunFixture.h"
 #include "tools/scriptedplay/InputPlayer.h"
@@ -65,8 +74,36 @@ struct LosingState {
     std::uint32_t level = UINT32_MAX;  // stage * 100 + level
     bool energySet = false;
     bool ended = false;
+    bool buttonDown = false;
     int levels = 0;
 };
+
+template <typename Screen, typename Base>
+Screen* As(Base* base) {
+    return dynamic_cast<Screen*>(base);
+}
+
+// Frames until the menu window the getter finds is fully open.
+template <typename Getter>
+void WaitOpen(GameRun& run, const std::string& name, Getter getter, std::uint32_t budget = 900) {
+    run.Wait(name, budget, [getter](GameRun& r) {
+        const Quillmoor::GUIMenuWindow* window = getter(r);
+        return window != nullptr && GameRun::IsFullyOpen(*window);
+    });
+}
+
+// A click on the button of the control the getter finds.
+template <typename Getter>
+void ClickControl(GameRun& run, const std::string& name, Getter getter) {
+    run.Click(name, [getter](GameRun& r) -> const Brassmoth::GUIWindow* {
+        const Quillmoor::GUIControl* control = getter(r);
+        return control != nullptr ? control->GetButton() : nullptr;
+    });
+}
+
+Quillmoor::GUILevelCompleteWindow* LevelComplete(GameRun& r) {
+    return As<Quillmoor::GUILevelCompleteWindow>(r.GetParts().levelComplete);
+}
 
 // What the run saw, frame by frame: each screen as it came on.
 struct FlowRecord {
@@ -88,12 +125,12 @@ struct FlowRecord {
     }
 };
 
-TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverWithTheStandIns) {
+TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOver) {
     auto record = std::make_shared<FlowRecord>();
     run.EveryFrame([record](GameRun& r) { record->Frame(r); });
 
-    run.Wait("logos answered", 10, [](GameRun& r) {
-        return !GameRun::IsShown(r.GetParts().logos) && r.GetGame().GetBackground() != nullptr;
+    run.Wait("logos answered", 600, [](GameRun& r) {
+        return r.GetGame().GetBackground() != nullptr && r.GetGame().GetBackground()->started == 1;
     });
     run.Do("the menu music", [](GameRun& r) {
         EXPECT_EQ(ChannelTrack(r, Game::MenuChannel), static_cast<int>(Game::MenuTrack));
@@ -105,11 +142,24 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverWithTheStandIns) {
         EXPECT_TRUE(r.GetParts().cursor->IsVisible());
         EXPECT_EQ(r.GetGame().GetBackground()->resourcesReady, 1);
     });
+    WaitOpen(run, "welcome open", [](GameRun& r) { return dynamic_cast<Quillmoor::GUIMenuWindow*>(r.GetParts().welcome); });
+    run.Type("a name typed", "Player");
+    run.Key("the name confirmed", "Return");
+    WaitOpen(run, "main menu open", [](GameRun& r) { return As<Quillmoor::GUIMainMenuWindow>(r.GetParts().mainMenu); },
+             1800);
+    ClickControl(run, "main menu start", [](GameRun& r) {
+        return As<Quillmoor::GUIMainMenuWindow>(r.GetParts().mainMenu)->GetControl(Quillmoor::GUIMainMenuWindow::Start);
+    });
+    WaitOpen(run, "level map open",
+             [](GameRun& r) { return As<Quillmoor::GUIStartGameLogicWindow>(r.GetParts().levelMap); });
+    ClickControl(run, "level map start", [](GameRun& r) {
+        return As<Quillmoor::GUIStartGameLogicWindow>(r.GetParts().levelMap)->GetStartControl();
+    });
     run.Wait("level 1-1 in play", 600, [](GameRun& r) { return InLevel(r, 0, 0); });
     run.Do("level 1-1 as it starts", [](GameRun& r) {
         auto* profile = static_cast<Quillmoor::Profile*>(r.GetParts().profiles->GetCurrentProfile());
         ASSERT_NE(profile, nullptr);
-        EXPECT_EQ(Brassmoth::ToNarrow(profile->GetDisplayName()), "Player") << "the welcome stand-in made it";
+        EXPECT_EQ(Brassmoth::ToNarrow(profile->GetDisplayName()), "Player") << "the name typed into the welcome screen";
         EXPECT_EQ(profile->introductionPending, 0) << "the introduction is seen once";
         EXPECT_EQ(ChannelTrack(r, Game::LevelChannel), static_cast<int>(Game::FirstLevelTrack)) << "game0";
         EXPECT_FALSE(r.GetGame().GetGameCursor()->IsTrailEnabled()) << "no trail over the board";
@@ -118,7 +168,11 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverWithTheStandIns) {
         EXPECT_EQ(r.GetGame().GetBackground()->state, 6) << "the background waits for the return from the level";
     });
     run.Key("SPACE pauses", "Space");
-    run.Wait("the pause stand-in resumed", 10, [record](GameRun& r) {
+    WaitOpen(run, "pause open", [](GameRun& r) { return As<Quillmoor::GUIGameLogicPauseWindow>(r.GetParts().pause); });
+    ClickControl(run, "pause resume", [](GameRun& r) {
+        return As<Quillmoor::GUIGameLogicPauseWindow>(r.GetParts().pause)->GetResumeControl();
+    });
+    run.Wait("the pause resumed", 300, [record](GameRun& r) {
         return std::count(record->appeared.begin(), record->appeared.end(), "pause") == 1 &&
                !GameRun::IsShown(r.GetParts().pause) && InLevel(r, 0, 0);
     });
@@ -147,7 +201,8 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverWithTheStandIns) {
         return action == InputAction::LevelOver || action == InputAction::Failed || action == InputAction::NoMove;
     };
     run.Then("level 1-1 won through the pointer", 3000, [play](GameRun& r) { return play(r, "1-1", true); });
-    run.Wait("level complete shown", 300, [](GameRun& r) { return GameRun::IsShown(r.GetParts().levelComplete); });
+    WaitOpen(run, "level complete open", LevelComplete, 1800);
+    ClickControl(run, "level complete button", [](GameRun& r) { return LevelComplete(r)->GetButtonControl(); });
     run.Wait("level 1-2 in play", 900, [](GameRun& r) { return InLevel(r, 0, 1); });
     run.Do("level 1-2 as it starts", [](GameRun& r) {
         EXPECT_EQ(ChannelTrack(r, Game::LevelChannel), static_cast<int>(Game::FirstLevelTrack) + 1) << "game1";
@@ -159,9 +214,24 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverWithTheStandIns) {
     // again (the run is repeatable, so this takes the same levels each time).
     auto losing = std::make_shared<LosingState>();
     run.Then("a level lost on purpose", 6000, [play, losing](GameRun& r) {
+        // A level won instead goes through level complete: its button is
+        // pressed once the window is fully open and let go the frame after.
+        if (losing->buttonDown) {
+            r.PushMouse1(false);
+            losing->buttonDown = false;
+            return false;
+        }
+        Quillmoor::GUILevelCompleteWindow* complete = LevelComplete(r);
+        if (complete != nullptr && GameRun::IsFullyOpen(*complete) && complete->GetButtonControl() != nullptr &&
+            GameRun::ClickRefusal(complete->GetButtonControl()->GetButton()).empty()) {
+            r.MovePointer(GameRun::HitCentre(*complete->GetButtonControl()->GetButton()));
+            r.PushMouse1(true);
+            losing->buttonDown = true;
+            return false;
+        }
         Quillmoor::GameLogic* logic = Level(r);
         if (logic == nullptr || logic->GetState() != GameFramework::GameLogicRunning || !r.GetParts().hud->IsActive())
-            return false;  // between levels: the stand-ins answer on their own
+            return false;  // between levels
         const std::uint32_t key = logic->GetStage() * 100 + logic->GetLevel();
         if (key != losing->level) {
             losing->level = key;
@@ -188,6 +258,10 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverWithTheStandIns) {
         losing->ended = true;
         return logic->GetBoard()->IsFailed() && !logic->GetBoard()->IsComplete();
     });
+    WaitOpen(run, "game over open", [](GameRun& r) { return As<Quillmoor::GUIGameOverWindow>(r.GetParts().gameOver); });
+    ClickControl(run, "game over continue", [](GameRun& r) {
+        return As<Quillmoor::GUIGameOverWindow>(r.GetParts().gameOver)->GetContinueControl();
+    });
     run.Wait("game over answered", 300, [record](GameRun& r) {
         return std::count(record->appeared.begin(), record->appeared.end(), "game over") == 1 &&
                !GameRun::IsShown(r.GetParts().gameOver) && r.GetParts().gameLogic == nullptr;
@@ -204,11 +278,12 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverWithTheStandIns) {
     const std::size_t won = static_cast<std::size_t>(
         std::count(record->appeared.begin(), record->appeared.end(), std::string("level complete")));
     ASSERT_GE(won, 1u);
-    std::vector<std::string> expected = {"logos",     "game loading",  "welcome", "main menu", "introduction",
-                                         "level map", "level loading", "HUD",     "pause"};
+    std::vector<std::string> expected = {"game loading",  "welcome", "main menu", "introduction", "level map",
+                                         "level loading", "HUD",     "pause"};
     std::vector<std::string> trail = {"HUD no trail", "pause trail"};
     for (std::size_t level = 0; level < won; ++level) {
-        expected.insert(expected.end(), {"level complete", "level map", "level loading", "HUD"});
+        // After level complete the level map answers at once without opening.
+        expected.insert(expected.end(), {"level complete", "level loading", "HUD"});
         trail.insert(trail.end(), {"level complete trail", "HUD no trail"});
     }
     expected.push_back("game over");

@@ -166,6 +166,7 @@ protected:
     // Once the main menu is open, the profile is put on the level, with
     // everything before it reached and the introduction seen.
     void PlaceProfile(std::uint32_t stage, std::uint32_t level) {
+        Welcome();
         MainMenuOpen();
         run.Do("profile placed", [stage, level](GameRun& r) {
             Profile* profile = CurrentProfile(r);
@@ -187,6 +188,13 @@ protected:
     static GUIStartGameLogicWindow* LevelMap(GameRun& r) { return As<GUIStartGameLogicWindow>(r.GetParts().levelMap); }
 
     void MainMenuOpen() { WaitOpen("main menu open", MainMenu, 1800); }
+    // A fresh user folder holds no profile: a name typed into the welcome
+    // screen and confirmed.
+    void Welcome() {
+        WaitOpen("welcome open", [](GameRun& r) { return dynamic_cast<GUIMenuWindow*>(r.GetParts().welcome); }, 1800);
+        run.Type("a name typed", "Player");
+        run.Key("the name confirmed", "Return");
+    }
     void MainMenuButton(const std::string& name, GUIMainMenuWindow::Button button) {
         ClickControl(name, [button](GameRun& r) { return MainMenu(r)->GetControl(button); });
     }
@@ -208,6 +216,7 @@ TEST_F(LevelFlowRunTest, AFreshPlayerDoubleClicksTheFirstMarkerAndWinsTheFirstTh
     // The logos' first splash at full strength.
     run.Wait("logos hold", 200, [](GameRun& r) { return r.GetFrame() >= 60; });
     Shot("logos");
+    Welcome();
     MainMenuOpen();
     Shot("main-menu");
     MainMenuButton("main menu start", GUIMainMenuWindow::Start);
