@@ -8,14 +8,10 @@
 #include "game/screens/GUIMenuWindow.h"
 #include "gametools/GUITextPrinter.h"
 #include "tests/game/screens/BackgroundFixture.h"
+#include "tests/game/screens/ShotFile.h"
 #include "tools/databuild/MenuModels.h"
 
 #include <gtest/gtest.h>
-
-#include <cairo.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -29,24 +25,6 @@ Rgb PixelAt(const Brassmoth::Image& image, int x, int y) {
     const std::uint8_t* p = image.GetData() + (static_cast<std::size_t>(y) * image.GetWidth() + static_cast<std::size_t>(x)) *
                                                   image.GetBytesPerPixel();
     return Rgb{p[2], p[1], p[0]};
-}
-
-// The capture as a PNG, top row first.
-void SavePng(const Brassmoth::Image& image, const std::string& path) {
-    const int width = static_cast<int>(image.GetWidth()), height = static_cast<int>(image.GetHeight());
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    unsigned char* pixels = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const Rgb c = PixelAt(image, x, height - 1 - y);
-            reinterpret_cast<std::uint32_t*>(pixels + y * stride)[x] =
-                (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) |
-                static_cast<std::uint32_t>(c.b);
-        }
-    cairo_surface_mark_dirty(surface);
-    EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS) << path;
-    cairo_surface_destroy(surface);
 }
 
 DataBuild::MenuModel Model(const std::string& name) {
@@ -85,10 +63,7 @@ TEST_F(MenuWindowPictureTest, AMenuWindowShowsItsFrameTitleAndButtonWhereTheirMo
     const Brassmoth::Image& picture = Capture();
     ASSERT_EQ(picture.GetWidth(), 800u);
     ASSERT_EQ(picture.GetHeight(), 600u);
-    if (const char* folder = std::getenv("MOSSGARDEN_SHOT_DIR")) {
-        std::filesystem::create_directories(folder);
-        SavePng(picture, std::string(folder) + "/menu-window.png");
-    }
+    ScreenTest::SaveShot(picture, "menu-window");
 
     // The parchment of the frame, inside it and away from its widgets, and
     // not outside it.
