@@ -29,7 +29,10 @@
 #include "game/screens/GUIGameLoadingWindow.h"
 #include "game/screens/GUIGameLogicLoadingWindow.h"
 #include "game/screens/GUIGameLogicWindow.h"
+#include "game/screens/GUIHighScoresWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/GUIOptionsWindow.h"
+#include "game/screens/GUITextWindows.h"
 
 #include <array>
 #include <cmath>
@@ -187,8 +190,10 @@ void Game::CreateScreens() {
     menuWindowManager = std::make_unique<GUIMenuWindowManager>(background.get());
     character = std::make_unique<Character>(engine, levels, profiles, soundPlayer, resources, background.get());
     upgradeWindow = std::make_unique<StandInUpgrade>(standIns);
-    introductionWindow = std::make_unique<StandInShownOverlay>(standIns, "introduction", ScreenResultPlay);
-    relaxWindow = std::make_unique<StandInShownOverlay>(standIns, "relax", ScreenResultMainMenu);
+    introductionWindow = std::make_unique<GUIIntroductionWindow>(engine, soundPlayer, resources,
+                                                                 menuWindowManager.get(), background->GetMenuFrame());
+    relaxWindow = std::make_unique<GUIRelaxWindow>(engine, profiles, soundPlayer, resources, menuWindowManager.get(),
+                                                   background->GetMenuFrame());
     GameBase::CreateScreens();
 }
 
@@ -226,7 +231,9 @@ GUILoadingWindowBase* Game::CreateGameLogicLoadingWindow() {
 
 GUIWelcomeWindowBase* Game::CreateWelcomeWindow() { return new StandInWelcome(standIns, "welcome", profileManager); }
 
-GUIExitWindowBase* Game::CreateExitWindow() { return new StandInExit(standIns, "exit", engine); }
+GUIExitWindowBase* Game::CreateExitWindow() {
+    return new GUIExitWindow(engine, soundPlayer, resources, menuWindowManager.get(), background->GetMenuFrame());
+}
 
 GUIMainMenuWindowBase* Game::CreateMainMenuWindow() { return new StandInMainMenu(standIns, profileManager); }
 
@@ -257,14 +264,18 @@ GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() {
 }
 
 GUIHighScoresWindowBase* Game::CreateHighScoresWindow() {
-    return new StandInHighScores(standIns, highScores, profileManager);
+    return new GUIHighScoresWindow(engine, profiles, soundPlayer, highScores, resources, menuWindowManager.get(),
+                                   background->GetMenuFrame());
 }
 
 GUIOptionsWindowBase* Game::CreateOptionsWindow() {
-    return new StandInOptions(standIns, "options", engine, soundPlayer, profileManager);
+    return new GUIOptionsWindow(engine, soundPlayer, profiles, resources, menuWindowManager.get(),
+                                background->GetMenuFrame());
 }
 
-GUIHelpWindowBase* Game::CreateHelpWindow() { return new StandInHelp(standIns, "help"); }
+GUIHelpWindowBase* Game::CreateHelpWindow() {
+    return new GUIHelpWindow(engine, soundPlayer, resources, menuWindowManager.get(), background->GetMenuFrame());
+}
 
 GUIGameLogicWindowBase* Game::CreateGameLogicWindow() {
     auto* hud = new GUIGameLogicWindow(engine, profileManager, resources, menuWindowManager.get());

@@ -1,7 +1,6 @@
 #include "game/screens/StandInScreens.h"
 
 #include "engine/StringUtils.h"
-#include "framework/HighScoresTable.h"
 #include "framework/LevelManagerBase.h"
 #include "framework/ProfileManagerBase.h"
 #include "game/Profile.h"
@@ -46,9 +45,6 @@ std::string StandIn::Text(std::uint32_t value) { return Brassmoth::UnsignedToTex
 std::string StandIn::Text(bool value) { return value ? "1" : "0"; }
 std::string StandIn::Text(float value) { return Brassmoth::FloatToText(value, 1); }
 std::string StandIn::Text(const std::u16string& value) { return "\"" + Brassmoth::ToNarrow(value) + "\""; }
-std::string StandIn::Text(const HighScoreEntry* entry) {
-    return entry ? "entry " + Brassmoth::UnsignedToText(entry->score) : "none";
-}
 
 std::string StandIn::Text(GameLogicBase* logic) { return logic ? "logic" : "none"; }
 
@@ -65,16 +61,6 @@ ScreenResult StandInMainMenu::DefaultAnswer() {
 
 ScreenResult StandInNameConflict::DefaultAnswer() {
     return GetOrigin() == NameConflictFromNewProfile ? ScreenResultNewProfile : ScreenResultRenameProfile;
-}
-
-ScreenResult StandInHighScores::DefaultAnswer() {
-    Profile* profile = CurrentProfile(profiles);
-    if (GetOrigin() == HighScoresAfterGameOver && profile && profile->relaxOfferPending && !profile->relaxMode) {
-        profile->relaxOfferPending = 0;
-        profile->Save();
-        return ScreenResultGameRelax;
-    }
-    return ScreenResultMainMenu;
 }
 
 ScreenResult StandInLevelComplete::DefaultAnswer() {
@@ -98,10 +84,5 @@ void StandInUpgrade::Open(std::uint32_t openMode) {
 }
 
 void StandInUpgrade::Close() { Hidden("Close"); }
-
-void StandInShownOverlay::Update() {
-    result = ScreenResultNone;
-    TakeAnswer(result, [this] { return answer; });
-}
 
 }  // namespace Quillmoor

@@ -10,21 +10,18 @@
 //
 // Default answers: logos 1; welcome makes the profile "Player" current, 3;
 // main menu 25 while the profile's introduction is pending, else 23;
-// introduction 23; continue 14; level map 23; level complete 13, or 24 after
+// continue 14; level map 23; level complete 13, or 24 after
 // a stage's last level; upgrade 3 in mode 2, 20 in mode 8; stage complete 21
 // after the last level of the last stage, else 13; game over and game
-// complete 1; high scores 3, or 26 on the first exit after a game over while
-// the relax offer is pending and relax is off (the offer is cleared and
-// saved); relax 3; pause and the in-level menu 19; the confirmations as if
-// confirmed (game exit 22, leave level 3, restart 13, quit 22); profiles,
-// options and help 3; new profile, rename and delete 5; name conflict 6 from
-// the new-profile screen, else 7.
+// complete 1; pause and the in-level menu 19; the confirmations as if
+// confirmed (game exit 22, leave level 3, restart 13); profiles 3; new
+// profile, rename and delete 5; name conflict 6 from the new-profile screen,
+// else 7.
 //
 // Main thread only.
 
 #include "framework/ScreenResult.h"
 #include "framework/screens/GUIContinueGameLogicWindowBase.h"
-#include "framework/screens/GUIExitWindowBase.h"
 #include "framework/screens/GUIGameCompleteWindowBase.h"
 #include "framework/screens/GUIGameLogicGameExitWindowBase.h"
 #include "framework/screens/GUIGameLogicMenuExitWindowBase.h"
@@ -32,12 +29,9 @@
 #include "framework/screens/GUIGameLogicPauseWindowBase.h"
 #include "framework/screens/GUIGameLogicRestartWindowBase.h"
 #include "framework/screens/GUIGameOverWindowBase.h"
-#include "framework/screens/GUIHelpWindowBase.h"
-#include "framework/screens/GUIHighScoresWindowBase.h"
 #include "framework/screens/GUILevelCompleteWindowBase.h"
 #include "framework/screens/GUILogosWindowBase.h"
 #include "framework/screens/GUIMainMenuWindowBase.h"
-#include "framework/screens/GUIOptionsWindowBase.h"
 #include "framework/screens/GUIProfileNameConflictWindowBase.h"
 #include "framework/screens/GUIProfileWindowBases.h"
 #include "framework/screens/GUIStageCompleteWindowBase.h"
@@ -56,7 +50,6 @@ namespace GameFramework {
 class GameLogicBase;
 class LevelManagerBase;
 class ProfileManagerBase;
-struct HighScoreEntry;
 }
 
 namespace Quillmoor {
@@ -119,7 +112,6 @@ protected:
     static std::string Text(bool value);
     static std::string Text(float value);
     static std::string Text(const std::u16string& value);
-    static std::string Text(const GameFramework::HighScoreEntry* entry);
     static std::string Text(GameFramework::GameLogicBase* logic);
 
 private:
@@ -170,7 +162,6 @@ protected:
 };
 
 using StandInLogos = FixedStandIn<GameFramework::GUILogosWindowBase, GameFramework::ScreenResultDone>;
-using StandInExit = FixedStandIn<GameFramework::GUIExitWindowBase, GameFramework::ScreenResultQuit, std::uint32_t>;
 using StandInProfiles = FixedStandIn<GameFramework::GUIProfilesWindowBase, GameFramework::ScreenResultMainMenu>;
 using StandInNewProfile = FixedStandIn<GameFramework::GUINewProfileWindowBase, GameFramework::ScreenResultProfiles, std::uint32_t>;
 using StandInRenameProfile =
@@ -178,8 +169,6 @@ using StandInRenameProfile =
 using StandInDeleteProfile = FixedStandIn<GameFramework::GUIDeleteProfileWindowBase, GameFramework::ScreenResultProfiles, const std::u16string&>;
 using StandInLevelMap = FixedStandIn<GameFramework::GUIStartGameLogicWindowBase, GameFramework::ScreenResultPlay, std::uint32_t>;
 using StandInContinue = FixedStandIn<GameFramework::GUIContinueGameLogicWindowBase, GameFramework::ScreenResultContinueGame>;
-using StandInOptions = FixedStandIn<GameFramework::GUIOptionsWindowBase, GameFramework::ScreenResultMainMenu>;
-using StandInHelp = FixedStandIn<GameFramework::GUIHelpWindowBase, GameFramework::ScreenResultMainMenu>;
 using StandInPause = FixedStandIn<GameFramework::GUIGameLogicPauseWindowBase, GameFramework::ScreenResultResume>;
 using StandInLevelMenu = FixedStandIn<GameFramework::GUIGameLogicMenuWindowBase, GameFramework::ScreenResultResume>;
 using StandInLeaveLevel = FixedStandIn<GameFramework::GUIGameLogicMenuExitWindowBase, GameFramework::ScreenResultMainMenu>;
@@ -214,18 +203,6 @@ public:
 
 protected:
     GameFramework::ScreenResult DefaultAnswer() override;
-};
-
-class StandInHighScores : public StandInScreen<GameFramework::GUIHighScoresWindowBase, std::uint32_t, const GameFramework::HighScoreEntry*> {
-public:
-    StandInHighScores(std::shared_ptr<StandInBook> book, GameFramework::HighScoresTable* table, GameFramework::ProfileManagerBase* profiles)
-        : StandInScreen(std::move(book), "high_scores", table), profiles(profiles) {}
-
-protected:
-    GameFramework::ScreenResult DefaultAnswer() override;
-
-private:
-    GameFramework::ProfileManagerBase* profiles;
 };
 
 class StandInLevelComplete : public StandInScreen<GameFramework::GUILevelCompleteWindowBase, std::uint32_t, std::uint32_t, float>,
@@ -282,21 +259,6 @@ public:
 
 private:
     std::uint32_t mode = 0;
-    GameFramework::ScreenResult result = GameFramework::ScreenResultNone;
-};
-
-class StandInShownOverlay : public ShownOverlay, public StandIn {
-public:
-    StandInShownOverlay(std::shared_ptr<StandInBook> book, std::string name, GameFramework::ScreenResult answer)
-        : StandIn(std::move(book), std::move(name)), answer(answer) {}
-    void Update() override;
-    void Show() override { Shown("Show", ""); }
-    void Hide() override { Hidden("Hide"); }
-    GameFramework::ScreenResult GetResult() const override { return result; }
-    void SetResult(GameFramework::ScreenResult code) override { result = code; }
-
-private:
-    GameFramework::ScreenResult answer;
     GameFramework::ScreenResult result = GameFramework::ScreenResultNone;
 };
 

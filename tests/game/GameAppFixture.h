@@ -8,10 +8,13 @@
 // window's focus held, and a manual clock advanced 1/30 s per frame; error
 // boxes are recorded, not shown.
 
+#include "engine/Controls.h"
 #include "engine/Engine.h"
 #include "engine/FatalRecord.h"
 #include "engine/MessageManager.h"
 #include "engine/Window.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/gui/GUIWindow.h"
 #include "framework/GameLogicBase.h"
 #include "framework/GameSoundPlayer.h"
 #include "framework/ProfileManagerBase.h"
@@ -21,7 +24,10 @@
 #include "game/Profile.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIGameCursor.h"
+#include "game/screens/GUIControl.h"
+#include "game/screens/GUIMenuWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/GUITextWindows.h"
 #include "platform/AudioBackend.h"
 #include "platform/Clock.h"
 #include "platform/D3D7.h"
@@ -54,6 +60,9 @@ public:
     using GameBase::gameLogicLoadingWindow;
     using GameBase::gameLogicWindow;
     using GameBase::guiManager;
+    using GameBase::highScoresWindow;
+    using GameBase::mainMenuWindow;
+    using GameBase::optionsWindow;
     using GameBase::profileManager;
     using GameBase::soundManager;
     using GameBase::soundPlayer;
@@ -120,6 +129,48 @@ protected:
             last += " [" + entries[i] + "]";
         ADD_FAILURE() << "step \"" << step << "\" not reached in " << budget << " frames; stand-ins:" << last;
         return false;
+    }
+
+    // The pointer over the middle of the window's hit area (a point of the
+    // GUI screen, turned into the window's client pixels) through the window
+    // layer, then MOUSE1 down and up on frames of their own.
+    void ClickOn(const Brassmoth::GUIWindow* target) {
+        Brassmoth::Vector2 corner = target->GetAbsolutePosition();
+        if (target->hasHitRect)
+            corner += target->hitRectOffset;
+        const Brassmoth::Vector2 size = target->hasHitRect ? target->hitRectSize : target->size;
+        const Brassmoth::Window* window = game->GetEngine()->GetWindow();
+        const Brassmoth::GUIManager* gui = game->GetEngine()->GetGUIManager();
+        const float width = float(window->GetWidth()), height = float(window->GetHeight());
+        game->GetEngine()->GetControls()->SetCursorPosition(
+            Brassmoth::Vector2((corner.x + size.x / 2) * width / gui->GetScreenWidth(),
+                               height - 1.0f - (corner.y + size.y / 2) * height / gui->GetScreenHeight()));
+        Frame();
+        Platform::PushMouseButton(window->GetHandle(), 0, true);
+        Frame();
+        Platform::PushMouseButton(window->GetHandle(), 0, false);
+        Frame();
+    }
+
+    // Frames until the menu window is open with its controls faded in.
+    bool RunUntilOpen(const Quillmoor::GUIMenuWindow& menu, const std::string& step) {
+        return RunUntil([&] { return menu.IsOpen() && menu.GetColor().w >= 1.0f && !menu.AnyControlBusy(); }, 600,
+                        step);
+    }
+
+    Quillmoor::GUIIntroductionWindow* Introduction() {
+        return dynamic_cast<Quillmoor::GUIIntroductionWindow*>(game->GetIntroductionWindow());
+    }
+    // The introduction opens (the main menu answered 25) and its CONTINUE is
+    // clicked until it answers.
+    void ContinueThroughTheIntroduction() {
+        Quillmoor::GUIIntroductionWindow* introduction = Introduction();
+        ASSERT_NE(introduction, nullptr);
+        ASSERT_TRUE(RunUntilOpen(*introduction, "the introduction opens"));
+        for (std::uint32_t page = 0; page < introduction->GetText().GetPageCount(); ++page) {
+            ASSERT_TRUE(RunUntil([&] { return introduction->GetText().GetAlpha() >= 1.0f; }, 60, "page shown"));
+            ClickOn(introduction->GetContinueControl()->GetButton());
+        }
     }
 
     Quillmoor::StandIn* StandIn(const std::string& name) { return game->GetStandIns().Find(name); }

@@ -5,6 +5,12 @@
 #include "engine/render/ShaderDescriptor.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
+#include "game/screens/GUIControl.h"
+#include "game/screens/GUIHighScoresWindow.h"
+#include "game/screens/GUIOptionsWindow.h"
+#include "game/screens/GUITextWindows.h"
+#include "platform/Display.h"
+#include "platform/Window.h"
 #include "tests/game/GameAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -111,9 +117,10 @@ TEST_F(GameFlowTest, FromTheLogosIntoTheLevelLoadingWithTheStandIns) {
     // Welcome makes "Player"; the main menu starts the introduction, whose
     // end resets the new profile's game and opens the level map.
     const std::size_t mark = Mark();
+    ASSERT_NO_FATAL_FAILURE(ContinueThroughTheIntroduction());
     ASSERT_TRUE(RunUntil([this] { return Shown("start_game"); }, 20, "level map"));
     const std::vector<std::string> expected = {"Hide welcome", "Show main_menu", "Hide main_menu",
-                                               "Show introduction", "Hide introduction", "Show start_game 2"};
+                                               "Show start_game 2"};
     EXPECT_EQ(Since(mark), expected);
     ASSERT_NE(CurrentProfile(), nullptr);
     EXPECT_EQ(Brassmoth::ToNarrow(CurrentProfile()->GetDisplayName()), "Player");
@@ -164,21 +171,136 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     "Show main_menu",
                     {"Hide welcome", "Show main_menu", "Hide main_menu", "Open upgrade 2", "Close upgrade",
-                     "Show main_menu"}},
-        OverlayCase{"IntroductionWithAGameInProgressGoesToTheContinueScreen",
-                    {},
-                    true,
-                    "Show continue_game_logic",
-                    {"Hide welcome", "Show main_menu", "Hide main_menu", "Show introduction", "Hide introduction",
-                     "Show continue_game_logic"}},
-        OverlayCase{"HighScoresRelaxBackToTheMainMenu",
-                    {{"main_menu", GameFramework::ScreenResultHighScores},
-                     {"high_scores", Quillmoor::ScreenResultGameRelax}},
-                    false,
-                    "Show main_menu",
-                    {"Hide welcome", "Show main_menu", "Hide main_menu", "Show high_scores 2 none",
-                     "Hide high_scores", "Show relax", "Hide relax", "Show main_menu"}}),
+                     "Show main_menu"}}),
     [](const ::testing::TestParamInfo<OverlayCase>& info) { return std::string(info.param.name); });
+
+// The introduction, started by the main menu (25) for a profile that has not
+// seen it, answers 23 on its CONTINUE: the continue screen for a game in
+// progress, else a fresh game on the level map.
+class GameIntroductionRows : public GameAppFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GameIntroductionRows, TheIntroductionLeadsOnByTheGameInProgress) {
+    const bool inProgress = GetParam();
+    Start();
+    PastLoading();
+    ASSERT_TRUE(Shown("welcome"));
+    ASSERT_NE(CurrentProfile(), nullptr);
+    CurrentProfile()->gameInProgress = inProgress ? 1 : 0;
+    CurrentProfile()->score = 1234;
+    const std::size_t mark = Mark();
+    ASSERT_NO_FATAL_FAILURE(ContinueThroughTheIntroduction());
+    const std::string next = inProgress ? "continue_game_logic" : "start_game";
+    ASSERT_TRUE(RunUntil([&] { return Shown(next); }, 5, next));
+    EXPECT_EQ(Since(mark), std::vector<std::string>({"Hide welcome", "Show main_menu", "Hide main_menu",
+                                                     inProgress ? "Show continue_game_logic" : "Show start_game 2"}));
+    EXPECT_FALSE(Introduction()->IsOpen());
+    EXPECT_EQ(CurrentProfile()->introductionPending, 0);
+    Quillmoor::Profile stored(game->GetEngine(), CurrentProfile()->GetFileName(),
+                              game->profileManager->GetUserDirectory());
+    EXPECT_EQ(stored.introductionPending, 0) << "saved";
+    EXPECT_EQ(CurrentProfile()->score, inProgress ? 1234u : 0u) << "only a new game starts afresh";
+}
+
+INSTANTIATE_TEST_SUITE_P(GameInProgress, GameIntroductionRows, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithAGameInProgress" : "WithoutAGameInProgress");
+                         });
+
+// After a game over, the first exit from the high scores offers relax mode
+// (26); its YES switches the mode on and goes back to the main menu (3).
+TEST_F(GameFlowTest, HighScoresAfterAGameOverOfferRelaxModeOnce) {
+    Start();
+    PastLoading();
+    ASSERT_TRUE(Shown("welcome"));
+    StandIn("main_menu")->SetNextResult(GameFramework::ScreenResultHighScores);
+    ASSERT_TRUE(RunUntil([this] { return Mark() >= 3; }, 5, "main menu answered"));
+    auto* highScores = dynamic_cast<Quillmoor::GUIHighScoresWindow*>(game->highScoresWindow);
+    ASSERT_NE(highScores, nullptr);
+    // The profile has not been offered relax mode, yet from the main menu
+    // BACK only goes back.
+    ASSERT_EQ(CurrentProfile()->relaxOfferPending, 1);
+    ASSERT_TRUE(RunUntilOpen(*highScores, "high scores from the main menu"));
+    std::size_t mark = Mark();
+    StandIn("main_menu")->SetNextResult(GameFramework::ScreenResultHighScores);
+    ClickOn(highScores->GetButtonControl()->GetButton());
+    ASSERT_TRUE(RunUntil([&] { return Mark() >= mark + 2; }, 5, "back to the main menu"));
+    EXPECT_EQ(Since(mark), std::vector<std::string>({"Show main_menu", "Hide main_menu"}));
+    EXPECT_EQ(CurrentProfile()->relaxOfferPending, 1);
+
+    // Shown again as the game-over handler shows them.
+    game->highScoresWindow->Hide();
+    game->highScoresWindow->Show(GameFramework::HighScoresAfterGameOver, nullptr);
+    ASSERT_TRUE(RunUntilOpen(*highScores, "high scores after a game over"));
+    auto* relax = dynamic_cast<Quillmoor::GUIRelaxWindow*>(game->GetRelaxWindow());
+    ASSERT_NE(relax, nullptr);
+    ClickOn(highScores->GetButtonControl()->GetButton());
+    Frame();  // the answer is dispatched
+    EXPECT_TRUE(relax->openRequested != 0 || relax->IsOpen()) << "the relax window shows";
+    EXPECT_FALSE(highScores->IsOpen());
+    EXPECT_EQ(CurrentProfile()->relaxOfferPending, 0);
+    EXPECT_NE(game->GetCharacter(), nullptr);
+    ASSERT_TRUE(RunUntilOpen(*relax, "relax window"));
+    mark = Mark();
+    ClickOn(relax->GetYesControl()->GetButton());
+    ASSERT_TRUE(RunUntil([this] { return Shown("main_menu"); }, 5, "main menu after relax"));
+    EXPECT_EQ(Since(mark), std::vector<std::string>({"Show main_menu"}));
+    EXPECT_FALSE(relax->IsOpen());
+    EXPECT_EQ(CurrentProfile()->relaxMode, 1);
+}
+
+// The options screen's Apply, carried out by the game on the test display:
+// 800x600 windowed gives a window of that size; fullscreen fills the screen
+// with the picture scaled and letterboxed.
+TEST_F(GameFlowTest, OptionsApplyTheModeAndFullscreenToTheWindow) {
+    Start();
+    PastLoading();
+    ASSERT_TRUE(Shown("welcome"));
+    StandIn("main_menu")->SetNextResult(GameFramework::ScreenResultOptions);
+    auto* options = dynamic_cast<Quillmoor::GUIOptionsWindow*>(game->optionsWindow);
+    ASSERT_NE(options, nullptr);
+    const Platform::WindowHandle window = game->GetEngine()->GetWindow()->GetHandle();
+    Platform::Rect rect{};
+
+    ASSERT_TRUE(RunUntilOpen(*options, "options, windowed"));
+    ASSERT_EQ(options->GetModes()[options->GetSelectedMode()]->text, "1024x768");
+    ClickOn(options->GetPreviousControl()->GetButton());
+    if (options->GetVolumes().IsFullscreenChecked())
+        ClickOn(options->GetVolumes().GetFullscreenBoxControl()->GetCheckBox());
+    ASSERT_FALSE(options->GetVolumes().IsFullscreenChecked());
+    StandIn("main_menu")->SetNextResult(GameFramework::ScreenResultOptions);
+    ClickOn(options->GetApplyControl()->GetButton());
+    EXPECT_EQ(game->config->videoMode, "800x600x32");
+    EXPECT_EQ(game->config->fullscreen, 0);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return Platform::GetWindowRect(window, rect) && rect.right - rect.left == 800 && rect.bottom - rect.top == 600;
+        },
+        30, "an 800x600 window"));
+    ASSERT_TRUE(Platform::GetPictureRect(window, rect));
+    EXPECT_EQ(rect.right - rect.left, 800);
+    EXPECT_EQ(rect.bottom - rect.top, 600);
+
+    ASSERT_TRUE(RunUntilOpen(*options, "options, fullscreen"));
+    ClickOn(options->GetVolumes().GetFullscreenBoxControl()->GetCheckBox());
+    ASSERT_TRUE(options->GetVolumes().IsFullscreenChecked());
+    StandIn("main_menu")->SetNextResult(GameFramework::ScreenResultHelp);
+    ClickOn(options->GetApplyControl()->GetButton());
+    std::uint32_t desktopWidth = 0, desktopHeight = 0;
+    ASSERT_TRUE(Platform::GetDesktopSize(desktopWidth, desktopHeight));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return Platform::GetWindowRect(window, rect) && rect.right - rect.left == int(desktopWidth) &&
+                   rect.bottom - rect.top == int(desktopHeight);
+        },
+        30, "the window fills the screen"));
+    ASSERT_TRUE(Platform::GetPictureRect(window, rect));
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    EXPECT_NEAR(double(width) / height, 800.0 / 600.0, 0.01) << "the picture keeps its shape";
+    EXPECT_TRUE(width == int(desktopWidth) || height == int(desktopHeight)) << "and fills one side";
+    EXPECT_NEAR(rect.left, int(desktopWidth) - rect.right, 1) << "centred";
+    EXPECT_NEAR(rect.top, int(desktopHeight) - rect.bottom, 1);
+    EXPECT_EQ(game->config->fullscreen, 1);
+}
 
 }  // namespace
 
@@ -193,6 +315,7 @@ protected:
     void IntoFirstLevel() {
         Start();
         PastLoading();
+        ASSERT_NO_FATAL_FAILURE(ContinueThroughTheIntroduction());
         ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() != nullptr; }, 300, "level 1-1 loaded"));
     }
     GameFramework::MusicTrack* LevelTrack() { return game->soundPlayer->FindChannelTrack(Game::LevelChannel); }
