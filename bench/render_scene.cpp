@@ -7,7 +7,8 @@
 // read from a particle file (box emitter, long-lived, motionless, additive)
 // whose sprite group is depth-sorted every frame as in the game. A frame is
 // the game's frame: BeginFrame, EndFrame(0) (render and present), then waiting
-// for GL to finish drawing.
+// for GL to finish drawing. The last frame is marked captured before it is
+// drawn (its picture is read back, as Irrlicht's is read before its swap).
 
 #include "bench/scene/SceneGenerator.h"
 
@@ -191,8 +192,8 @@ void AddMeshModels(Engine& engine, const SceneBench::Scene& scene, const ShaderD
     }
 }
 
-// The picture just presented (the back buffer keeps it until the next frame
-// is drawn), top row first, R, G, B.
+// The picture just presented (marked captured, so it stays readable until
+// the next frame is drawn), top row first, R, G, B.
 std::vector<std::uint8_t> ReadFrame(Engine& engine)
 {
     Image picture;
@@ -280,21 +281,24 @@ int Run(const SceneBench::RunOptions& options)
         particles->Start();
     }
 
-    auto frame = [&engine] {
+    auto frame = [&engine](bool captured) {
+        // The last frame is read back after its present, as a screenshot is.
+        if (captured)
+            engine->GetRenderSystem()->MarkFrameCaptured();
         engine->BeginFrame();
         engine->EndFrame(0);
         Platform::D3D7::FinishDrawing();
     };
     for (int i = 0; i < options.warmupFrames; ++i) {
         PumpMessages();
-        frame();
+        frame(false);
     }
     std::vector<double> times;
     times.reserve(static_cast<size_t>(options.timedFrames));
     for (int i = 0; i < options.timedFrames; ++i) {
         PumpMessages();
         const auto start = std::chrono::steady_clock::now();
-        frame();
+        frame(!options.frameFile.empty() && i + 1 == options.timedFrames);
         const auto stop = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
     }

@@ -217,6 +217,9 @@ void Engine::EndFrame(std::uint32_t sleepMilliseconds) {
         Step("Sleep");
         Platform::Sleep(sleepMilliseconds);
     }
+    // Whether this frame's picture is read after its present: the render
+    // system then presents it so that it stays readable.
+    if (FrameWillBeCaptured()) renderSystem->MarkFrameCaptured();
     Step("ModelManager::Present");
     modelManager->Present();
     if (controls->IsKeyPressed("PRINTSCRN")) {
@@ -259,6 +262,14 @@ void Engine::UpdateManagers() {
         Step("SoundManager::Update");
         soundManager->Update(true);
     }
+}
+
+bool Engine::FrameWillBeCaptured() const {
+    static const std::string commands[] = {"sc_take_screenshot", "sc_take_screenshot_tga", "sc_take_screenshot_jpg",
+                                           "sc_start_movie_record"};
+    for (const std::string& command : commands)
+        if (config->GetCommandState(command) == 0) return true;
+    return controls->IsKeyPressed("PRINTSCRN") || screenCapture->IsRecording();
 }
 
 bool Engine::IsExitRequested() const {

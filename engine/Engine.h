@@ -111,6 +111,9 @@ public:
 private:
     // The managers' per-frame work, the scene drawn; called by EndFrame only.
     void UpdateManagers();
+    // A fired screenshot or movie command, the screenshot key pressed this
+    // frame, or a movie being recorded.
+    bool FrameWillBeCaptured() const;
     void Construct();
     // Deletes what exists in the reverse of the construction order.
     void Destroy();

@@ -25,14 +25,26 @@
 #include "game/board/GameLogic.h"
 #include "game/board/GameLogicData.h"
 #include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/GUIContinueGameLogicWindow.h"
+#include "game/screens/GUIEndWindows.h"
 #include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUIGameLoadingWindow.h"
 #include "game/screens/GUIGameLogicLoadingWindow.h"
+#include "game/screens/GUIGameLogicMenuWindow.h"
+#include "game/screens/GUIGameLogicMenus.h"
 #include "game/screens/GUIGameLogicWindow.h"
 #include "game/screens/GUIHighScoresWindow.h"
+#include "game/screens/GUILevelCompleteWindow.h"
+#include "game/screens/GUILogosWindow.h"
+#include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
 #include "game/screens/GUIOptionsWindow.h"
+#include "game/screens/GUIProfileWindows.h"
+#include "game/screens/GUIProfilesWindow.h"
+#include "game/screens/GUIStageCompleteWindow.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUITextWindows.h"
+#include "game/screens/GUIUpgradeWindow.h"
 
 #include <array>
 #include <cmath>
@@ -189,7 +201,8 @@ std::string Game::GetLanguageCode() const {
 void Game::CreateScreens() {
     menuWindowManager = std::make_unique<GUIMenuWindowManager>(background.get());
     character = std::make_unique<Character>(engine, levels, profiles, soundPlayer, resources, background.get());
-    upgradeWindow = std::make_unique<StandInUpgrade>(standIns);
+    upgradeWindow = std::make_unique<GUIUpgradeWindow>(engine, character.get(), menuWindowManager.get(),
+                                                       background->GetMenuFrame());
     introductionWindow = std::make_unique<GUIIntroductionWindow>(engine, soundPlayer, resources,
                                                                  menuWindowManager.get(), background->GetMenuFrame());
     relaxWindow = std::make_unique<GUIRelaxWindow>(engine, profiles, soundPlayer, resources, menuWindowManager.get(),
@@ -217,7 +230,7 @@ GUIGameCursorBase* Game::CreateGameCursor() {
     return gameCursor;
 }
 
-GUILogosWindowBase* Game::CreateLogosWindow() { return new StandInLogos(standIns, "logos", engine); }
+GUILogosWindowBase* Game::CreateLogosWindow() { return new GUILogosWindow(engine); }
 
 GUILoadingWindowBase* Game::CreateGameLoadingWindow() {
     background =
@@ -229,38 +242,53 @@ GUILoadingWindowBase* Game::CreateGameLogicLoadingWindow() {
     return new GUIGameLogicLoadingWindow(engine, menuWindowManager.get());
 }
 
-GUIWelcomeWindowBase* Game::CreateWelcomeWindow() { return new StandInWelcome(standIns, "welcome", profileManager); }
+GUIWelcomeWindowBase* Game::CreateWelcomeWindow() {
+    return new GUIWelcomeWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
+                                background->GetMenuFrame());
+}
 
 GUIExitWindowBase* Game::CreateExitWindow() {
     return new GUIExitWindow(engine, soundPlayer, resources, menuWindowManager.get(), background->GetMenuFrame());
 }
 
-GUIMainMenuWindowBase* Game::CreateMainMenuWindow() { return new StandInMainMenu(standIns, profileManager); }
+GUIMainMenuWindowBase* Game::CreateMainMenuWindow() {
+    return new GUIMainMenuWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
+                                 background->GetMenuFrame());
+}
 
 GUIProfilesWindowBase* Game::CreateProfilesWindow() {
-    return new StandInProfiles(standIns, "profiles", profileManager);
+    return new GUIProfilesWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
+                                 background->GetMenuFrame());
 }
 
 GUINewProfileWindowBase* Game::CreateNewProfileWindow() {
-    return new StandInNewProfile(standIns, "new_profile", profileManager);
+    return new GUINewProfileWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
+                                   background->GetMenuFrame());
 }
 
 GUIRenameProfileWindowBase* Game::CreateRenameProfileWindow() {
-    return new StandInRenameProfile(standIns, "rename_profile", profileManager);
+    return new GUIRenameProfileWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
+                                      background->GetMenuFrame());
 }
 
 GUIDeleteProfileWindowBase* Game::CreateDeleteProfileWindow() {
-    return new StandInDeleteProfile(standIns, "delete_profile", profileManager);
+    return new GUIDeleteProfileWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
+                                      background->GetMenuFrame());
 }
 
 GUIProfileNameConflictWindowBase* Game::CreateProfileNameConflictWindow() {
-    return new StandInNameConflict(standIns, "profile_name_conflict");
+    return new GUIProfileNameConflictWindow(engine, soundPlayer, resources, menuWindowManager.get(),
+                                            background->GetMenuFrame());
 }
 
-GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow() { return new StandInLevelMap(standIns, "start_game"); }
+GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow() {
+    return new GUIStartGameLogicWindow(engine, soundPlayer, resources, menuWindowManager.get(), levels, profiles,
+                                       background->GetMenuFrame());
+}
 
 GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() {
-    return new StandInContinue(standIns, "continue_game_logic", engine);
+    return new GUIContinueGameLogicWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
+                                          background->GetMenuFrame());
 }
 
 GUIHighScoresWindowBase* Game::CreateHighScoresWindow() {
@@ -286,42 +314,49 @@ GUIGameLogicWindowBase* Game::CreateGameLogicWindow() {
 }
 
 GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow() {
-    return new StandInPause(standIns, "game_logic_pause", engine);
+    return new GUIGameLogicPauseWindow(engine, soundPlayer, resources, menuWindowManager.get(),
+                                       background->GetMenuFrame());
 }
 
 GUIGameLogicMenuWindowBase* Game::CreateGameLogicMenuWindow() {
-    return new StandInLevelMenu(standIns, "game_logic_menu", engine, soundPlayer, profileManager);
+    return new GUIGameLogicMenuWindow(engine, soundPlayer, resources, menuWindowManager.get(), profiles,
+                                      background->GetMenuFrame());
 }
 
 GUIGameLogicMenuExitWindowBase* Game::CreateGameLogicMenuExitWindow() {
-    return new StandInLeaveLevel(standIns, "game_logic_menu_exit", engine);
+    return new GUIGameLogicMenuExitWindow(engine, soundPlayer, resources, menuWindowManager.get(),
+                                          background->GetMenuFrame());
 }
 
 GUIGameLogicRestartWindowBase* Game::CreateGameLogicRestartWindow() {
-    return new StandInRestart(standIns, "game_logic_restart", engine);
+    return new GUIGameLogicRestartWindow(engine, soundPlayer, resources, menuWindowManager.get(),
+                                         background->GetMenuFrame());
 }
 
 GUIGameLogicGameExitWindowBase* Game::CreateGameLogicGameExitWindow() {
-    return new StandInGameExit(standIns, "game_logic_game_exit", engine);
+    return new GUIGameLogicGameExitWindow(engine, soundPlayer, resources, menuWindowManager.get(),
+                                          background->GetMenuFrame());
 }
 
 GUILevelCompleteWindowBase* Game::CreateLevelCompleteWindow() {
-    auto* screen = new StandInLevelComplete(standIns, engine, levelManager);
+    auto* screen = new GUILevelCompleteWindow(engine, resources, soundPlayer, levels, profiles,
+                                              menuWindowManager.get(), background->GetMenuFrame());
     levelCompleteDetails = screen;
     return screen;
 }
 
-GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow() {
-    return new StandInStageComplete(standIns, engine, levelManager);
-}
+GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow() { return new GUIStageCompleteWindow(engine, levels); }
 
 GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() {
-    auto* screen = new StandInGameComplete(standIns, "game_complete", engine);
+    auto* screen = new GUIGameCompleteWindow(engine, soundPlayer, resources, menuWindowManager.get(),
+                                             background->GetMenuFrame());
     gameCompleteDetails = screen;
     return screen;
 }
 
-GUIGameOverWindowBase* Game::CreateGameOverWindow() { return new StandInGameOver(standIns, "game_over", engine); }
+GUIGameOverWindowBase* Game::CreateGameOverWindow() {
+    return new GUIGameOverWindow(engine, soundPlayer, resources, menuWindowManager.get(), background->GetMenuFrame());
+}
 
 DataKeeper* Game::CreateGameLogicData(GameFramework::StageEntry* stage, GameFramework::LevelEntry* level) {
     // The game's level list makes the game's records.

@@ -464,6 +464,12 @@ public:
     // the desktop mode changed under a windowed device.
     virtual Result TestCooperativeLevel() = 0;
     virtual Result QueryDirect3D(Direct3D** out) = 0;
+    // Whether the frames presented from now on must stay readable after
+    // their present (a screenshot, a movie frame, a re-present of the last
+    // frame). A backend that can present without a copy, drawing straight
+    // into the window, does so only while this is off; when it is turned on
+    // after such a frame was drawn, that frame is still kept at its present.
+    virtual void KeepPresentedFrames(bool /*keep*/) {}
 };
 
 // ---- Driver (backend) -------------------------------------------------------

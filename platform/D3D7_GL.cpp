@@ -165,6 +165,8 @@ void GLDriver::ClearHooks() {
     cooperativeResult = Ok;
     cooperativeCalls = 0;
     nextRestore = nextBeginScene = nextPresent = Ok;
+    sentinelOn = false;
+    presentsInWindow = presentsCopied = 0;
     failHardware = failSoftware = false;
 }
 
@@ -452,7 +454,7 @@ Result GLDirectDraw::CreateSurface(const SurfaceDesc& request, Surface** out) {
             gl.DeleteRenderbuffers(1, &colour);
             return e;
         }
-        *target = new GLRenderTarget(this, targetDesc, framebuffer, colour);
+        *target = new GLRenderTarget(this, targetDesc, framebuffer, colour, format == GL_RGB8);
         return Ok;
     };
 
@@ -529,44 +531,79 @@ void GLDirectDraw::DeletePendingTextures() {
     }
 }
 
-Result GLDirectDraw::Present(GLuint framebuffer, std::uint32_t width, std::uint32_t height, bool vsync) {
+bool GLDirectDraw::CanDrawInWindow(const GLRenderTarget& target) {
+    if (keepFrames || gameWindow == NoWindow || !window || !context) return false;
+    if (target.Serial() != lastPresented || !target.IsRgb8()) return false;
+    if (windowDepthBits < 0) {
+        windowDepthBits = windowStencilBits = 0;
+        SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &windowDepthBits);
+        SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &windowStencilBits);
+    }
+    if (GLDepthSurface* depth = target.Depth()) {
+        // The bits of the renderbuffer CreateSurface made for it.
+        const PixelFormat& format = depth->Desc().pixelFormat;
+        const int depthBits = format.stencilBitDepth > 0 || format.zBitDepth > 16 ? 24 : 16;
+        if (windowDepthBits < depthBits || windowStencilBits < int(format.stencilBitDepth)) return false;
+    }
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    if (std::uint32_t(std::max(drawableWidth, 0)) != target.Desc().width ||
+        std::uint32_t(std::max(drawableHeight, 0)) != target.Desc().height)
+        return false;
+    Platform::Rect picture;
+    if (GetPictureRect(gameWindow, picture) &&
+        (picture.left != 0 || picture.top != 0 || picture.right != drawableWidth || picture.bottom != drawableHeight))
+        return false;
+    return true;
+}
+
+Result GLDirectDraw::Present(GLRenderTarget& target, bool vsync) {
     if (Result injected = driver.TakePresentResult(); Failed(injected)) return injected;
     if (!MakeCurrent()) return ErrorGeneric;
     const GL::Functions& gl = GL::Get();
-    int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(Window(), &drawableWidth, &drawableHeight);
-    Rect r = ComputePresentRect(std::uint32_t(std::max(drawableWidth, 0)), std::uint32_t(std::max(drawableHeight, 0)), width,
-                                height);
-    Platform::Rect picture;
-    if (gameWindow != NoWindow && GetPictureRect(gameWindow, picture)) {
-        // The window layer maps the cursor through the same rectangle.
-        r.left = picture.left;
-        r.top = picture.top;
-        r.right = picture.right;
-        r.bottom = picture.bottom;
+    const std::uint32_t width = target.Desc().width, height = target.Desc().height;
+    const GLuint framebuffer = target.Framebuffer();
+    // The layer never turns the scissor test on or masks colour writes
+    // outside a clear, so a blit needs no state of its own.
+    Result result = Ok;
+    const bool inWindow = target.InWindow();
+    bool copiedBack = false;
+    if (inWindow && keepFrames) {
+        // Drawn into the window, but its picture must stay readable: keep a
+        // copy in the framebuffer object before the swap takes it.
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        gl.BlitFramebuffer(0, 0, GLint(width), GLint(height), 0, 0, GLint(width), GLint(height), GL_COLOR_BUFFER_BIT,
+                           GL_NEAREST);
+        copiedBack = true;
+    } else if (!inWindow) {
+        int drawableWidth = 0, drawableHeight = 0;
+        SDL_GL_GetDrawableSize(Window(), &drawableWidth, &drawableHeight);
+        Rect r = ComputePresentRect(std::uint32_t(std::max(drawableWidth, 0)), std::uint32_t(std::max(drawableHeight, 0)),
+                                    width, height);
+        Platform::Rect picture;
+        if (gameWindow != NoWindow && GetPictureRect(gameWindow, picture)) {
+            // The window layer maps the cursor through the same rectangle.
+            r.left = picture.left;
+            r.top = picture.top;
+            r.right = picture.right;
+            r.bottom = picture.bottom;
+        }
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        // Only a letterboxed picture leaves borders to blacken.
+        if (r.left > 0 || r.top > 0 || r.right < drawableWidth || r.bottom < drawableHeight) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        // The rectangle counts from the top; GL's window origin is bottom-left.
+        GLint x0 = r.left, x1 = r.right;
+        GLint y0 = drawableHeight - r.bottom, y1 = drawableHeight - r.top;
+        bool sameSize = std::uint32_t(r.right - r.left) == width && std::uint32_t(r.bottom - r.top) == height;
+        gl.BlitFramebuffer(0, 0, GLint(width), GLint(height), x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
+                           sameSize ? GL_NEAREST : GL_LINEAR);
     }
-    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    GLboolean colourMask[4];
-    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    // Only a letterboxed picture leaves borders to blacken.
-    if (r.left > 0 || r.top > 0 || r.right < drawableWidth || r.bottom < drawableHeight) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    // The rectangle counts from the top; GL's window origin is bottom-left.
-    GLint x0 = r.left, x1 = r.right;
-    GLint y0 = drawableHeight - r.bottom, y1 = drawableHeight - r.top;
-    bool sameSize = std::uint32_t(r.right - r.left) == width && std::uint32_t(r.bottom - r.top) == height;
-    gl.BlitFramebuffer(0, 0, GLint(width), GLint(height), x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
-                       sameSize ? GL_NEAREST : GL_LINEAR);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
-    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
-    Result result = TakeGLError();
+    result = TakeGLError();
     int interval = (vsync || waitForBlank) ? 1 : 0;
     waitForBlank = false;
     if (interval != swapInterval) {
@@ -574,7 +611,22 @@ Result GLDirectDraw::Present(GLuint framebuffer, std::uint32_t width, std::uint3
         swapInterval = interval;
     }
     SDL_GL_SwapWindow(Window());
-    if (Succeeded(result)) RegisterPresentedPicture(*this, gameWindow, framebuffer, width, height);
+    const bool presentedInWindow = inWindow && !copiedBack;
+    driver.CountPresent(presentedInWindow);
+    std::uint32_t sentinel = 0;
+    if (presentedInWindow && driver.SentinelAfterSwap(sentinel)) {
+        // The window's back buffer is undefined after a swap; the test
+        // build's GL keeps it, so it is overwritten to show what relies on it.
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(float((sentinel >> 16) & 0xFF) / 255.0f, float((sentinel >> 8) & 0xFF) / 255.0f,
+                     float(sentinel & 0xFF) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    target.FramePresented(copiedBack);
+    lastPresented = target.Serial();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, target.DrawFramebuffer());
+    if (Succeeded(result))
+        RegisterPresentedPicture(*this, gameWindow, presentedInWindow ? 0 : framebuffer, width, height);
     return result;
 }
 
@@ -582,6 +634,26 @@ Result GLDirectDraw::Present(GLuint framebuffer, std::uint32_t width, std::uint3
 
 GLDepthSurface::~GLDepthSurface() {
     if (owner->MakeCurrent()) GL::Get().DeleteRenderbuffers(1, &renderbuffer);
+}
+
+GLRenderTarget::GLRenderTarget(GLDirectDraw* owner, const SurfaceDesc& desc, GLuint framebuffer, GLuint colour,
+                               bool rgb8)
+    : GLObjectSurface(owner, desc), framebuffer(framebuffer), colour(colour), rgb8(rgb8) {
+    static std::uint64_t serials = 0;
+    serial = ++serials;
+}
+
+void GLRenderTarget::BindForDrawing() {
+    if (!chosen) {
+        inWindow = owner->CanDrawInWindow(*this);
+        chosen = true;
+    }
+    GL::Get().BindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
+}
+
+void GLRenderTarget::FramePresented(bool copiedBack) {
+    if (copiedBack) inWindow = false;
+    chosen = false;
 }
 
 GLRenderTarget::~GLRenderTarget() {
@@ -630,10 +702,11 @@ Result GLRenderTarget::ReadInto(MemorySurface& target) {
     if (!owner->MakeCurrent()) return ErrorGeneric;
     const GL::Functions& gl = GL::Get();
     std::vector<std::uint8_t> rows(size_t(desc.width) * desc.height * 4);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    // The frame's pixels are where it was drawn.
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, DrawFramebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, GLsizei(desc.width), GLsizei(desc.height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
     if (Result r = TakeGLError(); Failed(r)) return r;
     const PixelFormat argb = MakeFormatA8R8G8B8();
     const bool same = t.pixelFormat.rgbBitCount == 32 && t.pixelFormat.redMask == argb.redMask &&
@@ -665,13 +738,12 @@ GLPrimarySurface::~GLPrimarySurface() {
 Result GLPrimarySurface::Blt(const Rect*, Surface* source, const Rect*, std::uint32_t) {
     auto* back = dynamic_cast<GLRenderTarget*>(source);
     if (!back || back->Owner() != owner) return ErrorInvalidParams;
-    return owner->Present(back->Framebuffer(), back->Desc().width, back->Desc().height, false);
+    return owner->Present(*back, false);
 }
 
 Result GLPrimarySurface::Flip(Surface*, std::uint32_t flags) {
     if (!backBuffer) return DirectDrawCode(582);  // not flippable
-    return owner->Present(backBuffer->Framebuffer(), backBuffer->Desc().width, backBuffer->Desc().height,
-                          (flags & FlipNoVSync) == 0);
+    return owner->Present(*backBuffer, (flags & FlipNoVSync) == 0);
 }
 
 Result GLPrimarySurface::GetAttachedSurface(const SurfaceCaps& caps, Surface** out) {

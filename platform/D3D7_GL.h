@@ -5,12 +5,18 @@
 // - One adapter per SDL display; display 0 is the primary display driver.
 // - Two devices on the same GL implementation: a hardware T&L device and a
 //   software one; their limits come from a probe context.
-// - The back buffer is a framebuffer object of the mode's size; presenting
-//   (the windowed Blt to the primary and the fullscreen Flip) copies it into
-//   the window's drawable, scaled with its aspect kept and letterboxed in
-//   black (ComputePresentRect), then swaps. Fullscreen is emulated: the
-//   window layer makes a desktop-sized borderless window; no real display
-//   mode is ever set. The frame stays readable after presenting.
+// - The back buffer is a framebuffer object of the mode's size. When it has
+//   the window's drawable size, nothing is letterboxed and no one asked to
+//   keep frames (DirectDraw::KeepPresentedFrames), the device draws the frame
+//   straight into the window's own back buffer instead and presenting (the
+//   windowed Blt to the primary and the fullscreen Flip) is the buffer swap;
+//   the choice is made per frame, before it is drawn. Otherwise presenting
+//   copies the framebuffer object into the window's drawable, scaled with its
+//   aspect kept and letterboxed in black (ComputePresentRect), then swaps,
+//   and the frame stays readable after presenting; a frame drawn into the
+//   window while keeping was turned on is copied back into the framebuffer
+//   object before the swap. Fullscreen is emulated: the window layer makes a
+//   desktop-sized borderless window; no real display mode is ever set.
 // - The GL context belongs to the DirectDraw object: made on the window named
 //   by SetCooperativeLevel (a hidden window of its own when none was named)
 //   when the first GL object is needed, destroyed with the object.
@@ -45,6 +51,18 @@ public:
     void FailNextPresent(Result code) { nextPresent = code; }
     // CreateDevice with this device GUID fails until cleared.
     void FailCreateDevice(const Guid& device, bool fail);
+    // Right after every swap of a frame drawn straight into the window, its
+    // back buffer is cleared to `argb`: the GL under the virtual X server
+    // keeps the back buffer over a swap, so a re-present or a read-back that
+    // relied on it would otherwise pass by chance.
+    void ClearWindowAfterSwap(bool on, std::uint32_t argb = 0xFFFF00FF) {
+        sentinelOn = on;
+        sentinel = argb;
+    }
+    // Presents so far: of frames drawn straight into the window, and of
+    // frames copied from the back buffer's framebuffer.
+    std::uint32_t PresentsInWindow() const { return presentsInWindow; }
+    std::uint32_t PresentsCopied() const { return presentsCopied; }
     void ClearHooks();
 
     // Used by the backend's objects.
@@ -53,6 +71,11 @@ public:
     Result TakeBeginSceneResult() { return Take(nextBeginScene); }
     Result TakePresentResult() { return Take(nextPresent); }
     bool CreateDeviceFails(const Guid& device) const;
+    bool SentinelAfterSwap(std::uint32_t& argb) const {
+        argb = sentinel;
+        return sentinelOn;
+    }
+    void CountPresent(bool inWindow) { ++(inWindow ? presentsInWindow : presentsCopied); }
     // The limits of the GL implementation, read once from a probe context.
     const DeviceDesc& ProbedCaps();
 
@@ -70,6 +93,9 @@ private:
     Result nextPresent = Ok;
     bool failHardware = false;
     bool failSoftware = false;
+    bool sentinelOn = false;
+    std::uint32_t sentinel = 0;
+    std::uint32_t presentsInWindow = 0, presentsCopied = 0;
     bool probed = false;
     DeviceDesc probedCaps;
 };

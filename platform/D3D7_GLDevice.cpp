@@ -205,7 +205,7 @@ public:
         t->AddRef();
         target->Release();
         target = t;
-        GL::Get().BindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
+        target->BindForDrawing();
         return TakeGLError();
     }
 
@@ -221,26 +221,18 @@ public:
                 bits |= GL_STENCIL_BUFFER_BIT;
             }
         }
-        // A device clear ignores the write masks and the scissor; GL obeys them.
-        GLboolean colourMask[4], depthMask;
-        GLint stencilMask;
-        glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-        glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
-        GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glStencilMask(~0u);
-        glDisable(GL_SCISSOR_TEST);
+        target->BindForDrawing();
+        // A device clear ignores the depth write mask; GL obeys it. The layer
+        // never masks colour or stencil writes nor turns the scissor on, and
+        // keeps the depth mask in its render states, so nothing is read back.
+        const bool depthWrites = Rs(RenderState::ZWriteEnable) != 0;
+        if ((bits & GL_DEPTH_BUFFER_BIT) && !depthWrites) glDepthMask(GL_TRUE);
         glClearColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
                      float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
         glClearDepth(z);
         glClearStencil(GLint(stencil));
         glClear(bits);
-        glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
-        glDepthMask(depthMask);
-        glStencilMask(GLuint(stencilMask));
-        if (scissor) glEnable(GL_SCISSOR_TEST);
+        if ((bits & GL_DEPTH_BUFFER_BIT) && !depthWrites) glDepthMask(GL_FALSE);
         return TakeGLError();
     }
 
@@ -249,7 +241,7 @@ public:
         if (inScene) return ErrorInScene;
         if (!Current()) return ErrorGeneric;
         inScene = true;
-        GL::Get().BindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
+        target->BindForDrawing();
         return TakeGLError();
     }
 
@@ -506,7 +498,7 @@ private:
                               RenderState::Ambient, RenderState::NormalizeNormals, RenderState::StencilEnable})
             ApplyRenderState(s, Rs(s));
         material.diffuse = Color4{1, 1, 1, 1};
-        GL::Get().BindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
+        GL::Get().BindFramebuffer(GL_FRAMEBUFFER, target->DrawFramebuffer());
         glViewport(0, 0, GLsizei(target->Desc().width), GLsizei(target->Desc().height));
         glDepthRange(0, 1);
         TakeGLError();

@@ -19,6 +19,8 @@ namespace D3D7 {
 // GL errors raised since the last check, as a layer result.
 Result TakeGLError();
 
+class GLRenderTarget;
+
 
 
 class GLDirectDraw : public RefCounted<DirectDraw> {
@@ -52,9 +54,20 @@ public:
     // Texture names dropped off the context's thread, deleted at the next draw.
     void DeleteTextureLater(GLuint name);
     void DeletePendingTextures();
-    // Copies the back buffer into the window's drawable and swaps.
-    Result Present(GLuint framebuffer, std::uint32_t width, std::uint32_t height, bool vsync);
+    // Presents the frame drawn into `target`: swaps when it was drawn
+    // straight into the window, else copies it into the window's drawable
+    // and swaps.
+    Result Present(GLRenderTarget& target, bool vsync);
     bool HasRgb565() const { return rgb565; }
+    // KeepPresentedFrames: while set, frames are drawn into the back buffer's
+    // framebuffer and copied at the present, so they stay readable.
+    void KeepPresentedFrames(bool keep) override { keepFrames = keep; }
+    bool KeepsPresentedFrames() const { return keepFrames; }
+    // Whether the next frame drawn into `target` goes straight into the
+    // window's own back buffer: nothing asks to keep frames, `target` is the
+    // last one presented, 32-bit and of the drawable's size with nothing
+    // letterboxed, and the window has the depth and stencil bits it needs.
+    bool CanDrawInWindow(const GLRenderTarget& target);
 
     Device* device = nullptr;  // the device drawing on this context, not owned
 
@@ -78,6 +91,9 @@ private:
     bool waitForBlank = false;
     int swapInterval = -1;
     bool rgb565 = false;
+    bool keepFrames = false;
+    std::uint64_t lastPresented = 0;  // the serial of the target presented last
+    int windowDepthBits = -1, windowStencilBits = -1;  // read once, on the first question
     std::mutex pendingMutex;
     std::vector<GLuint> pendingTextures;
 };
@@ -137,11 +153,13 @@ private:
     GLuint renderbuffer;
 };
 
-// The back buffer: a framebuffer object with a colour renderbuffer.
+// The back buffer: a framebuffer object with a colour renderbuffer. A frame
+// may instead be drawn straight into the window's own back buffer (the
+// default framebuffer): the choice is made once per frame, at its first clear
+// or BeginScene, and the frame's pixels are then read from the window.
 class GLRenderTarget : public GLObjectSurface<Surface> {
 public:
-    GLRenderTarget(GLDirectDraw* owner, const SurfaceDesc& desc, GLuint framebuffer, GLuint colour)
-        : GLObjectSurface(owner, desc), framebuffer(framebuffer), colour(colour) {}
+    GLRenderTarget(GLDirectDraw* owner, const SurfaceDesc& desc, GLuint framebuffer, GLuint colour, bool rgb8);
     Result AddAttachedSurface(Surface* attached) override;
     // Presents onto the primary (windowed).
     Result Blt(const Rect* destination, Surface* source, const Rect* sourceRect, std::uint32_t flags) override;
@@ -149,6 +167,17 @@ public:
     GLDepthSurface* Depth() const { return depth; }
     // Reads the pixels into a memory surface of the same size, top row first.
     Result ReadInto(MemorySurface& target);
+    bool IsRgb8() const { return rgb8; }
+    std::uint64_t Serial() const { return serial; }
+
+    // Chooses where the current frame is drawn (once per frame) and binds it.
+    void BindForDrawing();
+    // The framebuffer the current frame's pixels are in (0: the window's).
+    GLuint DrawFramebuffer() const { return inWindow ? 0 : framebuffer; }
+    bool InWindow() const { return inWindow; }
+    // After a present: the next frame chooses again. `copiedBack` says the
+    // frame drawn into the window was copied into the framebuffer object.
+    void FramePresented(bool copiedBack);
 
 protected:
     ~GLRenderTarget() override;
@@ -156,6 +185,10 @@ protected:
 private:
     GLuint framebuffer;
     GLuint colour;
+    bool rgb8;
+    std::uint64_t serial;
+    bool chosen = false;    // this frame's place is chosen
+    bool inWindow = false;  // this frame is drawn into the window's back buffer
     GLDepthSurface* depth = nullptr;  // a reference is held
 };
 

@@ -108,11 +108,17 @@ public:
         if (flags & ClearTarget) {
             const PixelFormat& f = target->Desc().pixelFormat;
             std::uint32_t value = ConvertPixel(argb, MakeFormatA8R8G8B8(), f);
-            std::uint32_t bytes = target->BytesPerPixel();
+            const std::uint32_t bytes = target->BytesPerPixel();
+            const std::uint32_t width = target->Desc().width;
+            const std::uint32_t height = target->Desc().height;
             std::lock_guard<std::mutex> guard(target->PixelLock());
-            for (std::uint32_t y = 0; y < target->Desc().height; ++y)
-                for (std::uint32_t x = 0; x < target->Desc().width; ++x)
-                    std::memcpy(target->Pixels() + size_t(y) * target->Pitch() + size_t(x) * bytes, &value, bytes);
+            // The first row pixel by pixel, every other row copied from it:
+            // scripted runs clear a full-size target in every frame.
+            std::uint8_t* pixels = target->Pixels();
+            for (std::uint32_t x = 0; x < width; ++x)
+                std::memcpy(pixels + size_t(x) * bytes, &value, bytes);
+            for (std::uint32_t y = 1; y < height; ++y)
+                std::memcpy(pixels + size_t(y) * target->Pitch(), pixels, size_t(width) * bytes);
         }
         return r;
     }

@@ -382,8 +382,13 @@ bool ScreenToClient(WindowHandle handle, int& x, int& y) {
     y -= area.top;
     if (window->style == WindowStyle::Fullscreen) {
         Rect picture = PictureRect(*window);
+        // The client pixel under the centre of the screen pixel, so that a
+        // point placed by ClientToScreen reads back as itself whatever the
+        // scale (a pixel's left edge would read 392 for 393 at 1.25).
         auto map = [](int value, int offset, int pictureExtent, std::uint32_t clientExtent) {
-            long long client = static_cast<long long>(value - offset) * clientExtent / std::max(1, pictureExtent);
+            long long client = (2LL * (value - offset) + 1) * clientExtent / (2LL * std::max(1, pictureExtent));
+            if (value < offset)
+                client = 0;
             return static_cast<int>(std::clamp<long long>(client, 0, static_cast<long long>(clientExtent) - 1));
         };
         x = map(x, picture.left, picture.right - picture.left, window->clientWidth);

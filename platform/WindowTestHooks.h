@@ -5,7 +5,9 @@
 // displays without a window manager. Main thread only.
 
 #include "platform/Window.h"
+#include "platform/WindowPicture.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Platform {
@@ -24,6 +26,14 @@ void PushQuitEvent();
 void PushMouseButton(WindowHandle window, int button, bool down);
 void PushMouseMotion(WindowHandle window, int dx, int dy);
 void PushMouseWheel(WindowHandle window, int notches, bool flipped);
+
+// What the display shows in the window's client area, read from the X
+// server (not from the renderer), in the layout of WindowPicture. False
+// when the window is not an X11 window or cannot be read.
+bool ReadWindowShown(WindowHandle window, WindowPicture& picture);
+// Paints the client area on the X server in one colour, as another window
+// lying over it would leave it; the renderer is not told.
+bool PaintWindowShown(WindowHandle window, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
 // GetFocus answers window (NoWindow included) until ReleaseFocus.
 void ForceFocus(WindowHandle window);

@@ -16,7 +16,7 @@ set -euo pipefail
 
 run=(
   build-essential cmake pkg-config
-  libsdl2-dev libgl-dev libjpeg62-turbo-dev libogg-dev libvorbis-dev
+  libsdl2-dev libx11-dev libgl-dev libjpeg62-turbo-dev libogg-dev libvorbis-dev
   libspeexdsp-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core
 )

@@ -193,6 +193,11 @@ void GUIManager::Render() {
     fontManager->EndFrame();
 }
 
+void GUIManager::VisitWidgets(const std::function<void(const GUIWindow& widget)>& visit) {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
+    ForEachWidget([&](const GUIWindow& widget) { visit(widget); });
+}
+
 void GUIManager::SetScreenSize(float width, float height) {
     camera->orthographicWidth = width;
     camera->orthographicHeight = height;

@@ -40,6 +40,7 @@
 #include "engine/gui/GUIWindow.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -95,6 +96,10 @@ public:
 
     void Update();
     void Render();
+    // Calls visit with every widget, lists in the update order, under the
+    // widget lock (a resource set may be making widgets on its loading
+    // thread meanwhile).
+    void VisitWidgets(const std::function<void(const GUIWindow& widget)>& visit);
 
     void SetScreenSize(float width, float height);
     float GetScreenWidth() const;

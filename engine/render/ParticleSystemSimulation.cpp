@@ -49,7 +49,7 @@ Vector4 Blend(const Vector4 (&keys)[ParticleKeyCount], const KeySpan& s) {
 ParticleSimulation::ParticleSimulation(std::uint32_t capacity, const ParticleParameters& parameters,
                                        std::uint32_t shape, const Vector3& boundsMin, const Vector3& boundsMax)
     : capacity(capacity), parameters(parameters), shape(shape), emitterBox(boundsMin, boundsMax),
-      particles(capacity) {
+      particles(capacity), freeParticles(capacity) {
     for (std::uint32_t i = capacity; i-- > 0;)
         freeParticles.push_back(i);
 }
@@ -98,6 +98,9 @@ void ParticleSimulation::Update(float dt, SpritePool& sprites) {
     if (emitting)
         Emit(dt, sprites);
     liveCount = 0;
+    // Nothing alive: no particle to walk (an effect waits so between bursts).
+    if (freeParticles.size() == capacity)
+        return;
     for (std::uint32_t i = 0; i < capacity; ++i) {
         Particle& particle = particles[i];
         if (particle.free)

@@ -10,9 +10,9 @@
 #include "engine/Vector3.h"
 #include "engine/Vector4.h"
 #include "engine/render/BoundingBox.h"
+#include "engine/render/IndexQueue.h"
 #include "engine/render/ParticleSystemFile.h"
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace Brassmoth {
@@ -115,7 +115,7 @@ private:
     float accumulator = 0.0f;
     std::int32_t lastKey = -1;
     std::vector<Particle> particles;
-    std::deque<std::uint32_t> freeParticles;
+    IndexQueue freeParticles;
     std::uint32_t liveCount = 0;
     std::uint32_t peakCount = 0;
     Vector3 position;

@@ -120,7 +120,17 @@ public:
                                      Image* opacity, bool mipMapping) = 0;
     virtual Light* CreateLight(std::uint32_t lightIndex) = 0;
     // Copies the back buffer into `target`, bottom row first. Throws Error.
+    // After a present, the presented picture is readable only when the frame
+    // was marked captured before it, or while the last frame is kept.
     virtual void CaptureScreen(Image& target) = 0;
+    // The current frame's picture will be read after its present (a
+    // screenshot, a movie frame): it is presented so that it stays readable.
+    // Holds for the next SwapBuffers only.
+    virtual void MarkFrameCaptured() {}
+    // While set (a loading screen, from its Show to its Hide), every frame is
+    // presented so that it stays readable, and SwapBuffers with nothing drawn
+    // since shows the last frame again.
+    virtual void SetKeepLastFrame(bool /*keep*/) {}
 
     // The render target (the back buffer) in pixels, what the GUI's virtual
     // screen is scaled to; 0 while there is no device.

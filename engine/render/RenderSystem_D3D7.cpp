@@ -339,6 +339,7 @@ void RenderSystem_D3D7::CreateDeviceSteps(bool logCapabilities) {
     log->Message("...Creating DirectDraw...");
     if (D3D7::Failed(driver.CreateDirectDraw(adapter->guidPointer, &directDraw)) || !directDraw)
         throw Error("Failed to create DirectDraw");
+    directDraw->KeepPresentedFrames(keepLastFrame || frameCaptured);
 
     std::uint32_t cooperative = fullscreen ? D3D7::CooperativeExclusive | D3D7::CooperativeFullscreen |
                                             D3D7::CooperativeAllowReboot
@@ -543,8 +544,28 @@ void RenderSystem_D3D7::EndScene() {
     CheckResult("RenderSystem_D3D7::EndScene", r);
 }
 
+void RenderSystem_D3D7::MarkFrameCaptured() {
+    frameCaptured = true;
+    if (directDraw) directDraw->KeepPresentedFrames(true);
+}
+
+void RenderSystem_D3D7::SetKeepLastFrame(bool keep) {
+    keepLastFrame = keep;
+    if (directDraw) directDraw->KeepPresentedFrames(keep || frameCaptured);
+}
+
 void RenderSystem_D3D7::SwapBuffers() {
     if (!deviceReady || !primary || !backBuffer) return;
+    // A captured frame is kept for this present only; the next frame is
+    // drawn for a plain present again unless the last frame is kept.
+    struct CaptureEnd {
+        RenderSystem_D3D7& system;
+        ~CaptureEnd() {
+            system.frameCaptured = false;
+            system.directDraw->KeepPresentedFrames(system.keepLastFrame);
+        }
+    } captureEnd{*this};
+    directDraw->KeepPresentedFrames(frameCaptured || keepLastFrame);
     D3D7::Result r;
     if (CurrentDevice()->fullscreen) {
         r = primary->Flip(nullptr, D3D7::FlipWait | (*videoVSync ? 0u : std::uint32_t(D3D7::FlipNoVSync)));

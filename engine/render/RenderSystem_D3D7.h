@@ -89,6 +89,8 @@ public:
                              bool mipMapping) override;
     Light* CreateLight(std::uint32_t lightIndex) override;
     void CaptureScreen(Image& target) override;
+    void MarkFrameCaptured() override;
+    void SetKeepLastFrame(bool keep) override;
     std::uint32_t GetRenderTargetWidth() const override { return backBuffer ? backBufferDesc.width : 0; }
     std::uint32_t GetRenderTargetHeight() const override { return backBuffer ? backBufferDesc.height : 0; }
 
@@ -173,6 +175,8 @@ private:
     Platform::D3D7::Surface* primary = nullptr;
     Platform::D3D7::Surface* backBuffer = nullptr;
     Platform::D3D7::SurfaceDesc backBufferDesc;
+    bool frameCaptured = false;
+    bool keepLastFrame = false;
     std::vector<DeviceTexture*> registeredTextures;  // not owned
     // Textures made on the loading thread register while the main thread
     // deletes others or resets the device.

@@ -8,7 +8,7 @@
 
 namespace Brassmoth {
 
-SpritePool::SpritePool(std::uint32_t capacity) : sprites(capacity) {
+SpritePool::SpritePool(std::uint32_t capacity) : sprites(capacity), freeQueue(capacity) {
     for (std::uint32_t i = 0; i < capacity; ++i)
         freeQueue.push_back(i);
     drawList.reserve(capacity);
@@ -59,16 +59,20 @@ Vector3 Rotate(const Vector3& offset, const Vector3& axis, float angle) {
 std::uint32_t SpritePool::Layout(const SpriteView& view, bool sort, const Vector4& groupColor,
                                  VertexBuffer& vertices, Vector3& centre) {
     drawList.clear();
-    for (Sprite& sprite : sprites) {
+    for (std::uint32_t i = 0; i < sprites.size(); ++i) {
+        Sprite& sprite = sprites[i];
         if (sprite.free)
             continue;
-        if (sort)
+        float key = 0.0f;
+        if (sort) {
             sprite.distance = view.z.Dot(view.position.Subtract(sprite.position));
-        drawList.push_back(&sprite);
+            key = DepthKey(sprite.distance);
+        }
+        drawList.push_back(Listed{key, i});
     }
     if (sort)
-        std::stable_sort(drawList.begin(), drawList.end(), [](const Sprite* a, const Sprite* b) {
-            return DepthKey(a->distance) > DepthKey(b->distance);
+        std::sort(drawList.begin(), drawList.end(), [](const Listed& a, const Listed& b) {
+            return a.key > b.key || (a.key == b.key && a.index < b.index);
         });
 
     centre = Vector3();
@@ -80,7 +84,7 @@ std::uint32_t SpritePool::Layout(const SpriteView& view, bool sort, const Vector
                                 view.x.Add(view.y)};
     ColorVertex* out = vertices.LockColorVertices(0, count * 4);
     for (std::uint32_t j = 0; j < count; ++j) {
-        const Sprite& sprite = *drawList[j];
+        const Sprite& sprite = sprites[drawList[j].index];
         centre = centre.Add(sprite.position);
         const std::uint32_t color = vertices.PackColor(
             Vector4(sprite.color.x * groupColor.x, sprite.color.y * groupColor.y, sprite.color.z * groupColor.z,

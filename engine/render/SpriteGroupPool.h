@@ -3,13 +3,13 @@
 // quads.
 //
 // A fixed number of records and a queue of the free ones, oldest freed
-// first. Adding to a full pool returns NoSprite and changes nothing; freeing
+// first; laying the sprites out allocates nothing. Adding to a full pool returns NoSprite and changes nothing; freeing
 // an index out of range or a sprite already free does nothing, so the queue
 // never holds an index twice.
 #include "engine/Vector3.h"
 #include "engine/Vector4.h"
+#include "engine/render/IndexQueue.h"
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace Brassmoth {
@@ -60,9 +60,17 @@ public:
                          Vector3& centre);
 
 private:
+    // A listed sprite: its depth key and index travel with it, so sorting
+    // reads no sprite and, with the index breaking ties, needs no stable
+    // sort (which asks for a temporary buffer on every call).
+    struct Listed {
+        float key;
+        std::uint32_t index;
+    };
+
     std::vector<Sprite> sprites;
-    std::deque<std::uint32_t> freeQueue;
-    std::vector<Sprite*> drawList;
+    IndexQueue freeQueue;
+    std::vector<Listed> drawList;  // room for every sprite, made once
 };
 
 }  // namespace Brassmoth

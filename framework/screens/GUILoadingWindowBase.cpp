@@ -30,9 +30,15 @@ void GUILoadingWindowBase::Update() {
 
 void GUILoadingWindowBase::Show(DataKeeper* keeperToLoad) {
     keeper = keeperToLoad;
+    // RunLoader shows the last frame again while it waits: from now on the
+    // frames stay readable after their present.
+    if (renderSystem)
+        renderSystem->SetKeepLastFrame(true);
 }
 
 void GUILoadingWindowBase::Hide() {
+    if (renderSystem)
+        renderSystem->SetKeepLastFrame(false);
     keeper = nullptr;
     done.store(false, std::memory_order_release);
 }

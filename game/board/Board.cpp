@@ -249,7 +249,12 @@ Cell* Board::PickCell() const {
     const Camera* camera = cameraManager->GetDefaultCamera();
     Vector3 nearPoint = cameraManager->Unproject(camera, Vector3(pixelX, pixelY, -1.0f));
     Vector3 farPoint = cameraManager->Unproject(camera, Vector3(pixelX, pixelY, 1.0f));
-    Ray ray(nearPoint, (farPoint - nearPoint).GetNormalized());
+    // The ray keeps the whole length between the two points: a pick tests
+    // the box against the segment from the origin to origin + direction, so a
+    // direction of length 1 would end a unit past the eye and reach no cell.
+    // The triangle test normalises the direction itself, so the distances
+    // compared below are unchanged.
+    Ray ray(nearPoint, farPoint - nearPoint);
 
     Cell* nearest = nullptr;
     float nearestDistance = 0.0f;

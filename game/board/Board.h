@@ -186,6 +186,8 @@ public:
     std::uint32_t GetMana() const { return mana; }
     std::uint32_t GetInitialEnergy() const { return initialEnergy; }
     std::uint32_t GetEnergy() const { return energy; }
+    // Scripted runs only: a run that loses on purpose leaves one move.
+    void SetEnergy(std::uint32_t value) { energy = value; }
     bool IsComplete() const { return complete; }
     bool IsFailed() const { return failed; }
     std::uint32_t GetMaximumScore() const { return maximumScore; }

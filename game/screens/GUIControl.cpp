@@ -15,6 +15,8 @@ namespace {
 
 const Vector2 Origin(0.0f, 0.0f);
 const Vector2 UnitSize(1.0f, 1.0f);
+// The name's place in its box, from the lower-left corner of the box's model.
+const Vector2 NameTextOffset(28.0f, 4.0f);
 
 Vector2 Minus(const Vector2& a, const Vector2& b) { return Vector2(a.x - b.x, a.y - b.y); }
 Vector2 Plus(const Vector2& a, const Vector2& b) { return Vector2(a.x + b.x, a.y + b.y); }
@@ -168,10 +170,12 @@ GUIControl::GUIControl(Brassmoth::Engine* engine, GameData* resources, std::uint
         contentWindow = checkBox;
         break;
     case GUIControlKind::NameEditBox:
+        // The window lies at the origin and its model at the model's own
+        // place, so the name is placed from the model's corner.
         editBox = gui->CreateEditBox(Brassmoth::GUIWindowFlag::Shown | Brassmoth::GUIWindowFlag::Colored, Origin,
                                      UnitSize, content, NameFont, Brassmoth::Vector4(1.0f, 1.0f, 1.0f, 1.0f),
-                                     Vector2(28.0f, 4.0f), NameMaxLength, GetWidestName(engine, resources),
-                                     NameVisibleWidth, u'_', parent);
+                                     Plus(GetModelCorner(content), NameTextOffset), NameMaxLength,
+                                     GetWidestName(engine, resources), NameVisibleWidth, u'_', parent);
         contentWindow = editBox;
         break;
     default:

@@ -17,11 +17,11 @@ namespace {
 
 GUIControl* ContinueButton(Brassmoth::Engine* engine, GameData* resources, const Brassmoth::Model* animated,
                            GUIMenuWindow& window) {
-    return AddMenuButton(engine, resources, animated, resources->GetMenuModels().controls.buttonBig, window);
+    return AddMenuButton(engine, resources, animated, window);
 }
 
 void PrintContinue(GUIControl* control, const Brassmoth::Vector4& color) {
-    PrintMenuButtonLabel(control, color, "CONTINUE");
+    PrintButtonLabel(control, color, "CONTINUE");
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ void GUIGameOverWindow::Update() {
             result = GameFramework::ScreenResultDone;
         return;
     }
-    if (!closing && IsMenuButtonClicked(continueControl)) {
+    if (!closing && IsClicked(continueControl)) {
         SetOpen(false);
         menuManager->ShowScene();
         closing = true;
@@ -110,7 +110,7 @@ void GUIGameCompleteWindow::Update() {
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    if (IsMenuButtonClicked(continueControl) && text.Turn())
+    if (IsClicked(continueControl) && text.Turn())
         result = GameFramework::ScreenResultDone;
     text.Fade(GUIMenuWindow::timers->GetDelta());
     text.Print(frame->GetContentWindow(), color);

@@ -14,29 +14,9 @@ using GameFramework::ScreenResult;
 
 namespace {
 
-// Menu texts: centred lines into the content window, labels into buttons.
+// Menu texts: centred lines into the content window.
 constexpr std::uint32_t LineAlignment = 1;
 constexpr std::uint32_t LineFont = 2;
-constexpr std::uint32_t LabelAlignment = 3;
-constexpr std::uint32_t LabelFont = 1;
-
-GUIControl* SmallWindowButton(Brassmoth::Engine* engine, GameData* resources, std::uint32_t index,
-                              GUIMenuWindow& window) {
-    const MenuModels& models = resources->GetMenuModels();
-    GUIControl* control = CreateMenuButton(engine, resources, models.smallWindow.buttons[index],
-                                           models.controls.buttonBig, window.GetFrameWindow());
-    window.AddControl(control);
-    return control;
-}
-
-bool Clicked(const GUIControl* control) {
-    return control->GetButton() != nullptr && control->GetButton()->clicked;
-}
-
-void PrintLabel(GUIControl* control, const Brassmoth::Vector4& color, const char* key) {
-    if (control->GetButton() != nullptr)
-        control->GetButton()->PrintTextByKey(LabelAlignment, LabelFont, Vector2(0, 0), color, key);
-}
 
 Brassmoth::GUIWindow* ContentOf(const GUIMenuWindow& window) {
     return window.GetFrame()->GetContentWindow();
@@ -48,8 +28,8 @@ Brassmoth::GUIWindow* ContentOf(const GUIMenuWindow& window) {
 
 ConfirmationButtons::ConfirmationButtons(Brassmoth::Engine* engine, GameData* resources, GUIMenuWindow& window)
     : window(window),
-      okControl(SmallWindowButton(engine, resources, 1, window)),
-      noControl(SmallWindowButton(engine, resources, 0, window)) {
+      okControl(CreateSmallWindowButton(engine, resources, 1, window)),
+      noControl(CreateSmallWindowButton(engine, resources, 0, window)) {
     window.SetTitleByKey("GAME_LOGIC_EXIT_TITLE");
 }
 
@@ -62,13 +42,13 @@ void ConfirmationButtons::PrintTexts() {
     for (std::int32_t i = 0; i < 3; ++i)
         ContentOf(window)->PrintTextByKey(LineAlignment, LineFont, Vector2(0, 148.0f - 23.0f * float(i)),
                                           window.GetColor(), "GAME_LOGIC_EXIT_TEXT_", i);
-    PrintLabel(okControl, window.GetColor(), "GAME_LOGIC_EXIT_OK");
-    PrintLabel(noControl, window.GetColor(), "NO");
+    PrintButtonLabel(okControl, window.GetColor(), "GAME_LOGIC_EXIT_OK");
+    PrintButtonLabel(noControl, window.GetColor(), "NO");
 }
 
-bool ConfirmationButtons::IsOkClicked() const { return Clicked(okControl); }
+bool ConfirmationButtons::IsOkClicked() const { return IsClicked(okControl); }
 
-bool ConfirmationButtons::IsNoClicked() const { return Clicked(noControl); }
+bool ConfirmationButtons::IsNoClicked() const { return IsClicked(noControl); }
 
 // --- Pause ----------------------------------------------------------------
 
@@ -77,7 +57,7 @@ GUIGameLogicPauseWindow::GUIGameLogicPauseWindow(Brassmoth::Engine* engine,
                                                  GUIMenuWindowManager* menuManager, Brassmoth::GUIWindow* parent)
     : GUIGameLogicPauseWindowBase(engine),
       GUIMenuWindow(engine, soundPlayer, resources, menuManager, FrameStyle, parent),
-      resumeControl(SmallWindowButton(engine, resources, 0, *this)) {
+      resumeControl(CreateSmallWindowButton(engine, resources, 0, *this)) {
     SetTitleByKey("GAME_LOGIC_PAUSED_TITLE");
 }
 
@@ -100,10 +80,10 @@ void GUIGameLogicPauseWindow::Update() {
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    if (Clicked(resumeControl))
+    if (IsClicked(resumeControl))
         result = GameFramework::ScreenResultResume;
     ContentOf(*this)->PrintTextByKey(LineAlignment, LineFont, Vector2(0, 110), color, "GAME_LOGIC_PAUSED_TEXT");
-    PrintLabel(resumeControl, color, "GAME_LOGIC_PAUSED_RESUME");
+    PrintButtonLabel(resumeControl, color, "GAME_LOGIC_PAUSED_RESUME");
 }
 
 // --- Menu exit and restart ----------------------------------------------

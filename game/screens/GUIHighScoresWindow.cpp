@@ -22,7 +22,7 @@ GUIHighScoresWindow::GUIHighScoresWindow(Brassmoth::Engine* engine, ProfileManag
       GUIMenuWindow(engine, soundPlayer, resources, menuManager, FrameStyle, parent),
       profileManager(profileManager) {
     const MenuModels& models = resources->GetMenuModels();
-    buttonControl = AddMenuButton(engine, resources, models.bigWindow.buttons[0], models.controls.buttonBig, *this);
+    buttonControl = AddMenuButton(engine, resources, models.bigWindow.buttons[0], *this);
     // The columns have no look of their own: each is the place its texts
     // align to, on the screen's window so that they show with it.
     for (std::uint32_t i = 0; i < ColumnCount; ++i)
@@ -53,7 +53,7 @@ void GUIHighScoresWindow::Update() {
     if (!frameWindow->IsVisible())
         return;
 
-    if (IsMenuButtonClicked(buttonControl)) {
+    if (IsClicked(buttonControl)) {
         auto* profile = static_cast<Profile*>(profileManager->GetCurrentProfile());
         if (origin == GameFramework::HighScoresAfterGameOver && profile != nullptr && profile->relaxOfferPending != 0 &&
             profile->relaxMode == 0) {
@@ -78,7 +78,7 @@ void GUIHighScoresWindow::Update() {
         columns[Score]->PrintText(ColumnAlignment[Score], font, row, color,
                                   Brassmoth::UnsignedToTextW(entry->score));
     }
-    PrintMenuButtonLabel(buttonControl, color, origin == GameFramework::HighScoresFromMainMenu ? "BACK" : "OK");
+    PrintButtonLabel(buttonControl, color, origin == GameFramework::HighScoresFromMainMenu ? "BACK" : "OK");
 }
 
 }  // namespace Quillmoor

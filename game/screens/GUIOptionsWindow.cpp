@@ -76,21 +76,21 @@ void GUIOptionsWindow::Update() {
 
     GameFramework::GameSoundPlayer* player = GUIOptionsWindowBase::soundPlayer;
     volumes.ApplyVolumes(player);
-    if (IsMenuButtonClicked(previousControl) && selectedMode > 0)
+    if (IsClicked(previousControl) && selectedMode > 0)
         --selectedMode;
-    if (IsMenuButtonClicked(nextControl) && selectedMode + 1 < modes.size())
+    if (IsClicked(nextControl) && selectedMode + 1 < modes.size())
         ++selectedMode;
-    if (IsMenuButtonClicked(applyControl)) {
+    if (IsClicked(applyControl)) {
         SetFullscreenChoice(volumes.IsFullscreenChecked());
         ApplySettings();
         result = GameFramework::ScreenResultMainMenu;
     }
-    if (IsMenuButtonClicked(defaultsControl)) {
+    if (IsClicked(defaultsControl)) {
         SetDefaultSettings();
         volumes.SetVolumes(player->GetSoundVolume(), player->GetMusicVolume());
         volumes.SetFullscreen(fullscreenChoice != 0);
     }
-    if (IsMenuButtonClicked(cancelControl)) {
+    if (IsClicked(cancelControl)) {
         RestoreVolumes();
         // The sliders go back with the volumes: while the window closes they
         // are still read, and would set the dropped volumes again.
@@ -106,9 +106,9 @@ void GUIOptionsWindow::Update() {
     if (selectedMode < modes.size())
         resolutionTextControl->GetContentWindow()->PrintText(3, 6, Vector2(0, 0), color,
                                                              Brassmoth::ToWide(modes[selectedMode]->text));
-    PrintMenuButtonLabel(applyControl, color, "OPTIONS_APPLY");
-    PrintMenuButtonLabel(defaultsControl, color, "OPTIONS_DEFAULTS");
-    PrintMenuButtonLabel(cancelControl, color, "CANCEL");
+    PrintButtonLabel(applyControl, color, "OPTIONS_APPLY");
+    PrintButtonLabel(defaultsControl, color, "OPTIONS_DEFAULTS");
+    PrintButtonLabel(cancelControl, color, "CANCEL");
 }
 
 }  // namespace Quillmoor

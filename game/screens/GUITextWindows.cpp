@@ -23,7 +23,7 @@ constexpr std::uint32_t HeadingFont = 3;
 
 GUIControl* Button(Brassmoth::Engine* engine, GameData* resources, const Brassmoth::Model* animated,
                    GUIMenuWindow& window) {
-    return AddMenuButton(engine, resources, animated, resources->GetMenuModels().controls.buttonBig, window);
+    return AddMenuButton(engine, resources, animated, window);
 }
 
 const MenuModels& Models(const GameData* resources) { return resources->GetMenuModels(); }
@@ -65,11 +65,11 @@ void GUIExitWindow::Update() {
         result = GameFramework::ScreenResultQuit;
     if (!frameWindow->IsVisible())
         return;
-    if (IsMenuButtonClicked(yesControl)) {
+    if (IsClicked(yesControl)) {
         quitPending = true;
         Hide();
     }
-    if (IsMenuButtonClicked(noControl)) {
+    if (IsClicked(noControl)) {
         switch (origin) {
         case GameFramework::ExitFromWelcome:
             result = GameFramework::ScreenResultWelcome;
@@ -87,8 +87,8 @@ void GUIExitWindow::Update() {
     for (std::int32_t i = 0; i < 2; ++i)
         frame->GetContentWindow()->PrintTextByKey(LineAlignment, LineFont, Vector2(0, 147.0f - 23.0f * float(i)),
                                                   color, "EXIT_TEXT_", i);
-    PrintMenuButtonLabel(noControl, color, "NO");
-    PrintMenuButtonLabel(yesControl, color, "YES");
+    PrintButtonLabel(noControl, color, "NO");
+    PrintButtonLabel(yesControl, color, "YES");
 }
 
 // --- Help ------------------------------------------------------------------
@@ -136,12 +136,12 @@ void GUIHelpWindow::Update() {
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    if (IsMenuButtonClicked(backControl))
+    if (IsClicked(backControl))
         result = GameFramework::ScreenResultMainMenu;
     for (std::uint32_t i = 0; i < LineCount; ++i)
         frame->GetContentWindow()->PrintTextByKey(LineAlignment, IsHeading(i) ? HeadingFont : LineFont,
                                                   Vector2(0, LineHeight(i)), color, "HELP_TEXT_", std::int32_t(i));
-    PrintMenuButtonLabel(backControl, color, "BACK");
+    PrintButtonLabel(backControl, color, "BACK");
 }
 
 // --- Introduction ----------------------------------------------------------
@@ -168,11 +168,11 @@ void GUIIntroductionWindow::Update() {
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    if (IsMenuButtonClicked(continueControl) && text.Turn())
+    if (IsClicked(continueControl) && text.Turn())
         result = GameFramework::ScreenResultPlay;
     text.Fade(timers->GetDelta());
     text.Print(frame->GetContentWindow(), color);
-    PrintMenuButtonLabel(continueControl, color, "CONTINUE");
+    PrintButtonLabel(continueControl, color, "CONTINUE");
 }
 
 // --- Relax -----------------------------------------------------------------
@@ -204,21 +204,21 @@ void GUIRelaxWindow::Update() {
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    if (IsMenuButtonClicked(yesControl)) {
+    if (IsClicked(yesControl)) {
         if (auto* profile = static_cast<Profile*>(profileManager->GetCurrentProfile())) {
             profile->relaxMode = 1;
             profile->Save();
         }
         result = GameFramework::ScreenResultMainMenu;
     }
-    if (IsMenuButtonClicked(noControl))
+    if (IsClicked(noControl))
         result = GameFramework::ScreenResultMainMenu;
     for (std::uint32_t i = 0; i < lineCount; ++i)
         frame->GetContentWindow()->PrintTextByKey(PagedText::LineAlignment, PagedText::LineFont,
                                                   Vector2(0, PagedText::FirstLineHeight - PagedText::LineStep * float(i)),
                                                   color, "RELAX_TEXT_", std::int32_t(i));
-    PrintMenuButtonLabel(yesControl, color, "YES");
-    PrintMenuButtonLabel(noControl, color, "NO");
+    PrintButtonLabel(yesControl, color, "YES");
+    PrintButtonLabel(noControl, color, "NO");
 }
 
 }  // namespace Quillmoor

@@ -3,8 +3,8 @@
 // A push button of a menu screen: the animated model of the screen's own
 // folder over one of the resource set's button looks (its content, hit-area
 // and text-area models), made as a GUIControl of kind 1. The caller owns the
-// control. The helpers read and label such a button (nothing when the
-// control has no button).
+// control. With the helpers the menu screens add, read and label their
+// buttons by (reading and labelling do nothing when the control has no button).
 
 #include "engine/Vector4.h"
 
@@ -25,17 +25,16 @@ struct ButtonModels;
 
 GUIControl* CreateMenuButton(Brassmoth::Engine* engine, GameData* resources, const Brassmoth::Model* animated,
                              const ButtonModels& look, Brassmoth::GUIWindow* parent);
-
-// The same on the menu window's frame, added to the window's controls.
+// The animated model in the big button's look on the menu window's frame,
+// added to the window's controls.
 GUIControl* AddMenuButton(Brassmoth::Engine* engine, GameData* resources, const Brassmoth::Model* animated,
-                          const ButtonModels& look, GUIMenuWindow& window);
-
-// The button was clicked in this frame.
-bool IsMenuButtonClicked(const GUIControl* control);
-
-// The label of the key centred on the button in the label font.
-void PrintMenuButtonLabel(const GUIControl* control, const Brassmoth::Vector4& color, const char* key);
-constexpr std::uint32_t MenuButtonLabelAlignment = 3;
-constexpr std::uint32_t MenuButtonLabelFont = 1;
+                          GUIMenuWindow& window);
+// The same for the small window's button_<index>.
+GUIControl* CreateSmallWindowButton(Brassmoth::Engine* engine, GameData* resources, std::uint32_t index,
+                                    GUIMenuWindow& window);
+// The control is a button clicked in this frame.
+bool IsClicked(const GUIControl* control);
+// The key's text centred in the button, in font 1.
+void PrintButtonLabel(const GUIControl* control, const Brassmoth::Vector4& color, const char* key);
 
 }  // namespace Quillmoor

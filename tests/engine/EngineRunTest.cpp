@@ -11,6 +11,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShaderDescriptor.h"
+#include "platform/D3D7_GL.h"
 #include "platform/Input.h"
 #include "tests/engine/render/ImageFixtures.h"
 #include "tests/engine/render/ModelFixtures.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 using namespace Brassmoth;
 
@@ -129,4 +131,54 @@ TEST_F(EngineRunTest, DrawsPackedAssetsTakesAScreenshotAndStopsOnExit) {
 
     engine.reset();
     EXPECT_NE(dir.Read("Mossgarden.ini").find("v_vsync 0"), std::string::npos);
+}
+
+// Frames go straight into the window and are swapped, which leaves nothing to
+// read back (the backend clears the window's back buffer to a sentinel colour
+// after each such swap); a frame the engine knows will be captured, by a
+// fired screenshot command or the print-screen key, is presented so that the
+// screenshot holds exactly that frame.
+TEST_F(EngineRunTest, ScreenshotsHoldTheirOwnFrameWhileOtherFramesGoStraightIntoTheWindow) {
+    dir.Write("Mossgarden.ini", "v_vsync 0\r\n");
+    Engine& e = Build();
+    Platform::ResetInput();
+    struct SentinelOn {
+        SentinelOn() { Platform::D3D7::GetGLDriver().ClearWindowAfterSwap(true, 0xFFFF00FF); }
+        ~SentinelOn() { Platform::D3D7::GetGLDriver().ClearHooks(); }
+    } sentinel;
+    struct Shot {
+        int frame;
+        bool key;  // the print-screen key, else the console command
+        const char* file;
+    } shots[] = {{4, false, "ScreenCaptures\\picture000.bmp"}, {7, true, "ScreenCaptures\\picture001.bmp"}};
+    const auto red = [](int frame) { return 30 * frame; };
+    int frames = 0;
+    while (frames < 10) {
+        Platform::WindowMessage message;
+        if (Platform::PeekMessage(message)) {
+            Platform::DispatchMessage(message);
+            continue;
+        }
+        ++frames;
+        Platform::FeedKey(PrintScreenScancode, frames == shots[1].frame);
+        e.GetRenderSystem()->SetClearColor(Vector4(float(red(frames)) / 255.0f, 100.0f / 255.0f, 200.0f / 255.0f, 1.0f));
+        e.BeginFrame();
+        if (frames == shots[0].frame)
+            e.GetConfig()->Execute("sc_take_screenshot");
+        e.EndFrame(0);
+    }
+    EXPECT_GE(Platform::D3D7::GetGLDriver().PresentsInWindow(), 6u);
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.file);
+        Image picture;
+        ASSERT_TRUE(picture.Load(e.GetMessageManager(), e.GetFileManager(), shot.file));
+        ASSERT_EQ(picture.GetWidth(), 640u);
+        for (const auto& at : {std::pair<std::uint32_t, std::uint32_t>{320, 240}, {5, 5}, {630, 470}}) {
+            const std::uint8_t* p =
+                picture.GetData() + (std::size_t(at.second) * picture.GetWidth() + at.first) * picture.GetBytesPerPixel();
+            EXPECT_TRUE(Near(p, red(shot.frame), 100, 200))
+                << "(" << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]) << ") at " << at.first << ", " << at.second;
+        }
+    }
+    EXPECT_FALSE(dir.Exists("ScreenCaptures/picture002.bmp"));
 }

@@ -6,13 +6,16 @@
 // (XDG_DATA_HOME, XDG_CONFIG_HOME and the registry hives in a temporary
 // folder), a pulled audio backend, the GL device on the test display, the
 // window's focus held, and a manual clock advanced 1/30 s per frame; error
-// boxes are recorded, not shown.
+// boxes are recorded, not shown. The screens are driven as a player would:
+// the pointer moved to a button's hit area and the left button pressed and
+// released through the window layer.
 
 #include "engine/Controls.h"
 #include "engine/Engine.h"
 #include "engine/FatalRecord.h"
 #include "engine/MessageManager.h"
 #include "engine/Window.h"
+#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "framework/GameLogicBase.h"
@@ -23,11 +26,23 @@
 #include "game/GameLoader.h"
 #include "game/Profile.h"
 #include "game/screens/GUIBackgroundWindow.h"
-#include "game/screens/GUIGameCursor.h"
+#include "game/screens/GUIContinueGameLogicWindow.h"
 #include "game/screens/GUIControl.h"
-#include "game/screens/GUIMenuWindow.h"
+#include "game/screens/GUIEndWindows.h"
+#include "game/screens/GUIGameCursor.h"
+#include "game/screens/GUIGameLogicMenuWindow.h"
+#include "game/screens/GUIGameLogicMenus.h"
+#include "game/screens/GUIHighScoresWindow.h"
+#include "game/screens/GUILevelCompleteWindow.h"
+#include "game/screens/GUILogosWindow.h"
+#include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/GUIOptionsWindow.h"
+#include "game/screens/GUIProfileWindows.h"
+#include "game/screens/GUIProfilesWindow.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUITextWindows.h"
+#include "game/screens/GUIUpgradeWindow.h"
 #include "platform/AudioBackend.h"
 #include "platform/Clock.h"
 #include "platform/D3D7.h"
@@ -44,6 +59,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GameAppFixtures {
@@ -54,19 +70,117 @@ public:
     TestableGame() : Game(Quillmoor::GameLoader::Maker, Quillmoor::GameLoader::Title, Quillmoor::GameLoader::DefaultVersion) {}
 
     using GameBase::config;
+    using GameBase::continueGameLogicWindow;
     using GameBase::cursor;
+    using GameBase::deleteProfileWindow;
+    using GameBase::exitWindow;
+    using GameBase::gameCompleteWindow;
     using GameBase::gameLoadingWindow;
     using GameBase::gameLogic;
+    using GameBase::gameLogicGameExitWindow;
     using GameBase::gameLogicLoadingWindow;
+    using GameBase::gameLogicMenuExitWindow;
+    using GameBase::gameLogicMenuWindow;
+    using GameBase::gameLogicPauseWindow;
+    using GameBase::gameLogicRestartWindow;
     using GameBase::gameLogicWindow;
+    using GameBase::gameOverWindow;
     using GameBase::guiManager;
+    using GameBase::helpWindow;
     using GameBase::highScoresWindow;
+    using GameBase::levelCompleteWindow;
+    using GameBase::logosWindow;
     using GameBase::mainMenuWindow;
+    using GameBase::newProfileWindow;
     using GameBase::optionsWindow;
+    using GameBase::profileNameConflictWindow;
     using GameBase::profileManager;
+    using GameBase::profilesWindow;
+    using GameBase::renameProfileWindow;
     using GameBase::soundManager;
     using GameBase::soundPlayer;
+    using GameBase::stageCompleteWindow;
+    using GameBase::startGameLogicWindow;
     using GameBase::textManager;
+    using GameBase::welcomeWindow;
+
+    // The game's own screens behind the base's pointers.
+    Quillmoor::GUILogosWindow* Logos() const { return static_cast<Quillmoor::GUILogosWindow*>(logosWindow); }
+    Quillmoor::GUIMainMenuWindow* MainMenu() const {
+        return static_cast<Quillmoor::GUIMainMenuWindow*>(mainMenuWindow);
+    }
+    Quillmoor::GUIStartGameLogicWindow* LevelMap() const {
+        return static_cast<Quillmoor::GUIStartGameLogicWindow*>(startGameLogicWindow);
+    }
+    Quillmoor::GUIGameLogicPauseWindow* Pause() const {
+        return static_cast<Quillmoor::GUIGameLogicPauseWindow*>(gameLogicPauseWindow);
+    }
+    Quillmoor::GUIGameLogicMenuWindow* LevelMenu() const {
+        return static_cast<Quillmoor::GUIGameLogicMenuWindow*>(gameLogicMenuWindow);
+    }
+    Quillmoor::GUIGameLogicMenuExitWindow* LeaveLevel() const {
+        return static_cast<Quillmoor::GUIGameLogicMenuExitWindow*>(gameLogicMenuExitWindow);
+    }
+    Quillmoor::GUIGameLogicRestartWindow* Restart() const {
+        return static_cast<Quillmoor::GUIGameLogicRestartWindow*>(gameLogicRestartWindow);
+    }
+    Quillmoor::GUIGameLogicGameExitWindow* GameExit() const {
+        return static_cast<Quillmoor::GUIGameLogicGameExitWindow*>(gameLogicGameExitWindow);
+    }
+    Quillmoor::GUILevelCompleteWindow* LevelComplete() const {
+        return static_cast<Quillmoor::GUILevelCompleteWindow*>(levelCompleteWindow);
+    }
+    Quillmoor::GUIGameOverWindow* GameOver() const { return static_cast<Quillmoor::GUIGameOverWindow*>(gameOverWindow); }
+    Quillmoor::GUIGameCompleteWindow* GameComplete() const {
+        return static_cast<Quillmoor::GUIGameCompleteWindow*>(gameCompleteWindow);
+    }
+    Quillmoor::GUIUpgradeWindow* Upgrade() const { return static_cast<Quillmoor::GUIUpgradeWindow*>(GetUpgradeWindow()); }
+    Quillmoor::GUIWelcomeWindow* Welcome() const { return static_cast<Quillmoor::GUIWelcomeWindow*>(welcomeWindow); }
+    Quillmoor::GUIProfilesWindow* Profiles() const {
+        return static_cast<Quillmoor::GUIProfilesWindow*>(profilesWindow);
+    }
+    Quillmoor::GUINewProfileWindow* NewProfile() const {
+        return static_cast<Quillmoor::GUINewProfileWindow*>(newProfileWindow);
+    }
+    Quillmoor::GUIRenameProfileWindow* RenameProfile() const {
+        return static_cast<Quillmoor::GUIRenameProfileWindow*>(renameProfileWindow);
+    }
+    Quillmoor::GUIDeleteProfileWindow* DeleteProfile() const {
+        return static_cast<Quillmoor::GUIDeleteProfileWindow*>(deleteProfileWindow);
+    }
+    Quillmoor::GUIProfileNameConflictWindow* NameConflict() const {
+        return static_cast<Quillmoor::GUIProfileNameConflictWindow*>(profileNameConflictWindow);
+    }
+    Quillmoor::GUIContinueGameLogicWindow* ContinueGame() const {
+        return static_cast<Quillmoor::GUIContinueGameLogicWindow*>(continueGameLogicWindow);
+    }
+    Quillmoor::GUIHighScoresWindow* HighScores() const {
+        return static_cast<Quillmoor::GUIHighScoresWindow*>(highScoresWindow);
+    }
+    Quillmoor::GUIOptionsWindow* Options() const { return static_cast<Quillmoor::GUIOptionsWindow*>(optionsWindow); }
+    Quillmoor::GUIHelpWindow* Help() const { return static_cast<Quillmoor::GUIHelpWindow*>(helpWindow); }
+    Quillmoor::GUIExitWindow* Exit() const { return static_cast<Quillmoor::GUIExitWindow*>(exitWindow); }
+    Quillmoor::GUIIntroductionWindow* Introduction() const {
+        return static_cast<Quillmoor::GUIIntroductionWindow*>(GetIntroductionWindow());
+    }
+    Quillmoor::GUIRelaxWindow* Relax() const { return static_cast<Quillmoor::GUIRelaxWindow*>(GetRelaxWindow()); }
+
+    // The menu screens by name, each with its window (null before the
+    // screens are made).
+    std::vector<std::pair<std::string, const Quillmoor::GUIMenuWindow*>> MenuWindows() const {
+        return {{"main_menu", MainMenu()},           {"start_game", LevelMap()},
+                {"game_logic_pause", Pause()},       {"game_logic_menu", LevelMenu()},
+                {"game_logic_menu_exit", LeaveLevel()}, {"game_logic_restart", Restart()},
+                {"game_logic_game_exit", GameExit()}, {"level_complete", LevelComplete()},
+                {"game_over", GameOver()},           {"game_complete", GameComplete()},
+                {"welcome", Welcome()},              {"profiles", Profiles()},
+                {"new_profile", NewProfile()},       {"rename_profile", RenameProfile()},
+                {"delete_profile", DeleteProfile()}, {"profile_name_conflict", NameConflict()},
+                {"continue_game_logic", ContinueGame()}, {"high_scores", HighScores()},
+                {"options", Options()},              {"help", Help()},
+                {"exit", Exit()},                    {"introduction", Introduction()},
+                {"relax", Relax()}};
+    }
 };
 
 class GameAppFixture : public ::testing::Test {
@@ -74,6 +188,10 @@ protected:
     static constexpr double FrameStep = 1.0 / 30.0;
     // Frames the background's opening may take before the game data loads.
     static constexpr int StartUpBudget = 900;
+    // The logos' two splashes (8 s) and a margin.
+    static constexpr int LogosBudget = 300;
+    // A menu window's turn, its frame's unrolling and its controls' fade.
+    static constexpr int MenuBudget = 600;
 
     GameAppFixture()
         : previousBackend(Platform::SetDefaultAudioBackend(&audio)),
@@ -104,6 +222,9 @@ protected:
         return *game;
     }
 
+    // The manual clock's time.
+    double Seconds() { return static_cast<double>(clock->Counter()) / 1e9; }
+
     // The waiting messages, then one frame.
     void Frame() {
         Platform::WindowMessage message;
@@ -113,8 +234,8 @@ protected:
         game->Update();
     }
 
-    // Frames until the condition holds; fails naming the step and what the
-    // stand-ins showed last when the budget runs out.
+    // Frames until the condition holds; fails naming the step and the
+    // screens shown when the budget runs out.
     bool RunUntil(const std::function<bool()>& condition, int budget, const std::string& step) {
         for (int i = 0; i < budget; ++i) {
             if (condition())
@@ -123,80 +244,144 @@ protected:
         }
         if (condition())
             return true;
-        const auto& entries = game->GetStandIns().GetEntries();
-        std::string last;
-        for (std::size_t i = entries.size() > 6 ? entries.size() - 6 : 0; i < entries.size(); ++i)
-            last += " [" + entries[i] + "]";
-        ADD_FAILURE() << "step \"" << step << "\" not reached in " << budget << " frames; stand-ins:" << last;
+        std::string screens;
+        for (const auto& [name, window] : game->MenuWindows())
+            if (window != nullptr && (window->openRequested != 0 || window->IsOpen()))
+                screens += " " + name;
+        if (game->Upgrade() != nullptr && (game->Upgrade()->IsOpening() || game->Upgrade()->IsAnswerPending()))
+            screens += " upgrade";
+        ADD_FAILURE() << "step \"" << step << "\" not reached in " << budget << " frames; screens shown:" << screens;
         return false;
     }
 
-    // The pointer over the middle of the window's hit area (a point of the
-    // GUI screen, turned into the window's client pixels) through the window
-    // layer, then MOUSE1 down and up on frames of their own.
-    void ClickOn(const Brassmoth::GUIWindow* target) {
-        Brassmoth::Vector2 corner = target->GetAbsolutePosition();
-        if (target->hasHitRect)
-            corner += target->hitRectOffset;
-        const Brassmoth::Vector2 size = target->hasHitRect ? target->hitRectSize : target->size;
-        const Brassmoth::Window* window = game->GetEngine()->GetWindow();
-        const Brassmoth::GUIManager* gui = game->GetEngine()->GetGUIManager();
-        const float width = float(window->GetWidth()), height = float(window->GetHeight());
-        game->GetEngine()->GetControls()->SetCursorPosition(
-            Brassmoth::Vector2((corner.x + size.x / 2) * width / gui->GetScreenWidth(),
-                               height - 1.0f - (corner.y + size.y / 2) * height / gui->GetScreenHeight()));
-        Frame();
-        Platform::PushMouseButton(window->GetHandle(), 0, true);
-        Frame();
-        Platform::PushMouseButton(window->GetHandle(), 0, false);
-        Frame();
-    }
-
-    // Frames until the menu window is open with its controls faded in.
-    bool RunUntilOpen(const Quillmoor::GUIMenuWindow& menu, const std::string& step) {
-        return RunUntil([&] { return menu.IsOpen() && menu.GetColor().w >= 1.0f && !menu.AnyControlBusy(); }, 600,
-                        step);
-    }
-
-    Quillmoor::GUIIntroductionWindow* Introduction() {
-        return dynamic_cast<Quillmoor::GUIIntroductionWindow*>(game->GetIntroductionWindow());
-    }
-    // The introduction opens (the main menu answered 25) and its CONTINUE is
-    // clicked until it answers.
-    void ContinueThroughTheIntroduction() {
-        Quillmoor::GUIIntroductionWindow* introduction = Introduction();
-        ASSERT_NE(introduction, nullptr);
-        ASSERT_TRUE(RunUntilOpen(*introduction, "the introduction opens"));
-        for (std::uint32_t page = 0; page < introduction->GetText().GetPageCount(); ++page) {
-            ASSERT_TRUE(RunUntil([&] { return introduction->GetText().GetAlpha() >= 1.0f; }, 60, "page shown"));
-            ClickOn(introduction->GetContinueControl()->GetButton());
-        }
-    }
-
-    Quillmoor::StandIn* StandIn(const std::string& name) { return game->GetStandIns().Find(name); }
+    // A menu screen asked to open or open; the logos while a splash stands.
     bool Shown(const std::string& name) {
-        Quillmoor::StandIn* standIn = StandIn(name);
-        return standIn && standIn->IsShown();
+        if (name == "logos")
+            return game->Logos()->GetFirstSplash() != nullptr || game->Logos()->GetSecondSplash() != nullptr;
+        for (const auto& [screen, window] : game->MenuWindows())
+            if (screen == name)
+                return window != nullptr && (window->openRequested != 0 || window->IsOpen());
+        ADD_FAILURE() << "no screen named " << name;
+        return false;
+    }
+    // A menu window open, its controls faded in and still.
+    static bool Settled(const Quillmoor::GUIMenuWindow* window) {
+        return window != nullptr && window->IsOpen() && window->GetColor().w > 0.999f && !window->AnyControlBusy();
     }
 
-    // From start-up past the logos and the start-up loading, which waits
-    // for the menu background's opening to reach its loading state.
+    // The pointer over the GUI point (origin bottom-left, the GUI's virtual
+    // screen), as the window layer reports it in the window's pixels.
+    void PointAt(float x, float y) {
+        Brassmoth::Engine* engine = game->GetEngine();
+        const float w = static_cast<float>(engine->GetWindow()->GetWidth());
+        const float h = static_cast<float>(engine->GetWindow()->GetHeight());
+        const float guiWidth = engine->GetGUIManager()->GetScreenWidth();
+        const float guiHeight = engine->GetGUIManager()->GetScreenHeight();
+        engine->GetControls()->SetCursorPosition(Brassmoth::Vector2(x * w / guiWidth + 0.5f,
+                                                                    h - 1.0f - y * h / guiHeight + 0.5f));
+    }
+    void PushLeftButton(bool down) { Platform::PushMouseButton(game->GetEngine()->GetWindow()->GetHandle(), 0, down); }
+
+    // Frames until the window shows (and, a button, is enabled); then the
+    // pointer moves to the centre of its hit area for a frame, and the left
+    // button goes down for a frame and up for a frame.
+    bool ClickOn(const Brassmoth::GUIWindow* window, const std::string& step, int budget = 300) {
+        const auto* button = dynamic_cast<const Brassmoth::GUIButton*>(window);
+        if (!RunUntil([&] { return window->IsVisible() && (button == nullptr || button->IsEnabled()); }, budget,
+                      step + ": clickable"))
+            return false;
+        const Brassmoth::Vector2 origin = window->GetAbsolutePosition();
+        const Brassmoth::Vector2 corner =
+            window->hasHitRect ? Brassmoth::Vector2(origin.x + window->hitRectOffset.x, origin.y + window->hitRectOffset.y)
+                               : origin;
+        const Brassmoth::Vector2 size = window->hasHitRect ? window->hitRectSize : window->size;
+        PointAt(corner.x + size.x / 2, corner.y + size.y / 2);
+        Frame();
+        PushLeftButton(true);
+        Frame();
+        PushLeftButton(false);
+        Frame();
+        return true;
+    }
+    bool ClickOn(const Quillmoor::GUIControl* control, const std::string& step, int budget = 300) {
+        return ClickOn(control->GetButton() != nullptr ? static_cast<const Brassmoth::GUIWindow*>(control->GetButton())
+                                                       : control->GetCheckBox(),
+                       step, budget);
+    }
+    // Frames until the menu window is settled, then a click on its control.
+    bool ClickWhenSettled(const Quillmoor::GUIMenuWindow* window, const Quillmoor::GUIControl* control,
+                          const std::string& step, int budget = 600) {
+        return RunUntil([&] { return Settled(window); }, budget, step + ": window open") &&
+               ClickOn(control, step, budget);
+    }
+
+    // From start-up past the logos (two splashes of 4 s) and the start-up
+    // loading, which waits for the menu background's opening to reach its
+    // loading state.
     void PastLoading() {
-        ASSERT_TRUE(RunUntil([this] { return !Shown("logos"); }, 10, "logos answered"));
+        ASSERT_TRUE(RunUntil([this] { return game->GetBackground()->started != 0; }, LogosBudget, "logos answered"));
         ASSERT_TRUE(RunUntil([this] { return Shown("welcome") || Shown("main_menu"); }, StartUpBudget,
                              "game loaded"));
+    }
+    // Frames until the name screen is settled; then each character as a
+    // text event of its own, one frame each, and ENTER down and up.
+    bool TypeName(const Quillmoor::GUIMenuWindow* window, const std::string& name, const std::string& step) {
+        if (!RunUntil([&] { return Settled(window); }, MenuBudget, step + ": window open"))
+            return false;
+        const Platform::WindowHandle handle = game->GetEngine()->GetWindow()->GetHandle();
+        for (char c : name) {
+            Platform::PushTextEvent(handle, std::string(1, c));
+            Frame();
+        }
+        PushKey("Return");
+        return true;
+    }
+    // The key (SDL's name) down for a frame and up for a frame.
+    void PushKey(const std::string& key) {
+        const Platform::WindowHandle window = game->GetEngine()->GetWindow()->GetHandle();
+        Platform::PushKeyEvent(window, key, true);
+        Frame();
+        Platform::PushKeyEvent(window, key, false);
+        Frame();
+    }
+
+    // Past the loading to the open main menu; a fresh user folder has no
+    // profile, so "Player" is typed into the welcome screen first.
+    void ToMainMenu() {
+        ASSERT_NO_FATAL_FAILURE(PastLoading());
+        if (Shown("welcome")) {
+            ASSERT_TRUE(TypeName(game->Welcome(), "Player", "welcome"));
+        }
+        ASSERT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "main menu open"));
+    }
+    // Frames until the introduction is open; then, page by page, once the
+    // page has faded in, a click on its CONTINUE, until it answers.
+    void ContinueThroughTheIntroduction() {
+        Quillmoor::GUIIntroductionWindow* introduction = game->Introduction();
+        ASSERT_NE(introduction, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return Settled(introduction); }, MenuBudget, "the introduction opens"));
+        for (std::uint32_t page = 0; page < introduction->GetText().GetPageCount(); ++page) {
+            ASSERT_TRUE(RunUntil([&] { return introduction->GetText().GetAlpha() >= 1.0f; }, 60, "page shown"));
+            ASSERT_TRUE(ClickOn(introduction->GetContinueControl(), "introduction continue"));
+        }
+    }
+    // The main menu's start through the introduction (a fresh profile has not
+    // seen it) to the open level map, which waits for the player; the pointer
+    // goes back to the window's corner, away from the map's markers and
+    // buttons.
+    void ToLevelMap() {
+        ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+        const bool introduction = CurrentProfile() != nullptr && CurrentProfile()->introductionPending != 0;
+        ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Start), "main menu start"));
+        if (introduction)
+            ASSERT_NO_FATAL_FAILURE(ContinueThroughTheIntroduction());
+        ASSERT_TRUE(RunUntil([this] { return Settled(game->LevelMap()); }, MenuBudget, "level map open"));
+        game->GetEngine()->GetControls()->SetCursorPosition(Brassmoth::Vector2(0.0f, 0.0f));
     }
 
     Quillmoor::Profile* CurrentProfile() {
         return static_cast<Quillmoor::Profile*>(game->profileManager->GetCurrentProfile());
     }
-
-    // The stand-in book's entries from the mark on.
-    std::vector<std::string> Since(std::size_t mark) {
-        const auto& entries = game->GetStandIns().GetEntries();
-        return std::vector<std::string>(entries.begin() + static_cast<std::ptrdiff_t>(mark), entries.end());
-    }
-    std::size_t Mark() { return game->GetStandIns().GetEntries().size(); }
 
     // The track on the channel, or -1.
     int ChannelTrack(std::uint32_t channel) {

@@ -1,6 +1,7 @@
 #include "engine/Config.h"
 #include "engine/EngineSettings.h"
 #include "engine/StringUtils.h"
+#include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUITextManager.h"
 #include "engine/render/ShaderDescriptor.h"
 #include "engine/sound/Sound.h"
@@ -22,7 +23,42 @@ using GameFramework::ScreenResult;
 using Quillmoor::Game;
 
 using GameStartTest = GameAppFixture;
-using GameFlowTest = GameAppFixture;
+
+class GameFlowTest : public GameAppFixture {
+protected:
+    // Frames until the upgrade scene's prompt has faded in, a click anywhere,
+    // frames until done holds and 30 more; the answers the upgrade window
+    // gave the game on the way, in order.
+    std::vector<ScreenResult> ClickThroughUpgrade(const std::function<bool()>& done, const std::string& step) {
+        std::vector<ScreenResult> answers;
+        const auto look = [&] {
+            if (game->Upgrade()->GetResult() != GameFramework::ScreenResultNone)
+                answers.push_back(game->Upgrade()->GetResult());
+        };
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                look();
+                return game->Upgrade()->GetPromptAlpha() > 0.999f;
+            },
+            3000, "prompt faded in"));
+        EXPECT_GE(game->Upgrade()->GetClock(), Quillmoor::GUIUpgradeWindow::PromptDelay + 1.0f - 0.001f);
+        PushLeftButton(true);
+        Frame();
+        look();
+        PushLeftButton(false);
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                look();
+                return done();
+            },
+            MenuBudget, step));
+        for (int i = 0; i < 30; ++i) {
+            Frame();
+            look();
+        }
+        return answers;
+    }
+};
 
 TEST_F(GameStartTest, StartParametersVariablesTextsAndVolumes) {
     Brassmoth::ShaderDescriptor::SetDefaultMipMapping(true);
@@ -97,14 +133,28 @@ TEST_F(GameStartTest, TheSoundTableIsRegisteredInItsOrder) {
         EXPECT_EQ(game->soundManager->GetSound(i)->GetLoop(), i >= 14) << files[i];
 }
 
-TEST_F(GameFlowTest, FromTheLogosIntoTheLevelLoadingWithTheStandIns) {
+TEST_F(GameFlowTest, FromTheLogosThroughTheMainMenuAndTheLevelMapIntoTheFirstLevel) {
     Start();
     EXPECT_EQ(game->GetUpgradeWindow(), nullptr) << "no overlay before the start-up loading ends";
     EXPECT_EQ(game->GetMenuWindowManager(), nullptr);
     ASSERT_NE(game->GetBackground(), nullptr) << "the background comes with the game-loading screen";
     EXPECT_TRUE(Shown("logos"));
-    ASSERT_TRUE(RunUntil([this] { return !Shown("logos"); }, 10, "logos answered"));
-    EXPECT_EQ(game->GetBackground()->started, 1) << "the background starts its opening";
+    const double shownAt = Seconds();
+    // Nothing skips the logos: a click and a key in their first second.
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    PushLeftButton(true);
+    Platform::PushKeyEvent(game->GetEngine()->GetWindow()->GetHandle(), "Escape", true);
+    Frame();
+    PushLeftButton(false);
+    Platform::PushKeyEvent(game->GetEngine()->GetWindow()->GetHandle(), "Escape", false);
+    Frame();
+    EXPECT_TRUE(Shown("logos"));
+    EXPECT_EQ(game->GetBackground()->started, 0);
+    // Two splashes of 4 s each: the answer comes after 8 s, not before.
+    ASSERT_TRUE(RunUntil([this] { return game->GetBackground()->started != 0; }, LogosBudget, "logos answered"));
+    EXPECT_GE(Seconds() - shownAt, 8.0 - FrameStep);
+    EXPECT_FALSE(Shown("logos")) << "the splashes are destroyed once the logos have answered";
     EXPECT_EQ(ChannelTrack(Game::MenuChannel), 0) << "the menu track starts after the logos";
     EXPECT_EQ(game->soundPlayer->FindTrack(0)->GetFade(), GameFramework::MusicFadeIn);
     ASSERT_TRUE(RunUntil([this] { return game->GetBackground()->IsWaitingForResources() || Shown("welcome"); },
@@ -114,65 +164,34 @@ TEST_F(GameFlowTest, FromTheLogosIntoTheLevelLoadingWithTheStandIns) {
     EXPECT_NE(game->GetMenuWindowManager(), nullptr);
     EXPECT_EQ(game->GetBackground()->resourcesReady, 1) << "the background has the resource set";
     EXPECT_TRUE(game->cursor->IsVisible());
-    // Welcome makes "Player"; the main menu starts the introduction, whose
-    // end resets the new profile's game and opens the level map.
-    const std::size_t mark = Mark();
+
+    // "Player" typed into the welcome screen, whom the main menu greets; its
+    // start, with the introduction not yet seen, goes through the
+    // introduction, whose end opens the level map from the main menu.
+    ASSERT_TRUE(TypeName(game->Welcome(), "Player", "welcome"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "main menu open"));
+    EXPECT_FALSE(Shown("welcome"));
+    EXPECT_EQ(game->MainMenu()->GetTitle(), game->textManager->GetText("MAIN_MENU_WELCOME") + u" Player!");
+    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Start), "main menu start"));
     ASSERT_NO_FATAL_FAILURE(ContinueThroughTheIntroduction());
-    ASSERT_TRUE(RunUntil([this] { return Shown("start_game"); }, 20, "level map"));
-    const std::vector<std::string> expected = {"Hide welcome", "Show main_menu", "Hide main_menu",
-                                               "Show start_game 2"};
-    EXPECT_EQ(Since(mark), expected);
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->LevelMap()); }, MenuBudget, "level map open"));
+    EXPECT_FALSE(Shown("main_menu"));
+    EXPECT_FALSE(Shown("introduction"));
+    EXPECT_EQ(game->LevelMap()->GetEntryMode(), GameFramework::LevelMapFromMainMenu);
     ASSERT_NE(CurrentProfile(), nullptr);
     EXPECT_EQ(Brassmoth::ToNarrow(CurrentProfile()->GetDisplayName()), "Player");
     EXPECT_EQ(CurrentProfile()->introductionPending, 0) << "the introduction is seen once";
-    // The level map's play: cursor hidden and trail off before the level loads.
-    ASSERT_TRUE(RunUntil([this] { return !Shown("start_game"); }, 5, "level map answered"));
+
+    // The level map's start: cursor hidden and trail off before the level loads.
+    ASSERT_TRUE(ClickOn(game->LevelMap()->GetStartControl(), "level map start"));
+    ASSERT_TRUE(RunUntil([this] { return !Shown("start_game"); }, 2, "level map answered"));
     EXPECT_FALSE(game->cursor->IsVisible());
     EXPECT_FALSE(game->GetGameCursor()->IsTrailEnabled());
     EXPECT_NE(game->GetLevelData(), nullptr) << "the level's data is made for the chosen position";
+    ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() != nullptr; }, 300, "level 1-1 loaded"));
+    EXPECT_EQ(CurrentProfile()->currentStage, 0u);
+    EXPECT_EQ(CurrentProfile()->currentLevel, 0u);
 }
-
-// The overlays' rows, reached through the stand-ins with a chosen result
-// (set before the screen shows: a stand-in answers in its first update).
-struct OverlayCase {
-    const char* name;
-    std::vector<std::pair<const char*, ScreenResult>> choices;  // stand-in, result
-    bool gameInProgress;
-    const char* until;  // the last entry of the run
-    std::vector<std::string> expected;
-};
-
-void PrintTo(const OverlayCase& c, std::ostream* os) { *os << c.name; }
-
-class GameOverlayRows : public GameAppFixture, public ::testing::WithParamInterface<OverlayCase> {};
-
-TEST_P(GameOverlayRows, ShowTheOverlayAndFollowItsResult) {
-    const OverlayCase& c = GetParam();
-    Start();
-    PastLoading();
-    ASSERT_TRUE(Shown("welcome"));
-    for (const auto& [name, code] : c.choices) {
-        ASSERT_NE(StandIn(name), nullptr) << name;
-        StandIn(name)->SetNextResult(code);
-    }
-    // The welcome stand-in has made its profile in the frame it showed.
-    ASSERT_NE(CurrentProfile(), nullptr);
-    CurrentProfile()->gameInProgress = c.gameInProgress ? 1 : 0;
-    const std::size_t mark = Mark();
-    ASSERT_TRUE(RunUntil([&] { return Mark() >= mark + c.expected.size(); }, 20, c.until));
-    EXPECT_EQ(Since(mark), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GameOverlayRows,
-    ::testing::Values(
-        OverlayCase{"MainMenuUpgradeBackToTheMainMenu",
-                    {{"main_menu", Quillmoor::ScreenResultGameUpgrade}},
-                    false,
-                    "Show main_menu",
-                    {"Hide welcome", "Show main_menu", "Hide main_menu", "Open upgrade 2", "Close upgrade",
-                     "Show main_menu"}}),
-    [](const ::testing::TestParamInfo<OverlayCase>& info) { return std::string(info.param.name); });
 
 // The introduction, started by the main menu (25) for a profile that has not
 // seen it, answers 23 on its CONTINUE: the continue screen for a game in
@@ -182,18 +201,22 @@ class GameIntroductionRows : public GameAppFixture, public ::testing::WithParamI
 TEST_P(GameIntroductionRows, TheIntroductionLeadsOnByTheGameInProgress) {
     const bool inProgress = GetParam();
     Start();
-    PastLoading();
-    ASSERT_TRUE(Shown("welcome"));
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu());
     ASSERT_NE(CurrentProfile(), nullptr);
     CurrentProfile()->gameInProgress = inProgress ? 1 : 0;
     CurrentProfile()->score = 1234;
-    const std::size_t mark = Mark();
+    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Start), "main menu start"));
+    ASSERT_TRUE(RunUntil([this] { return Shown("introduction"); }, 5, "introduction asked to open"));
+    EXPECT_FALSE(Shown("main_menu"));
     ASSERT_NO_FATAL_FAILURE(ContinueThroughTheIntroduction());
-    const std::string next = inProgress ? "continue_game_logic" : "start_game";
-    ASSERT_TRUE(RunUntil([&] { return Shown(next); }, 5, next));
-    EXPECT_EQ(Since(mark), std::vector<std::string>({"Hide welcome", "Show main_menu", "Hide main_menu",
-                                                     inProgress ? "Show continue_game_logic" : "Show start_game 2"}));
-    EXPECT_FALSE(Introduction()->IsOpen());
+    const Quillmoor::GUIMenuWindow* next = inProgress ? static_cast<const Quillmoor::GUIMenuWindow*>(game->ContinueGame())
+                                                      : game->LevelMap();
+    ASSERT_TRUE(RunUntil([&] { return Settled(next); }, MenuBudget, inProgress ? "continue screen" : "level map"));
+    EXPECT_FALSE(Shown(inProgress ? "start_game" : "continue_game_logic"));
+    EXPECT_FALSE(Shown("main_menu"));
+    if (!inProgress)
+        EXPECT_EQ(game->LevelMap()->GetEntryMode(), GameFramework::LevelMapFromMainMenu);
+    EXPECT_FALSE(game->Introduction()->IsOpen());
     EXPECT_EQ(CurrentProfile()->introductionPending, 0);
     Quillmoor::Profile stored(game->GetEngine(), CurrentProfile()->GetFileName(),
                               game->profileManager->GetUserDirectory());
@@ -210,40 +233,35 @@ INSTANTIATE_TEST_SUITE_P(GameInProgress, GameIntroductionRows, ::testing::Values
 // (26); its YES switches the mode on and goes back to the main menu (3).
 TEST_F(GameFlowTest, HighScoresAfterAGameOverOfferRelaxModeOnce) {
     Start();
-    PastLoading();
-    ASSERT_TRUE(Shown("welcome"));
-    StandIn("main_menu")->SetNextResult(GameFramework::ScreenResultHighScores);
-    ASSERT_TRUE(RunUntil([this] { return Mark() >= 3; }, 5, "main menu answered"));
-    auto* highScores = dynamic_cast<Quillmoor::GUIHighScoresWindow*>(game->highScoresWindow);
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+    Quillmoor::GUIHighScoresWindow* highScores = game->HighScores();
     ASSERT_NE(highScores, nullptr);
     // The profile has not been offered relax mode, yet from the main menu
     // BACK only goes back.
     ASSERT_EQ(CurrentProfile()->relaxOfferPending, 1);
-    ASSERT_TRUE(RunUntilOpen(*highScores, "high scores from the main menu"));
-    std::size_t mark = Mark();
-    StandIn("main_menu")->SetNextResult(GameFramework::ScreenResultHighScores);
-    ClickOn(highScores->GetButtonControl()->GetButton());
-    ASSERT_TRUE(RunUntil([&] { return Mark() >= mark + 2; }, 5, "back to the main menu"));
-    EXPECT_EQ(Since(mark), std::vector<std::string>({"Show main_menu", "Hide main_menu"}));
+    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::HighScores), "main menu high scores"));
+    ASSERT_TRUE(ClickWhenSettled(highScores, highScores->GetButtonControl(), "high scores back"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "back to the main menu"));
+    EXPECT_FALSE(Shown("high_scores"));
+    EXPECT_FALSE(Shown("relax"));
     EXPECT_EQ(CurrentProfile()->relaxOfferPending, 1);
 
-    // Shown again as the game-over handler shows them.
+    // Open from the main menu again, then shown as the game-over handler
+    // shows them.
+    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::HighScores), "main menu high scores"));
+    ASSERT_TRUE(RunUntil([&] { return Settled(highScores); }, MenuBudget, "high scores from the main menu"));
     game->highScoresWindow->Hide();
     game->highScoresWindow->Show(GameFramework::HighScoresAfterGameOver, nullptr);
-    ASSERT_TRUE(RunUntilOpen(*highScores, "high scores after a game over"));
-    auto* relax = dynamic_cast<Quillmoor::GUIRelaxWindow*>(game->GetRelaxWindow());
+    Quillmoor::GUIRelaxWindow* relax = game->Relax();
     ASSERT_NE(relax, nullptr);
-    ClickOn(highScores->GetButtonControl()->GetButton());
+    ASSERT_TRUE(ClickWhenSettled(highScores, highScores->GetButtonControl(), "high scores after a game over"));
     Frame();  // the answer is dispatched
-    EXPECT_TRUE(relax->openRequested != 0 || relax->IsOpen()) << "the relax window shows";
+    EXPECT_TRUE(Shown("relax")) << "the relax window shows";
     EXPECT_FALSE(highScores->IsOpen());
     EXPECT_EQ(CurrentProfile()->relaxOfferPending, 0);
     EXPECT_NE(game->GetCharacter(), nullptr);
-    ASSERT_TRUE(RunUntilOpen(*relax, "relax window"));
-    mark = Mark();
-    ClickOn(relax->GetYesControl()->GetButton());
-    ASSERT_TRUE(RunUntil([this] { return Shown("main_menu"); }, 5, "main menu after relax"));
-    EXPECT_EQ(Since(mark), std::vector<std::string>({"Show main_menu"}));
+    ASSERT_TRUE(ClickWhenSettled(relax, relax->GetYesControl(), "relax yes"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "main menu after relax"));
     EXPECT_FALSE(relax->IsOpen());
     EXPECT_EQ(CurrentProfile()->relaxMode, 1);
 }
@@ -253,22 +271,20 @@ TEST_F(GameFlowTest, HighScoresAfterAGameOverOfferRelaxModeOnce) {
 // with the picture scaled and letterboxed.
 TEST_F(GameFlowTest, OptionsApplyTheModeAndFullscreenToTheWindow) {
     Start();
-    PastLoading();
-    ASSERT_TRUE(Shown("welcome"));
-    StandIn("main_menu")->SetNextResult(GameFramework::ScreenResultOptions);
-    auto* options = dynamic_cast<Quillmoor::GUIOptionsWindow*>(game->optionsWindow);
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+    Quillmoor::GUIOptionsWindow* options = game->Options();
     ASSERT_NE(options, nullptr);
     const Platform::WindowHandle window = game->GetEngine()->GetWindow()->GetHandle();
     Platform::Rect rect{};
 
-    ASSERT_TRUE(RunUntilOpen(*options, "options, windowed"));
+    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Options), "main menu options"));
+    ASSERT_TRUE(RunUntil([&] { return Settled(options); }, MenuBudget, "options, windowed"));
     ASSERT_EQ(options->GetModes()[options->GetSelectedMode()]->text, "1024x768");
-    ClickOn(options->GetPreviousControl()->GetButton());
+    ASSERT_TRUE(ClickOn(options->GetPreviousControl(), "previous mode"));
     if (options->GetVolumes().IsFullscreenChecked())
-        ClickOn(options->GetVolumes().GetFullscreenBoxControl()->GetCheckBox());
+        ASSERT_TRUE(ClickOn(options->GetVolumes().GetFullscreenBoxControl(), "fullscreen off"));
     ASSERT_FALSE(options->GetVolumes().IsFullscreenChecked());
-    StandIn("main_menu")->SetNextResult(GameFramework::ScreenResultOptions);
-    ClickOn(options->GetApplyControl()->GetButton());
+    ASSERT_TRUE(ClickOn(options->GetApplyControl(), "apply windowed"));
     EXPECT_EQ(game->config->videoMode, "800x600x32");
     EXPECT_EQ(game->config->fullscreen, 0);
     ASSERT_TRUE(RunUntil(
@@ -280,11 +296,12 @@ TEST_F(GameFlowTest, OptionsApplyTheModeAndFullscreenToTheWindow) {
     EXPECT_EQ(rect.right - rect.left, 800);
     EXPECT_EQ(rect.bottom - rect.top, 600);
 
-    ASSERT_TRUE(RunUntilOpen(*options, "options, fullscreen"));
-    ClickOn(options->GetVolumes().GetFullscreenBoxControl()->GetCheckBox());
+    ASSERT_TRUE(ClickWhenSettled(game->MainMenu(), game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Options),
+                                 "main menu options again"));
+    ASSERT_TRUE(RunUntil([&] { return Settled(options); }, MenuBudget, "options, fullscreen"));
+    ASSERT_TRUE(ClickOn(options->GetVolumes().GetFullscreenBoxControl(), "fullscreen on"));
     ASSERT_TRUE(options->GetVolumes().IsFullscreenChecked());
-    StandIn("main_menu")->SetNextResult(GameFramework::ScreenResultHelp);
-    ClickOn(options->GetApplyControl()->GetButton());
+    ASSERT_TRUE(ClickOn(options->GetApplyControl(), "apply fullscreen"));
     std::uint32_t desktopWidth = 0, desktopHeight = 0;
     ASSERT_TRUE(Platform::GetDesktopSize(desktopWidth, desktopHeight));
     ASSERT_TRUE(RunUntil(
@@ -302,29 +319,89 @@ TEST_F(GameFlowTest, OptionsApplyTheModeAndFullscreenToTheWindow) {
     EXPECT_EQ(game->config->fullscreen, 1);
 }
 
-}  // namespace
+TEST_F(GameFlowTest, ShowPlaceOpensTheUpgradeSceneOverTheStagePicturesAndComesBackToTheMainMenuOnce) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::ShowPlace), "show place"));
+    ASSERT_TRUE(RunUntil([this] { return game->Upgrade()->IsOpening(); }, 2, "upgrade opened"));
+    EXPECT_EQ(game->Upgrade()->GetMode(), Quillmoor::UpgradeOverlay::FromMainMenu);
+    EXPECT_FALSE(Shown("main_menu"));
+    // The prompt comes once the menu window's frame has rolled up, over the
+    // stage pictures, and fades in after 2.5 s.
+    ASSERT_TRUE(RunUntil([this] { return game->Upgrade()->GetPromptWindow()->IsVisible(); }, MenuBudget,
+                         "prompt shown"));
+    EXPECT_EQ(game->GetBackground()->menusShown, 1) << "the background shows its stage pictures";
+    // A click: the scene fades in, then the window answers 3 once and the
+    // main menu opens again.
+    const std::vector<ScreenResult> answers =
+        ClickThroughUpgrade([this] { return Settled(game->MainMenu()); }, "main menu again");
+    EXPECT_EQ(answers, std::vector<ScreenResult>{GameFramework::ScreenResultMainMenu});
+    EXPECT_EQ(game->GetBackground()->sceneVisible, 1) << "the scenery is back";
+    EXPECT_FALSE(game->Upgrade()->IsOpening());
+    EXPECT_FALSE(game->Upgrade()->GetPromptWindow()->IsVisible()) << "closed";
+}
 
-namespace {
+// The profile screens from the main menu, typed and clicked: a name taken
+// in other letter case shows the conflict, whose OK returns with the typed
+// name kept; the new profile becomes current and the main menu greets it.
+TEST_F(GameFlowTest, ANewProfileFromTheMainMenuPassesTheNameConflictAndIsGreeted) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::ChangeProfile), "change profile"));
+    ASSERT_TRUE(ClickWhenSettled(game->Profiles(), game->Profiles()->GetControl(Quillmoor::GUIProfilesWindow::New),
+                                 "profiles: new"));
+    ASSERT_TRUE(TypeName(game->NewProfile(), "pLAYER", "new profile"));
+    ASSERT_TRUE(ClickWhenSettled(game->NameConflict(), game->NameConflict()->GetOkControl(), "name conflict"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->NewProfile()); }, MenuBudget, "new profile again"));
+    EXPECT_EQ(game->NewProfile()->GetEntry().GetEditBox()->GetText(), u"pLAYER");
+    for (int i = 0; i < 6; ++i)
+        PushKey("Backspace");
+    ASSERT_TRUE(TypeName(game->NewProfile(), "Bob", "new profile, another name"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->Profiles()); }, MenuBudget, "profiles again"));
+    EXPECT_EQ(game->Profiles()->GetNames(), (std::vector<std::u16string>{u"Bob", u"Player"}));
+    ASSERT_TRUE(ClickOn(game->Profiles()->GetControl(Quillmoor::GUIProfilesWindow::Done), "profiles: done"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "main menu again"));
+    EXPECT_EQ(game->MainMenu()->GetTitle(), game->textManager->GetText("MAIN_MENU_WELCOME") + u" Bob!");
+}
 
-using namespace GameAppFixtures;
-using Quillmoor::Game;
+// A first run's EXIT on the welcome screen asks whether to quit (origin 1);
+// NO there brings the welcome screen back with its box emptied.
+TEST_F(GameFlowTest, TheWelcomeScreensExitAsksToQuitAndNoReturnsToIt) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(PastLoading());
+    ASSERT_TRUE(Shown("welcome"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->Welcome()); }, MenuBudget, "welcome open"));
+    Platform::PushTextEvent(game->GetEngine()->GetWindow()->GetHandle(), "A");
+    Frame();
+    ASSERT_EQ(game->Welcome()->GetEntry().GetEditBox()->GetText(), u"A");
+    ASSERT_TRUE(ClickOn(game->Welcome()->GetEntry().GetCancelControl(), "welcome exit"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->Exit()); }, MenuBudget, "quit question open"));
+    EXPECT_EQ(game->Exit()->GetOrigin(), 1u);
+    EXPECT_FALSE(Shown("welcome"));
+    ASSERT_TRUE(ClickOn(game->Exit()->GetNoControl(), "quit question: no"));
+    ASSERT_TRUE(RunUntil([this] { return !Shown("exit"); }, MenuBudget, "quit question answered"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->Welcome()); }, MenuBudget, "welcome open again"));
+    EXPECT_EQ(game->Welcome()->GetEntry().GetEditBox()->GetText(), u"");
+    EXPECT_EQ(game->profileManager->GetProfileCount(), 0u);
+}
 
-class GameLevelFlowTest : public GameAppFixture {
+class GameLevelFlowTest : public GameFlowTest {
 protected:
-    // From a clean user folder into level 1-1 through the stand-ins.
+    // From a clean user folder into level 1-1 through the main menu and the
+    // level map, clicked.
     void IntoFirstLevel() {
         Start();
-        PastLoading();
-        ASSERT_NO_FATAL_FAILURE(ContinueThroughTheIntroduction());
+        ASSERT_NO_FATAL_FAILURE(ToLevelMap());
+        ASSERT_TRUE(ClickOn(game->LevelMap()->GetStartControl(), "level map start"));
         ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() != nullptr; }, 300, "level 1-1 loaded"));
     }
     GameFramework::MusicTrack* LevelTrack() { return game->soundPlayer->FindChannelTrack(Game::LevelChannel); }
-    void PushKey(const std::string& key) {
-        const Platform::WindowHandle window = game->GetEngine()->GetWindow()->GetHandle();
-        Platform::PushKeyEvent(window, key, true);
-        Frame();
-        Platform::PushKeyEvent(window, key, false);
-        Frame();  // the HUD's result is dispatched
+    // The level's logic is running again after the level map of the next
+    // level answered at once.
+    bool NextLevelRunning(const std::string& step) {
+        return RunUntil([this] { return game->GetGameLogic() != nullptr && !Shown("level_complete") &&
+                                        game->GetGameLogic()->GetState() == GameFramework::GameLogicRunning; },
+                        600, step);
     }
 };
 
@@ -339,19 +416,19 @@ TEST_F(GameLevelFlowTest, LevelsAlternateTheirMusicAndThePauseSwitchesTheTrail) 
     EXPECT_FALSE(game->GetGameCursor()->IsTrailEnabled()) << "no trail over the board";
     EXPECT_EQ(game->GetBackground()->state, 6) << "the background waits for the return from the level";
 
-    // SPACE through the window layer: the pause stand-in resumes at once.
-    const std::size_t mark = Mark();
+    // SPACE through the window layer opens the pause; its Resume, clicked,
+    // goes back into the level.
     PushKey("Space");
     EXPECT_TRUE(Shown("game_logic_pause"));
     EXPECT_TRUE(game->GetGameCursor()->IsTrailEnabled()) << "the trail sparkles over the pause screen";
-    ASSERT_TRUE(RunUntil([this] { return !Shown("game_logic_pause"); }, 5, "pause answered"));
+    EXPECT_EQ(game->GetGameLogic()->GetState(), GameFramework::GameLogicPaused);
+    ASSERT_TRUE(ClickWhenSettled(game->Pause(), game->Pause()->GetResumeControl(), "pause resume"));
+    ASSERT_TRUE(RunUntil([this] { return !Shown("game_logic_pause"); }, 2, "pause answered"));
     EXPECT_FALSE(game->GetGameCursor()->IsTrailEnabled());
     EXPECT_EQ(game->GetGameLogic()->GetState(), GameFramework::GameLogicRunning);
-    const std::vector<std::string> paused = {"Show game_logic_pause", "Hide game_logic_pause"};
-    EXPECT_EQ(Since(mark), paused);
 
-    // The level won: level complete (13), the level map after a level, the
-    // next level with game1, then game0 again.
+    // The level won: level complete (13, its button clicked), the level map
+    // after a level, the next level with game1, then game0 again.
     for (const int expectedTrack : {2, 1}) {
         // A level longer than the music's fade-out (1 s).
         for (int i = 0; i < 40; ++i)
@@ -359,20 +436,30 @@ TEST_F(GameLevelFlowTest, LevelsAlternateTheirMusicAndThePauseSwitchesTheTrail) 
         game->GetGameLogic()->SetState(GameFramework::GameLogicCompleted);
         ASSERT_TRUE(RunUntil([this] { return Shown("level_complete"); }, 3, "level complete"));
         EXPECT_TRUE(game->GetGameCursor()->IsTrailEnabled());
-        ASSERT_TRUE(RunUntil([this] { return !Shown("level_complete"); }, 3, "level complete answered"));
+        ASSERT_TRUE(ClickWhenSettled(game->LevelComplete(), game->LevelComplete()->GetButtonControl(),
+                                     "level complete continue"));
+        // The answer comes once the window has rolled up: the level's logic
+        // is deleted and the menu music fades in.
+        ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() == nullptr; }, MenuBudget,
+                             "level complete answered"));
+        EXPECT_FALSE(Shown("level_complete"));
         EXPECT_EQ(ChannelTrack(Game::MenuChannel), 0) << "back to the menu music";
-        ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() != nullptr; }, 300, "next level loaded"));
+        EXPECT_EQ(game->soundPlayer->FindTrack(Game::MenuTrack)->GetFade(), GameFramework::MusicFadeIn);
+        EXPECT_FALSE(Shown("start_game")) << "the level map after a level answers at once";
+        ASSERT_TRUE(NextLevelRunning("next level loaded"));
         EXPECT_EQ(ChannelTrack(Game::LevelChannel), expectedTrack);
     }
     EXPECT_EQ(CurrentProfile()->currentLevel, 2u);
 
-    // The level lost: game over, high scores or main menu, with menu music.
+    // The level lost: game over, whose Continue, clicked, leads to the high
+    // scores or the main menu, with menu music.
     for (int i = 0; i < 40; ++i)
         Frame();
     game->GetGameLogic()->SetState(GameFramework::GameLogicFailed);
     ASSERT_TRUE(RunUntil([this] { return Shown("game_over"); }, 3, "game over"));
     EXPECT_FALSE(game->GetGameCursor()->IsTrailEnabled());
-    ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() == nullptr; }, 5, "game over answered"));
+    ASSERT_TRUE(ClickWhenSettled(game->GameOver(), game->GameOver()->GetContinueControl(), "game over continue"));
+    ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() == nullptr; }, MenuBudget, "game over answered"));
     EXPECT_EQ(ChannelTrack(Game::MenuChannel), 0);
     EXPECT_EQ(game->soundPlayer->FindTrack(Game::MenuTrack)->GetFade(), GameFramework::MusicFadeIn);
 }
@@ -389,27 +476,54 @@ TEST_F(GameLevelFlowTest, AKeyInTheFrameTheLevelEndsOpensNothing) {
             Frame();  // the HUD reads the key; the level ends in the same frame
             game->GetGameLogic()->SetState(state);
             Platform::PushKeyEvent(window, key, false);
-            const std::size_t mark = Mark();
             Frame();
-            const std::vector<std::string> entries = Since(mark);
-            for (const std::string& entry : entries)
-                EXPECT_TRUE(entry.find("pause") == std::string::npos && entry.find("game_logic_menu") == std::string::npos &&
-                            entry.find("game_exit") == std::string::npos)
-                    << entry;
-            ASSERT_FALSE(entries.empty());
-            EXPECT_EQ(entries.front().rfind(state == GameFramework::GameLogicCompleted ? "Show level_complete"
-                                                                                        : "Show game_over",
-                                            0),
-                      0u)
-                << entries.front();
-            if (state == GameFramework::GameLogicFailed)
+            for (const char* screen : {"game_logic_pause", "game_logic_menu", "game_logic_game_exit"})
+                EXPECT_FALSE(Shown(screen)) << screen;
+            const bool completed = state == GameFramework::GameLogicCompleted;
+            EXPECT_TRUE(Shown(completed ? "level_complete" : "game_over"));
+            if (!completed)
                 return;
             // Back into a level for the next key.
-            ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() != nullptr && Shown("start_game") == false &&
-                                                 game->GetGameLogic()->GetState() == GameFramework::GameLogicRunning; },
-                                 300, "next level"));
+            ASSERT_TRUE(ClickWhenSettled(game->LevelComplete(), game->LevelComplete()->GetButtonControl(),
+                                         "level complete continue"));
+            ASSERT_TRUE(NextLevelRunning("next level"));
         }
     }
+}
+
+// A stage's last level won: level complete answers 24, the upgrade scene
+// opens after the stage, answers 20 once, stage complete answers 13 and the
+// level map opens for the next stage.
+TEST_F(GameLevelFlowTest, AStagesLastLevelGoesThroughTheUpgradeSceneAndStageCompleteToTheNextStage) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+    Quillmoor::Profile* profile = CurrentProfile();
+    profile->introductionPending = 0;
+    profile->currentLevel = profile->furthestLevel = 4;
+    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Start), "main menu start"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->LevelMap()); }, MenuBudget, "level map open"));
+    ASSERT_TRUE(ClickOn(game->LevelMap()->GetStartControl(), "level map start"));
+    ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() != nullptr; }, 300, "level 1-5 loaded"));
+    EXPECT_EQ(game->GetGameLogic()->GetLevel(), 4u);
+    for (int i = 0; i < 40; ++i)
+        Frame();
+
+    game->GetGameLogic()->SetState(GameFramework::GameLogicCompleted);
+    ASSERT_TRUE(ClickWhenSettled(game->LevelComplete(), game->LevelComplete()->GetButtonControl(),
+                                 "level complete upgrade"));
+    ASSERT_TRUE(RunUntil([this] { return game->Upgrade()->IsOpening(); }, MenuBudget, "upgrade opened"));
+    EXPECT_EQ(game->Upgrade()->GetMode(), Quillmoor::UpgradeOverlay::AfterStage);
+    EXPECT_FALSE(Shown("level_complete"));
+    EXPECT_EQ(ChannelTrack(Game::MenuChannel), 0) << "menu music for the upgrade scene";
+    EXPECT_NE(game->GetGameLogic(), nullptr) << "the level's logic stays until stage complete";
+    const std::vector<ScreenResult> answers =
+        ClickThroughUpgrade([this] { return Settled(game->LevelMap()); }, "level map of the next stage");
+    EXPECT_EQ(answers, std::vector<ScreenResult>{GameFramework::ScreenResultStageComplete});
+    EXPECT_EQ(game->LevelMap()->GetEntryMode(), GameFramework::LevelMapAfterStage);
+    EXPECT_EQ(game->GetGameLogic(), nullptr);
+    EXPECT_EQ(profile->currentStage, 1u);
+    EXPECT_EQ(profile->currentLevel, 0u);
+    EXPECT_FALSE(game->Upgrade()->IsOpening());
 }
 
 }  // namespace

@@ -293,17 +293,19 @@ TEST_F(WindowLayerTest, EmulatedFullscreenLetterboxesAndMapsTheCursor) {
     struct Point {
         int x, y;
     };
-    const Point points[] = {{0, 0}, {320, 240}, {639, 479}, {17, 400}};
-    for (const Point& point : points) {
-        int x = point.x, y = point.y;
-        ASSERT_TRUE(ClientToScreen(window, x, y));
-        ASSERT_TRUE(SetCursorPos(x, y));
-        int readX = 0, readY = 0;
-        ASSERT_TRUE(GetCursorPos(readX, readY));
-        ASSERT_TRUE(ScreenToClient(window, readX, readY));
-        EXPECT_EQ(readX, point.x);
-        EXPECT_EQ(readY, point.y);
-    }
+    const auto roundTrip = [](WindowHandle on, const std::vector<Point>& points) {
+        for (const Point& point : points) {
+            int x = point.x, y = point.y;
+            ASSERT_TRUE(ClientToScreen(on, x, y));
+            ASSERT_TRUE(SetCursorPos(x, y));
+            int readX = 0, readY = 0;
+            ASSERT_TRUE(GetCursorPos(readX, readY));
+            ASSERT_TRUE(ScreenToClient(on, readX, readY));
+            EXPECT_EQ(readX, point.x);
+            EXPECT_EQ(readY, point.y);
+        }
+    };
+    roundTrip(window, {{0, 0}, {320, 240}, {639, 479}, {17, 400}});
     // The bars map to the nearest edge of the client area.
     int x = 0, y = 0;
     ASSERT_TRUE(ScreenToClient(window, x, y));
@@ -314,6 +316,17 @@ TEST_F(WindowLayerTest, EmulatedFullscreenLetterboxesAndMapsTheCursor) {
     ASSERT_TRUE(ScreenToClient(window, x, y));
     EXPECT_EQ(x, 639);
     EXPECT_EQ(y, 479);
+
+    // A picture that is not a whole multiple of the client area: every
+    // client point still comes back from the screen as itself.
+    WindowHandle scaled = Open(WindowStyle::Fullscreen, 0, 0, 1024, 768);
+    Pump();
+    std::vector<Point> all;
+    for (int x = 0; x < 1024; x += 7)
+        all.push_back({x, (x * 3) % 768});
+    all.push_back({565, 253});
+    all.push_back({1023, 767});
+    roundTrip(scaled, all);
 
     // Back to a window: the picture is the whole client area again.
     WindowPlacement placement;
@@ -330,6 +343,29 @@ TEST_F(WindowLayerTest, EmulatedFullscreenLetterboxesAndMapsTheCursor) {
     ASSERT_TRUE(ClientToScreen(window, x, y));
     EXPECT_EQ(x, 40);
     EXPECT_EQ(y, 60);
+}
+
+// At a scale that is not a whole number (a 1024 x 768 picture on a larger
+// desktop), every client pixel placed on the screen reads back as itself.
+TEST_F(WindowLayerTest, EmulatedFullscreenMapsEveryClientPixelBackToItself) {
+    WindowHandle window = Open(WindowStyle::Fullscreen, 0, 0, 1024, 768);
+    Pump();
+    Rect picture{};
+    ASSERT_TRUE(GetPictureRect(window, picture));
+    ASSERT_NE(picture.right - picture.left, 1024) << "the test needs a scaled picture";
+    int wrong = 0;
+    std::string first;
+    for (int x = 0; x < 1024; ++x)
+        for (int y = 0; y < 768; ++y) {
+            int screenX = x, screenY = y;
+            ASSERT_TRUE(ClientToScreen(window, screenX, screenY));
+            int readX = screenX, readY = screenY;
+            ASSERT_TRUE(ScreenToClient(window, readX, readY));
+            if ((readX != x || readY != y) && wrong++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y) + " reads " + std::to_string(readX) + "," +
+                        std::to_string(readY);
+        }
+    EXPECT_EQ(wrong, 0) << "first: " << first;
 }
 
 TEST_F(WindowLayerTest, CursorShowsWhileTheDisplayCountIsNotNegative) {

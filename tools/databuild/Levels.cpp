@@ -108,13 +108,13 @@ std::vector<std::vector<LevelDesign>> MakeDesigns() {
     stages[0].push_back(Design().Hexagon(0, 0, 3).Paint(Within(0, 0, 1), Double)
                             .Finish("mossbank2", 3, "mossbank", 1.2f));
     stages[0].push_back(Design().Hexagon(0, 0, 3).Paint(Corners(0, 0, 3), Closed)
-                            .Finish("mossbank3", 4, "mossbank", 1.2f));
+                            .Finish("mossbank3", 4, "mossbank", 1.5f));
     stages[0].push_back(Design().Hexagon(0, 0, 3).Paint(Corners(0, 0, 2), Webbed)
                             .Finish("mossbank4", 4, "mossbank", 1.2f));
     stages[0].push_back(Design().Hexagon(0, 0, 3).Remove(Within(0, 0, 0)).Line(0, -8, 0, 2).Line(0, 8, 3, 2)
                             .Paint(At(0, 0, 1), Double).Paint(Corners(0, 0, 2), Webbed)
                             .Paint([](int x, int y) { return x == 0 && std::abs(y) == 8; }, Closed)
-                            .Finish("mossbank5", 4, "mossbank", 1.1f));
+                            .Finish("mossbank5", 4, "mossbank", 1.3f));
 
     // Stage 2, the fern hollow: rings, bridges, flowers.
     stages[1].push_back(Design().Hexagon(0, 0, 4).Remove(Within(0, 0, 1)).Paint(At(0, 0, 2), Double)
@@ -171,7 +171,7 @@ std::vector<std::vector<LevelDesign>> MakeDesigns() {
                             .Line(0, 4, 0, 2).Line(0, -4, 3, 2).Paint(Within(0, 0, 1), Double)
                             .Paint([](int x, int y) { return x == 0 && (std::abs(y) == 4 || std::abs(y) == 6); }, Closed)
                             .Paint([](int x, int y) { return x == 0 && std::abs(y) == 2; }, Bare)
-                            .Finish("stonewall3", 5, "stonewall", 1.3f));
+                            .Finish("stonewall3", 5, "stonewall", 2.4f));
     stages[3].push_back(Design().Hexagon(0, 0, 4).Hexagon(0, 10, 1).Hexagon(0, -10, 1).Hexagon(6, 4, 1)
                             .Hexagon(-6, -4, 1).Paint(At(0, 0, 3), Double).Paint(Corners(0, 0, 2), Webbed)
                             .Finish("stonewall4", 5, "stonewall", 1.0f));
@@ -181,14 +181,14 @@ std::vector<std::vector<LevelDesign>> MakeDesigns() {
 
     // Stage 5, the sun pond: the largest gardens.
     stages[4].push_back(Design().Hexagon(0, 0, 5).Remove(Within(0, 0, 1)).Paint(At(0, 0, 3), Double)
-                            .Paint(At(0, 0, 2), Closed).Finish("sunpond1", 5, "sunpond", 1.0f));
+                            .Paint(At(0, 0, 2), Closed).Finish("sunpond1", 5, "sunpond", 1.3f));
     {
         Design flower;
         flower.Hexagon(0, 0, 2);
         for (const auto& d : Directions)
             flower.Hexagon(4 * d[0], 4 * d[1], 1);
         flower.Paint(Within(0, 0, 1), Double).Paint(Corners(0, 0, 4), Webbed);
-        stages[4].push_back(flower.Finish("sunpond2", 5, "sunpond", 1.0f));
+        stages[4].push_back(flower.Finish("sunpond2", 5, "sunpond", 2.5f));
     }
     stages[4].push_back(Design().Hexagon(0, 0, 6).Remove([](int x, int y) { return std::abs(x) > 5 || std::abs(y) > 8; })
                             .Paint(At(0, 0, 4), Double).Paint(Corners(0, 0, 2), Webbed)

@@ -98,8 +98,8 @@ std::vector<TextTable> EnglishTexts(std::uint32_t stageCount) {
     Add(continueGame, "CONTINUE_GAME_LOGIC_NEW_GAME", "New game");
     Indexed(continueGame, "CONTINUE_GAME_LOGIC_TEXT_",
             {"You left a level unfinished.", "Continue where you stopped,", "or start the level anew?"});
-    Add(continueGame, "CONTINUE_GAME_LOGIC_LEVEL", "Level:");
-    Add(continueGame, "CONTINUE_GAME_LOGIC_SCORE", "Score:");
+    Add(continueGame, "CONTINUE_GAME_LOGIC_LEVEL", "Level");
+    Add(continueGame, "CONTINUE_GAME_LOGIC_SCORE", "Score");
 
     TextTable& deleteProfile = table("delete_profile");
     Add(deleteProfile, "DELETE_PROFILE_TITLE", "Delete player");

@@ -1,9 +1,11 @@
 #pragma once
 
-// A level's board over an engine that draws through the recording backend,
-// rooted in a fresh folder that reaches the built game's data (every entry
-// linked, but the board folder, which is the test's own), with the game's
-// resource set loaded and the GUI's 800 x 600 screen. The test writes the
+// A level's board over an engine that draws through the recording backend
+// (BoardFixture) or through the GL device of the test display
+// (BoardFixtureOn<TestSupport::EngineFixture>), rooted in a fresh folder that
+// reaches the built game's data (every entry linked, but the board folder,
+// which is the test's own), with the game's resource set loaded and the
+// GUI's 800 x 600 screen. The test writes the
 // board file, chooses the item kinds, the energy factor and relax, and may
 // then set the item table from a type map. The sounds the board asks for,
 // the figure's calls and the floating texts are recorded.
@@ -26,6 +28,7 @@
 #include "game/board/Item.h"
 #include "game/board/ItemManager.h"
 #include "tests/framework/KeeperFixture.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/BoardFixtures.h"
 
 #include <gtest/gtest.h>
@@ -53,9 +56,13 @@ inline std::vector<DataWriters::BoardCellRecord> HexCells(std::uint32_t width, s
     return cells;
 }
 
-class BoardFixture : public TestSupport::KeeperFixture {
+template <class EngineBase>
+class BoardFixtureOn : public EngineBase {
 protected:
-    BoardFixture() {
+    using EngineBase::dir;
+    using EngineBase::engine;
+
+    BoardFixtureOn() {
         namespace fs = std::filesystem;
         const fs::path game = MOSSGARDEN_GAME_ROOT;
         for (const fs::directory_entry& entry : fs::directory_iterator(game))
@@ -65,7 +72,7 @@ protected:
         for (const fs::directory_entry& entry : fs::directory_iterator(game / "data"))
             if (entry.path().filename() != "boards")
                 fs::create_symlink(entry.path(), fs::path(dir.Path()) / "data" / entry.path().filename());
-        Build();
+        this->Build();
         engine->GetGUIManager()->SetScreenSize(800.0f, 600.0f);
         gameData = std::make_unique<Quillmoor::GameData>(engine.get(), "en");
         gameData->Load();
@@ -78,7 +85,7 @@ protected:
         soundPlayer = std::make_unique<GameFramework::GameSoundPlayer>(engine.get(), 1.0f, 1.0f);
         soundPlayer->SetPlayListener([this](std::uint32_t id) { sounds.push_back(id); });
     }
-    ~BoardFixture() override {
+    ~BoardFixtureOn() override {
         board.reset();
         itemManager.reset();
         bonusManager.reset();
@@ -92,7 +99,7 @@ protected:
 
     void MakeBoard(std::uint32_t width, std::uint32_t height, const std::vector<DataWriters::BoardCellRecord>& cells,
                    std::uint32_t kinds = 3, float energyFactor = 1.0f, bool relax = false) {
-        WriteData("boards/meadow.blf", TestSupport::BoardOf(width, height, cells).Bytes());
+        dir.Write("data/boards/meadow.blf", TestSupport::BoardOf(width, height, cells).Bytes());
         level.itemKinds = kinds;
         data = std::make_unique<Quillmoor::GameLogicData>(engine.get(), "en", &stage, &level);
         data->Load();
@@ -249,5 +256,7 @@ protected:
     std::unique_ptr<Quillmoor::ItemManager> itemManager;
     std::unique_ptr<Quillmoor::Board> board;
 };
+
+using BoardFixture = BoardFixtureOn<TestSupport::KeeperFixture>;
 
 }  // namespace BoardFixtures

@@ -26,6 +26,11 @@ using Requests = std::vector<CharacterRequest>;
 // (0,0) (0,2) (0,4) of type 0, and no other pair of one type side by side.
 const std::vector<int> ColumnThree{0, 1, 2, 0, 3, 1, 0, 2, 3, 1, 4, 2, 3, 1};
 
+// The seeds of the replayed removal step: one for the barren steps before it,
+// one for the step itself (chosen so that the rescue type is dealt).
+constexpr std::uint32_t RescueSetUpSeed = 11;
+constexpr std::uint32_t RescueSeed = 3;
+
 class BoardRemovalTest : public BoardFixture {
 protected:
     void MakeColumnBoard(std::vector<DataWriters::BoardCellRecord> cells, std::uint32_t kinds = 5,
@@ -429,6 +434,78 @@ TEST_F(BoardRemovalTest, DeadBonusStillActsUntilItsItemDropsIt) {
     EXPECT_EQ(Names(record.cells), (std::vector<std::string>{"0,0", "0,2", "0,4", "1,1"}));
 }
 
+// A deal keeps the last type tried even when it matches, so a deal can
+// leave a three standing. It is recorded once, at the first removal step,
+// though the group search lists it from more than one of its cells.
+TEST_F(BoardRemovalTest, ThreeLeftStandingByADealIsRecordedOnceAtTheFirstRemovalStep) {
+    MakeBoard(7, 11, HexCells(7, 11, 1), 3);
+    // The same-type area of a cell on the board as dealt.
+    auto areaOf = [&](Cell* start) {
+        std::vector<Cell*> area{start};
+        for (std::size_t i = 0; i < area.size(); ++i)
+            for (std::uint32_t d = 0; d < 6; ++d) {
+                Cell* next = board->GetNeighbour(area[i], d);
+                if (next && board->GetItem(next)->GetType() == board->GetItem(start)->GetType() &&
+                    std::find(area.begin(), area.end(), next) == area.end())
+                    area.push_back(next);
+            }
+        return area;
+    };
+    auto touches = [&](const std::vector<Cell*>& a, const std::vector<Cell*>& b) {
+        for (Cell* x : a)
+            for (Cell* y : b)
+                if (x == y || Board::AreAdjacent(x, y))
+                    return true;
+        return false;
+    };
+    // The first seed whose deal leaves exactly one area of three or more,
+    // a three, and a pair apart from it.
+    std::vector<Cell*> three, pair;
+    std::uint32_t seed = 0;
+    for (std::uint32_t s = 1; s <= 50 && pair.empty(); ++s) {
+        Brassmoth::SetRandomSeed(s);
+        board->Fill();
+        std::vector<std::vector<Cell*>> standing;
+        std::vector<Cell*> candidate;
+        for (const auto& cell : board->GetCells()) {
+            std::vector<Cell*> area = areaOf(cell.get());
+            if (area.front() != *std::min_element(area.begin(), area.end(), [](Cell* a, Cell* b) {
+                    return a->GetIndex() < b->GetIndex();
+                }))
+                continue;  // each area once, from its first cell
+            if (area.size() >= 3)
+                standing.push_back(area);
+            else if (area.size() == 2 && candidate.empty())
+                candidate = area;
+        }
+        if (standing.size() == 1 && standing[0].size() == 3 && !candidate.empty() &&
+            !touches(standing[0], candidate)) {
+            three = standing[0];
+            pair = candidate;
+            seed = s;
+        }
+    }
+    ASSERT_FALSE(pair.empty()) << "no deal left a three standing";
+    ASSERT_TRUE(Settle()) << "seed " << seed;
+    board->FindGroups(3);
+    ASSERT_GE(board->GetGroupCount(), 2u) << "the three is listed from more than one of its cells";
+
+    board->RemoveGroups(pair.front());
+    ASSERT_EQ(board->GetPendingRemovals().size(), 1u);
+    board->ProcessRemovals();
+    ASSERT_EQ(board->GetRemovedThisFrame(), 2u) << "seed " << seed;
+    std::size_t holding = 0;
+    for (const auto& record : board->GetPendingRemovals()) {
+        bool all = true;
+        for (Cell* cell : three)
+            all = all && std::find(record->cells.begin(), record->cells.end(), cell) != record->cells.end();
+        if (all)
+            ++holding;
+    }
+    EXPECT_EQ(holding, 1u) << "seed " << seed;
+    EXPECT_EQ(board->GetSwapCount(), 0u) << "a record waits";
+}
+
 // The generator's own rule, replayed.
 struct Replay {
     std::uint32_t state;
@@ -496,6 +573,126 @@ TEST_F(BoardRemovalTest, DealMatchesAReplayOfTheGenerator) {
         EXPECT_TRUE(At(2, 0)->IsClosed());
         EXPECT_TRUE(At(2, 6)->IsBlocked());
     }
+}
+
+
+TEST_F(BoardRemovalTest, RemovalStepWithARescueAndARequestMatchesAReplayOfTheGenerator) {
+    std::vector<DataWriters::BoardCellRecord> cells = HexCells(3, 9, 1);
+    for (std::size_t i : {0, 3, 6, 9})
+        cells[i].layers = 0;  // the column (0,0) (0,2) (0,4) (0,6) clears no layer
+    const std::uint32_t kinds = 5;
+    MakeColumnBoard(cells, kinds);
+    std::vector<int> types = ColumnThree;
+    types[Index(2, 8)] = 4;
+    DealTypes(types);
+    ASSERT_TRUE(Settle());
+    // Ten barren steps of the three (0,0) (0,2) (0,4): the next step rescues.
+    Brassmoth::SetRandomSeed(RescueSetUpSeed);
+    for (int step = 0; step < 10; ++step) {
+        for (Cell* cell : {At(0, 0), At(0, 2), At(0, 4)})
+            Redeal(cell, 0);
+        ASSERT_TRUE(Settle());
+        board->RemoveGroups(At(0, 2));
+        board->ProcessRemovals();
+        ASSERT_TRUE(board->GetPendingRemovals().empty()) << "step " << step;
+    }
+    ASSERT_EQ(board->GetRemovalsWithoutProgress(), 10u);
+    const std::vector<Cell*> column{At(0, 0), At(0, 2), At(0, 4), At(0, 6)};
+    for (Cell* cell : column)
+        Redeal(cell, 0);
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(BoardBonuses().empty());
+    board->RemoveGroups(At(0, 2));
+    ASSERT_EQ(board->GetPendingRemovals().size(), 1u);
+    const Quillmoor::RemovalRecord& record = *board->GetPendingRemovals()[0];
+    ASSERT_EQ(record.baseSize, 4u);
+    ASSERT_EQ(record.cells.size(), 4u);
+    const std::vector<Cell*> recordCells = record.cells;
+
+    // The outcome, replayed: the four items fly away (4 draws each), the
+    // request picks its cell, and each emptied cell in board order draws its
+    // type weights and its appearance, then its bonuses, rescue first.
+    Replay replay{RescueSeed};
+    replay.Skip(4 * 4);
+    Cell* requestCell = recordCells[replay.Next() % 4];
+    std::vector<int> predicted = TypesOnBoard();
+    std::vector<std::uint32_t> counts(kinds, 0);
+    for (const auto& cell : board->GetCells())
+        if (cell->GetLayers() >= 1 && predicted[cell->GetIndex()] != None)
+            ++counts[static_cast<std::size_t>(predicted[cell->GetIndex()])];
+    std::uint32_t rescueType = 0;
+    for (std::uint32_t t = 1; t < kinds; ++t)
+        if (counts[t] > counts[rescueType])
+            rescueType = t;
+    for (Cell* cell : column)
+        predicted[cell->GetIndex()] = None;
+    auto typeAt = [&](const Cell* cell) { return cell ? predicted[cell->GetIndex()] : None; };
+    auto matches = [&](const Cell* start) {
+        std::vector<const Cell*> area{start};
+        for (std::size_t i = 0; i < area.size(); ++i)
+            for (std::uint32_t d = 0; d < 6; ++d) {
+                const Cell* next = board->GetNeighbour(area[i], d);
+                if (next && typeAt(next) == typeAt(start) && std::find(area.begin(), area.end(), next) == area.end())
+                    area.push_back(next);
+            }
+        return area.size() >= 3;
+    };
+    bool descending = board->IsDescendingOrder();
+    bool rescuePending = true;
+    std::vector<std::pair<Cell*, std::uint32_t>> predictedBonuses;
+    std::uint64_t draws = 4 * 4 + 1;
+    for (Cell* cell : column) {
+        std::vector<std::pair<std::uint32_t, float>> weights;
+        for (std::uint32_t t = 0; t < kinds; ++t)
+            weights.push_back({t, 0.0f + static_cast<float>(replay.Next() / 32768.0) * (1.0f - 0.0f)});
+        for (std::uint32_t d = 0; d < 6; ++d) {
+            const Cell* next = board->GetNeighbour(cell, d);
+            if (!next)
+                continue;
+            if (typeAt(next) != None)
+                weights[static_cast<std::size_t>(typeAt(next))].second += 2.5f;
+            for (std::uint32_t e = 0; e < 6; ++e)
+                if (typeAt(board->GetNeighbour(next, e)) != None)
+                    weights[static_cast<std::size_t>(typeAt(board->GetNeighbour(next, e)))].second += 1.0f;
+        }
+        std::sort(weights.begin(), weights.end(), [&](const auto& a, const auto& b) {
+            return descending ? a.second > b.second : a.second < b.second;
+        });
+        descending = !descending;
+        for (std::size_t k = 0; k < weights.size(); ++k) {
+            predicted[cell->GetIndex()] = static_cast<int>(weights[k].first);
+            if (!matches(cell))
+                break;
+        }
+        replay.Skip(5);
+        draws += kinds + 5;
+        bool hasBonus = false;
+        if (rescuePending && predicted[cell->GetIndex()] == static_cast<int>(rescueType)) {
+            predictedBonuses.push_back({cell, Board::ColorDestruction});
+            rescuePending = false;
+            hasBonus = true;
+            replay.Skip(1);
+            ++draws;
+        }
+        if (cell == requestCell && !hasBonus) {
+            predictedBonuses.push_back({cell, Board::ItemDestruction});
+            replay.Skip(1);
+            ++draws;
+        }
+    }
+    ASSERT_FALSE(rescuePending) << "the seed gives the rescue type to one of the four";
+
+    // Without the board's frame the count of removed items runs on.
+    const std::uint32_t removedBefore = board->GetRemovedThisFrame();
+    Brassmoth::SetRandomSeed(RescueSeed);
+    const std::uint64_t before = Brassmoth::RandomDrawCount();
+    board->ProcessRemovals();
+    EXPECT_EQ(Brassmoth::RandomDrawCount() - before, draws);
+    EXPECT_EQ(board->GetRemovedThisFrame() - removedBefore, 4u);
+    EXPECT_EQ(TypesOnBoard(), predicted);
+    EXPECT_EQ(BoardBonuses(), predictedBonuses);
+    EXPECT_EQ(board->IsDescendingOrder(), descending);
+    EXPECT_EQ(board->GetRemovalsWithoutProgress(), 11u);
 }
 
 }  // namespace

@@ -15,11 +15,9 @@ class FloatingTextTest : public GameAppFixture {
 protected:
     void SetUp() override {
         Start();
-        PastLoading();
         // The flow stays at the level map: a level loading behind the texts
         // would sleep through its load and lengthen a frame.
-        StandIn("start_game")->SetNextResult(GameFramework::ScreenResultNone);
-        ASSERT_TRUE(RunUntil([this] { return Shown("start_game"); }, 20, "level map"));
+        ASSERT_NO_FATAL_FAILURE(ToLevelMap());
         texts = std::make_unique<GUIGameLogicTextManager>(game->GetEngine(), game->GetResourceSet()->GetRootLayer());
     }
     void TearDown() override { texts.reset(); }

@@ -17,10 +17,8 @@ class GameCursorTest : public GameAppFixture {
 protected:
     void SetUp() override {
         Start();
-        PastLoading();
         // The flow stays at the level map, where the cursor and its trail show.
-        StandIn("start_game")->SetNextResult(GameFramework::ScreenResultNone);
-        ASSERT_TRUE(RunUntil([this] { return Shown("start_game"); }, 20, "level map"));
+        ASSERT_NO_FATAL_FAILURE(ToLevelMap());
         cursor = game->GetGameCursor();
         ASSERT_NE(cursor, nullptr);
         ASSERT_NE(cursor->GetTrail(), nullptr) << "the loading screen gives the cursor its trail";

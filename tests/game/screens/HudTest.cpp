@@ -41,10 +41,8 @@ class HudTest : public GameAppFixture {
 protected:
     void SetUp() override {
         Start();
-        PastLoading();
         // The level map stays open: the HUD is the test's alone.
-        StandIn("start_game")->SetNextResult(GameFramework::ScreenResultNone);
-        ASSERT_TRUE(RunUntil([this] { return Shown("start_game"); }, 20, "level map"));
+        ASSERT_NO_FATAL_FAILURE(ToLevelMap());
         hud = static_cast<GUIGameLogicWindow*>(game->gameLogicWindow);
         hud->SetLevelBinder([this](GameFramework::GameLogicBase*) { return &level; });
         logic = std::make_unique<GameFramework::GameLogicBase>(game->GetEngine(), game->soundPlayer, nullptr,

@@ -83,7 +83,7 @@ protected:
     template <typename Screen>
     void Shoot(Screen& screen, const std::string& name) {
         RunUntil(Updating(screen), [&] { return background->IsMessageDone(); }, 300);
-        SaveShot(Capture(), name);
+        WriteShot(Capture(), name + ".png");
     }
 
     bool Answered(std::uint32_t code) const { return std::count(results.begin(), results.end(), code) > 0; }

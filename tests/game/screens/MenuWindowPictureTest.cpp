@@ -63,7 +63,7 @@ TEST_F(MenuWindowPictureTest, AMenuWindowShowsItsFrameTitleAndButtonWhereTheirMo
     const Brassmoth::Image& picture = Capture();
     ASSERT_EQ(picture.GetWidth(), 800u);
     ASSERT_EQ(picture.GetHeight(), 600u);
-    ScreenTest::SaveShot(picture, "menu-window");
+    ScreenTest::WriteShot(picture, "menu-window.png");
 
     // The parchment of the frame, inside it and away from its widgets, and
     // not outside it.

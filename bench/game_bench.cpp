@@ -1,0 +1,281 @@
+// The game's start-up and frame benchmark: the whole program started through
+// RunProgram and driven by the scripted runs' per-frame driver (manual clock,
+// 1/30 s a frame; wall and CPU times are measured on the real clocks).
+//
+//   game_bench --prepare <folder>   makes a user folder holding one profile
+//                                   (the game run to its main menu) and
+//                                   copies it to <folder>
+//   game_bench --user <folder> [--frames N]
+//                                   one measured start from a copy of it
+//
+// A measured start prints one line of "name value" pairs:
+//   first_present_ms, main_menu_ms, level_ms: from the process's start to the
+//     end of the first presented frame, to the frame the main menu is first
+//     shown in, and to the first frame of level 1-1 with its HUD;
+//   game_load_ms, level_load_ms: each loading screen's start (the first frame
+//     it is shown in) to its answer (the first frame it is gone);
+//   over N frames of level 1-1 after the camera's intro, the input player
+//     moving: frame_ms and frame_p95_ms (wall time between two frames),
+//     engine_cpu_ms (the main thread's CPU time in the engine's begin- and
+//     end-frame steps), engine_nodraw_cpu_ms (the same without the draw and
+//     present steps), game_cpu_ms (the game's own update between them), all
+//     medians per frame; rss_kib (resident memory at the end);
+//   frames, player_faults: the frames measured and the player's give-ups.
+// Times of a frame's steps are read at the steps' starts, as the engine's
+// step observer reports them; the end of the last begin-frame step and of
+// the last end-frame step are taken at their own starts (both only clear a
+// list). The process's start is read from /proc (10 ms resolution).
+
+#include "engine/Engine.h"
+#include "framework/GameLogicBase.h"
+#include "framework/screens/GUIGameLogicWindowBase.h"
+#include "framework/screens/GUILoadingWindowBase.h"
+#include "game/board/CameraControl.h"
+#include "game/board/GameLogic.h"
+#include "tools/scriptedplay/GameRun.h"
+#include "tools/scriptedplay/InputPlayer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+using ScriptedPlay::GameRun;
+using ScriptedPlay::InputAction;
+
+double Now(clockid_t clock) {
+    timespec time{};
+    clock_gettime(clock, &time);
+    return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_nsec) / 1.0e6;
+}
+
+double Wall() {
+    return Now(CLOCK_MONOTONIC);
+}
+double Cpu() {
+    return Now(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// Milliseconds since the process started, on CLOCK_MONOTONIC's scale.
+double ProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis; starttime is the
+    // 22nd field of the line, the 20th after it.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int i = 0; i < 20 && fields >> field;)
+        ++i;
+    const double startMs = std::stod(field) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    // CLOCK_BOOTTIME counts from boot like starttime; shift to CLOCK_MONOTONIC.
+    return Wall() - (Now(CLOCK_BOOTTIME) - startMs);
+}
+
+long ResidentKib() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / 1024;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+double Percentile95(std::vector<double> values) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(0.95 * static_cast<double>(values.size())))];
+}
+
+Quillmoor::GameLogic* Level(GameRun& run) {
+    return dynamic_cast<Quillmoor::GameLogic*>(run.GetParts().gameLogic);
+}
+
+bool InFirstLevel(GameRun& run) {
+    Quillmoor::GameLogic* logic = Level(run);
+    return logic != nullptr && logic->GetStage() == 0 && logic->GetLevel() == 0 &&
+           run.GetParts().hud->GetGameLogic() == logic;
+}
+
+// The CPU times of one frame's engine steps, from the step observer.
+struct FrameSteps {
+    std::map<std::string, double> at;  // CPU time at the step's start
+    std::string last;
+    double draw = 0.0, present = 0.0;
+
+    void Step(const std::string& step) {
+        const double now = Cpu();
+        if (last == "ModelManager::Render")
+            draw = now - at[last];
+        if (last == "ModelManager::Present")
+            present = now - at[last];
+        if (step == "Config::Update") {
+            at.clear();
+            draw = present = 0.0;
+        }
+        at[step] = now;
+        last = step;
+    }
+    bool Complete() const {
+        return at.count("Config::Update") && at.count("MessageManager::ClearMessages") &&
+               at.count("RenderSystem::Refresh") && at.count("Config::ClearChangedFlags");
+    }
+    double Begin() const { return at.at("MessageManager::ClearMessages") - at.at("Config::Update"); }
+    double End() const { return at.at("Config::ClearChangedFlags") - at.at("RenderSystem::Refresh"); }
+    double Game() const { return at.at("RenderSystem::Refresh") - at.at("MessageManager::ClearMessages"); }
+};
+
+void CopyFolder(const std::string& from, const std::string& to) {
+    std::filesystem::create_directories(to);
+    std::filesystem::copy(from, to,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
+int Prepare(const std::string& folder) {
+    GameRun run;
+    run.Wait("the main menu", 1800, [](GameRun& r) { return GameRun::IsShown(r.GetParts().mainMenu); });
+    const int code = run.Run();
+    if (code != 0 || run.Failed() || !run.GetBoxes().empty()) {
+        for (const std::string& failure : run.GetFailures())
+            std::fprintf(stderr, "game_bench: %s\n", failure.c_str());
+        return 1;
+    }
+    std::filesystem::remove_all(folder);
+    CopyFolder(run.DataHome(), folder + "/data");
+    CopyFolder(run.ConfigHome(), folder + "/config");
+    return 0;
+}
+
+int Measure(const std::string& folder, std::uint32_t frameCount, double processStart) {
+    GameRun run;
+    CopyFolder(folder + "/data", run.DataHome());
+    CopyFolder(folder + "/config", run.ConfigHome());
+
+    double firstPresent = 0.0, mainMenu = 0.0, level = 0.0;
+    double gameLoadStart = 0.0, gameLoad = 0.0, levelLoadStart = 0.0, levelLoad = 0.0;
+    bool presentPending = false, welcomeSeen = false;
+    FrameSteps steps;
+    std::vector<double> frameMs, engineCpu, engineNoDraw, gameCpu;
+    double lastFrame = 0.0;
+    bool measuring = false;
+    std::uint32_t playerFaults = 0;
+    std::unique_ptr<ScriptedPlay::InputPlayer> player;
+
+    run.ListenToSteps([&](const std::string& step) {
+        if (presentPending && firstPresent == 0.0)
+            firstPresent = Wall();
+        presentPending = step == "ModelManager::Present";
+        if (measuring)
+            steps.Step(step);
+    });
+    run.EveryFrame([&](GameRun& r) {
+        const ScriptedPlay::GameParts parts = r.GetParts();
+        const double now = Wall();
+        welcomeSeen = welcomeSeen || GameRun::IsShown(parts.welcome);
+        if (mainMenu == 0.0 && GameRun::IsShown(parts.mainMenu))
+            mainMenu = now;
+        const bool gameLoading = parts.gameLoading && parts.gameLoading->GetKeeper() != nullptr;
+        if (gameLoading && gameLoadStart == 0.0)
+            gameLoadStart = now;
+        if (!gameLoading && gameLoadStart != 0.0 && gameLoad == 0.0)
+            gameLoad = now - gameLoadStart;
+        const bool levelLoading = parts.levelLoading && parts.levelLoading->GetKeeper() != nullptr;
+        if (levelLoading && levelLoadStart == 0.0)
+            levelLoadStart = now;
+        if (!levelLoading && levelLoadStart != 0.0 && levelLoad == 0.0)
+            levelLoad = now - levelLoadStart;
+        if (level == 0.0 && InFirstLevel(r))
+            level = now;
+    });
+    run.Wait("level 1-1 in play", 3000, [](GameRun& r) { return InFirstLevel(r); });
+    run.Wait("the camera's intro over", 600, [](GameRun& r) { return !Level(r)->GetCameraControl()->IsIntroActive(); });
+    run.Then("frames of level 1-1", 0, [&](GameRun& r) {
+        const double now = Wall();
+        if (measuring) {
+            frameMs.push_back(now - lastFrame);
+            if (steps.Complete()) {
+                engineCpu.push_back(steps.Begin() + steps.End());
+                engineNoDraw.push_back(steps.Begin() + steps.End() - steps.draw - steps.present);
+                gameCpu.push_back(steps.Game());
+            }
+        }
+        lastFrame = now;
+        measuring = true;
+        Quillmoor::GameLogic* logic = Level(r);
+        if (logic == nullptr || frameMs.size() >= frameCount)
+            return true;
+        if (!player)
+            player = std::make_unique<ScriptedPlay::InputPlayer>(r.GetBase().GetEngine());
+        const InputAction action = player->Step(*logic);
+        if (action == InputAction::Failed) {
+            ++playerFaults;
+            player.reset();
+        }
+        return action == InputAction::LevelOver;
+    });
+    long residentKib = 0;
+    run.Do("the resident memory", [&](GameRun&) { residentKib = ResidentKib(); });
+    const int code = run.Run();
+    for (const std::string& failure : run.GetFailures())
+        std::fprintf(stderr, "game_bench: %s\n", failure.c_str());
+    for (const std::string& box : run.GetBoxes())
+        std::fprintf(stderr, "game_bench: error box: %s\n", box.c_str());
+    if (code != 0 || run.Failed() || !run.Finished())
+        return 1;
+    if (welcomeSeen)
+        std::fprintf(stderr, "game_bench: the welcome screen was shown although the user folder has a profile\n");
+    std::printf(
+        "first_present_ms %.1f main_menu_ms %.1f level_ms %.1f game_load_ms %.1f level_load_ms %.1f "
+        "frame_ms %.2f frame_p95_ms %.2f engine_cpu_ms %.2f engine_nodraw_cpu_ms %.2f game_cpu_ms %.2f "
+        "rss_kib %ld frames %zu player_faults %u\n",
+        firstPresent - processStart, mainMenu - processStart, level - processStart, gameLoad, levelLoad,
+        Median(frameMs), Percentile95(frameMs), Median(engineCpu), Median(engineNoDraw), Median(gameCpu), residentKib,
+        frameMs.size(), playerFaults);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double processStart = ProcessStart();
+    std::string prepare, user;
+    std::uint32_t frames = 600;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--prepare") == 0)
+            prepare = argv[i + 1];
+        else if (std::strcmp(argv[i], "--user") == 0)
+            user = argv[i + 1];
+        else if (std::strcmp(argv[i], "--frames") == 0)
+            frames = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+    }
+    if (prepare.empty() == user.empty()) {
+        std::fprintf(stderr, "usage: game_bench --prepare <folder> | --user <folder> [--frames N]\n");
+        return 2;
+    }
+    try {
+        return prepare.empty() ? Measure(user, frames, processStart) : Prepare(prepare);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "game_bench: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,380 @@
+// Scripted runs of the whole program through the screens of the level flow,
+// on the built data, every button clicked through the run's click helper and
+// every level played through the pointer by the input player ("Player"
+// typed into the welcome screen of the fresh user folder, the
+// introduction's pages continued, the high scores' OK after a game over and
+// the relax explanation's NO clicked):
+// - the main menu, the level map (its marker double-clicked), the first
+//   stage's levels won with level complete after each, the upgrade scene and
+//   stage complete, the next stage's map; a level lost on purpose to game
+//   over; "show place" to the upgrade scene and back; in a level the pause,
+//   the quit confirmation, the restart confirmation (shown directly: nothing
+//   in the game asks for it), the in-level menu, Exit and OK back to the
+//   main menu with the menu track fading in, the figure silent and the
+//   scenery shown.
+// Each run is a test of its own, on a profile the test places where the run
+// starts, so that no test runs long. Each prints its frames and wall time.
+// With MOSSGARDEN_SHOT_DIR set, a picture of each screen is saved there
+// ("level-flow-<screen>.png").
+
+#include "engine/Engine.h"
+#include "engine/gui/GUIButton.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderSystem.h"
+#include "framework/GameSoundPlayer.h"
+#include "framework/ProfileManagerBase.h"
+#include "game/Game.h"
+#include "game/Profile.h"
+#include "game/board/Board.h"
+#include "game/board/Character.h"
+#include "game/board/GameLogic.h"
+#include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/GUIControl.h"
+#include "game/screens/GUIEndWindows.h"
+#include "game/screens/GUIGameLogicMenuWindow.h"
+#include "game/screens/GUIGameLogicMenus.h"
+#include "game/screens/GUIGameLogicWindow.h"
+#include "game/screens/GUILevelCompleteWindow.h"
+#include "game/screens/GUIMainMenuWindow.h"
+#include "game/screens/GUIMapElement.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
+#include "game/screens/GUIUpgradeWindow.h"
+#include "tests/game/GameRunFixture.h"
+#include "tests/support/PictureFile.h"
+#include "tools/scriptedplay/InputPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+using ScriptedPlay::GameRun;
+using ScriptedPlay::InputAction;
+using namespace Quillmoor;
+
+template <typename Screen, typename Base>
+Screen* As(Base* base) {
+    return dynamic_cast<Screen*>(base);
+}
+
+Profile* CurrentProfile(GameRun& r) {
+    return static_cast<Profile*>(r.GetParts().profiles->GetCurrentProfile());
+}
+
+class LevelFlowRunTest : public GameRunFixtures::GameRunTest {
+protected:
+    // Frames until the menu window the getter finds is fully open.
+    template <typename Getter>
+    void WaitOpen(const std::string& name, Getter getter, std::uint32_t budget = 900) {
+        run.Wait(name, budget, [getter](GameRun& r) {
+            const GUIMenuWindow* window = getter(r);
+            return window != nullptr && GameRun::IsFullyOpen(*window);
+        });
+    }
+    // A click on the button of the control the getter finds.
+    template <typename Getter>
+    void ClickControl(const std::string& name, Getter getter) {
+        run.Click(name, [getter](GameRun& r) -> const Brassmoth::GUIWindow* {
+            const GUIControl* control = getter(r);
+            return control != nullptr ? control->GetButton() : nullptr;
+        });
+    }
+
+    // The presented frame: not one colour, and saved as name.png when
+    // pictures are asked for.
+    void Shot(const std::string& name) {
+        run.Do("picture " + name, [name](GameRun& r) {
+            Brassmoth::Image image;
+            r.GetBase().GetEngine()->GetRenderSystem()->CaptureScreen(image);
+            std::set<std::uint32_t> colours;
+            const std::uint32_t bytes = image.GetBytesPerPixel();
+            for (std::uint32_t y = 0; y < image.GetHeight(); y += 4)
+                for (std::uint32_t x = 0; x < image.GetWidth(); x += 4) {
+                    const std::uint8_t* p = image.GetData() + (std::size_t(y) * image.GetWidth() + x) * bytes;
+                    colours.insert((std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0]);
+                }
+            if (colours.size() < 50)
+                r.Fail("picture " + name + ": " + std::to_string(colours.size()) + " colours, nothing drawn");
+            const std::string folder = TestSupport::ShotFolder();
+            if (!folder.empty() && !TestSupport::WritePng(folder + "/level-flow-" + name + ".png", image.GetData(),
+                                                           image.GetWidth(), image.GetHeight(), bytes))
+                r.Fail("picture " + name + " not written");
+        });
+    }
+
+    // The level in play through the pointer until it is over: won, or lost
+    // on purpose (one move's energy left, which the move spends short of the
+    // target).
+    void PlayLevel(const std::string& name, bool lose) {
+        run.Wait(name + ": in play", 900, [](GameRun& r) {
+            auto* logic = As<GameLogic>(r.GetParts().gameLogic);
+            return logic != nullptr && logic->GetBoard() != nullptr &&
+                   logic->GetState() == GameFramework::GameLogicRunning;
+        });
+        run.Do(name + ": player", [this, lose](GameRun& r) {
+            player = std::make_unique<ScriptedPlay::InputPlayer>(r.GetBase().GetEngine());
+            if (lose)
+                As<GameLogic>(r.GetParts().gameLogic)->GetBoard()->SetEnergy(1);
+        });
+        run.Then(name + ": played", 20000, [this, lose, name](GameRun& r) {
+            auto* logic = As<GameLogic>(r.GetParts().gameLogic);
+            if (logic == nullptr) {
+                r.Fail("the level's logic went away during play");
+                return true;
+            }
+            const InputAction action = player->Step(*logic);
+            if (action == InputAction::Failed)
+                r.Fail(player->GetFault());
+            if (action == InputAction::NoMove)
+                r.Fail("no move left on the board");
+            if (action != InputAction::LevelOver)
+                return action == InputAction::Failed;
+            const bool failed = logic->GetBoard()->IsFailed();
+            if (failed != lose)
+                r.Fail(name + (lose ? " was won" : " was lost"));
+            return true;
+        });
+    }
+
+    // From the level won through level complete: a picture, its button.
+    void LevelComplete(const std::string& picture) {
+        WaitOpen("level complete open", [](GameRun& r) { return As<GUILevelCompleteWindow>(r.GetParts().levelComplete); },
+                 1800);
+        if (!picture.empty())
+            Shot(picture);
+        ClickControl("level complete button",
+                     [](GameRun& r) { return As<GUILevelCompleteWindow>(r.GetParts().levelComplete)->GetButtonControl(); });
+    }
+
+    // The upgrade scene's prompt faded in; a picture; a click on it.
+    void ThroughUpgrade(const std::string& picture, std::uint32_t mode) {
+        run.Wait("upgrade prompt faded in", 3600, [mode](GameRun& r) {
+            const auto* upgrade = static_cast<GUIUpgradeWindow*>(r.GetGame().GetUpgradeWindow());
+            return upgrade->IsOpening() && upgrade->GetMode() == mode && upgrade->GetPromptAlpha() > 0.999f;
+        });
+        Shot(picture);
+        run.Click("upgrade prompt", [](GameRun& r) -> const Brassmoth::GUIWindow* {
+            return static_cast<GUIUpgradeWindow*>(r.GetGame().GetUpgradeWindow())->GetPromptWindow();
+        });
+    }
+
+    // "Player" made on the welcome screen; once the main menu is open, the
+    // profile is put on the level, with everything before it reached and the
+    // introduction seen.
+    void PlaceProfile(std::uint32_t stage, std::uint32_t level) {
+        ThroughWelcome();
+        MainMenuOpen();
+        run.Do("profile placed", [stage, level](GameRun& r) {
+            Profile* profile = CurrentProfile(r);
+            profile->introductionPending = 0;
+            profile->currentStage = profile->furthestStage = stage;
+            profile->currentLevel = profile->furthestLevel = level;
+            profile->Save();
+        });
+    }
+    // The next level loaded and running after the level map answered at once.
+    void PlayLevelAfter(const std::string& name) {
+        run.Wait(name + ": in play", 900, [](GameRun& r) {
+            auto* logic = As<GameLogic>(r.GetParts().gameLogic);
+            return logic != nullptr && logic->GetState() == GameFramework::GameLogicRunning;
+        });
+    }
+
+    static GUIMainMenuWindow* MainMenu(GameRun& r) { return As<GUIMainMenuWindow>(r.GetParts().mainMenu); }
+    static GUIStartGameLogicWindow* LevelMap(GameRun& r) { return As<GUIStartGameLogicWindow>(r.GetParts().levelMap); }
+
+    void MainMenuOpen() { WaitOpen("main menu open", MainMenu, 1800); }
+    void MainMenuButton(const std::string& name, GUIMainMenuWindow::Button button) {
+        ClickControl(name, [button](GameRun& r) { return MainMenu(r)->GetControl(button); });
+    }
+
+    // Runs the script; prints the run's wall time and frames.
+    void RunTimed(const char* what) {
+        const auto started = std::chrono::steady_clock::now();
+
+        EXPECT_TRUE(RunClean());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::printf("%s: %u frames, %.1f s wall time\n", what, run.GetFrame(), seconds);
+    }
+
+    std::unique_ptr<ScriptedPlay::InputPlayer> player;
+};
+
+TEST_F(LevelFlowRunTest, AFreshPlayerDoubleClicksTheFirstMarkerAndWinsTheFirstThreeLevels) {
+    // The logos' first splash at full strength.
+    run.Wait("logos hold", 200, [](GameRun& r) { return r.GetFrame() >= 60; });
+    Shot("logos");
+    ThroughWelcome();
+    MainMenuOpen();
+    Shot("main-menu");
+    MainMenuButton("main menu start", GUIMainMenuWindow::Start);
+    // The fresh profile has not seen the introduction.
+    WaitOpen("introduction open", Introduction);
+    Shot("introduction");
+    ThroughIntroduction();
+
+    // The map from the main menu: its first marker double-clicked.
+    WaitOpen("level map open", LevelMap);
+    run.Do("map from the main menu", [](GameRun& r) {
+        if (LevelMap(r)->GetEntryMode() != GameFramework::LevelMapFromMainMenu)
+            r.Fail("the level map is not in its main-menu mode");
+    });
+    Shot("level-map");
+    const auto firstMarker = [](GameRun& r) -> const Brassmoth::GUIWindow* {
+        return LevelMap(r)->GetElements().front()->GetButton();
+    };
+    run.Click("marker 1-1, first click", firstMarker);
+    run.Click("marker 1-1, second click", firstMarker);
+
+    for (int level = 0; level < 3; ++level) {
+        PlayLevel("level 1-" + std::to_string(level + 1), false);
+        LevelComplete(level == 0 ? "level-complete" : "");
+    }
+    PlayLevelAfter("level 1-4");
+    RunTimed("levels 1-1 to 1-3");
+}
+
+TEST_F(LevelFlowRunTest, TheFirstStagesFourthLevelWonLeadsToItsFifth) {
+    PlaceProfile(0, 3);
+    MainMenuButton("main menu start", GUIMainMenuWindow::Start);
+    WaitOpen("level map open", LevelMap);
+    ClickControl("level map start", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
+    PlayLevel("level 1-4", false);
+    LevelComplete("");
+    PlayLevelAfter("level 1-5");
+    RunTimed("level 1-4");
+}
+
+TEST_F(LevelFlowRunTest, TheFirstStagesLastLevelLeadsThroughTheUpgradeSceneToTheNextStagesMap) {
+    PlaceProfile(0, 4);
+    MainMenuButton("main menu start", GUIMainMenuWindow::Start);
+    WaitOpen("level map open", LevelMap);
+    ClickControl("level map start", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
+    PlayLevel("level 1-5", false);
+    LevelComplete("level-complete-upgrade");
+    ThroughUpgrade("upgrade-after-stage", UpgradeOverlay::AfterStage);
+    // Stage complete answers at once; the map of the next stage.
+    WaitOpen("level map of stage 2", LevelMap, 1800);
+    run.Do("map in mode 9", [](GameRun& r) {
+        if (LevelMap(r)->GetEntryMode() != GameFramework::LevelMapAfterStage)
+            r.Fail("the level map is not in its next-stage mode");
+        for (const auto& element : LevelMap(r)->GetElements())
+            if (!element->IsInactive())
+                r.Fail("a marker of the next stage's map is active");
+        const Profile* profile = CurrentProfile(r);
+        if (profile->currentStage != 1 || profile->currentLevel != 0)
+            r.Fail("the profile is not on level 2-1");
+    });
+    Shot("level-map-next-stage");
+    ClickControl("level map start", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
+    PlayLevelAfter("level 2-1");
+
+    RunTimed("level 1-5, the upgrade scene, the next stage's map");
+}
+
+TEST_F(LevelFlowRunTest, ALevelLostTheUpgradeFromTheMainMenuAndALevelLeftThroughItsMenus) {
+    PlaceProfile(1, 0);
+    MainMenuButton("main menu start", GUIMainMenuWindow::Start);
+    WaitOpen("level map open", LevelMap);
+    ClickControl("level map start", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
+    // Level 2-1 lost on purpose: game over, then the high scores, whose OK
+    // offers relax, and the relax explanation, declined.
+    PlayLevel("level 2-1", true);
+    WaitOpen("game over open", [](GameRun& r) { return As<GUIGameOverWindow>(r.GetParts().gameOver); }, 900);
+    Shot("game-over");
+    ClickControl("game over continue",
+                 [](GameRun& r) { return As<GUIGameOverWindow>(r.GetParts().gameOver)->GetContinueControl(); });
+    ThroughHighScores();
+    DeclineRelax();
+    MainMenuOpen();
+    run.Do("relax stays off", [](GameRun& r) {
+        if (CurrentProfile(r)->relaxMode != 0)
+            r.Fail("relax mode was turned on");
+    });
+
+    // "Show place": the upgrade scene over the stage pictures, and back.
+    MainMenuButton("show place", GUIMainMenuWindow::ShowPlace);
+    ThroughUpgrade("upgrade-from-main-menu", UpgradeOverlay::FromMainMenu);
+    MainMenuOpen();
+
+    // Into a level again for its menus.
+    MainMenuButton("main menu start again", GUIMainMenuWindow::Start);
+    WaitOpen("level map open again", LevelMap);
+    ClickControl("level map start again", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
+    run.Wait("level in play", 900, [](GameRun& r) {
+        auto* logic = As<GameLogic>(r.GetParts().gameLogic);
+        return logic != nullptr && logic->GetState() == GameFramework::GameLogicRunning &&
+               !As<GUIGameLogicWindow>(r.GetParts().hud)->GetMenuControl()->IsBusy();
+    });
+    Shot("level");
+    run.Key("pause key", "Space");
+    WaitOpen("pause open", [](GameRun& r) { return As<GUIGameLogicPauseWindow>(r.GetParts().pause); });
+    Shot("pause");
+    ClickControl("pause resume",
+                 [](GameRun& r) { return As<GUIGameLogicPauseWindow>(r.GetParts().pause)->GetResumeControl(); });
+    run.Wait("back in the level after the pause", 300, [](GameRun& r) {
+        return r.GetParts().gameLogic->GetState() == GameFramework::GameLogicRunning && r.GetParts().hud->IsActive() &&
+               As<GUIGameLogicWindow>(r.GetParts().hud)->GetCloseControl()->GetButton()->IsEnabled();
+    });
+    ClickControl("the HUD's close button",
+                 [](GameRun& r) { return As<GUIGameLogicWindow>(r.GetParts().hud)->GetCloseControl(); });
+    WaitOpen("quit confirmation open",
+             [](GameRun& r) { return As<GUIGameLogicGameExitWindow>(r.GetParts().gameExit); });
+    Shot("game-exit");
+    ClickControl("quit confirmation no", [](GameRun& r) {
+        return As<GUIGameLogicGameExitWindow>(r.GetParts().gameExit)->GetButtons().GetNoControl();
+    });
+    // Nothing in the game asks for the restart confirmation; shown here for
+    // its picture, its No leads to the in-level menu.
+    run.Wait("back in the level", 300, [](GameRun& r) {
+        return r.GetParts().gameLogic->GetState() == GameFramework::GameLogicRunning &&
+               !GameRun::IsShown(r.GetParts().gameExit);
+    });
+    run.Do("restart confirmation shown", [](GameRun& r) {
+        As<GUIGameLogicWindow>(r.GetParts().hud)->SetActive(false);
+        r.GetParts().gameLogic->SetState(GameFramework::GameLogicPaused);
+        r.GetParts().restart->Show();
+    });
+    WaitOpen("restart confirmation open",
+             [](GameRun& r) { return As<GUIGameLogicRestartWindow>(r.GetParts().restart); });
+    Shot("restart");
+    ClickControl("restart confirmation no", [](GameRun& r) {
+        return As<GUIGameLogicRestartWindow>(r.GetParts().restart)->GetButtons().GetNoControl();
+    });
+    WaitOpen("in-level menu open", [](GameRun& r) { return As<GUIGameLogicMenuWindow>(r.GetParts().levelMenu); });
+    Shot("level-menu");
+    ClickControl("in-level menu exit",
+                 [](GameRun& r) { return As<GUIGameLogicMenuWindow>(r.GetParts().levelMenu)->GetExitControl(); });
+    WaitOpen("leave confirmation open",
+             [](GameRun& r) { return As<GUIGameLogicMenuExitWindow>(r.GetParts().menuExit); });
+    Shot("leave-level");
+    ClickControl("leave confirmation ok", [](GameRun& r) {
+        return As<GUIGameLogicMenuExitWindow>(r.GetParts().menuExit)->GetButtons().GetOkControl();
+    });
+    run.Wait("main menu after leaving", 900, [](GameRun& r) { return GameRun::IsShown(r.GetParts().mainMenu); });
+    run.Do("menu music, silent figure", [](GameRun& r) {
+        if (r.GetParts().gameLogic != nullptr)
+            r.Fail("the level's logic is still there");
+        GameFramework::MusicTrack* track = r.GetParts().soundPlayer->FindChannelTrack(Game::MenuChannel);
+        if (track == nullptr || track->GetId() != Game::MenuTrack || track->GetFade() != GameFramework::MusicFadeIn)
+            r.Fail("the menu track is not fading in");
+        if (!r.GetGame().GetCharacter()->IsSilent())
+            r.Fail("the figure still speaks");
+    });
+    MainMenuOpen();
+    run.Do("scenery shown", [](GameRun& r) {
+        const GUIBackgroundWindow* background = r.GetGame().GetBackground();
+        if (background->sceneVisible != 1 || background->sceneAlpha < 0.999f)
+            r.Fail("the scenery is not shown behind the main menu");
+    });
+    Shot("main-menu-after-level");
+    RunTimed("a loss, show place, a level left");
+}
+
+}  // namespace

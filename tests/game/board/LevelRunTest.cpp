@@ -1,0 +1,503 @@
+// Level 1-1 of the built game's data played to its end by the input player:
+// the pointer is warped to the cells' projected centres and the left button
+// pushed through the window layer, on the GL device of the test display, as
+// a person would play it. The runs go on a manual clock advanced 1/30 s per
+// frame after a fixed seed, so each deals and plays the same every time, and
+// they hold the display lock (the pointer is the X server's). Every wait has
+// a frame budget; one that runs out names the level and the step. Two more
+// runs get in the player's way, to see it recover from a click that went
+// astray and give up on one the board never takes.
+//
+// The engine and the game's services are the menu background fixture's (no
+// background is made); the frame is the game's: messages, the player's step,
+// the engine's begin-frame step, the figure, the level, the end-frame step.
+//
+// With MOSSGARDEN_SHOT_DIR set, two pictures of the play scene are saved
+// there: the tilted view during the swap lesson and the flat view with praise.
+
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "engine/Random.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/render/Image.h"
+#include "framework/GameLogicBase.h"
+#include "framework/GameSoundPlayer.h"
+#include "game/GameData.h"
+#include "game/LevelManager.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "game/board/Board.h"
+#include "game/board/CameraControl.h"
+#include "game/board/Cell.h"
+#include "game/board/Character.h"
+#include "game/board/GameLogic.h"
+#include "game/board/GameLogicData.h"
+#include "game/board/Item.h"
+#include "game/board/Tutorial.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+#include "tests/game/screens/BackgroundFixture.h"
+#include "tests/support/DisplayLock.h"
+#include "tests/support/PictureFile.h"
+#include "tools/scriptedplay/InputPlayer.h"
+#include "tools/scriptedplay/ScriptedPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Quillmoor::CharacterCall;
+using Quillmoor::TutorialMakeSwap;
+using ScriptedPlay::InputAction;
+
+const std::string GameRoot = MOSSGARDEN_GAME_ROOT;
+constexpr double Step = 1.0 / 30.0;
+// A deal whose first greedy move stays short of the mana target, so that
+// the run that loses on purpose can lose with its one move.
+constexpr std::uint32_t Seed = 1;
+const std::string LevelName = "level 1-1";
+const std::string MakeSwapKey = "CHARACTER_TUTORIAL_MAKE_SWAP_";
+const std::string PraiseKey = "CHARACTER_PRAISE_";
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// What the run saw, frame by frame.
+struct Spoken {
+    std::uint32_t frame;
+    std::string key;
+    bool lesson;  // the swap lesson ran when the frame began
+};
+struct Asked {
+    std::uint32_t frame;
+    CharacterCall call;
+    bool lesson;
+};
+struct Heard {
+    std::uint32_t frame;
+    std::uint32_t sound;
+    bool lesson;
+};
+
+class LevelRunTest : public MenuTest::BackgroundFixture {
+protected:
+    LevelRunTest() { started = std::chrono::steady_clock::now(); }
+    ~LevelRunTest() override {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::cout << "[ wall time ] " << ::testing::UnitTest::GetInstance()->current_test_info()->name() << ": "
+                  << wall << " s for " << frame << " frames" << std::endl;
+        player.reset();
+        logic.reset();
+        figure.reset();
+        levelData.reset();
+        if (engine) {
+            engine->GetConfig()->UnregisterVariable("g_camera_type");
+            engine->GetConfig()->UnregisterVariable("g_camera_value");
+        }
+    }
+
+    // The engine and the game's services (fonts, level list, profiles in a
+    // fresh folder, the resource set), the figure's texts and a fresh
+    // profile; the view the camera starts from is g_camera_type.
+    void StartServices(const std::string& cameraType) {
+        Start(false);
+        LoadGameData();
+        gui->GetTextManager()->LoadFile("ui\\texts\\en\\character.ini");
+        Brassmoth::Config* config = engine->GetConfig();
+        config->RegisterVariable("g_camera_type", Brassmoth::ConfigVariableType::Integer, false, true, &cameraTypeValue,
+                                 "1", false);
+        config->RegisterVariable("g_camera_value", Brassmoth::ConfigVariableType::Float, false, true,
+                                 &cameraValueValue, "1", false);
+        config->SetValue("g_camera_type", cameraType);
+        sounds->SetPlayListener([this](std::uint32_t id) { heard.push_back({frame, id, lessonAtStart}); });
+        profile = static_cast<Quillmoor::Profile*>(profiles->AddProfile(u"Tester"));
+        profiles->SetCurrentProfile(profile, false);
+        figure = std::make_unique<Quillmoor::Character>(engine.get(), levels.get(), profiles.get(), sounds.get(),
+                                                        data.get(), nullptr);
+    }
+
+    // Level 1-1 as the game starts it: its data, then the level after the seed.
+    void StartLevel() {
+        stage = static_cast<Quillmoor::StageEntry*>(levels->GetStage(0));
+        level = levels->GetGameLevel(0, 0);
+        ASSERT_NE(stage, nullptr);
+        ASSERT_NE(level, nullptr);
+        levelData = std::make_unique<Quillmoor::GameLogicData>(engine.get(), "en", stage, level);
+        levelData->Load();
+        levelData->WaitLoaded();
+        Brassmoth::SetRandomSeed(Seed);
+        logic = std::make_unique<Quillmoor::GameLogic>(engine.get(), profiles.get(), sounds.get(), data.get(),
+                                                       levelData.get(), stage, level, 0, figure.get());
+        player = std::make_unique<ScriptedPlay::InputPlayer>(engine.get());
+    }
+
+    Quillmoor::Board& Board() const { return *logic->GetBoard(); }
+    Quillmoor::CameraControl& Camera() const { return *logic->GetCameraControl(); }
+    bool LessonRuns() const { return logic->GetTutorial()->IsActive(TutorialMakeSwap); }
+
+    // One frame as the game runs it: the window's messages, the player's
+    // step (when playing), the engine's begin-frame step, the figure, the
+    // level, the engine's end-frame step. What was said, asked for and
+    // heard is written down.
+    void Frame() {
+        Platform::WindowMessage message;
+        while (Platform::PeekMessage(message))
+            Platform::DispatchMessage(message);
+        lessonAtStart = LessonRuns();
+        if (playing) {
+            lastAction = player->Step(*logic);
+            if (onAction)
+                onAction(lastAction);
+            if (lastAction == InputAction::Pressed)
+                ++presses;
+            if (lastAction == InputAction::Pressed && (Camera().IsIntroActive() || Camera().IsOutroActive()))
+                ++pressesWhileSwinging;
+        }
+        clock->Advance(Step);
+        engine->BeginFrame();
+        figure->Update();
+        logic->Update();
+        engine->EndFrame(0);
+        ++frame;
+        if (figure->GetSpeechKey() != lastKey) {
+            lastKey = figure->GetSpeechKey();
+            spoken.push_back({frame, lastKey, lessonAtStart});
+        }
+        for (std::size_t i = asked.size(); i < figure->GetRequests().size(); ++i)
+            asked.push_back({frame, figure->GetRequests()[i].call, lessonAtStart});
+        if (Board().GetRemovedThisFrame() > 0 && firstMatch == 0)
+            firstMatch = frame;
+        if (LessonRuns() && lessonStart == 0)
+            lessonStart = frame;
+        if (lessonAtStart && !LessonRuns())
+            lessonEnd = frame;
+        if (Camera().IsOutroActive() && outroStart == 0)
+            outroStart = frame;
+        if ((Board().IsComplete() || Board().IsFailed()) && endFrame == 0)
+            endFrame = frame;
+    }
+
+    // Frames until the condition holds; a failure naming the level and the
+    // step when the budget runs out or the player gives up.
+    ::testing::AssertionResult RunUntil(const std::string& step, const std::function<bool()>& condition,
+                                        std::uint32_t budget) {
+        for (std::uint32_t n = 0; n < budget; ++n) {
+            if (condition())
+                return ::testing::AssertionSuccess();
+            Frame();
+            if (lastAction == InputAction::Failed)
+                return ::testing::AssertionFailure()
+                       << LevelName << ", " << step << ": the player gave up: " << player->GetFault();
+        }
+        if (condition())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << LevelName << ", " << step << ": not reached within " << budget << " frames of " << Step
+               << " s (frame " << frame << ", state " << logic->GetState() << ", mana " << Board().GetMana() << "/"
+               << Board().GetManaTarget() << ", energy " << Board().GetEnergy() << ", moves " << player->GetMoves()
+               << ", last action " << ScriptedPlay::ToString(lastAction) << ")";
+    }
+
+    std::vector<std::string> KeysSaid(const std::string& prefix) const {
+        std::vector<std::string> keys;
+        for (const Spoken& s : spoken)
+            if (StartsWith(s.key, prefix))
+                keys.push_back(s.key);
+        return keys;
+    }
+    const Spoken* FirstSaid(const std::string& prefix) const {
+        for (const Spoken& s : spoken)
+            if (StartsWith(s.key, prefix))
+                return &s;
+        return nullptr;
+    }
+    std::uint32_t Count(CharacterCall call) const {
+        std::uint32_t n = 0;
+        for (const Asked& a : asked)
+            n += a.call == call;
+        return n;
+    }
+    static bool IsPraiseSound(std::uint32_t id) {
+        return id >= Quillmoor::Character::FirstPraiseSound &&
+               id < Quillmoor::Character::FirstPraiseSound + Quillmoor::Character::PraiseSoundCount;
+    }
+
+    // No praise asked for, spoken or sounded in a frame the lesson ran in.
+    void ExpectNoPraiseDuringTheLesson() const {
+        for (const Asked& a : asked)
+            EXPECT_FALSE(a.call == Quillmoor::CharacterPraise && a.lesson) << "praise asked at frame " << a.frame;
+        for (const Spoken& s : spoken)
+            EXPECT_FALSE(StartsWith(s.key, PraiseKey) && s.lesson) << s.key << " at frame " << s.frame;
+        for (const Heard& h : heard)
+            EXPECT_FALSE(IsPraiseSound(h.sound) && h.lesson) << "praise sound " << h.sound << " at frame " << h.frame;
+    }
+
+    // The presented frame, checked to show a drawn scene, and saved as
+    // name.png when pictures are asked for.
+    void Picture(const std::string& name) {
+        Capture();
+        ASSERT_EQ(captured.GetWidth(), 800u);
+        ASSERT_EQ(captured.GetHeight(), 600u);
+        const std::uint32_t bytes = captured.GetBytesPerPixel();
+        auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+            const std::uint8_t* p = captured.GetData() + (static_cast<std::size_t>(y) * 800 + x) * bytes;
+            return (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+        };
+        // A textured, lit scene, and something drawn (not the black of an
+        // empty frame) at every cell's projected centre.
+        std::set<std::uint32_t> colours;
+        for (std::uint32_t y = 0; y < 600; y += 3)
+            for (std::uint32_t x = 0; x < 800; x += 3)
+                colours.insert(pixel(x, y));
+        EXPECT_GT(colours.size(), 500u) << name << ": a textured, lit scene";
+        for (const auto& cell : Board().GetCells()) {
+            const Brassmoth::Vector2 client = player->ClientPixelOf(cell.get());
+            const std::uint32_t x = static_cast<std::uint32_t>(client.x);
+            const std::uint32_t y = 599 - static_cast<std::uint32_t>(client.y);  // rows bottom first
+            ASSERT_LT(x, 800u) << name;
+            ASSERT_LT(y, 600u) << name;
+            EXPECT_NE(pixel(x, y), 0u) << name << ": cell " << cell->GetX() << "," << cell->GetY() << " at " << x
+                                       << "," << y;
+        }
+        const std::string folder = TestSupport::ShotFolder();
+        if (!folder.empty()) {
+            EXPECT_TRUE(TestSupport::WritePng(folder + "/" + name + ".png", captured.GetData(), captured.GetWidth(),
+                                              captured.GetHeight(), bytes));
+        }
+    }
+
+    std::chrono::steady_clock::time_point started;
+    std::int32_t cameraTypeValue = 1;
+    float cameraValueValue = 1.0f;
+    Quillmoor::Profile* profile = nullptr;
+    std::unique_ptr<Quillmoor::Character> figure;
+    Quillmoor::StageEntry* stage = nullptr;
+    Quillmoor::LevelEntry* level = nullptr;
+    std::unique_ptr<Quillmoor::GameLogicData> levelData;
+    std::unique_ptr<Quillmoor::GameLogic> logic;
+    std::unique_ptr<ScriptedPlay::InputPlayer> player;
+
+    bool playing = true;
+    // Called after each of the player's steps (tests that get in its way).
+    std::function<void(InputAction)> onAction;
+    InputAction lastAction = InputAction::Waiting;
+    std::uint32_t frame = 0;
+    std::uint32_t presses = 0;
+    std::uint32_t pressesWhileSwinging = 0;
+    bool lessonAtStart = false;
+    std::string lastKey;
+    std::vector<Spoken> spoken;
+    std::vector<Asked> asked;
+    std::vector<Heard> heard;
+    std::uint32_t firstMatch = 0;
+    std::uint32_t lessonStart = 0;
+    std::uint32_t lessonEnd = 0;
+    std::uint32_t outroStart = 0;
+    std::uint32_t endFrame = 0;  // the board complete or failed
+};
+
+// Seconds in frames of the fixed step.
+constexpr std::uint32_t Frames(double seconds) {
+    return static_cast<std::uint32_t>(seconds * 30.0 + 0.5);
+}
+
+TEST_F(LevelRunTest, AFreshProfilePlaysLevelOneToItsEndWithTheSwapLessonAndNoPraiseDuringIt) {
+    TestSupport::DisplayLock lock;
+    StartServices("1");
+    StartLevel();
+    EXPECT_TRUE(Camera().IsIntroActive()) << "the camera swings in";
+
+    ASSERT_TRUE(RunUntil("the greeting", [&] { return FirstSaid("CHARACTER_LEVEL_BEGIN") != nullptr; },
+                         Frames(10)));
+    ASSERT_TRUE(RunUntil("the first match", [&] { return firstMatch != 0; }, Frames(30)));
+    // The lesson's text once a match was made: "_0" after 7 s when none came
+    // first, else "_4" in the frame of the first match.
+    ASSERT_NE(lessonStart, 0u) << "the swap lesson runs for a fresh profile";
+    EXPECT_EQ(lessonStart, 1u);
+    if (firstMatch <= lessonStart + Frames(7)) {
+        ASSERT_TRUE(RunUntil("the lesson's text after the first match",
+                             [&] { return FirstSaid(MakeSwapKey) != nullptr; }, Frames(1)));
+        EXPECT_EQ(FirstSaid(MakeSwapKey)->key, MakeSwapKey + "4");
+        EXPECT_EQ(FirstSaid(MakeSwapKey)->frame, firstMatch);
+    } else {
+        ASSERT_NE(FirstSaid(MakeSwapKey), nullptr);
+        EXPECT_EQ(FirstSaid(MakeSwapKey)->key, MakeSwapKey + "0");
+    }
+    // The lesson's bubble, typed out, over the tilted board.
+    ASSERT_TRUE(RunUntil("the lesson's text typed", [&] { return figure->GetSpeechTime() > 0.5f; }, Frames(10)));
+    Picture("level-1-1-tilted-swap-lesson");
+    EXPECT_EQ(Camera().GetValue(), 1.0f) << "the tilted view";
+
+    ASSERT_TRUE(RunUntil("state 2", [&] { return logic->GetState() == GameFramework::GameLogicCompleted; },
+                         Frames(600)));
+    EXPECT_TRUE(Board().IsComplete());
+    EXPECT_GE(Board().GetMana(), Board().GetManaTarget());
+    EXPECT_NE(outroStart, 0u) << "the camera swings out";
+    EXPECT_TRUE(Camera().IsOutroActive());
+    EXPECT_EQ(Count(Quillmoor::CharacterLevelEnd), 1u);
+    EXPECT_NE(FirstSaid("CHARACTER_LEVEL_END"), nullptr);
+    EXPECT_EQ(Count(Quillmoor::CharacterLeave), 0u);
+
+    // Every swap came from the pointer and the button.
+    EXPECT_GT(player->GetMoves(), 0u);
+    EXPECT_EQ(Board().GetInitialEnergy() - Board().GetEnergy(), player->GetMoves());
+    EXPECT_EQ(presses, 2 * player->GetMoves() + player->GetRetries());
+    EXPECT_EQ(pressesWhileSwinging, 0u);
+
+    // The lesson ended with its flag cleared, or the level ended first and
+    // dropped it with the flag kept; no praise while it ran either way.
+    EXPECT_FALSE(LessonRuns());
+    const std::vector<std::string> lessonKeys = KeysSaid(MakeSwapKey);
+    if (profile->tutorialSwapPending == 0) {
+        EXPECT_EQ(lessonKeys.back(), MakeSwapKey + "7") << "the lesson's last text";
+    } else {
+        EXPECT_NE(lessonEnd, 0u);
+        EXPECT_TRUE(Board().GetMana() == Board().GetManaTarget()) << "dropped only by the level's end";
+    }
+    ExpectNoPraiseDuringTheLesson();
+    std::cout << "[ level run ] " << LevelName << ": " << player->GetMoves() << " moves, " << player->GetRetries()
+              << " retries, first match at frame " << firstMatch << ", lesson frames " << lessonStart << "-"
+              << lessonEnd << ", board complete at frame " << endFrame
+              << ", outro from frame " << outroStart << ", state 2 at frame " << frame << ", swap flag " << int(profile->tutorialSwapPending)
+              << std::endl;
+}
+
+TEST_F(LevelRunTest, WithTheSwapLessonDoneTheFirstMatchIsPraisedInTheFlatView) {
+    TestSupport::DisplayLock lock;
+    StartServices("0");
+    profile->tutorialSwapPending = 0;
+    StartLevel();
+
+    ASSERT_TRUE(RunUntil("the first match", [&] { return firstMatch != 0; }, Frames(30)));
+    EXPECT_EQ(Camera().GetValue(), 0.0f) << "the flat view, straight from above";
+    EXPECT_EQ(lessonStart, 0u) << "no lesson on this level";
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front().call, Quillmoor::CharacterPraise);
+    EXPECT_EQ(asked.front().frame, firstMatch) << "praise asked for with the first match";
+    ASSERT_TRUE(RunUntil("the praise spoken", [&] { return FirstSaid(PraiseKey) != nullptr; }, Frames(5)));
+    bool praiseSound = false;
+    for (const Heard& h : heard)
+        praiseSound = praiseSound || IsPraiseSound(h.sound);
+    EXPECT_TRUE(praiseSound);
+    ASSERT_TRUE(RunUntil("the praise typed", [&] { return figure->GetSpeechTime() > 0.2f; }, Frames(5)));
+    Picture("level-1-1-flat-praise");
+    EXPECT_EQ(player->GetMoves(), 1u);
+}
+
+TEST_F(LevelRunTest, ALevelLostOnPurposeEndsInStateThreeWithTheFigureGone) {
+    TestSupport::DisplayLock lock;
+    StartServices("1");
+    StartLevel();
+    // The board still and the camera at rest, then one move's energy left.
+    playing = false;
+    ASSERT_TRUE(RunUntil("the board and the camera at rest",
+                         [&] {
+                             return !Camera().IsIntroActive() && ScriptedPlay::ScriptedPlayer(Board()).IsStill();
+                         },
+                         Frames(10)));
+    Board().SetEnergy(1);
+    playing = true;
+    ASSERT_TRUE(RunUntil("state 3", [&] { return logic->GetState() == GameFramework::GameLogicFailed; },
+                         Frames(60)));
+    EXPECT_EQ(player->GetMoves(), 1u);
+    EXPECT_TRUE(Board().IsFailed());
+    EXPECT_FALSE(Board().IsComplete());
+    EXPECT_LT(Board().GetMana(), Board().GetManaTarget());
+    EXPECT_EQ(Board().GetEnergy(), 0u);
+    EXPECT_EQ(Count(Quillmoor::CharacterLeave), 1u);
+    EXPECT_EQ(Count(Quillmoor::CharacterLevelEnd), 0u);
+    EXPECT_FALSE(Camera().IsOutroActive());
+    // The swap lesson was dropped by the spent energy and keeps its flag.
+    EXPECT_NE(lessonStart, 0u);
+    EXPECT_FALSE(LessonRuns());
+    EXPECT_EQ(profile->tutorialSwapPending, 1u);
+    ExpectNoPraiseDuringTheLesson();
+    // The figure walks off and is gone.
+    playing = false;
+    ASSERT_TRUE(RunUntil("the figure gone", [&] { return !figure->IsShown(); }, Frames(10)));
+}
+
+// A press that another cell took is undone by a click on that cell, and the
+// move is made on the next try.
+TEST_F(LevelRunTest, APressThatSelectedAnotherCellIsClearedAndTheMoveTriedAgain) {
+    TestSupport::DisplayLock lock;
+    StartServices("1");
+    StartLevel();
+    // The first press goes to a cell of the board's far end: the pointer is
+    // moved there after the button went down and before a frame took it.
+    Quillmoor::Cell* elsewhere = nullptr;
+    onAction = [&](InputAction action) {
+        if (action != InputAction::Pressed || elsewhere)
+            return;
+        const Brassmoth::Vector2 cursor = engine->GetControls()->GetCursorPosition();
+        float farthest = 0.0f;
+        for (const auto& cell : Board().GetCells()) {
+            const Brassmoth::Vector2 at = player->ClientPixelOf(cell.get());
+            const float distance = (at.x - cursor.x) * (at.x - cursor.x) + (at.y - cursor.y) * (at.y - cursor.y);
+            if (Board().GetItem(cell.get()) && distance > farthest) {
+                farthest = distance;
+                elsewhere = cell.get();
+            }
+        }
+        engine->GetControls()->SetCursorPosition(player->ClientPixelOf(elsewhere));
+    };
+    ASSERT_TRUE(RunUntil("the first move", [&] { return player->GetMoves() == 1; }, Frames(20)));
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_EQ(player->GetRetries(), 1u);
+    std::uint32_t selects = 0, deselects = 0;
+    for (const Heard& h : heard) {
+        selects += h.sound == Quillmoor::Board::SoundSelect;
+        deselects += h.sound == Quillmoor::Board::SoundDeselect;
+    }
+    EXPECT_EQ(selects, 2u) << "the wrong cell, then the move's first cell";
+    EXPECT_EQ(deselects, 1u) << "the wrong cell cleared by a click on it";
+    EXPECT_EQ(presses, 4u) << "the missed press, the clearing click and the move's two";
+    EXPECT_EQ(Board().GetEnergy(), Board().GetInitialEnergy() - 1);
+}
+
+// A click the board never takes (every item locked while the button is down)
+// is tried three times; then the player gives up and names the level, the
+// cells and the camera's pose.
+TEST_F(LevelRunTest, TheThirdMissedClickEndsTheRunWithTheLevelTheCellsAndTheCameraNamed) {
+    TestSupport::DisplayLock lock;
+    StartServices("1");
+    StartLevel();
+    bool locked = false;
+    const auto lockAll = [&](bool on) {
+        for (Quillmoor::Item* item : Board().GetItems())
+            if (item)
+                item->SetLocked(on);
+        locked = on;
+    };
+    onAction = [&](InputAction action) {
+        if (action == InputAction::Pressed && !locked)
+            lockAll(true);
+        else if (action == InputAction::Released && locked)
+            lockAll(false);
+    };
+    const ::testing::AssertionResult run = RunUntil("the end", [] { return false; }, Frames(20));
+    ASSERT_FALSE(run);
+    EXPECT_EQ(lastAction, InputAction::Failed);
+    EXPECT_EQ(presses, 3u);
+    EXPECT_EQ(player->GetRetries(), 3u);
+    EXPECT_EQ(player->GetMoves(), 0u);
+    EXPECT_FALSE(player->IsButtonDown());
+    const std::string fault = player->GetFault();
+    EXPECT_NE(fault.find("did not select the first cell 3 times"), std::string::npos) << fault;
+    EXPECT_NE(fault.find("level 1-1, cells ("), std::string::npos) << fault;
+    EXPECT_NE(fault.find("camera type 1 value 1 turn "), std::string::npos) << fault;
+    EXPECT_EQ(Board().GetEnergy(), Board().GetInitialEnergy());
+    EXPECT_EQ(player->Step(*logic), InputAction::Failed) << "a player that gave up stays so";
+}
+
+}  // namespace
