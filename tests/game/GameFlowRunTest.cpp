@@ -29,7 +29,6 @@
 #include "game/screens/GUIGameLogicMenus.h"
 #include "game/screens/GUILevelCompleteWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
-#include "game/screens/GUIStartGameLogicWindow.h"
 #include "tests/game/GameRunFixture.h"
 #include "tools/scriptedplay/InputPlayer.h"
 #include "tools/scriptedplay/ScriptedPlayer.h"
@@ -98,9 +97,6 @@ struct FlowRecord {
 Quillmoor::GUIMainMenuWindow* MainMenu(GameRun& run) {
     return dynamic_cast<Quillmoor::GUIMainMenuWindow*>(run.GetParts().mainMenu);
 }
-Quillmoor::GUIStartGameLogicWindow* LevelMap(GameRun& run) {
-    return dynamic_cast<Quillmoor::GUIStartGameLogicWindow*>(run.GetParts().levelMap);
-}
 Quillmoor::GUILevelCompleteWindow* LevelComplete(GameRun& run) {
     return dynamic_cast<Quillmoor::GUILevelCompleteWindow*>(run.GetParts().levelComplete);
 }
@@ -109,10 +105,12 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverAndBackToTheMainMen
     auto record = std::make_shared<FlowRecord>();
     run.EveryFrame([record](GameRun& r) { record->Frame(r); });
 
-    run.Wait("logos answered", 10, [](GameRun& r) {
-        return !GameRun::IsShown(r.GetParts().logos) && r.GetGame().GetBackground() != nullptr;
+    // The logos' two splashes of 4 s each; then the background starts.
+    run.Wait("logos answered", 300, [](GameRun& r) {
+        return r.GetGame().GetBackground() != nullptr && r.GetGame().GetBackground()->started != 0;
     });
     run.Do("the menu music", [](GameRun& r) {
+        EXPECT_GE(static_cast<double>(r.GetClock().Counter()) / 1e9, 8.0 - 0.1) << "not before the logos' 8 s";
         EXPECT_EQ(ChannelTrack(r, Game::MenuChannel), static_cast<int>(Game::MenuTrack));
         EXPECT_EQ(r.GetGame().GetBackground()->started, 1) << "the background starts its opening";
     });
@@ -122,16 +120,7 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverAndBackToTheMainMen
         EXPECT_TRUE(r.GetParts().cursor->IsVisible());
         EXPECT_EQ(r.GetGame().GetBackground()->resourcesReady, 1);
     });
-    ThroughWelcome();
-    WaitFullyOpen("main menu open", MainMenu);
-    run.Click("main menu start", [](GameRun& r) -> const Brassmoth::GUIWindow* {
-        return MainMenu(r)->GetControl(Quillmoor::GUIMainMenuWindow::Start)->GetButton();
-    });
-    ThroughIntroduction();
-    WaitFullyOpen("level map open", LevelMap);
-    run.Click("level map start", [](GameRun& r) -> const Brassmoth::GUIWindow* {
-        return LevelMap(r)->GetStartControl()->GetButton();
-    });
+    IntoTheFirstLevel();
     run.Wait("level 1-1 in play", 600, [](GameRun& r) { return InLevel(r, 0, 0); });
     run.Do("level 1-1 as it starts", [](GameRun& r) {
         auto* profile = static_cast<Quillmoor::Profile*>(r.GetParts().profiles->GetCurrentProfile());
@@ -243,28 +232,30 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverAndBackToTheMainMen
         return std::count(record->appeared.begin(), record->appeared.end(), "game over") == 1 &&
                !GameRun::IsShown(r.GetParts().gameOver) && r.GetParts().gameLogic == nullptr;
     });
+    run.Do("back to the menus", [](GameRun& r) {
+        EXPECT_EQ(ChannelTrack(r, Game::MenuChannel), static_cast<int>(Game::MenuTrack));
+        EXPECT_EQ(r.GetParts().soundPlayer->FindTrack(Game::MenuTrack)->GetFade(), GameFramework::MusicFadeIn);
+    });
     // The first exit from the high scores after a game over offers relax
     // mode; it is declined.
     ThroughHighScores();
     DeclineRelax();
     WaitFullyOpen("main menu again", MainMenu);
-    run.Do("back to the menus", [](GameRun& r) {
-        EXPECT_EQ(ChannelTrack(r, Game::MenuChannel), static_cast<int>(Game::MenuTrack));
-        EXPECT_EQ(r.GetParts().soundPlayer->FindTrack(Game::MenuTrack)->GetFade(), GameFramework::MusicFadeIn);
-    });
 
     EXPECT_TRUE(RunClean(0)) << "the program ends as SIGTERM ends it, with 0";
 
     // Level 1-1 won, then each level until the deliberate loss: level
-    // complete, the level map after a level, level loading, the level.
+    // complete, level loading, the level (the level map after a level
+    // answers at once, in the frame it is asked to open). The logos are no
+    // menu window and are not named.
     const std::size_t won = static_cast<std::size_t>(
         std::count(record->appeared.begin(), record->appeared.end(), std::string("level complete")));
     ASSERT_GE(won, 1u);
-    std::vector<std::string> expected = {"logos",     "game loading",  "welcome", "main menu", "introduction",
-                                         "level map", "level loading", "HUD",     "pause"};
+    std::vector<std::string> expected = {"game loading", "welcome",       "main menu", "introduction",
+                                         "level map",    "level loading", "HUD",       "pause"};
     std::vector<std::string> trail = {"HUD no trail", "pause trail"};
     for (std::size_t level = 0; level < won; ++level) {
-        expected.insert(expected.end(), {"level complete", "level map", "level loading", "HUD"});
+        expected.insert(expected.end(), {"level complete", "level loading", "HUD"});
         trail.insert(trail.end(), {"level complete trail", "HUD no trail"});
     }
     expected.insert(expected.end(), {"game over", "high scores", "relax", "main menu"});

@@ -9,7 +9,9 @@
 #include "game/Game.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIHighScoresWindow.h"
+#include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMenuWindow.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUITextWindows.h"
 #include "tests/support/DisplayLock.h"
 #include "tools/scriptedplay/GameRun.h"
@@ -89,6 +91,26 @@ protected:
                 return false;
             *clickedPage = text.GetPage();
             return click->Step(r, introduction->GetContinueControl()->GetButton());
+        });
+    }
+    // From a fresh user folder into level 1-1's loading: "Player" typed on
+    // the welcome screen, the main menu's start, the introduction continued,
+    // the level map's start.
+    void IntoTheFirstLevel() {
+        ThroughWelcome();
+        WaitFullyOpen("main menu open", [](ScriptedPlay::GameRun& r) {
+            return dynamic_cast<Quillmoor::GUIMainMenuWindow*>(r.GetParts().mainMenu);
+        });
+        run.Click("main menu start", [](ScriptedPlay::GameRun& r) -> const Brassmoth::GUIWindow* {
+            return dynamic_cast<Quillmoor::GUIMainMenuWindow*>(r.GetParts().mainMenu)
+                ->GetButton(Quillmoor::GUIMainMenuWindow::Start);
+        });
+        ThroughIntroduction();
+        WaitFullyOpen("level map open", [](ScriptedPlay::GameRun& r) {
+            return dynamic_cast<Quillmoor::GUIStartGameLogicWindow*>(r.GetParts().levelMap);
+        });
+        run.Click("level map start", [](ScriptedPlay::GameRun& r) -> const Brassmoth::GUIWindow* {
+            return dynamic_cast<Quillmoor::GUIStartGameLogicWindow*>(r.GetParts().levelMap)->GetStartControl()->GetButton();
         });
     }
     // The high scores once open: their button (OK after a game over, BACK

@@ -66,6 +66,7 @@ std::size_t PixelsOf(const Platform::WindowPicture& picture, std::uint8_t blue, 
 TEST_F(GameRunTest, AHeldLoadKeepsTheLastPictureWithItsCaptionInTheWindow) {
     // Windowed: in fullscreen nothing is presented while a load waits.
     run.WriteFile("data/Harrowlight Games/Mossgarden/Mossgarden.ini", "v_fullscreen 0\n");
+    IntoTheFirstLevel();
     run.Wait("the level-loading screen has seen its caption", 900, [](GameRun& r) {
         auto* loading = dynamic_cast<Quillmoor::GUIGameLogicLoadingWindow*>(r.GetParts().levelLoading);
         return loading != nullptr && loading->IsActive() && loading->IsReady();
