@@ -33,14 +33,17 @@
 #include "game/screens/GUIGameLogicMenuWindow.h"
 #include "game/screens/GUIGameLogicMenus.h"
 #include "game/screens/GUIGameLogicWindow.h"
+#include "game/screens/GUIHighScoresWindow.h"
 #include "game/screens/GUILevelCompleteWindow.h"
 #include "game/screens/GUILogosWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/GUIOptionsWindow.h"
 #include "game/screens/GUIProfileWindows.h"
 #include "game/screens/GUIProfilesWindow.h"
 #include "game/screens/GUIStageCompleteWindow.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
+#include "game/screens/GUITextWindows.h"
 #include "game/screens/GUIUpgradeWindow.h"
 
 #include <array>
@@ -200,8 +203,10 @@ void Game::CreateScreens() {
     character = std::make_unique<Character>(engine, levels, profiles, soundPlayer, resources, background.get());
     upgradeWindow = std::make_unique<GUIUpgradeWindow>(engine, character.get(), menuWindowManager.get(),
                                                        background->GetMenuFrame());
-    introductionWindow = std::make_unique<StandInShownOverlay>(standIns, "introduction", ScreenResultPlay);
-    relaxWindow = std::make_unique<StandInShownOverlay>(standIns, "relax", ScreenResultMainMenu);
+    introductionWindow = std::make_unique<GUIIntroductionWindow>(engine, soundPlayer, resources,
+                                                                 menuWindowManager.get(), background->GetMenuFrame());
+    relaxWindow = std::make_unique<GUIRelaxWindow>(engine, profiles, soundPlayer, resources, menuWindowManager.get(),
+                                                   background->GetMenuFrame());
     GameBase::CreateScreens();
 }
 
@@ -242,7 +247,9 @@ GUIWelcomeWindowBase* Game::CreateWelcomeWindow() {
                                 background->GetMenuFrame());
 }
 
-GUIExitWindowBase* Game::CreateExitWindow() { return new StandInExit(standIns, "exit", engine); }
+GUIExitWindowBase* Game::CreateExitWindow() {
+    return new GUIExitWindow(engine, soundPlayer, resources, menuWindowManager.get(), background->GetMenuFrame());
+}
 
 GUIMainMenuWindowBase* Game::CreateMainMenuWindow() {
     return new GUIMainMenuWindow(engine, soundPlayer, resources, profiles, menuWindowManager.get(),
@@ -285,14 +292,18 @@ GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() {
 }
 
 GUIHighScoresWindowBase* Game::CreateHighScoresWindow() {
-    return new StandInHighScores(standIns, highScores, profileManager);
+    return new GUIHighScoresWindow(engine, profiles, soundPlayer, highScores, resources, menuWindowManager.get(),
+                                   background->GetMenuFrame());
 }
 
 GUIOptionsWindowBase* Game::CreateOptionsWindow() {
-    return new StandInOptions(standIns, "options", engine, soundPlayer, profileManager);
+    return new GUIOptionsWindow(engine, soundPlayer, profiles, resources, menuWindowManager.get(),
+                                background->GetMenuFrame());
 }
 
-GUIHelpWindowBase* Game::CreateHelpWindow() { return new StandInHelp(standIns, "help"); }
+GUIHelpWindowBase* Game::CreateHelpWindow() {
+    return new GUIHelpWindow(engine, soundPlayer, resources, menuWindowManager.get(), background->GetMenuFrame());
+}
 
 GUIGameLogicWindowBase* Game::CreateGameLogicWindow() {
     auto* hud = new GUIGameLogicWindow(engine, profileManager, resources, menuWindowManager.get());

@@ -20,15 +20,13 @@
 // per-frame update, the dispatch, the clear and every handler that would
 // reach one skip it.
 //
-// Screens that are not drawn yet are stand-ins (game/screens/StandInScreens.h)
-// that answer at once; the flow reaches the overlays and the level-complete
-// and game-complete screens' fields through game/screens/GameScreenParts.h.
+// The flow reaches the overlays and the level-complete and game-complete
+// screens' fields through game/screens/GameScreenParts.h.
 //
 // Main thread only.
 
 #include "framework/GameBase.h"
 #include "game/screens/GameScreenParts.h"
-#include "game/screens/StandInScreens.h"
 
 #include <cstdint>
 #include <memory>
@@ -150,8 +148,6 @@ public:
     UpgradeOverlay* GetUpgradeWindow() const { return upgradeWindow.get(); }
     ShownOverlay* GetIntroductionWindow() const { return introductionWindow.get(); }
     ShownOverlay* GetRelaxWindow() const { return relaxWindow.get(); }
-    // What the stand-in screens saw, and the stand-ins still standing.
-    StandInBook& GetStandIns() { return *standIns; }
 
 private:
     // Every music stops with a fade; the menu track fades in on its channel.
@@ -172,9 +168,6 @@ private:
     std::unique_ptr<ShownOverlay> relaxWindow;
     std::uint32_t musicToggle = 0;
 
-    // Shared with every stand-in: the base deletes its screens after the
-    // game's members are gone.
-    std::shared_ptr<StandInBook> standIns = std::make_shared<StandInBook>();
     // The base's objects as the game's factories made them.
     GUIGameCursor* gameCursor = nullptr;
     GameData* resources = nullptr;

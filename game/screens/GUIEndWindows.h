@@ -15,6 +15,7 @@
 #include "framework/screens/GUIGameOverWindowBase.h"
 #include "game/screens/GUIMenuWindow.h"
 #include "game/screens/GameScreenParts.h"
+#include "game/screens/PagedText.h"
 
 #include <cstdint>
 
@@ -45,10 +46,6 @@ class GUIGameCompleteWindow : public GameFramework::GUIGameCompleteWindowBase,
                               public GameCompleteDetails {
 public:
     static constexpr std::uint32_t FrameStyle = 1;
-    static constexpr std::uint32_t LinesPerPage = 12;
-    // A page fades out over 0.25 s and the next in over 0.5 s.
-    static constexpr float PageFadeOutRate = 4.0f;
-    static constexpr float PageFadeInRate = 2.0f;
 
     GUIGameCompleteWindow(Brassmoth::Engine* engine, GameFramework::GameSoundPlayer* soundPlayer,
                           GameData* resources, GUIMenuWindowManager* menuManager, Brassmoth::GUIWindow* parent);
@@ -61,20 +58,16 @@ public:
     void Update() override;
 
     GUIControl* GetContinueControl() const { return continueControl; }
-    std::uint32_t GetLineCount() const { return lineCount; }
-    std::uint32_t GetPageCount() const { return pageCount; }
-    std::uint32_t GetPage() const { return page; }
-    std::uint32_t GetShownPage() const { return shownPage; }
-    float GetPageAlpha() const { return pageAlpha; }
+    std::uint32_t GetLineCount() const { return text.GetLineCount(); }
+    std::uint32_t GetPageCount() const { return text.GetPageCount(); }
+    std::uint32_t GetPage() const { return text.GetPage(); }
+    std::uint32_t GetShownPage() const { return text.GetShownPage(); }
+    float GetPageAlpha() const { return text.GetAlpha(); }
 
 private:
     bool showText = true;
     bool skipPending = false;
-    std::uint32_t lineCount = 0;
-    std::uint32_t pageCount = 0;
-    std::uint32_t page = 0;
-    std::uint32_t shownPage = 0;
-    float pageAlpha = 1.0f;
+    PagedText text{"GAME_COMPLETE_TEXT_"};
     GUIControl* continueControl;
 };
 

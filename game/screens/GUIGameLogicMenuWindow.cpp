@@ -2,7 +2,6 @@
 
 #include "engine/Config.h"
 #include "engine/gui/GUIButton.h"
-#include "engine/gui/GUISlider.h"
 #include "engine/gui/GUIWindow.h"
 #include "framework/GameSoundPlayer.h"
 #include "game/GameData.h"
@@ -11,23 +10,15 @@
 #include "game/screens/GUIControl.h"
 #include "game/screens/MenuButton.h"
 
-#include <cmath>
-
 namespace Quillmoor {
 
 using Brassmoth::Vector2;
 
 namespace {
 
-constexpr float SliderScale = 1000.0f;
-
 GUIControl* Made(GUIMenuWindow& window, GUIControl* control) {
     window.AddControl(control);
     return control;
-}
-
-std::uint32_t SliderPosition(float volume) {
-    return static_cast<std::uint32_t>(std::trunc(volume * SliderScale));
 }
 
 }  // namespace
@@ -38,34 +29,23 @@ GUIGameLogicMenuWindow::GUIGameLogicMenuWindow(Brassmoth::Engine* engine,
                                                Brassmoth::GUIWindow* parent)
     : GUIGameLogicMenuWindowBase(engine, soundPlayer, profileManager),
       GUIMenuWindow(engine, soundPlayer, resources, menuManager, FrameStyle, parent),
-      profileManager(profileManager) {
+      profileManager(profileManager),
+      volumes(engine, resources, *this, resources->GetMenuModels().gameLogicMenu.sliderSound,
+              resources->GetMenuModels().gameLogicMenu.sliderMusic,
+              resources->GetMenuModels().gameLogicMenu.fullscreenCheckBox) {
     const MenuModels& models = resources->GetMenuModels();
-    const GameLogicMenuModels& own = models.gameLogicMenu;
-    auto control = [&](std::uint32_t kind, const Brassmoth::Model* animated, const Brassmoth::Model* content,
-                       const Brassmoth::Model* hitArea) {
-        return Made(*this, new GUIControl(engine, resources, kind, animated, content, hitArea, nullptr, frameWindow));
-    };
-    // As in the options screen: the track as the sliders' content, the check
-    // box model as the boxes' content and hit area.
-    const Brassmoth::Model* track = models.controls.scrollH.track;
+    // The relax box as the fullscreen box: the check box model as its
+    // content and hit area.
     const Brassmoth::Model* box = models.controls.checkBox;
-    soundSliderControl = control(GUIControlKind::ScrollHorizontal, own.sliderSound, track, nullptr);
-    musicSliderControl = control(GUIControlKind::ScrollHorizontal, own.sliderMusic, track, nullptr);
-    fullscreenBoxControl = control(GUIControlKind::CheckBox, own.fullscreenCheckBox, box, box);
-    relaxBoxControl = control(GUIControlKind::CheckBox, own.relaxCheckBox, box, box);
+    relaxBoxControl = Made(*this, new GUIControl(engine, resources, GUIControlKind::CheckBox,
+                                                 models.gameLogicMenu.relaxCheckBox, box, box, nullptr, frameWindow));
     exitControl = Made(*this, CreateMenuButton(engine, resources, models.bigWindow.buttons[0],
                                                models.controls.buttonBig, frameWindow));
     returnControl = Made(*this, CreateMenuButton(engine, resources, models.bigWindow.buttons[1],
                                                  models.controls.buttonBig, frameWindow));
-    soundSlider = soundSliderControl->GetScroll();
-    musicSlider = musicSliderControl->GetScroll();
-    fullscreenBox = fullscreenBoxControl->GetCheckBox();
     relaxBox = relaxBoxControl->GetCheckBox();
     exitButton = exitControl->GetButton();
     returnButton = returnControl->GetButton();
-    for (Brassmoth::GUIScroll* slider : {soundSlider, musicSlider})
-        if (slider != nullptr)
-            slider->SetStepCount(SliderSteps);
     SetTitleByKey("GAME_LOGIC_MENU_TITLE");
 }
 
@@ -73,21 +53,14 @@ GUIGameLogicMenuWindow::~GUIGameLogicMenuWindow() {
     delete returnControl;
     delete exitControl;
     delete relaxBoxControl;
-    delete fullscreenBoxControl;
-    delete musicSliderControl;
-    delete soundSliderControl;
 }
 
 void GUIGameLogicMenuWindow::Show() {
     GUIGameLogicMenuWindowBase::Show();
     SetOpen(true);
     withBackground = 1;
-    if (soundSlider != nullptr)
-        soundSlider->SetPosition(SliderPosition(soundVolume));
-    if (musicSlider != nullptr)
-        musicSlider->SetPosition(SliderPosition(musicVolume));
-    if (fullscreenBox != nullptr)
-        fullscreenBox->checked = fullscreenChoice != 0;
+    volumes.SetVolumes(soundVolume, musicVolume);
+    volumes.SetFullscreen(fullscreenChoice != 0);
     const auto* profile = static_cast<const Profile*>(profileManager->GetCurrentProfile());
     if (relaxBox != nullptr && profile != nullptr)
         relaxBox->checked = profile->relaxMode != 0;
@@ -102,28 +75,14 @@ void GUIGameLogicMenuWindow::Update() {
     GUIGameLogicMenuWindowBase::Update();
     GUIMenuWindow::Update();
     GameFramework::GameSoundPlayer* player = GUIMenuWindow::soundPlayer;
-    if (GUIGameLogicMenuWindowBase::config->GetCommandState("v_window_change_mode") == 0 && fullscreenBox != nullptr)
-        fullscreenBox->checked = fullscreenChoice != 0;
+    if (GUIGameLogicMenuWindowBase::config->GetCommandState("v_window_change_mode") == 0)
+        volumes.SetFullscreen(fullscreenChoice != 0);
     if (!frameWindow->IsVisible())
         return;
 
-    if (soundSlider != nullptr) {
-        const float sound = float(soundSlider->GetPosition()) / SliderScale;
-        if (std::fabs(sound - player->GetSoundVolume()) > VolumeTolerance)
-            player->SetSoundVolume(sound);
-        const bool playing = player->GetSoundState(VolumeSliderSound) == 0;
-        if (soundSlider->IsDragging() && !playing)
-            player->PlaySound(VolumeSliderSound);
-        else if (!soundSlider->IsDragging() && playing)
-            player->StopSound(VolumeSliderSound);
-    }
-    if (musicSlider != nullptr) {
-        const float music = float(musicSlider->GetPosition()) / SliderScale;
-        if (std::fabs(music - player->GetMusicVolume()) > VolumeTolerance)
-            player->SetMusicVolume(music);
-    }
-    if (fullscreenBox != nullptr && fullscreenBox->clicked) {
-        SetFullscreenChoice(fullscreenBox->checked);
+    volumes.ApplyVolumes(player);
+    if (volumes.IsFullscreenClicked()) {
+        SetFullscreenChoice(volumes.IsFullscreenChecked());
         ApplyFullscreen();
     }
     if (relaxBox != nullptr && relaxBox->clicked) {

@@ -11,13 +11,13 @@
 
 #include "framework/screens/GUIGameLogicMenuWindowBase.h"
 #include "game/screens/GUIMenuWindow.h"
+#include "game/screens/VolumeControls.h"
 
 #include <cstdint>
 
 namespace Brassmoth {
 class GUIButton;
 class GUICheckBox;
-class GUIScroll;
 }  // namespace Brassmoth
 
 namespace Quillmoor {
@@ -27,11 +27,6 @@ class ProfileManager;
 class GUIGameLogicMenuWindow : public GameFramework::GUIGameLogicMenuWindowBase, public GUIMenuWindow {
 public:
     static constexpr std::uint32_t FrameStyle = 1;
-    static constexpr std::uint32_t SliderSteps = 1001;
-    // A volume follows a slider only past this difference.
-    static constexpr float VolumeTolerance = 0.001f;
-    // Game sound 0, looping while the sound slider is dragged.
-    static constexpr std::uint32_t VolumeSliderSound = 0;
 
     GUIGameLogicMenuWindow(Brassmoth::Engine* engine, GameFramework::GameSoundPlayer* soundPlayer,
                            GameData* resources, GUIMenuWindowManager* menuManager, ProfileManager* profileManager,
@@ -42,24 +37,20 @@ public:
     void Hide() override;
     void Update() override;
 
-    GUIControl* GetSoundSliderControl() const { return soundSliderControl; }
-    GUIControl* GetMusicSliderControl() const { return musicSliderControl; }
-    GUIControl* GetFullscreenBoxControl() const { return fullscreenBoxControl; }
+    GUIControl* GetSoundSliderControl() const { return volumes.GetSoundSliderControl(); }
+    GUIControl* GetMusicSliderControl() const { return volumes.GetMusicSliderControl(); }
+    GUIControl* GetFullscreenBoxControl() const { return volumes.GetFullscreenBoxControl(); }
     GUIControl* GetRelaxBoxControl() const { return relaxBoxControl; }
     GUIControl* GetExitControl() const { return exitControl; }
     GUIControl* GetReturnControl() const { return returnControl; }
 
 private:
     ProfileManager* profileManager;
-    GUIControl* soundSliderControl;
-    GUIControl* musicSliderControl;
-    GUIControl* fullscreenBoxControl;
+    // The sliders and the fullscreen box, as the options screen has them.
+    VolumeControls volumes;
     GUIControl* relaxBoxControl;
     GUIControl* exitControl;
     GUIControl* returnControl;
-    Brassmoth::GUIScroll* soundSlider;
-    Brassmoth::GUIScroll* musicSlider;
-    Brassmoth::GUICheckBox* fullscreenBox;
     Brassmoth::GUICheckBox* relaxBox;
     Brassmoth::GUIButton* exitButton;
     Brassmoth::GUIButton* returnButton;

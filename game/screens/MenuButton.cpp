@@ -14,13 +14,18 @@ GUIControl* CreateMenuButton(Brassmoth::Engine* engine, GameData* resources, con
                           look.textArea, parent);
 }
 
-GUIControl* CreateSmallWindowButton(Brassmoth::Engine* engine, GameData* resources, std::uint32_t index,
-                                    GUIMenuWindow& window) {
-    const MenuModels& models = resources->GetMenuModels();
-    GUIControl* control = CreateMenuButton(engine, resources, models.smallWindow.buttons[index],
-                                           models.controls.buttonBig, window.GetFrameWindow());
+GUIControl* AddMenuButton(Brassmoth::Engine* engine, GameData* resources, const Brassmoth::Model* animated,
+                          GUIMenuWindow& window) {
+    GUIControl* control =
+        CreateMenuButton(engine, resources, animated, resources->GetMenuModels().controls.buttonBig,
+                         window.GetFrameWindow());
     window.AddControl(control);
     return control;
+}
+
+GUIControl* CreateSmallWindowButton(Brassmoth::Engine* engine, GameData* resources, std::uint32_t index,
+                                    GUIMenuWindow& window) {
+    return AddMenuButton(engine, resources, resources->GetMenuModels().smallWindow.buttons[index], window);
 }
 
 bool IsClicked(const GUIControl* control) {

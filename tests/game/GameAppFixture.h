@@ -32,13 +32,16 @@
 #include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUIGameLogicMenuWindow.h"
 #include "game/screens/GUIGameLogicMenus.h"
+#include "game/screens/GUIHighScoresWindow.h"
 #include "game/screens/GUILevelCompleteWindow.h"
 #include "game/screens/GUILogosWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/GUIOptionsWindow.h"
 #include "game/screens/GUIProfileWindows.h"
 #include "game/screens/GUIProfilesWindow.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
+#include "game/screens/GUITextWindows.h"
 #include "game/screens/GUIUpgradeWindow.h"
 #include "platform/AudioBackend.h"
 #include "platform/Clock.h"
@@ -70,6 +73,7 @@ public:
     using GameBase::continueGameLogicWindow;
     using GameBase::cursor;
     using GameBase::deleteProfileWindow;
+    using GameBase::exitWindow;
     using GameBase::gameCompleteWindow;
     using GameBase::gameLoadingWindow;
     using GameBase::gameLogic;
@@ -82,10 +86,13 @@ public:
     using GameBase::gameLogicWindow;
     using GameBase::gameOverWindow;
     using GameBase::guiManager;
+    using GameBase::helpWindow;
+    using GameBase::highScoresWindow;
     using GameBase::levelCompleteWindow;
     using GameBase::logosWindow;
     using GameBase::mainMenuWindow;
     using GameBase::newProfileWindow;
+    using GameBase::optionsWindow;
     using GameBase::profileNameConflictWindow;
     using GameBase::profileManager;
     using GameBase::profilesWindow;
@@ -147,9 +154,19 @@ public:
     Quillmoor::GUIContinueGameLogicWindow* ContinueGame() const {
         return static_cast<Quillmoor::GUIContinueGameLogicWindow*>(continueGameLogicWindow);
     }
+    Quillmoor::GUIHighScoresWindow* HighScores() const {
+        return static_cast<Quillmoor::GUIHighScoresWindow*>(highScoresWindow);
+    }
+    Quillmoor::GUIOptionsWindow* Options() const { return static_cast<Quillmoor::GUIOptionsWindow*>(optionsWindow); }
+    Quillmoor::GUIHelpWindow* Help() const { return static_cast<Quillmoor::GUIHelpWindow*>(helpWindow); }
+    Quillmoor::GUIExitWindow* Exit() const { return static_cast<Quillmoor::GUIExitWindow*>(exitWindow); }
+    Quillmoor::GUIIntroductionWindow* Introduction() const {
+        return static_cast<Quillmoor::GUIIntroductionWindow*>(GetIntroductionWindow());
+    }
+    Quillmoor::GUIRelaxWindow* Relax() const { return static_cast<Quillmoor::GUIRelaxWindow*>(GetRelaxWindow()); }
 
-    // The drawn screens by the names the stand-ins would have, each with
-    // its window (null before the screens are made).
+    // The menu screens by name, each with its window (null before the
+    // screens are made).
     std::vector<std::pair<std::string, const Quillmoor::GUIMenuWindow*>> MenuWindows() const {
         return {{"main_menu", MainMenu()},           {"start_game", LevelMap()},
                 {"game_logic_pause", Pause()},       {"game_logic_menu", LevelMenu()},
@@ -159,7 +176,10 @@ public:
                 {"welcome", Welcome()},              {"profiles", Profiles()},
                 {"new_profile", NewProfile()},       {"rename_profile", RenameProfile()},
                 {"delete_profile", DeleteProfile()}, {"profile_name_conflict", NameConflict()},
-                {"continue_game_logic", ContinueGame()}};
+                {"continue_game_logic", ContinueGame()}, {"high_scores", HighScores()},
+                {"options", Options()},              {"help", Help()},
+                {"exit", Exit()},                    {"introduction", Introduction()},
+                {"relax", Relax()}};
     }
 };
 
@@ -214,8 +234,8 @@ protected:
         game->Update();
     }
 
-    // Frames until the condition holds; fails naming the step and what the
-    // stand-ins showed last when the budget runs out.
+    // Frames until the condition holds; fails naming the step and the
+    // screens shown when the budget runs out.
     bool RunUntil(const std::function<bool()>& condition, int budget, const std::string& step) {
         for (int i = 0; i < budget; ++i) {
             if (condition())
@@ -224,32 +244,25 @@ protected:
         }
         if (condition())
             return true;
-        const auto& entries = game->GetStandIns().GetEntries();
-        std::string last;
-        for (std::size_t i = entries.size() > 6 ? entries.size() - 6 : 0; i < entries.size(); ++i)
-            last += " [" + entries[i] + "]";
         std::string screens;
         for (const auto& [name, window] : game->MenuWindows())
             if (window != nullptr && (window->openRequested != 0 || window->IsOpen()))
                 screens += " " + name;
         if (game->Upgrade() != nullptr && (game->Upgrade()->IsOpening() || game->Upgrade()->IsAnswerPending()))
             screens += " upgrade";
-        ADD_FAILURE() << "step \"" << step << "\" not reached in " << budget << " frames; screens shown:" << screens
-                      << "; stand-ins:" << last;
+        ADD_FAILURE() << "step \"" << step << "\" not reached in " << budget << " frames; screens shown:" << screens;
         return false;
     }
 
-    Quillmoor::StandIn* StandIn(const std::string& name) { return game->GetStandIns().Find(name); }
-    // A stand-in shown, or a drawn screen asked to open or open; the logos
-    // while a splash stands.
+    // A menu screen asked to open or open; the logos while a splash stands.
     bool Shown(const std::string& name) {
         if (name == "logos")
             return game->Logos()->GetFirstSplash() != nullptr || game->Logos()->GetSecondSplash() != nullptr;
         for (const auto& [screen, window] : game->MenuWindows())
             if (screen == name)
                 return window != nullptr && (window->openRequested != 0 || window->IsOpen());
-        Quillmoor::StandIn* standIn = StandIn(name);
-        return standIn && standIn->IsShown();
+        ADD_FAILURE() << "no screen named " << name;
+        return false;
     }
     // A menu window open, its controls faded in and still.
     static bool Settled(const Quillmoor::GUIMenuWindow* window) {
@@ -341,12 +354,27 @@ protected:
         }
         ASSERT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "main menu open"));
     }
-    // The main menu's start through the introduction (still a stand-in) to
-    // the open level map, which waits for the player; the pointer goes back
-    // to the window's corner, away from the map's markers and buttons.
+    // Frames until the introduction is open; then, page by page, once the
+    // page has faded in, a click on its CONTINUE, until it answers.
+    void ContinueThroughTheIntroduction() {
+        Quillmoor::GUIIntroductionWindow* introduction = game->Introduction();
+        ASSERT_NE(introduction, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return Settled(introduction); }, MenuBudget, "the introduction opens"));
+        for (std::uint32_t page = 0; page < introduction->GetText().GetPageCount(); ++page) {
+            ASSERT_TRUE(RunUntil([&] { return introduction->GetText().GetAlpha() >= 1.0f; }, 60, "page shown"));
+            ASSERT_TRUE(ClickOn(introduction->GetContinueControl(), "introduction continue"));
+        }
+    }
+    // The main menu's start through the introduction (a fresh profile has not
+    // seen it) to the open level map, which waits for the player; the pointer
+    // goes back to the window's corner, away from the map's markers and
+    // buttons.
     void ToLevelMap() {
         ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+        const bool introduction = CurrentProfile() != nullptr && CurrentProfile()->introductionPending != 0;
         ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Start), "main menu start"));
+        if (introduction)
+            ASSERT_NO_FATAL_FAILURE(ContinueThroughTheIntroduction());
         ASSERT_TRUE(RunUntil([this] { return Settled(game->LevelMap()); }, MenuBudget, "level map open"));
         game->GetEngine()->GetControls()->SetCursorPosition(Brassmoth::Vector2(0.0f, 0.0f));
     }
@@ -354,13 +382,6 @@ protected:
     Quillmoor::Profile* CurrentProfile() {
         return static_cast<Quillmoor::Profile*>(game->profileManager->GetCurrentProfile());
     }
-
-    // The stand-in book's entries from the mark on.
-    std::vector<std::string> Since(std::size_t mark) {
-        const auto& entries = game->GetStandIns().GetEntries();
-        return std::vector<std::string>(entries.begin() + static_cast<std::ptrdiff_t>(mark), entries.end());
-    }
-    std::size_t Mark() { return game->GetStandIns().GetEntries().size(); }
 
     // The track on the channel, or -1.
     int ChannelTrack(std::uint32_t channel) {

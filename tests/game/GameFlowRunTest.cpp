@@ -1,13 +1,13 @@
-// The whole program from a clean user folder, as a player goes through it:
-// logos, the game data loaded behind the background, welcome, main menu,
-// introduction, level map, level loading, level 1-1 with the HUD, a pause by
-// SPACE, the level won through the pointer and the mouse button, level
-// complete, the next level, a level lost on purpose (one move's energy left),
-// game over; every button of the level's flow is clicked through the window
-// layer, a name is typed into the welcome screen, and the screens still
-// standing in (introduction, high scores, relax) answer at once;
-// then the program is ended as SIGTERM ends it and RunProgram returns 0. Music, the cursor's
-// trail, the guide character and the HUD follow the flow.
+// The whole program from a clean user folder, as a player goes through it,
+// every screen's button clicked and every name typed through the window
+// layer: logos, the game data loaded behind the background, welcome,
+// main menu, introduction, level map, level loading, level 1-1 with the HUD,
+// a pause by SPACE, the level won through the pointer and the mouse button,
+// level complete, the next level, a level lost on purpose (one move's energy
+// left), game over, the high scores and the relax offer declined, the main
+// menu; then the program is ended as SIGTERM ends it and RunProgram returns
+// 0. Music, the cursor's trail, the guide character and the HUD follow the
+// flow.
 
 #include "game/Game.h"
 
@@ -24,14 +24,11 @@
 #include "game/board/Character.h"
 #include "game/board/GameLogic.h"
 #include "game/screens/GUIBackgroundWindow.h"
-#include "engine/gui/GUIButton.h"
-#include "game/screens/GUIControl.h"
 #include "game/screens/GUIEndWindows.h"
+#include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUIGameLogicMenus.h"
 #include "game/screens/GUILevelCompleteWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
-#include "game/screens/GUIStartGameLogicWindow.h"
-#include "game/screens/GUIGameCursor.h"
 #include "tests/game/GameRunFixture.h"
 #include "tools/scriptedplay/InputPlayer.h"
 #include "tools/scriptedplay/ScriptedPlayer.h"
@@ -74,36 +71,8 @@ struct LosingState {
     std::uint32_t level = UINT32_MAX;  // stage * 100 + level
     bool energySet = false;
     bool ended = false;
-    bool buttonDown = false;
     int levels = 0;
 };
-
-template <typename Screen, typename Base>
-Screen* As(Base* base) {
-    return dynamic_cast<Screen*>(base);
-}
-
-// Frames until the menu window the getter finds is fully open.
-template <typename Getter>
-void WaitOpen(GameRun& run, const std::string& name, Getter getter, std::uint32_t budget = 900) {
-    run.Wait(name, budget, [getter](GameRun& r) {
-        const Quillmoor::GUIMenuWindow* window = getter(r);
-        return window != nullptr && GameRun::IsFullyOpen(*window);
-    });
-}
-
-// A click on the button of the control the getter finds.
-template <typename Getter>
-void ClickControl(GameRun& run, const std::string& name, Getter getter) {
-    run.Click(name, [getter](GameRun& r) -> const Brassmoth::GUIWindow* {
-        const Quillmoor::GUIControl* control = getter(r);
-        return control != nullptr ? control->GetButton() : nullptr;
-    });
-}
-
-Quillmoor::GUILevelCompleteWindow* LevelComplete(GameRun& r) {
-    return As<Quillmoor::GUILevelCompleteWindow>(r.GetParts().levelComplete);
-}
 
 // What the run saw, frame by frame: each screen as it came on.
 struct FlowRecord {
@@ -125,14 +94,23 @@ struct FlowRecord {
     }
 };
 
-TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOver) {
+Quillmoor::GUIMainMenuWindow* MainMenu(GameRun& run) {
+    return dynamic_cast<Quillmoor::GUIMainMenuWindow*>(run.GetParts().mainMenu);
+}
+Quillmoor::GUILevelCompleteWindow* LevelComplete(GameRun& run) {
+    return dynamic_cast<Quillmoor::GUILevelCompleteWindow*>(run.GetParts().levelComplete);
+}
+
+TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverAndBackToTheMainMenu) {
     auto record = std::make_shared<FlowRecord>();
     run.EveryFrame([record](GameRun& r) { record->Frame(r); });
 
-    run.Wait("logos answered", 600, [](GameRun& r) {
-        return r.GetGame().GetBackground() != nullptr && r.GetGame().GetBackground()->started == 1;
+    // The logos' two splashes of 4 s each; then the background starts.
+    run.Wait("logos answered", 300, [](GameRun& r) {
+        return r.GetGame().GetBackground() != nullptr && r.GetGame().GetBackground()->started != 0;
     });
     run.Do("the menu music", [](GameRun& r) {
+        EXPECT_GE(static_cast<double>(r.GetClock().Counter()) / 1e9, 8.0 - 0.1) << "not before the logos' 8 s";
         EXPECT_EQ(ChannelTrack(r, Game::MenuChannel), static_cast<int>(Game::MenuTrack));
         EXPECT_EQ(r.GetGame().GetBackground()->started, 1) << "the background starts its opening";
     });
@@ -142,24 +120,12 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOver) {
         EXPECT_TRUE(r.GetParts().cursor->IsVisible());
         EXPECT_EQ(r.GetGame().GetBackground()->resourcesReady, 1);
     });
-    WaitOpen(run, "welcome open", [](GameRun& r) { return dynamic_cast<Quillmoor::GUIMenuWindow*>(r.GetParts().welcome); });
-    run.Type("a name typed", "Player");
-    run.Key("the name confirmed", "Return");
-    WaitOpen(run, "main menu open", [](GameRun& r) { return As<Quillmoor::GUIMainMenuWindow>(r.GetParts().mainMenu); },
-             1800);
-    ClickControl(run, "main menu start", [](GameRun& r) {
-        return As<Quillmoor::GUIMainMenuWindow>(r.GetParts().mainMenu)->GetControl(Quillmoor::GUIMainMenuWindow::Start);
-    });
-    WaitOpen(run, "level map open",
-             [](GameRun& r) { return As<Quillmoor::GUIStartGameLogicWindow>(r.GetParts().levelMap); });
-    ClickControl(run, "level map start", [](GameRun& r) {
-        return As<Quillmoor::GUIStartGameLogicWindow>(r.GetParts().levelMap)->GetStartControl();
-    });
+    IntoTheFirstLevel();
     run.Wait("level 1-1 in play", 600, [](GameRun& r) { return InLevel(r, 0, 0); });
     run.Do("level 1-1 as it starts", [](GameRun& r) {
         auto* profile = static_cast<Quillmoor::Profile*>(r.GetParts().profiles->GetCurrentProfile());
         ASSERT_NE(profile, nullptr);
-        EXPECT_EQ(Brassmoth::ToNarrow(profile->GetDisplayName()), "Player") << "the name typed into the welcome screen";
+        EXPECT_EQ(Brassmoth::ToNarrow(profile->GetDisplayName()), "Player") << "typed on the welcome screen";
         EXPECT_EQ(profile->introductionPending, 0) << "the introduction is seen once";
         EXPECT_EQ(ChannelTrack(r, Game::LevelChannel), static_cast<int>(Game::FirstLevelTrack)) << "game0";
         EXPECT_FALSE(r.GetGame().GetGameCursor()->IsTrailEnabled()) << "no trail over the board";
@@ -168,9 +134,11 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOver) {
         EXPECT_EQ(r.GetGame().GetBackground()->state, 6) << "the background waits for the return from the level";
     });
     run.Key("SPACE pauses", "Space");
-    WaitOpen(run, "pause open", [](GameRun& r) { return As<Quillmoor::GUIGameLogicPauseWindow>(r.GetParts().pause); });
-    ClickControl(run, "pause resume", [](GameRun& r) {
-        return As<Quillmoor::GUIGameLogicPauseWindow>(r.GetParts().pause)->GetResumeControl();
+    WaitFullyOpen("pause open", [](GameRun& r) {
+        return dynamic_cast<Quillmoor::GUIGameLogicPauseWindow*>(r.GetParts().pause);
+    });
+    run.Click("pause resume", [](GameRun& r) -> const Brassmoth::GUIWindow* {
+        return dynamic_cast<Quillmoor::GUIGameLogicPauseWindow*>(r.GetParts().pause)->GetResumeControl()->GetButton();
     });
     run.Wait("the pause resumed", 300, [record](GameRun& r) {
         return std::count(record->appeared.begin(), record->appeared.end(), "pause") == 1 &&
@@ -201,8 +169,11 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOver) {
         return action == InputAction::LevelOver || action == InputAction::Failed || action == InputAction::NoMove;
     };
     run.Then("level 1-1 won through the pointer", 3000, [play](GameRun& r) { return play(r, "1-1", true); });
-    WaitOpen(run, "level complete open", LevelComplete, 1800);
-    ClickControl(run, "level complete button", [](GameRun& r) { return LevelComplete(r)->GetButtonControl(); });
+    run.Wait("level complete shown", 300, [](GameRun& r) { return GameRun::IsShown(r.GetParts().levelComplete); });
+    WaitFullyOpen("level complete open", LevelComplete);
+    run.Click("level complete button", [](GameRun& r) -> const Brassmoth::GUIWindow* {
+        return LevelComplete(r)->GetButtonControl()->GetButton();
+    });
     run.Wait("level 1-2 in play", 900, [](GameRun& r) { return InLevel(r, 0, 1); });
     run.Do("level 1-2 as it starts", [](GameRun& r) {
         EXPECT_EQ(ChannelTrack(r, Game::LevelChannel), static_cast<int>(Game::FirstLevelTrack) + 1) << "game1";
@@ -213,25 +184,18 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOver) {
     // cascade fills the mana wins the level instead; the next level tries
     // again (the run is repeatable, so this takes the same levels each time).
     auto losing = std::make_shared<LosingState>();
-    run.Then("a level lost on purpose", 6000, [play, losing](GameRun& r) {
-        // A level won instead goes through level complete: its button is
-        // pressed once the window is fully open and let go the frame after.
-        if (losing->buttonDown) {
-            r.PushMouse1(false);
-            losing->buttonDown = false;
-            return false;
-        }
-        Quillmoor::GUILevelCompleteWindow* complete = LevelComplete(r);
-        if (complete != nullptr && GameRun::IsFullyOpen(*complete) && complete->GetButtonControl() != nullptr &&
-            GameRun::ClickRefusal(complete->GetButtonControl()->GetButton()).empty()) {
-            r.MovePointer(GameRun::HitCentre(*complete->GetButtonControl()->GetButton()));
-            r.PushMouse1(true);
-            losing->buttonDown = true;
+    auto levelComplete = std::make_shared<ScriptedPlay::ClickSteps>();
+    run.Then("a level lost on purpose", 6000, [play, losing, levelComplete](GameRun& r) {
+        // Between levels: a level won instead is followed by level complete,
+        // whose button is clicked; the level map after it answers at once.
+        if (levelComplete->Busy() || (LevelComplete(r) != nullptr && GameRun::IsFullyOpen(*LevelComplete(r)) &&
+                                      !LevelComplete(r)->AnyControlBusy())) {
+            levelComplete->Step(r, LevelComplete(r)->GetButtonControl()->GetButton());
             return false;
         }
         Quillmoor::GameLogic* logic = Level(r);
         if (logic == nullptr || logic->GetState() != GameFramework::GameLogicRunning || !r.GetParts().hud->IsActive())
-            return false;  // between levels
+            return false;
         const std::uint32_t key = logic->GetStage() * 100 + logic->GetLevel();
         if (key != losing->level) {
             losing->level = key;
@@ -258,9 +222,11 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOver) {
         losing->ended = true;
         return logic->GetBoard()->IsFailed() && !logic->GetBoard()->IsComplete();
     });
-    WaitOpen(run, "game over open", [](GameRun& r) { return As<Quillmoor::GUIGameOverWindow>(r.GetParts().gameOver); });
-    ClickControl(run, "game over continue", [](GameRun& r) {
-        return As<Quillmoor::GUIGameOverWindow>(r.GetParts().gameOver)->GetContinueControl();
+    WaitFullyOpen("game over open", [](GameRun& r) {
+        return dynamic_cast<Quillmoor::GUIGameOverWindow*>(r.GetParts().gameOver);
+    });
+    run.Click("game over continue", [](GameRun& r) -> const Brassmoth::GUIWindow* {
+        return dynamic_cast<Quillmoor::GUIGameOverWindow*>(r.GetParts().gameOver)->GetContinueControl()->GetButton();
     });
     run.Wait("game over answered", 300, [record](GameRun& r) {
         return std::count(record->appeared.begin(), record->appeared.end(), "game over") == 1 &&
@@ -270,23 +236,29 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOver) {
         EXPECT_EQ(ChannelTrack(r, Game::MenuChannel), static_cast<int>(Game::MenuTrack));
         EXPECT_EQ(r.GetParts().soundPlayer->FindTrack(Game::MenuTrack)->GetFade(), GameFramework::MusicFadeIn);
     });
+    // The first exit from the high scores after a game over offers relax
+    // mode; it is declined.
+    ThroughHighScores();
+    DeclineRelax();
+    WaitFullyOpen("main menu again", MainMenu);
 
     EXPECT_TRUE(RunClean(0)) << "the program ends as SIGTERM ends it, with 0";
 
     // Level 1-1 won, then each level until the deliberate loss: level
-    // complete, the level map after a level, level loading, the level.
+    // complete, level loading, the level (the level map after a level
+    // answers at once, in the frame it is asked to open). The logos are no
+    // menu window and are not named.
     const std::size_t won = static_cast<std::size_t>(
         std::count(record->appeared.begin(), record->appeared.end(), std::string("level complete")));
     ASSERT_GE(won, 1u);
-    std::vector<std::string> expected = {"game loading",  "welcome", "main menu", "introduction", "level map",
-                                         "level loading", "HUD",     "pause"};
+    std::vector<std::string> expected = {"game loading", "welcome",       "main menu", "introduction",
+                                         "level map",    "level loading", "HUD",       "pause"};
     std::vector<std::string> trail = {"HUD no trail", "pause trail"};
     for (std::size_t level = 0; level < won; ++level) {
-        // After level complete the level map answers at once without opening.
         expected.insert(expected.end(), {"level complete", "level loading", "HUD"});
         trail.insert(trail.end(), {"level complete trail", "HUD no trail"});
     }
-    expected.push_back("game over");
+    expected.insert(expected.end(), {"game over", "high scores", "relax", "main menu"});
     trail.push_back("game over no trail");
     std::vector<std::string> flow;
     for (const std::string& name : record->appeared)

@@ -33,28 +33,8 @@ Brassmoth::GUIWindow* ShownWindow(GameRun& run) {
 
 TEST_F(GameRunTest, AStepOutOfItsBudgetFailsNamingItAndTheScreensShown) {
     // Into level 1-1: a name typed into the welcome screen, the main menu's
-    // start (the introduction still answers at once), then the level map's.
-    run.Wait("welcome open", 1500, [](GameRun& r) {
-        const auto* welcome = dynamic_cast<Quillmoor::GUIMenuWindow*>(r.GetParts().welcome);
-        return welcome != nullptr && GameRun::IsFullyOpen(*welcome);
-    });
-    run.Type("a name typed", "Player");
-    run.Key("the name confirmed", "Return");
-    run.Wait("main menu open", 600, [](GameRun& r) {
-        const auto* menu = dynamic_cast<Quillmoor::GUIMainMenuWindow*>(r.GetParts().mainMenu);
-        return menu != nullptr && GameRun::IsFullyOpen(*menu);
-    });
-    run.Click("main menu start", [](GameRun& r) -> const Brassmoth::GUIWindow* {
-        return static_cast<Quillmoor::GUIMainMenuWindow*>(r.GetParts().mainMenu)
-            ->GetButton(Quillmoor::GUIMainMenuWindow::Start);
-    });
-    run.Wait("level map open", 600, [](GameRun& r) {
-        const auto* map = dynamic_cast<Quillmoor::GUIStartGameLogicWindow*>(r.GetParts().levelMap);
-        return map != nullptr && GameRun::IsFullyOpen(*map);
-    });
-    run.Click("level map start", [](GameRun& r) -> const Brassmoth::GUIWindow* {
-        return static_cast<Quillmoor::GUIStartGameLogicWindow*>(r.GetParts().levelMap)->GetStartControl()->GetButton();
-    });
+    // start, the introduction continued page by page, then the level map's.
+    IntoTheFirstLevel();
     run.Wait("level 1-1 in play", 600, [](GameRun& r) { return r.GetParts().gameLogic != nullptr; });
     run.Wait("a condition that never holds", 7, [](GameRun&) { return false; });
     run.Do("never reached", [](GameRun& r) { r.Fail("a dropped step ran"); });

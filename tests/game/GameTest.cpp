@@ -6,6 +6,12 @@
 #include "engine/render/ShaderDescriptor.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
+#include "game/screens/GUIControl.h"
+#include "game/screens/GUIHighScoresWindow.h"
+#include "game/screens/GUIOptionsWindow.h"
+#include "game/screens/GUITextWindows.h"
+#include "platform/Display.h"
+#include "platform/Window.h"
 #include "tests/game/GameAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -162,17 +168,16 @@ TEST_F(GameFlowTest, FromTheLogosThroughTheMainMenuAndTheLevelMapIntoTheFirstLev
     // "Player" typed into the welcome screen, whom the main menu greets; its
     // start, with the introduction not yet seen, goes through the
     // introduction, whose end opens the level map from the main menu.
-    const std::size_t mark = Mark();
     ASSERT_TRUE(TypeName(game->Welcome(), "Player", "welcome"));
     ASSERT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "main menu open"));
     EXPECT_FALSE(Shown("welcome"));
     EXPECT_EQ(game->MainMenu()->GetTitle(), game->textManager->GetText("MAIN_MENU_WELCOME") + u" Player!");
     ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Start), "main menu start"));
+    ASSERT_NO_FATAL_FAILURE(ContinueThroughTheIntroduction());
     ASSERT_TRUE(RunUntil([this] { return Settled(game->LevelMap()); }, MenuBudget, "level map open"));
     EXPECT_FALSE(Shown("main_menu"));
+    EXPECT_FALSE(Shown("introduction"));
     EXPECT_EQ(game->LevelMap()->GetEntryMode(), GameFramework::LevelMapFromMainMenu);
-    const std::vector<std::string> expected = {"Show introduction", "Hide introduction"};
-    EXPECT_EQ(Since(mark), expected);
     ASSERT_NE(CurrentProfile(), nullptr);
     EXPECT_EQ(Brassmoth::ToNarrow(CurrentProfile()->GetDisplayName()), "Player");
     EXPECT_EQ(CurrentProfile()->introductionPending, 0) << "the introduction is seen once";
@@ -188,65 +193,135 @@ TEST_F(GameFlowTest, FromTheLogosThroughTheMainMenuAndTheLevelMapIntoTheFirstLev
     EXPECT_EQ(CurrentProfile()->currentLevel, 0u);
 }
 
-// The main menu's buttons that lead to a stand-in and back, clicked (set
-// before the click: a stand-in answers in its first update).
-struct OverlayCase {
-    const char* name;
-    Quillmoor::GUIMainMenuWindow::Button button;
-    std::vector<std::pair<const char*, ScreenResult>> choices;  // stand-in, result
-    bool gameInProgress;
-    std::vector<std::string> expected;
-    bool backToMainMenu;
-};
+// The introduction, started by the main menu (25) for a profile that has not
+// seen it, answers 23 on its CONTINUE: the continue screen for a game in
+// progress, else a fresh game on the level map.
+class GameIntroductionRows : public GameAppFixture, public ::testing::WithParamInterface<bool> {};
 
-void PrintTo(const OverlayCase& c, std::ostream* os) { *os << c.name; }
-
-class GameOverlayRows : public GameAppFixture, public ::testing::WithParamInterface<OverlayCase> {};
-
-TEST_P(GameOverlayRows, ShowTheOverlayAndFollowItsResult) {
-    const OverlayCase& c = GetParam();
+TEST_P(GameIntroductionRows, TheIntroductionLeadsOnByTheGameInProgress) {
+    const bool inProgress = GetParam();
     Start();
     ASSERT_NO_FATAL_FAILURE(ToMainMenu());
-    for (const auto& [name, code] : c.choices) {
-        ASSERT_NE(StandIn(name), nullptr) << name;
-        StandIn(name)->SetNextResult(code);
-    }
     ASSERT_NE(CurrentProfile(), nullptr);
-    CurrentProfile()->gameInProgress = c.gameInProgress ? 1 : 0;
-    const std::size_t mark = Mark();
-    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(c.button), "main menu button"));
-    ASSERT_TRUE(RunUntil([&] { return Mark() >= mark + c.expected.size(); }, 20, c.expected.back()));
-    EXPECT_EQ(Since(mark), c.expected);
-    if (c.backToMainMenu)
-        EXPECT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "main menu open again"));
-    else
-        EXPECT_FALSE(Shown("main_menu"));
-    if (c.gameInProgress) {
-        EXPECT_TRUE(RunUntil([this] { return Settled(game->ContinueGame()); }, MenuBudget, "continue screen open"));
-    }
+    CurrentProfile()->gameInProgress = inProgress ? 1 : 0;
+    CurrentProfile()->score = 1234;
+    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Start), "main menu start"));
+    ASSERT_TRUE(RunUntil([this] { return Shown("introduction"); }, 5, "introduction asked to open"));
+    EXPECT_FALSE(Shown("main_menu"));
+    ASSERT_NO_FATAL_FAILURE(ContinueThroughTheIntroduction());
+    const Quillmoor::GUIMenuWindow* next = inProgress ? static_cast<const Quillmoor::GUIMenuWindow*>(game->ContinueGame())
+                                                      : game->LevelMap();
+    ASSERT_TRUE(RunUntil([&] { return Settled(next); }, MenuBudget, inProgress ? "continue screen" : "level map"));
+    EXPECT_FALSE(Shown(inProgress ? "start_game" : "continue_game_logic"));
+    EXPECT_FALSE(Shown("main_menu"));
+    if (!inProgress)
+        EXPECT_EQ(game->LevelMap()->GetEntryMode(), GameFramework::LevelMapFromMainMenu);
+    EXPECT_FALSE(game->Introduction()->IsOpen());
+    EXPECT_EQ(CurrentProfile()->introductionPending, 0);
+    Quillmoor::Profile stored(game->GetEngine(), CurrentProfile()->GetFileName(),
+                              game->profileManager->GetUserDirectory());
+    EXPECT_EQ(stored.introductionPending, 0) << "saved";
+    EXPECT_EQ(CurrentProfile()->score, inProgress ? 1234u : 0u) << "only a new game starts afresh";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GameOverlayRows,
-    ::testing::Values(
-        OverlayCase{"IntroductionWithAGameInProgressGoesToTheContinueScreen",
-                    Quillmoor::GUIMainMenuWindow::Start,
-                    {},
-                    true,
-                    {"Show introduction", "Hide introduction"},
-                    false},
-        OverlayCase{"HighScoresRelaxBackToTheMainMenu",
-                    Quillmoor::GUIMainMenuWindow::HighScores,
-                    {{"high_scores", Quillmoor::ScreenResultGameRelax}},
-                    false,
-                    {"Show high_scores 2 none", "Hide high_scores", "Show relax", "Hide relax"},
-                    true}),
-    [](const ::testing::TestParamInfo<OverlayCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(GameInProgress, GameIntroductionRows, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithAGameInProgress" : "WithoutAGameInProgress");
+                         });
+
+// After a game over, the first exit from the high scores offers relax mode
+// (26); its YES switches the mode on and goes back to the main menu (3).
+TEST_F(GameFlowTest, HighScoresAfterAGameOverOfferRelaxModeOnce) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+    Quillmoor::GUIHighScoresWindow* highScores = game->HighScores();
+    ASSERT_NE(highScores, nullptr);
+    // The profile has not been offered relax mode, yet from the main menu
+    // BACK only goes back.
+    ASSERT_EQ(CurrentProfile()->relaxOfferPending, 1);
+    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::HighScores), "main menu high scores"));
+    ASSERT_TRUE(ClickWhenSettled(highScores, highScores->GetButtonControl(), "high scores back"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "back to the main menu"));
+    EXPECT_FALSE(Shown("high_scores"));
+    EXPECT_FALSE(Shown("relax"));
+    EXPECT_EQ(CurrentProfile()->relaxOfferPending, 1);
+
+    // Open from the main menu again, then shown as the game-over handler
+    // shows them.
+    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::HighScores), "main menu high scores"));
+    ASSERT_TRUE(RunUntil([&] { return Settled(highScores); }, MenuBudget, "high scores from the main menu"));
+    game->highScoresWindow->Hide();
+    game->highScoresWindow->Show(GameFramework::HighScoresAfterGameOver, nullptr);
+    Quillmoor::GUIRelaxWindow* relax = game->Relax();
+    ASSERT_NE(relax, nullptr);
+    ASSERT_TRUE(ClickWhenSettled(highScores, highScores->GetButtonControl(), "high scores after a game over"));
+    Frame();  // the answer is dispatched
+    EXPECT_TRUE(Shown("relax")) << "the relax window shows";
+    EXPECT_FALSE(highScores->IsOpen());
+    EXPECT_EQ(CurrentProfile()->relaxOfferPending, 0);
+    EXPECT_NE(game->GetCharacter(), nullptr);
+    ASSERT_TRUE(ClickWhenSettled(relax, relax->GetYesControl(), "relax yes"));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->MainMenu()); }, MenuBudget, "main menu after relax"));
+    EXPECT_FALSE(relax->IsOpen());
+    EXPECT_EQ(CurrentProfile()->relaxMode, 1);
+}
+
+// The options screen's Apply, carried out by the game on the test display:
+// 800x600 windowed gives a window of that size; fullscreen fills the screen
+// with the picture scaled and letterboxed.
+TEST_F(GameFlowTest, OptionsApplyTheModeAndFullscreenToTheWindow) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+    Quillmoor::GUIOptionsWindow* options = game->Options();
+    ASSERT_NE(options, nullptr);
+    const Platform::WindowHandle window = game->GetEngine()->GetWindow()->GetHandle();
+    Platform::Rect rect{};
+
+    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Options), "main menu options"));
+    ASSERT_TRUE(RunUntil([&] { return Settled(options); }, MenuBudget, "options, windowed"));
+    ASSERT_EQ(options->GetModes()[options->GetSelectedMode()]->text, "1024x768");
+    ASSERT_TRUE(ClickOn(options->GetPreviousControl(), "previous mode"));
+    if (options->GetVolumes().IsFullscreenChecked())
+        ASSERT_TRUE(ClickOn(options->GetVolumes().GetFullscreenBoxControl(), "fullscreen off"));
+    ASSERT_FALSE(options->GetVolumes().IsFullscreenChecked());
+    ASSERT_TRUE(ClickOn(options->GetApplyControl(), "apply windowed"));
+    EXPECT_EQ(game->config->videoMode, "800x600x32");
+    EXPECT_EQ(game->config->fullscreen, 0);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return Platform::GetWindowRect(window, rect) && rect.right - rect.left == 800 && rect.bottom - rect.top == 600;
+        },
+        30, "an 800x600 window"));
+    ASSERT_TRUE(Platform::GetPictureRect(window, rect));
+    EXPECT_EQ(rect.right - rect.left, 800);
+    EXPECT_EQ(rect.bottom - rect.top, 600);
+
+    ASSERT_TRUE(ClickWhenSettled(game->MainMenu(), game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Options),
+                                 "main menu options again"));
+    ASSERT_TRUE(RunUntil([&] { return Settled(options); }, MenuBudget, "options, fullscreen"));
+    ASSERT_TRUE(ClickOn(options->GetVolumes().GetFullscreenBoxControl(), "fullscreen on"));
+    ASSERT_TRUE(options->GetVolumes().IsFullscreenChecked());
+    ASSERT_TRUE(ClickOn(options->GetApplyControl(), "apply fullscreen"));
+    std::uint32_t desktopWidth = 0, desktopHeight = 0;
+    ASSERT_TRUE(Platform::GetDesktopSize(desktopWidth, desktopHeight));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return Platform::GetWindowRect(window, rect) && rect.right - rect.left == int(desktopWidth) &&
+                   rect.bottom - rect.top == int(desktopHeight);
+        },
+        30, "the window fills the screen"));
+    ASSERT_TRUE(Platform::GetPictureRect(window, rect));
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    EXPECT_NEAR(double(width) / height, 800.0 / 600.0, 0.01) << "the picture keeps its shape";
+    EXPECT_TRUE(width == int(desktopWidth) || height == int(desktopHeight)) << "and fills one side";
+    EXPECT_NEAR(rect.left, int(desktopWidth) - rect.right, 1) << "centred";
+    EXPECT_NEAR(rect.top, int(desktopHeight) - rect.bottom, 1);
+    EXPECT_EQ(game->config->fullscreen, 1);
+}
 
 TEST_F(GameFlowTest, ShowPlaceOpensTheUpgradeSceneOverTheStagePicturesAndComesBackToTheMainMenuOnce) {
     Start();
     ASSERT_NO_FATAL_FAILURE(ToMainMenu());
-    const std::size_t mark = Mark();
     ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::ShowPlace), "show place"));
     ASSERT_TRUE(RunUntil([this] { return game->Upgrade()->IsOpening(); }, 2, "upgrade opened"));
     EXPECT_EQ(game->Upgrade()->GetMode(), Quillmoor::UpgradeOverlay::FromMainMenu);
@@ -264,7 +339,6 @@ TEST_F(GameFlowTest, ShowPlaceOpensTheUpgradeSceneOverTheStagePicturesAndComesBa
     EXPECT_EQ(game->GetBackground()->sceneVisible, 1) << "the scenery is back";
     EXPECT_FALSE(game->Upgrade()->IsOpening());
     EXPECT_FALSE(game->Upgrade()->GetPromptWindow()->IsVisible()) << "closed";
-    EXPECT_TRUE(Since(mark).empty()) << "no stand-in on the way";
 }
 
 // The profile screens from the main menu, typed and clicked: a name taken
@@ -296,16 +370,16 @@ TEST_F(GameFlowTest, TheWelcomeScreensExitAsksToQuitAndNoReturnsToIt) {
     Start();
     ASSERT_NO_FATAL_FAILURE(PastLoading());
     ASSERT_TRUE(Shown("welcome"));
-    ASSERT_NE(StandIn("exit"), nullptr);
-    StandIn("exit")->SetNextResult(GameFramework::ScreenResultWelcome);
     ASSERT_TRUE(RunUntil([this] { return Settled(game->Welcome()); }, MenuBudget, "welcome open"));
     Platform::PushTextEvent(game->GetEngine()->GetWindow()->GetHandle(), "A");
     Frame();
     ASSERT_EQ(game->Welcome()->GetEntry().GetEditBox()->GetText(), u"A");
-    const std::size_t mark = Mark();
     ASSERT_TRUE(ClickOn(game->Welcome()->GetEntry().GetCancelControl(), "welcome exit"));
-    ASSERT_TRUE(RunUntil([&] { return Mark() >= mark + 2; }, 20, "quit question answered"));
-    EXPECT_EQ(Since(mark), (std::vector<std::string>{"Show exit 1", "Hide exit"}));
+    ASSERT_TRUE(RunUntil([this] { return Settled(game->Exit()); }, MenuBudget, "quit question open"));
+    EXPECT_EQ(game->Exit()->GetOrigin(), 1u);
+    EXPECT_FALSE(Shown("welcome"));
+    ASSERT_TRUE(ClickOn(game->Exit()->GetNoControl(), "quit question: no"));
+    ASSERT_TRUE(RunUntil([this] { return !Shown("exit"); }, MenuBudget, "quit question answered"));
     ASSERT_TRUE(RunUntil([this] { return Settled(game->Welcome()); }, MenuBudget, "welcome open again"));
     EXPECT_EQ(game->Welcome()->GetEntry().GetEditBox()->GetText(), u"");
     EXPECT_EQ(game->profileManager->GetProfileCount(), 0u);

@@ -1,9 +1,9 @@
 // Scripted runs of the whole program through the screens of the level flow,
 // on the built data, every button clicked through the run's click helper and
-// every level played through the pointer by the input player (the screens
-// still missing answer at once: welcome makes "Player", the introduction
-// goes on, the high scores offer relax and the relax explanation declines
-// it):
+// every level played through the pointer by the input player ("Player"
+// typed into the welcome screen of the fresh user folder, the
+// introduction's pages continued, the high scores' OK after a game over and
+// the relax explanation's NO clicked):
 // - the main menu, the level map (its marker double-clicked), the first
 //   stage's levels won with level complete after each, the upgrade scene and
 //   stage complete, the next stage's map; a level lost on purpose to game
@@ -163,10 +163,11 @@ protected:
         });
     }
 
-    // Once the main menu is open, the profile is put on the level, with
-    // everything before it reached and the introduction seen.
+    // "Player" made on the welcome screen; once the main menu is open, the
+    // profile is put on the level, with everything before it reached and the
+    // introduction seen.
     void PlaceProfile(std::uint32_t stage, std::uint32_t level) {
-        Welcome();
+        ThroughWelcome();
         MainMenuOpen();
         run.Do("profile placed", [stage, level](GameRun& r) {
             Profile* profile = CurrentProfile(r);
@@ -188,13 +189,6 @@ protected:
     static GUIStartGameLogicWindow* LevelMap(GameRun& r) { return As<GUIStartGameLogicWindow>(r.GetParts().levelMap); }
 
     void MainMenuOpen() { WaitOpen("main menu open", MainMenu, 1800); }
-    // A fresh user folder holds no profile: a name typed into the welcome
-    // screen and confirmed.
-    void Welcome() {
-        WaitOpen("welcome open", [](GameRun& r) { return dynamic_cast<GUIMenuWindow*>(r.GetParts().welcome); }, 1800);
-        run.Type("a name typed", "Player");
-        run.Key("the name confirmed", "Return");
-    }
     void MainMenuButton(const std::string& name, GUIMainMenuWindow::Button button) {
         ClickControl(name, [button](GameRun& r) { return MainMenu(r)->GetControl(button); });
     }
@@ -216,10 +210,14 @@ TEST_F(LevelFlowRunTest, AFreshPlayerDoubleClicksTheFirstMarkerAndWinsTheFirstTh
     // The logos' first splash at full strength.
     run.Wait("logos hold", 200, [](GameRun& r) { return r.GetFrame() >= 60; });
     Shot("logos");
-    Welcome();
+    ThroughWelcome();
     MainMenuOpen();
     Shot("main-menu");
     MainMenuButton("main menu start", GUIMainMenuWindow::Start);
+    // The fresh profile has not seen the introduction.
+    WaitOpen("introduction open", Introduction);
+    Shot("introduction");
+    ThroughIntroduction();
 
     // The map from the main menu: its first marker double-clicked.
     WaitOpen("level map open", LevelMap);
@@ -285,13 +283,15 @@ TEST_F(LevelFlowRunTest, ALevelLostTheUpgradeFromTheMainMenuAndALevelLeftThrough
     MainMenuButton("main menu start", GUIMainMenuWindow::Start);
     WaitOpen("level map open", LevelMap);
     ClickControl("level map start", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
-    // Level 2-1 lost on purpose: game over, then the high scores (offering
-    // relax) and the relax explanation (declining) answer at once.
+    // Level 2-1 lost on purpose: game over, then the high scores, whose OK
+    // offers relax, and the relax explanation, declined.
     PlayLevel("level 2-1", true);
     WaitOpen("game over open", [](GameRun& r) { return As<GUIGameOverWindow>(r.GetParts().gameOver); }, 900);
     Shot("game-over");
     ClickControl("game over continue",
                  [](GameRun& r) { return As<GUIGameOverWindow>(r.GetParts().gameOver)->GetContinueControl(); });
+    ThroughHighScores();
+    DeclineRelax();
     MainMenuOpen();
     run.Do("relax stays off", [](GameRun& r) {
         if (CurrentProfile(r)->relaxMode != 0)

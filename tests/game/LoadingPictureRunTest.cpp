@@ -13,11 +13,6 @@
 #include "game/screens/GUIGameLogicLoadingWindow.h"
 #include "platform/WindowPicture.h"
 #include "platform/WindowTestHooks.h"
-#include "engine/gui/GUIButton.h"
-#include "game/screens/GUIControl.h"
-#include "game/screens/GUIMainMenuWindow.h"
-#include "game/screens/GUIMenuWindow.h"
-#include "game/screens/GUIStartGameLogicWindow.h"
 #include "tests/game/GameRunFixture.h"
 
 #include <gtest/gtest.h>
@@ -71,27 +66,7 @@ std::size_t PixelsOf(const Platform::WindowPicture& picture, std::uint8_t blue, 
 TEST_F(GameRunTest, AHeldLoadKeepsTheLastPictureWithItsCaptionInTheWindow) {
     // Windowed: in fullscreen nothing is presented while a load waits.
     run.WriteFile("data/Harrowlight Games/Mossgarden/Mossgarden.ini", "v_fullscreen 0\n");
-    // Into the first level: a name typed into the welcome screen, Start on
-    // the main menu and on the level map.
-    const auto open = [](const Quillmoor::GUIMenuWindow* window) {
-        return window != nullptr && GameRun::IsFullyOpen(*window);
-    };
-    run.Wait("welcome open", 1800,
-             [open](GameRun& r) { return open(dynamic_cast<Quillmoor::GUIMenuWindow*>(r.GetParts().welcome)); });
-    run.Type("a name typed", "Player");
-    run.Key("the name confirmed", "Return");
-    run.Wait("main menu open", 1800,
-             [open](GameRun& r) { return open(dynamic_cast<Quillmoor::GUIMenuWindow*>(r.GetParts().mainMenu)); });
-    run.Click("main menu start", [](GameRun& r) -> const Brassmoth::GUIWindow* {
-        return dynamic_cast<Quillmoor::GUIMainMenuWindow*>(r.GetParts().mainMenu)
-            ->GetControl(Quillmoor::GUIMainMenuWindow::Start)
-            ->GetButton();
-    });
-    run.Wait("level map open", 1800,
-             [open](GameRun& r) { return open(dynamic_cast<Quillmoor::GUIMenuWindow*>(r.GetParts().levelMap)); });
-    run.Click("level map start", [](GameRun& r) -> const Brassmoth::GUIWindow* {
-        return dynamic_cast<Quillmoor::GUIStartGameLogicWindow*>(r.GetParts().levelMap)->GetStartControl()->GetButton();
-    });
+    IntoTheFirstLevel();
     run.Wait("the level-loading screen has seen its caption", 900, [](GameRun& r) {
         auto* loading = dynamic_cast<Quillmoor::GUIGameLogicLoadingWindow*>(r.GetParts().levelLoading);
         return loading != nullptr && loading->IsActive() && loading->IsReady();

@@ -14,7 +14,6 @@
 #include "game/Game.h"
 #include "game/RunProgram.h"
 #include "game/screens/GUIMenuWindow.h"
-#include "game/screens/StandInScreens.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Window.h"
@@ -84,8 +83,6 @@ template <typename Screen>
 std::string ScreenState(Screen* screen) {
     if (screen == nullptr)
         return "";
-    if (auto* standIn = dynamic_cast<Quillmoor::StandIn*>(screen))
-        return standIn->IsShown() ? "stand-in" : "";
     if (auto* menu = dynamic_cast<Quillmoor::GUIMenuWindow*>(screen)) {
         if (menu->IsOpen())
             return GameRun::IsFullyOpen(*menu) ? "open" : "opening";
@@ -181,28 +178,8 @@ void GameRun::Do(const std::string& name, std::function<void(GameRun& run)> acti
 }
 
 void GameRun::Click(const std::string& name, WindowFinder window) {
-    auto phase = std::make_shared<int>(0);
-    Then(name, 0, [window, phase](GameRun& run) {
-        switch ((*phase)++) {
-        case 0: {
-            const Brassmoth::GUIWindow* target = window(run);
-            const std::string refusal = ClickRefusal(target);
-            if (!refusal.empty()) {
-                run.Fail("the click is refused: " + refusal);
-                return true;
-            }
-            run.MovePointer(HitCentre(*target));
-            return false;
-        }
-        case 1:
-            run.PushMouse1(true);
-            return false;
-        default:
-            run.PushMouse1(false);
-            *phase = 0;
-            return true;
-        }
-    });
+    auto click = std::make_shared<ClickSteps>();
+    Then(name, 0, [window, click](GameRun& run) { return click->Step(run, click->Busy() ? nullptr : window(run)); });
 }
 
 void GameRun::Key(const std::string& name, const std::string& keyName) {
@@ -485,6 +462,29 @@ void GameRun::PushKey(const std::string& keyName, bool down) {
 
 void GameRun::PushText(const std::string& utf8) {
     Platform::PushTextEvent(GetBase().GetEngine()->GetWindow()->GetHandle(), utf8);
+}
+
+bool ClickSteps::Step(GameRun& run, const Brassmoth::GUIWindow* target) {
+    switch (phase) {
+    case 0: {
+        const std::string refusal = GameRun::ClickRefusal(target);
+        if (!refusal.empty()) {
+            run.Fail("the click is refused: " + refusal);
+            return true;
+        }
+        run.MovePointer(GameRun::HitCentre(*target));
+        phase = 1;
+        return false;
+    }
+    case 1:
+        run.PushMouse1(true);
+        phase = 2;
+        return false;
+    default:
+        run.PushMouse1(false);
+        phase = 0;
+        return true;
+    }
 }
 
 }  // namespace ScriptedPlay

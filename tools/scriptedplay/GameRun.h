@@ -62,7 +62,6 @@
 #include "framework/screens/GUIStageCompleteWindowBase.h"
 #include "framework/screens/GUIStartGameLogicWindowBase.h"
 #include "game/screens/GUIMenuWindow.h"
-#include "game/screens/StandInScreens.h"
 #include "platform/AudioBackend.h"
 #include "platform/Clock.h"
 
@@ -208,20 +207,18 @@ public:
     Quillmoor::Game& GetGame() const;
     bool HasGame() const { return game != nullptr; }
     GameParts GetParts() const;
-    // One line naming the screens shown this frame: the stand-ins shown, the
-    // menu windows open or opening, the loading screens loading, the HUD
+    // One line naming the screens shown this frame: the menu windows open or
+    // opening, the loading screens loading, the HUD
     // with its level, the level's state.
     std::string DescribeScreens() const;
     // The names of the screens shown this frame, as DescribeScreens names
     // them, without their states.
     std::vector<std::string> ShownScreens() const;
 
-    // A screen shown this frame: a stand-in shown, or a menu window open or
-    // asked to open. Screens of neither kind count as not shown.
+    // A screen shown this frame: a menu window open or asked to open. Screens
+    // of another kind count as not shown.
     template <typename Screen>
     static bool IsShown(Screen* screen) {
-        if (auto* standIn = dynamic_cast<Quillmoor::StandIn*>(screen))
-            return standIn->IsShown();
         if (auto* menu = dynamic_cast<Quillmoor::GUIMenuWindow*>(screen))
             return menu->IsOpen() || menu->openRequested != 0;
         return false;
@@ -288,6 +285,22 @@ private:
     std::vector<std::string> failures;
     std::vector<std::string> boxes;
     GameFramework::GameBase* game = nullptr;
+};
+
+// A click spread over the frames of a step that may do other things in
+// between: the pointer to the centre of the window's hit rectangle in one
+// call, MOUSE1 down in the next and up in the one after. Step is true in the
+// call that lets the button up, or when the click is refused (a failure of
+// the run: the window missing, not visible or a disabled button); the
+// window is looked at only in the first call.
+class ClickSteps {
+public:
+    bool Step(GameRun& run, const Brassmoth::GUIWindow* target);
+    // Between the first call and the last.
+    bool Busy() const { return phase != 0; }
+
+private:
+    int phase = 0;
 };
 
 }  // namespace ScriptedPlay

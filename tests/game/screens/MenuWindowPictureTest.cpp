@@ -8,7 +8,7 @@
 #include "game/screens/GUIMenuWindow.h"
 #include "gametools/GUITextPrinter.h"
 #include "tests/game/screens/BackgroundFixture.h"
-#include "tests/support/PictureFile.h"
+#include "tests/game/screens/ShotFile.h"
 #include "tools/databuild/MenuModels.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +63,7 @@ TEST_F(MenuWindowPictureTest, AMenuWindowShowsItsFrameTitleAndButtonWhereTheirMo
     const Brassmoth::Image& picture = Capture();
     ASSERT_EQ(picture.GetWidth(), 800u);
     ASSERT_EQ(picture.GetHeight(), 600u);
-    if (const std::string folder = TestSupport::ShotFolder(); !folder.empty()) {
-        EXPECT_TRUE(TestSupport::WritePng(folder + "/menu-window.png", picture.GetData(), picture.GetWidth(),
-                                          picture.GetHeight(), picture.GetBytesPerPixel()));
-    }
+    ScreenTest::WriteShot(picture, "menu-window.png");
 
     // The parchment of the frame, inside it and away from its widgets, and
     // not outside it.

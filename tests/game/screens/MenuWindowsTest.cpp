@@ -13,7 +13,7 @@
 #include "game/screens/GUIGameLogicMenus.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIUpgradeWindow.h"
-#include "tests/game/screens/MenuScreenFixture.h"
+#include "tests/game/screens/MenuWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,49 +25,7 @@ namespace {
 
 using namespace Quillmoor;
 
-class MenuWindowsTest : public ScreenTest::MenuScreenFixture {
-protected:
-    MenuWindowsTest() { StartWorld(true); }
-
-    // Frames with the screen updated and its results kept.
-    template <typename Screen>
-    std::function<void()> Updating(Screen& screen) {
-        return [this, &screen] {
-            if (others)
-                others();
-            screen.Update();
-            results.push_back(screen.GetResult());
-        };
-    }
-
-    // Frames until the window is open and no control moves any more.
-    template <typename Screen>
-    void WaitOpen(Screen& screen) {
-        ASSERT_TRUE(RunUntil(Updating(screen),
-                             [&] { return screen.GetColor().w > 1.0f - 0.0001f && !screen.AnyControlBusy(); }, 600))
-            << "the window opens";
-    }
-
-    // A click on a control's button; the results of the click's frames.
-    template <typename Screen>
-    std::vector<std::uint32_t> ClickOn(Screen& screen, const GUIControl* control) {
-        results.clear();
-        MoveCursorOver(control->GetButton() != nullptr ? static_cast<const Brassmoth::GUIWindow*>(control->GetButton())
-                                                       : control->GetCheckBox());
-        Frame(Updating(screen));
-        Click(Updating(screen));
-        return results;
-    }
-
-    bool Answered(std::uint32_t code) const { return std::count(results.begin(), results.end(), code) > 0; }
-    std::size_t Count(std::uint32_t code) const {
-        return static_cast<std::size_t>(std::count(results.begin(), results.end(), code));
-    }
-
-    std::vector<std::uint32_t> results;
-    // Screens the game goes on updating meanwhile.
-    std::function<void()> others;
-};
+class MenuWindowsTest : public ScreenTest::MenuWindowFixture {};
 
 TEST_F(MenuWindowsTest, MainMenuGreetsThePlayerAndItsButtonsAnswer) {
     GUIMainMenuWindow menu(engine.get(), soundPlayer, resources, profiles.get(), menuManager, MenuParent());

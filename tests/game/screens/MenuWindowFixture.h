@@ -1,0 +1,102 @@
+#pragma once
+
+// A menu screen driven as a player drives it, over the menu screens' world
+// with the background run to its first turn: frames with the screen updated
+// and its results kept (and the lines a watched window queued in the frame),
+// waits until the window has opened, and clicks on a control's button or
+// check box through the window layer.
+
+#include "engine/gui/GUIWindow.h"
+#include "game/screens/GUIControl.h"
+#include "tests/game/screens/MenuScreenFixture.h"
+#include "tests/game/screens/ShotFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ScreenTest {
+
+class MenuWindowFixture : public MenuScreenFixture {
+protected:
+    MenuWindowFixture() { StartWorld(true); }
+
+    // One line a window queued for the frame, as the window will print it.
+    struct PrintedLine {
+        std::string key;  // empty for a line given as text
+        std::int32_t index = -1;
+        std::u16string text;
+        std::uint32_t alignment = 0;
+        std::uint32_t font = 0;
+        Brassmoth::Vector2 position;
+        float alpha = 0.0f;
+    };
+
+    static std::vector<PrintedLine> Queued(const Brassmoth::GUIWindow* window) {
+        std::vector<PrintedLine> lines;
+        for (std::uint32_t i = 0; i < window->GetTextCount(); ++i) {
+            const Brassmoth::GUITextRecord& record = *window->GetTextRecords()[i];
+            lines.push_back({record.byKey ? record.key : std::string(), record.index, record.text, record.alignment,
+                             record.fontId, record.position, record.color.w});
+        }
+        return lines;
+    }
+
+    // Frames with the screen updated and its results kept.
+    template <typename Screen>
+    std::function<void()> Updating(Screen& screen) {
+        return [this, &screen] {
+            if (others)
+                others();
+            screen.Update();
+            results.push_back(screen.GetResult());
+            if (watched != nullptr)
+                printed = Queued(watched);
+        };
+    }
+
+    // Frames until the window is open and no control moves any more.
+    template <typename Screen>
+    void WaitOpen(Screen& screen) {
+        ASSERT_TRUE(RunUntil(Updating(screen),
+                             [&] { return screen.GetColor().w > 1.0f - 0.0001f && !screen.AnyControlBusy(); }, 600))
+            << "the window opens";
+    }
+
+    // A click on a control's button; the results of the click's frames.
+    template <typename Screen>
+    std::vector<std::uint32_t> ClickOn(Screen& screen, const Quillmoor::GUIControl* control) {
+        results.clear();
+        MoveCursorOver(control->GetButton() != nullptr ? static_cast<const Brassmoth::GUIWindow*>(control->GetButton())
+                                                       : control->GetCheckBox());
+        Frame(Updating(screen));
+        Click(Updating(screen));
+        return results;
+    }
+
+    // Once the background has printed the title: the presented frame, saved
+    // for a person to look at when MOSSGARDEN_SHOT_DIR is set.
+    template <typename Screen>
+    void Shoot(Screen& screen, const std::string& name) {
+        RunUntil(Updating(screen), [&] { return background->IsMessageDone(); }, 300);
+        WriteShot(Capture(), name + ".png");
+    }
+
+    bool Answered(std::uint32_t code) const { return std::count(results.begin(), results.end(), code) > 0; }
+    std::size_t Count(std::uint32_t code) const {
+        return static_cast<std::size_t>(std::count(results.begin(), results.end(), code));
+    }
+
+    std::vector<std::uint32_t> results;
+    // The window whose lines each frame keeps in printed.
+    const Brassmoth::GUIWindow* watched = nullptr;
+    std::vector<PrintedLine> printed;
+    // Screens the game goes on updating meanwhile.
+    std::function<void()> others;
+};
+
+}  // namespace ScreenTest
