@@ -341,6 +341,128 @@ TEST_F(BoardRemovalTest, DroppedCellDoesNotCountAgainWhenItsPooledItemComesBack)
     EXPECT_EQ(At(0, 2)->GetLayers(), 1u);
 }
 
+// A four left standing is recorded as a chain by a removal step while its
+// items still fly in; they land, lose the record's lock and are all moved
+// off its cells. The next call takes nothing: the chain record adds no entry
+// and is deleted, still drawing its new-bonus request (lost: no cell is
+// refilled), and the call ends the step the record held open: the swap list
+// is made again, and a target reached or energy spent in that step is
+// decided now. No deal follows in the frames after it.
+TEST_F(BoardRemovalTest, ChainRecordLeftWithoutItemsIsDeletedAndStillEndsTheStep) {
+    enum class End { None, Failed, Complete };
+    struct Case {
+        End end;
+        float energyFactor;
+        bool onlyColumnLayers;  // the column's three layers are the whole target
+    };
+    for (const Case& c : {Case{End::None, 1.0f, false}, Case{End::Failed, 0.0f, false},
+                          Case{End::Complete, 1.0f, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.end));
+        std::vector<DataWriters::BoardCellRecord> cells = HexCells(3, 9, c.onlyColumnLayers ? 0 : 1);
+        for (std::size_t i : {0, 3, 6})
+            cells[i].layers = 1;
+        MakeColumnBoard(cells, 5, c.energyFactor);
+        // The column three of type 0 and the four (2,2) (2,4) (2,6) (1,7) of
+        // type 4, whose items are dealt again and still fly in at the step.
+        std::vector<int> types = ColumnThree;
+        for (Cell* cell : {At(2, 2), At(2, 4), At(1, 7)})
+            types[cell->GetIndex()] = 4;
+        DealTypes(types);
+        ASSERT_TRUE(Settle());
+        const std::vector<Cell*> four{At(2, 2), At(2, 4), At(2, 6), At(1, 7)};
+        for (Cell* cell : four)
+            Redeal(cell, 4);
+        board->RemoveGroups(At(0, 2));
+        Brassmoth::SetRandomSeed(5);
+        board->ProcessRemovals();
+        ASSERT_EQ(board->GetRemovedThisFrame(), 3u) << "the column goes, the four waits";
+        ASSERT_EQ(board->GetPendingRemovals().size(), 1u) << "the four is recorded as a chain";
+        ASSERT_EQ(board->GetPendingRemovals()[0]->baseSize, 4u);
+        ASSERT_EQ(board->GetSwapCount(), 0u) << "emptied, and not made again while a record waits";
+        ASSERT_FALSE(board->IsComplete());
+        ASSERT_FALSE(board->IsFailed());
+        const std::uint32_t mana = board->GetMana();
+        ASSERT_EQ(mana, 3u);
+        const std::uint32_t barren = board->GetRemovalsWithoutProgress();
+        const std::uint32_t score = scoreKeeper.GetScore();
+        const std::size_t texts = textManager->GetRequests().size();
+        ASSERT_TRUE(Settle());
+        ::testing::Message dealt;  // the types after the step, for a failure's message
+        for (int type : TypesOnBoard())
+            dealt << type << " ";
+        SCOPED_TRACE(dealt);
+        // Landed, the chain's items are free again and all move off its cells.
+        // (In play the frame's removal step runs before its input, so the
+        // last of them leaves while another is still unready, say wiggling
+        // after a refused swap; the call below sees the same board.)
+        for (Cell* cell : four)
+            ASSERT_FALSE(board->GetItem(cell)->IsLocked());
+        for (std::pair<Cell*, Cell*> swap : {std::make_pair(At(2, 2), At(1, 1)), std::make_pair(At(2, 4), At(1, 5)),
+                                             std::make_pair(At(2, 6), At(2, 8)), std::make_pair(At(1, 7), At(0, 8))})
+            board->SwapItems(swap.first, swap.second);
+        for (const auto& cell : board->GetCells())
+            ASSERT_FALSE(board->IsInMatch(cell.get())) << "no area stands after the moves: " << Names({cell.get()})[0];
+        std::uint64_t shown = 0;
+        for (Item* item : board->GetItems())
+            if (item && item->GetModel() && item->GetModel()->HasFlags(Brassmoth::ModelFlag::Visible))
+                ++shown;
+        sounds.clear();
+        character->ClearRequests();
+        Brassmoth::SetRandomSeed(7);
+        const std::uint64_t before = Brassmoth::RandomDrawCount();
+        board->Update();  // a frame: its count of removed items starts from 0
+
+        EXPECT_EQ(board->GetRemovedThisFrame(), 0u) << "nothing removed";
+        EXPECT_TRUE(board->GetPendingRemovals().empty());
+        EXPECT_EQ(textManager->GetRequests().size(), texts) << "no entry";
+        EXPECT_EQ(scoreKeeper.GetScore(), score);
+        EXPECT_EQ(board->GetMana(), mana);
+        EXPECT_EQ(board->GetRemovalsWithoutProgress(), barren);
+        EXPECT_TRUE(BoardBonuses().empty()) << "the request falls on a cell that is not refilled";
+        // The request's draw, then 4 for each item flying away at the end.
+        const std::uint64_t released = c.end == End::None ? 0 : shown;
+        EXPECT_EQ(Brassmoth::RandomDrawCount() - before, 1 + 4 * released);
+        switch (c.end) {
+        case End::None:
+            EXPECT_FALSE(board->IsFailed());
+            EXPECT_FALSE(board->IsComplete());
+            EXPECT_GT(board->GetSwapCount(), 0u) << "the board's swaps are listed again";
+            EXPECT_TRUE(sounds.empty());
+            EXPECT_TRUE(character->GetRequests().empty());
+            for (Cell* cell : four)
+                EXPECT_NE(board->GetItem(cell), nullptr) << "the items moved in stay";
+            break;
+        case End::Failed:
+            EXPECT_TRUE(board->IsFailed());
+            EXPECT_FALSE(board->IsComplete());
+            EXPECT_EQ(character->GetRequests(), (Requests{{Quillmoor::CharacterLeave, 0}}));
+            EXPECT_EQ(sounds, (Sounds{Board::SoundLevelFailed}));
+            break;
+        case End::Complete:
+            EXPECT_TRUE(board->IsComplete());
+            EXPECT_FALSE(board->IsFailed());
+            EXPECT_EQ(character->GetRequests(), (Requests{{Quillmoor::CharacterLevelEnd, 0}}));
+            EXPECT_EQ(sounds, (Sounds{Board::SoundLevelEnd}));
+            for (const auto& cell : board->GetCells()) {
+                EXPECT_EQ(cell->GetLayers(), 0u);
+                EXPECT_FALSE(cell->IsClosed());
+            }
+            break;
+        }
+        if (c.end != End::None) {
+            for (Item* item : board->GetItems())
+                EXPECT_EQ(item, nullptr);
+        }
+        // No deal in the frames after it.
+        const std::vector<Item*> items = board->GetItems();
+        for (int frame = 0; frame < 10; ++frame) {
+            board->Update();
+            Frame();
+        }
+        EXPECT_EQ(board->GetItems(), items);
+    }
+}
+
 TEST_F(BoardRemovalTest, WaitingAreaListedAgainIsRecordedOnceWithOneRequest) {
     MakeColumnBoard(HexCells(3, 9, 1));
     // A four of type 0 down the first column, a three of type 1 at (2,2) (2,4) (2,6).
