@@ -45,9 +45,12 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export LP_NUM_THREADS=0
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
+# The virtual X server must not reset when its last client leaves: between two
+# tests it often has none, and a test whose first connection arrives while it
+# resets is dropped (the window layer's "x11 not available").
 run_tests() {
   cd "$build"
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"
+  xvfb-run -a -s "-noreset -screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"
 }
 stage "tests" run_tests "$@"
 

@@ -23,6 +23,7 @@ export LP_NUM_THREADS=0
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# -noreset: see scripts/test.sh.
+xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
   ctest --output-on-failure -j "$jobs" \
   -R '^(ThreadTest|DataKeeperTest|DataKeeperTextTest|GUILoadingWindowBaseTest|GameLogicDataTest|GameResourceSetTest)\.' "$@"
