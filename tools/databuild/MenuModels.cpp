@@ -411,6 +411,19 @@ std::vector<MenuModel> MenuModels() {
     return models;
 }
 
+SheetRect MenuModelLook(const std::string& name, std::uint32_t look) {
+    for (const Entry& e : Table) {
+        if (ModelName(e) != name)
+            continue;
+        const std::uint32_t looks = e.role == R::Looks4 ? 4u : e.role == R::Looks8 ? 8u : 0u;
+        if (look >= looks)
+            break;
+        const Cell cell = LookCell(e.look, look);
+        return {cell.x0, cell.y0, cell.x1, cell.y1};
+    }
+    throw std::runtime_error("no look " + std::to_string(look) + " of " + name);
+}
+
 std::vector<std::string> MenuModelTextures() {
     return {"data\\" + LooksSheet, "data\\" + LooksAlpha, "data\\" + GardenSheet};
 }

@@ -35,7 +35,16 @@ struct MenuModel {
 constexpr std::uint32_t FrameFrames = 16;
 constexpr std::uint32_t OpeningFrames = 8;
 
+// A rectangle of a 512 x 512 sheet in its own pixels (y down).
+struct SheetRect {
+    double x0, y0, x1, y1;
+};
+
 std::vector<MenuModel> MenuModels();
+// Where frame `look` of a push button's or check box's model (named as in
+// MenuModels) lies on the sheet of looks, the first of MenuModelTextures.
+// Throws for another model or a look past its frames.
+SheetRect MenuModelLook(const std::string& name, std::uint32_t look);
 std::vector<std::string> MenuModelTextures();
 void WriteMenuModels(GameFolder& folder, std::uint32_t stageCount);
 

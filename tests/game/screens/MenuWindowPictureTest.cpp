@@ -1,8 +1,10 @@
 // A menu window drawn over the running background on the test display, with
 // the built game's data: its frame, its title and a button show where their
-// models lie. With MOSSGARDEN_SHOT_DIR set, the picture is also saved there
-// as "menu-window.png" for a person to look at.
+// models lie, and each look of a button and of the check box shows as the
+// sheet of looks has it. With MOSSGARDEN_SHOT_DIR set, the pictures are also
+// saved there ("menu-window.png", "button-looks.png") for a person to look at.
 
+#include "engine/gui/GUIButton.h"
 #include "engine/render/Image.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIMenuWindow.h"
@@ -12,6 +14,12 @@
 #include "tools/databuild/MenuModels.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -34,7 +42,30 @@ DataBuild::MenuModel Model(const std::string& name) {
     return {};
 }
 
-class MenuWindowPictureTest : public MenuTest::BackgroundFixture {};
+class MenuWindowPictureTest : public MenuTest::BackgroundFixture {
+protected:
+    // The screens' part of a frame: the resource set handed to the
+    // background when it asks, the window's update.
+    void Screens(Quillmoor::GUIMenuWindow& window) {
+        if (background->IsWaitingForResources()) background->SetResources(data.get());
+        window.Update();
+    }
+    // Starts the background, shows its scene and opens the window over it,
+    // until the window, the title and the transition are done.
+    void OpenOverTheBackground(Quillmoor::GUIMenuWindow& window) {
+        const std::function<void()> screens = [&] { Screens(window); };
+        background->Start();
+        ASSERT_TRUE(FramesUntil([this] { return manager->shown != 0; }, 1000, screens));
+        background->ShowScene();
+        window.SetOpen(true);
+        ASSERT_TRUE(FramesUntil(
+            [&] {
+                return window.GetColor().w == 1.0f && background->IsMessageDone() && background->IsTransitionDone();
+            },
+            1000, screens));
+        for (int i = 0; i < 3; ++i) Frame(screens);
+    }
+};
 
 TEST_F(MenuWindowPictureTest, AMenuWindowShowsItsFrameTitleAndButtonWhereTheirModelsLie) {
     Start();
@@ -48,18 +79,8 @@ TEST_F(MenuWindowPictureTest, AMenuWindowShowsItsFrameTitleAndButtonWhereTheirMo
                                  window.GetFrameWindow());
     window.AddControl(&button);
     window.SetTitle(u"WWWW");
-    background->Start();
-    const auto screens = [&] {
-        if (background->IsWaitingForResources()) background->SetResources(data.get());
-        window.Update();
-    };
-    ASSERT_TRUE(FramesUntil([this] { return manager->shown != 0; }, 1000, screens));
-    background->ShowScene();
-    window.SetOpen(true);
-    ASSERT_TRUE(FramesUntil(
-        [&] { return window.GetColor().w == 1.0f && background->IsMessageDone() && background->IsTransitionDone(); },
-        1000, screens));
-    for (int i = 0; i < 3; ++i) Frame(screens);
+    const std::function<void()> screens = [&] { Screens(window); };
+    ASSERT_NO_FATAL_FAILURE(OpenOverTheBackground(window));
     const Brassmoth::Image& picture = Capture();
     ASSERT_EQ(picture.GetWidth(), 800u);
     ASSERT_EQ(picture.GetHeight(), 600u);
@@ -101,6 +122,193 @@ TEST_F(MenuWindowPictureTest, AMenuWindowShowsItsFrameTitleAndButtonWhereTheirMo
                       static_cast<int>(line.y0) - 10),
               0);
     EXPECT_EQ(background->GetMessagePrinter().GetVisibleText(), u"WWWW");
+}
+
+// How far a look on the screen is from two of its model's looks on the
+// sheet of looks, over the pixels that tell the two apart (where their cells
+// differ clearly) inside the cells' opaque part: the mean difference per
+// channel. Each sheet pixel is compared with the screen pixel it falls on
+// when the cell is stretched over the model's rectangle, or with the nearest
+// in colour of that pixel's eight neighbours, as the stretch moves edges by
+// up to a pixel (and filtering blurs them).
+struct SheetPictures {
+    Brassmoth::Image colour, alpha;
+};
+
+std::pair<double, double> LookDistances(const Brassmoth::Image& screen, const DataBuild::MenuModel& model,
+                                        const SheetPictures& sheet, std::uint32_t first, std::uint32_t second) {
+    const int size = static_cast<int>(sheet.colour.GetWidth());
+    const auto sheetAt = [&](const Brassmoth::Image& image, int x, int y) {
+        // The sheet's rows run bottom first, its cells are measured from the
+        // top; its pixels are red, green, blue.
+        return image.GetData() + (static_cast<std::size_t>(size - 1 - y) * size + x) * image.GetBytesPerPixel();
+    };
+    const DataBuild::SheetRect cells[2] = {DataBuild::MenuModelLook(model.name, first),
+                                           DataBuild::MenuModelLook(model.name, second)};
+    const int width = static_cast<int>(cells[0].x1 - cells[0].x0), height = static_cast<int>(cells[0].y1 - cells[0].y0);
+    const double scaleX = (model.x1 - model.x0) / width, scaleY = (model.y1 - model.y0) / height;
+    const auto sheetPixel = [&](int look, int x, int y) {
+        return sheetAt(sheet.colour, static_cast<int>(cells[look].x0) + x, static_cast<int>(cells[look].y0) + y);
+    };
+    const auto opaque = [&](int x, int y) {
+        for (const DataBuild::SheetRect& cell : cells)
+            if (sheetAt(sheet.alpha, static_cast<int>(cell.x0) + x, static_cast<int>(cell.y0) + y)[0] < 250)
+                return false;
+        return true;
+    };
+    const auto telling = [&](int x, int y) {
+        const std::uint8_t* a = sheetPixel(0, x, y);
+        const std::uint8_t* b = sheetPixel(1, x, y);
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
+    };
+    double distances[2] = {0, 0};
+    int count = 0;
+    for (int y = 2; y < height - 2; ++y)
+        for (int x = 2; x < width - 2; ++x) {
+            if (!opaque(x, y) || !telling(x, y)) continue;
+            const int sx = static_cast<int>(model.x0 + (x + 0.5) * scaleX);
+            const int sy = static_cast<int>(model.y1 - (y + 0.5) * scaleY);
+            for (int look = 0; look < 2; ++look) {
+                const std::uint8_t* p = sheetPixel(look, x, y);
+                double nearest = 1e9;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const Rgb c = PixelAt(screen, sx + dx, sy + dy);
+                        nearest = std::min(
+                            nearest, (std::abs(c.r - p[0]) + std::abs(c.g - p[1]) + std::abs(c.b - p[2])) / 3.0);
+                    }
+                distances[look] += nearest;
+            }
+            ++count;
+        }
+    EXPECT_GT(count, 20) << model.name << ": looks " << first << " and " << second;
+    if (count == 0) return {1e9, 1e9};
+    return {distances[0] / count, distances[1] / count};
+}
+
+// Each look of a push button and of the check box in a menu window over the
+// running background, brought about as a player does, through the pointer
+// and the mouse button of the window layer (and the disabled looks as the
+// screens set them): every look lies over its model's rectangle as its own
+// cell of the sheet of looks has it, nearer that cell than any other look's.
+TEST_F(MenuWindowPictureTest, EachLookOfAButtonAndOfTheCheckBoxIsDrawnAsTheSheetHasIt) {
+    Start();
+    LoadGameData();
+    Quillmoor::GUIMenuWindow window(engine.get(), sounds.get(), data.get(), manager.get(), 2,
+                                    background->GetMenuFrame());
+    const Quillmoor::MenuModels& menus = data->GetMenuModels();
+    Quillmoor::GUIControl buttonControl(engine.get(), data.get(), Quillmoor::GUIControlKind::Button,
+                                        menus.smallWindow.buttons[0], menus.controls.buttonSmall.button,
+                                        menus.controls.buttonSmall.selectionArea,
+                                        menus.controls.buttonSmall.textArea, window.GetFrameWindow());
+    Quillmoor::GUIControl boxControl(engine.get(), data.get(), Quillmoor::GUIControlKind::CheckBox,
+                                     menus.options.fullscreenCheckBox, menus.controls.checkBox,
+                                     menus.controls.checkBox, nullptr, window.GetFrameWindow());
+    window.AddControl(&buttonControl);
+    window.AddControl(&boxControl);
+    const std::function<void()> screens = [&] { Screens(window); };
+    ASSERT_NO_FATAL_FAILURE(OpenOverTheBackground(window));
+    Brassmoth::GUIButton* button = buttonControl.GetButton();
+    Brassmoth::GUICheckBox* box = boxControl.GetCheckBox();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(box, nullptr);
+
+    SheetPictures sheet;
+    const std::vector<std::string> sheetFiles = DataBuild::MenuModelTextures();
+    ASSERT_TRUE(sheet.colour.Load(engine->GetMessageManager(), engine->GetFileManager(), sheetFiles[0]));
+    ASSERT_TRUE(sheet.alpha.Load(engine->GetMessageManager(), engine->GetFileManager(), sheetFiles[1]));
+    ASSERT_EQ(sheet.colour.GetWidth(), 512u);
+    ASSERT_EQ(sheet.alpha.GetWidth(), 512u);
+
+    const DataBuild::MenuModel buttonModel = Model("controls\\button_small");
+    const DataBuild::MenuModel boxModel = Model("controls\\check_box");
+    const auto centre = [](const DataBuild::MenuModel& model) {
+        return std::make_pair((model.x0 + model.x1) / 2, (model.y0 + model.y1) / 2);
+    };
+    const auto [buttonX, buttonY] = centre(buttonModel);
+    const auto [boxX, boxY] = centre(boxModel);
+
+    // The look a model shows must be its own cell's, and no other: where
+    // its cell and another look's differ, the screen has its own.
+    const auto expectLook = [&](const Brassmoth::Image& picture, const DataBuild::MenuModel& model,
+                                std::uint32_t looks, std::uint32_t expected, const std::string& step) {
+        for (std::uint32_t look = 0; look < looks; ++look) {
+            if (look == expected) continue;
+            const auto [own, other] = LookDistances(picture, model, sheet, expected, look);
+            EXPECT_LT(own, 8.0) << model.name << " " << step << ": look " << expected << " against " << look;
+            EXPECT_GT(other, own + 6.0) << model.name << " " << step << ": look " << look << " at " << other
+                                         << " against look " << expected << " at " << own;
+        }
+    };
+
+    // The pictures side by side for the shot: the two controls' corner of the window.
+    const int cropX = 120, cropY = 110, cropW = 230, cropH = 125, columns = 5;
+    std::vector<const char*> stepNames;
+    std::vector<std::vector<std::uint8_t>> crops;
+    const auto step = [&](const char* name, const std::function<bool()>& reached, std::uint32_t buttonLook,
+                          std::uint32_t boxLook) {
+        ASSERT_TRUE(FramesUntil(reached, 30, screens)) << name;
+        for (int i = 0; i < 2; ++i) Frame(screens);
+        ASSERT_TRUE(reached()) << name;
+        const Brassmoth::Image& picture = Capture();
+        expectLook(picture, buttonModel, 4, buttonLook, name);
+        expectLook(picture, boxModel, 8, boxLook, name);
+        std::vector<std::uint8_t> crop;
+        for (int y = 0; y < cropH; ++y)
+            for (int x = 0; x < cropW; ++x) {
+                const Rgb c = PixelAt(picture, cropX + x, cropY + y);
+                crop.insert(crop.end(), {static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.g),
+                                         static_cast<std::uint8_t>(c.r)});
+            }
+        crops.push_back(std::move(crop));
+        stepNames.push_back(name);
+    };
+    using State = std::uint32_t;
+    const auto states = [&](State buttonState, State boxState, bool checked) {
+        return [=] { return button->state == buttonState && box->state == boxState && box->checked == checked; };
+    };
+    namespace S = Brassmoth::GUIButtonState;
+
+    MoveCursor(600, 400);
+    ASSERT_NO_FATAL_FAILURE(step("pointer away", states(S::Normal, S::Normal, false), 0, 0));
+    MoveCursor(buttonX, buttonY);
+    ASSERT_NO_FATAL_FAILURE(step("button hovered", states(S::Hovered, S::Normal, false), 1, 0));
+    PushLeftButton(true);
+    ASSERT_NO_FATAL_FAILURE(step("button pressed", states(S::Pressed, S::Normal, false), 2, 0));
+    PushLeftButton(false);
+    MoveCursor(boxX, boxY);
+    ASSERT_NO_FATAL_FAILURE(step("box hovered", states(S::Normal, S::Hovered, false), 0, 1));
+    PushLeftButton(true);
+    ASSERT_NO_FATAL_FAILURE(step("box pressed", states(S::Normal, S::Pressed, false), 0, 2));
+    PushLeftButton(false);
+    ASSERT_NO_FATAL_FAILURE(step("box checked, hovered", states(S::Normal, S::Hovered, true), 0, 4));
+    PushLeftButton(true);
+    ASSERT_NO_FATAL_FAILURE(step("box checked, pressed", states(S::Normal, S::Pressed, true), 0, 5));
+    // Let go away from the box: no click, it stays checked.
+    MoveCursor(600, 400);
+    PushLeftButton(false);
+    ASSERT_NO_FATAL_FAILURE(step("box checked", states(S::Normal, S::Normal, true), 0, 3));
+    button->SetEnabled(false);
+    box->SetEnabled(false);
+    ASSERT_NO_FATAL_FAILURE(step("both disabled", states(S::Disabled, S::Disabled, true), 3, 7));
+    box->checked = false;
+    ASSERT_NO_FATAL_FAILURE(step("box unchecked, disabled", states(S::Disabled, S::Disabled, false), 3, 6));
+
+    const int rows = (static_cast<int>(crops.size()) + columns - 1) / columns;
+    std::vector<std::uint8_t> sheetShot(static_cast<std::size_t>(columns * cropW) * rows * cropH * 3, 0);
+    for (std::size_t i = 0; i < crops.size(); ++i) {
+        // Rows bottom first: the first steps on the top row.
+        const int left = static_cast<int>(i % columns) * cropW;
+        const int bottom = (rows - 1 - static_cast<int>(i / columns)) * cropH;
+        for (int y = 0; y < cropH; ++y)
+            std::copy_n(crops[i].begin() + static_cast<std::ptrdiff_t>(y) * cropW * 3, cropW * 3,
+                        sheetShot.begin() + (static_cast<std::ptrdiff_t>(bottom + y) * columns * cropW + left) * 3);
+    }
+    const std::string folder = TestSupport::ShotFolder();
+    if (!folder.empty()) {
+        EXPECT_TRUE(TestSupport::WritePng(folder + "/button-looks.png", sheetShot.data(), columns * cropW,
+                                          rows * cropH, 3));
+    }
 }
 
 }  // namespace
