@@ -5,19 +5,22 @@
 // introduction's pages continued, the high scores' OK after a game over and
 // the relax explanation's NO clicked):
 // - the main menu, the level map (its marker double-clicked), the first
-//   stage's levels won with level complete after each, the upgrade scene and
+//   stage's levels won with level complete after each (the first two in one
+//   run, each later one in a run of its own), the upgrade scene and
 //   stage complete, the next stage's map; a level lost on purpose to game
 //   over; "show place" to the upgrade scene and back; in a level the pause,
 //   the quit confirmation, the restart confirmation (shown directly: nothing
 //   in the game asks for it), the in-level menu, Exit and OK back to the
 //   main menu with the menu track fading in, the figure silent and the
 //   scenery shown;
-// - a profile placed on the last level of the last stage wins it, goes
-//   through level complete, the upgrade scene, stage complete and the game's
-//   closing pages to the high scores, the closing speech flag cleared and
-//   saved.
+// - a profile placed on the last level of the last stage wins it (on its
+//   first layer cleared: the board is put one layer short of its target),
+//   goes through level complete, the upgrade scene, stage complete and the
+//   game's closing pages to the high scores, the closing speech flag cleared
+//   and saved.
 // Each run is a test of its own, on a profile the test places where the run
-// starts, so that no test runs long. Each prints its frames and wall time.
+// starts, so that no test runs long. Each prints its frames and wall time,
+// those of its slow steps and the moves of each level played.
 // With MOSSGARDEN_SHOT_DIR set, a picture of each screen is saved there
 // ("level-flow-<screen>.png").
 
@@ -32,6 +35,7 @@
 #include "game/board/Board.h"
 #include "game/board/Character.h"
 #include "game/board/GameLogic.h"
+#include "game/board/Item.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIEndWindows.h"
@@ -137,13 +141,17 @@ protected:
                 board->SetMana(board->GetManaTarget() - 1);
         });
         const bool lose = ending == Ending::Lost;
-        run.Then(name + ": played", 20000, [this, lose, name](GameRun& r) {
+        // What the player's frames went to: waiting for the board to settle,
+        // waiting for the camera or the logic, or clicking.
+        auto spent = std::make_shared<std::map<std::string, std::uint32_t>>();
+        run.Then(name + ": played", 20000, [this, lose, name, spent](GameRun& r) {
             auto* logic = As<GameLogic>(r.GetParts().gameLogic);
             if (logic == nullptr) {
                 r.Fail("the level's logic went away during play");
                 return true;
             }
             const InputAction action = player->Step(*logic);
+            ++(*spent)[action != InputAction::Waiting ? "clicking" : WaitingFor(*logic)];
             if (action == InputAction::Failed)
                 r.Fail(player->GetFault());
             if (action == InputAction::NoMove)
@@ -153,9 +161,26 @@ protected:
             const bool failed = logic->GetBoard()->IsFailed();
             if (failed != lose)
                 r.Fail(name + (lose ? " was won" : " was lost"));
-            std::printf("%s: %u moves, %u clicks undone\n", name.c_str(), player->GetMoves(), player->GetRetries());
+            if (player->GetMoves() == 0)
+                r.Fail(name + " ended before the player's first move");
+            std::string frames;
+            for (const auto& [what, count] : *spent)
+                frames += ", " + std::to_string(count) + " frames " + what;
+            std::printf("%s: %u moves, %u clicks undone%s\n", name.c_str(), player->GetMoves(), player->GetRetries(),
+                        frames.c_str());
             return true;
         });
+    }
+
+    // What a waiting player waits for.
+    static std::string WaitingFor(GameLogic& logic) {
+        if (logic.GetState() != GameFramework::GameLogicRunning)
+            return "with the level not running";
+        const Board* board = logic.GetBoard();
+        bool settling = !board->GetPendingRemovals().empty();
+        for (const Item* item : board->GetItems())
+            settling = settling || (item != nullptr && (!item->IsReady() || item->IsLocked()));
+        return settling ? "waiting for the board" : "waiting for the camera";
     }
 
     // From the level won through level complete: a picture, its button.
@@ -258,7 +283,7 @@ protected:
     std::unique_ptr<ScriptedPlay::InputPlayer> player;
 };
 
-TEST_F(LevelFlowRunTest, AFreshPlayerDoubleClicksTheFirstMarkerAndWinsTheFirstThreeLevels) {
+TEST_F(LevelFlowRunTest, AFreshPlayerDoubleClicksTheFirstMarkerAndWinsTheFirstTwoLevels) {
     // The logos' first splash at full strength.
     run.Wait("logos hold", 200, [](GameRun& r) { return r.GetFrame() >= 60; });
     Shot("logos");
@@ -284,22 +309,34 @@ TEST_F(LevelFlowRunTest, AFreshPlayerDoubleClicksTheFirstMarkerAndWinsTheFirstTh
     run.Click("marker 1-1, first click", firstMarker);
     run.Click("marker 1-1, second click", firstMarker);
 
-    for (int level = 0; level < 3; ++level) {
+    for (int level = 0; level < 2; ++level) {
         PlayLevel("level 1-" + std::to_string(level + 1), Ending::Won);
         LevelComplete(level == 0 ? "level-complete" : "");
     }
-    PlayLevelAfter("level 1-4");
-    RunTimed("levels 1-1 to 1-3");
+    PlayLevelAfter("level 1-3");
+    RunTimed("levels 1-1 and 1-2");
 }
 
-TEST_F(LevelFlowRunTest, TheFirstStagesFourthLevelWonLeadsToItsFifth) {
-    PlaceProfile(0, 3);
+// The first stage's levels after the second, each in a run of its own (a run
+// holding more of them outgrows the test's time limit on a loaded machine):
+// a profile placed on the level wins it, level complete, the next level.
+class LevelFlowMiddleLevelTest : public LevelFlowRunTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(LevelFlowMiddleLevelTest, APlacedProfileWinsTheLevelAndTheNextLoads) {
+    const std::uint32_t level = GetParam();
+    const std::string name = "level 1-" + std::to_string(level + 1);
+    PlaceProfile(0, level);
     StartThePlacedLevel();
-    PlayLevel("level 1-4", Ending::Won);
+    PlayLevel(name, Ending::Won);
     LevelComplete("");
-    PlayLevelAfter("level 1-5");
-    RunTimed("level 1-4");
+    PlayLevelAfter("level 1-" + std::to_string(level + 2));
+    RunTimed(name.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstStage, LevelFlowMiddleLevelTest, ::testing::Values(2u, 3u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
+                             return "Level1_" + std::to_string(info.param + 1);
+                         });
 
 TEST_F(LevelFlowRunTest, TheFirstStagesLastLevelLeadsThroughTheUpgradeSceneToTheNextStagesMap) {
     PlaceProfile(0, 4);
