@@ -186,8 +186,11 @@ public:
     std::uint32_t GetMana() const { return mana; }
     std::uint32_t GetInitialEnergy() const { return initialEnergy; }
     std::uint32_t GetEnergy() const { return energy; }
-    // Scripted runs only: a run that loses on purpose leaves one move.
+    // Scripted runs only: a run that loses on purpose leaves one move; a run
+    // that wins a level for the screens after it rather than for its play
+    // leaves one layer to clear.
     void SetEnergy(std::uint32_t value) { energy = value; }
+    void SetMana(std::uint32_t value) { mana = value; }
     bool IsComplete() const { return complete; }
     bool IsFailed() const { return failed; }
     std::uint32_t GetMaximumScore() const { return maximumScore; }

@@ -5,15 +5,22 @@
 // introduction's pages continued, the high scores' OK after a game over and
 // the relax explanation's NO clicked):
 // - the main menu, the level map (its marker double-clicked), the first
-//   stage's levels won with level complete after each, the upgrade scene and
+//   stage's levels won with level complete after each (the first two in one
+//   run, each later one in a run of its own), the upgrade scene and
 //   stage complete, the next stage's map; a level lost on purpose to game
 //   over; "show place" to the upgrade scene and back; in a level the pause,
 //   the quit confirmation, the restart confirmation (shown directly: nothing
 //   in the game asks for it), the in-level menu, Exit and OK back to the
 //   main menu with the menu track fading in, the figure silent and the
-//   scenery shown.
+//   scenery shown;
+// - a profile placed on the last level of the last stage wins it (on its
+//   first layer cleared: the board is put one layer short of its target),
+//   goes through level complete, the upgrade scene, stage complete and the
+//   game's closing pages to the high scores, the closing speech flag cleared
+//   and saved.
 // Each run is a test of its own, on a profile the test places where the run
-// starts, so that no test runs long. Each prints its frames and wall time.
+// starts, so that no test runs long. Each prints its frames and wall time,
+// those of its slow steps and the moves of each level played.
 // With MOSSGARDEN_SHOT_DIR set, a picture of each screen is saved there
 // ("level-flow-<screen>.png").
 
@@ -28,12 +35,14 @@
 #include "game/board/Board.h"
 #include "game/board/Character.h"
 #include "game/board/GameLogic.h"
+#include "game/board/Item.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIEndWindows.h"
 #include "game/screens/GUIGameLogicMenuWindow.h"
 #include "game/screens/GUIGameLogicMenus.h"
 #include "game/screens/GUIGameLogicWindow.h"
+#include "game/screens/GUIHighScoresWindow.h"
 #include "game/screens/GUILevelCompleteWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMapElement.h"
@@ -47,9 +56,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,27 +118,40 @@ protected:
         });
     }
 
-    // The level in play through the pointer until it is over: won, or lost
-    // on purpose (one move's energy left, which the move spends short of the
+    // How a level in play ends: won by playing it out, won on the first
+    // layer cleared (the board put one layer short of its target: for runs
+    // that are about the screens after the level, not its play), or lost on
+    // purpose (one move's energy left, which the move spends short of the
     // target).
-    void PlayLevel(const std::string& name, bool lose) {
+    enum class Ending { Won, WonOnTheFirstLayer, Lost };
+
+    // The level in play through the pointer until it is over.
+    void PlayLevel(const std::string& name, Ending ending) {
         run.Wait(name + ": in play", 900, [](GameRun& r) {
             auto* logic = As<GameLogic>(r.GetParts().gameLogic);
             return logic != nullptr && logic->GetBoard() != nullptr &&
                    logic->GetState() == GameFramework::GameLogicRunning;
         });
-        run.Do(name + ": player", [this, lose](GameRun& r) {
+        run.Do(name + ": player", [this, ending](GameRun& r) {
             player = std::make_unique<ScriptedPlay::InputPlayer>(r.GetBase().GetEngine());
-            if (lose)
-                As<GameLogic>(r.GetParts().gameLogic)->GetBoard()->SetEnergy(1);
+            Board* board = As<GameLogic>(r.GetParts().gameLogic)->GetBoard();
+            if (ending == Ending::Lost)
+                board->SetEnergy(1);
+            if (ending == Ending::WonOnTheFirstLayer)
+                board->SetMana(board->GetManaTarget() - 1);
         });
-        run.Then(name + ": played", 20000, [this, lose, name](GameRun& r) {
+        const bool lose = ending == Ending::Lost;
+        // What the player's frames went to: waiting for the board to settle,
+        // waiting for the camera or the logic, or clicking.
+        auto spent = std::make_shared<std::map<std::string, std::uint32_t>>();
+        run.Then(name + ": played", 20000, [this, lose, name, spent](GameRun& r) {
             auto* logic = As<GameLogic>(r.GetParts().gameLogic);
             if (logic == nullptr) {
                 r.Fail("the level's logic went away during play");
                 return true;
             }
             const InputAction action = player->Step(*logic);
+            ++(*spent)[action != InputAction::Waiting ? "clicking" : WaitingFor(*logic)];
             if (action == InputAction::Failed)
                 r.Fail(player->GetFault());
             if (action == InputAction::NoMove)
@@ -137,8 +161,26 @@ protected:
             const bool failed = logic->GetBoard()->IsFailed();
             if (failed != lose)
                 r.Fail(name + (lose ? " was won" : " was lost"));
+            if (player->GetMoves() == 0)
+                r.Fail(name + " ended before the player's first move");
+            std::string frames;
+            for (const auto& [what, count] : *spent)
+                frames += ", " + std::to_string(count) + " frames " + what;
+            std::printf("%s: %u moves, %u clicks undone%s\n", name.c_str(), player->GetMoves(), player->GetRetries(),
+                        frames.c_str());
             return true;
         });
+    }
+
+    // What a waiting player waits for.
+    static std::string WaitingFor(GameLogic& logic) {
+        if (logic.GetState() != GameFramework::GameLogicRunning)
+            return "with the level not running";
+        const Board* board = logic.GetBoard();
+        bool settling = !board->GetPendingRemovals().empty();
+        for (const Item* item : board->GetItems())
+            settling = settling || (item != nullptr && (!item->IsReady() || item->IsLocked()));
+        return settling ? "waiting for the board" : "waiting for the camera";
     }
 
     // From the level won through level complete: a picture, its button.
@@ -177,6 +219,12 @@ protected:
             profile->Save();
         });
     }
+    // From the main menu to the profile's level: start, the level map's start.
+    void StartThePlacedLevel() {
+        MainMenuButton("main menu start", GUIMainMenuWindow::Start);
+        WaitOpen("level map open", LevelMap);
+        ClickControl("level map start", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
+    }
     // The next level loaded and running after the level map answered at once.
     void PlayLevelAfter(const std::string& name) {
         run.Wait(name + ": in play", 900, [](GameRun& r) {
@@ -187,26 +235,55 @@ protected:
 
     static GUIMainMenuWindow* MainMenu(GameRun& r) { return As<GUIMainMenuWindow>(r.GetParts().mainMenu); }
     static GUIStartGameLogicWindow* LevelMap(GameRun& r) { return As<GUIStartGameLogicWindow>(r.GetParts().levelMap); }
+    static GUIGameCompleteWindow* GameComplete(GameRun& r) {
+        return As<GUIGameCompleteWindow>(r.GetParts().gameComplete);
+    }
 
     void MainMenuOpen() { WaitOpen("main menu open", MainMenu, 1800); }
     void MainMenuButton(const std::string& name, GUIMainMenuWindow::Button button) {
         ClickControl(name, [button](GameRun& r) { return MainMenu(r)->GetControl(button); });
     }
 
-    // Runs the script; prints the run's wall time and frames.
+    // Runs the script; prints the run's wall time and frames, and those of
+    // each step that took more than a second.
     void RunTimed(const char* what) {
+        struct StepCost {
+            std::uint32_t frames = 0;
+            double seconds = 0.0;
+        };
+        auto costs = std::make_shared<std::map<std::string, StepCost>>();
+        auto order = std::make_shared<std::vector<std::string>>();
+        auto last = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+        // Each frame's time goes to the step that was current when the frame
+        // began.
+        run.EveryFrame([costs, order, last](GameRun& r) {
+            const auto now = std::chrono::steady_clock::now();
+            auto found = costs->find(r.GetStepName());
+            if (found == costs->end()) {
+                found = costs->emplace(r.GetStepName(), StepCost()).first;
+                order->push_back(r.GetStepName());
+            }
+            ++found->second.frames;
+            found->second.seconds += std::chrono::duration<double>(now - *last).count();
+            *last = now;
+        });
         const auto started = std::chrono::steady_clock::now();
 
         EXPECT_TRUE(RunClean());
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::printf("%s: %u frames, %.1f s wall time\n", what, run.GetFrame(), seconds);
+        for (const std::string& step : *order) {
+            const StepCost& cost = costs->at(step);
+            if (cost.seconds >= 1.0)
+                std::printf("  %-44s %5u frames %6.1f s\n", step.c_str(), cost.frames, cost.seconds);
+        }
     }
 
     std::unique_ptr<ScriptedPlay::InputPlayer> player;
 };
 
-TEST_F(LevelFlowRunTest, AFreshPlayerDoubleClicksTheFirstMarkerAndWinsTheFirstThreeLevels) {
+TEST_F(LevelFlowRunTest, AFreshPlayerDoubleClicksTheFirstMarkerAndWinsTheFirstTwoLevels) {
     // The logos' first splash at full strength.
     run.Wait("logos hold", 200, [](GameRun& r) { return r.GetFrame() >= 60; });
     Shot("logos");
@@ -232,31 +309,39 @@ TEST_F(LevelFlowRunTest, AFreshPlayerDoubleClicksTheFirstMarkerAndWinsTheFirstTh
     run.Click("marker 1-1, first click", firstMarker);
     run.Click("marker 1-1, second click", firstMarker);
 
-    for (int level = 0; level < 3; ++level) {
-        PlayLevel("level 1-" + std::to_string(level + 1), false);
+    for (int level = 0; level < 2; ++level) {
+        PlayLevel("level 1-" + std::to_string(level + 1), Ending::Won);
         LevelComplete(level == 0 ? "level-complete" : "");
     }
-    PlayLevelAfter("level 1-4");
-    RunTimed("levels 1-1 to 1-3");
+    PlayLevelAfter("level 1-3");
+    RunTimed("levels 1-1 and 1-2");
 }
 
-TEST_F(LevelFlowRunTest, TheFirstStagesFourthLevelWonLeadsToItsFifth) {
-    PlaceProfile(0, 3);
-    MainMenuButton("main menu start", GUIMainMenuWindow::Start);
-    WaitOpen("level map open", LevelMap);
-    ClickControl("level map start", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
-    PlayLevel("level 1-4", false);
+// The first stage's levels after the second, each in a run of its own (a run
+// holding more of them outgrows the test's time limit on a loaded machine):
+// a profile placed on the level wins it, level complete, the next level.
+class LevelFlowMiddleLevelTest : public LevelFlowRunTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(LevelFlowMiddleLevelTest, APlacedProfileWinsTheLevelAndTheNextLoads) {
+    const std::uint32_t level = GetParam();
+    const std::string name = "level 1-" + std::to_string(level + 1);
+    PlaceProfile(0, level);
+    StartThePlacedLevel();
+    PlayLevel(name, Ending::Won);
     LevelComplete("");
-    PlayLevelAfter("level 1-5");
-    RunTimed("level 1-4");
+    PlayLevelAfter("level 1-" + std::to_string(level + 2));
+    RunTimed(name.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstStage, LevelFlowMiddleLevelTest, ::testing::Values(2u, 3u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
+                             return "Level1_" + std::to_string(info.param + 1);
+                         });
 
 TEST_F(LevelFlowRunTest, TheFirstStagesLastLevelLeadsThroughTheUpgradeSceneToTheNextStagesMap) {
     PlaceProfile(0, 4);
-    MainMenuButton("main menu start", GUIMainMenuWindow::Start);
-    WaitOpen("level map open", LevelMap);
-    ClickControl("level map start", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
-    PlayLevel("level 1-5", false);
+    StartThePlacedLevel();
+    PlayLevel("level 1-5", Ending::Won);
     LevelComplete("level-complete-upgrade");
     ThroughUpgrade("upgrade-after-stage", UpgradeOverlay::AfterStage);
     // Stage complete answers at once; the map of the next stage.
@@ -280,12 +365,10 @@ TEST_F(LevelFlowRunTest, TheFirstStagesLastLevelLeadsThroughTheUpgradeSceneToThe
 
 TEST_F(LevelFlowRunTest, ALevelLostTheUpgradeFromTheMainMenuAndALevelLeftThroughItsMenus) {
     PlaceProfile(1, 0);
-    MainMenuButton("main menu start", GUIMainMenuWindow::Start);
-    WaitOpen("level map open", LevelMap);
-    ClickControl("level map start", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
+    StartThePlacedLevel();
     // Level 2-1 lost on purpose: game over, then the high scores, whose OK
     // offers relax, and the relax explanation, declined.
-    PlayLevel("level 2-1", true);
+    PlayLevel("level 2-1", Ending::Lost);
     WaitOpen("game over open", [](GameRun& r) { return As<GUIGameOverWindow>(r.GetParts().gameOver); }, 900);
     Shot("game-over");
     ClickControl("game over continue",
@@ -375,6 +458,63 @@ TEST_F(LevelFlowRunTest, ALevelLostTheUpgradeFromTheMainMenuAndALevelLeftThrough
     });
     Shot("main-menu-after-level");
     RunTimed("a loss, show place, a level left");
+}
+
+TEST_F(LevelFlowRunTest, TheLastLevelOfTheLastStageWonEndsTheGameWithItsClosingPages) {
+    PlaceProfile(4, 4);
+    run.Do("closing speech pending", [](GameRun& r) {
+        if (CurrentProfile(r)->gameCompleteSpeechPending != 1)
+            r.Fail("a new profile has not heard the closing speech yet");
+    });
+    StartThePlacedLevel();
+    // The game's last level is its largest board: this run is about the
+    // screens that end the game, so the level is won on its first layer.
+    PlayLevel("level 5-5", Ending::WonOnTheFirstLayer);
+    LevelComplete("");
+    ThroughUpgrade("upgrade-last-stage", UpgradeOverlay::AfterStage);
+    // Stage complete answers 21 at once: the closing pages.
+    WaitOpen("game complete open", GameComplete, 1800);
+    Shot("game-complete");
+    // Continue page by page, each once its page has faded in, until the
+    // window answers.
+    auto click = std::make_shared<ScriptedPlay::ClickSteps>();
+    auto clickedPage = std::make_shared<std::int64_t>(-1);
+    run.Then("game complete continued page by page", 1800, [click, clickedPage](GameRun& r) {
+        GUIGameCompleteWindow* window = GameComplete(r);
+        if (click->Busy()) {
+            click->Step(r, nullptr);
+            return false;
+        }
+        if (!GameRun::IsShown(window))
+            return true;
+        if (!GameRun::IsFullyOpen(*window) || std::int64_t(window->GetPage()) == *clickedPage ||
+            window->GetShownPage() != window->GetPage() || window->GetPageAlpha() < 1.0f)
+            return false;
+        *clickedPage = window->GetPage();
+        return click->Step(r, window->GetContinueControl()->GetButton());
+    });
+    // The high scores with the game's score entered, then the main menu.
+    WaitOpen("high scores after the game", HighScores, 900);
+    run.Do("high scores from the game's end", [](GameRun& r) {
+        if (HighScores(r)->GetOrigin() != GameFramework::HighScoresAfterGameComplete)
+            r.Fail("the high scores were not reached from the game's end");
+        if (HighScores(r)->GetHighlightedEntry() == nullptr)
+            r.Fail("the game's score has no entry to highlight");
+    });
+    ThroughHighScores();
+    MainMenuOpen();
+    run.Do("speech flag cleared and saved", [](GameRun& r) {
+        Profile* profile = CurrentProfile(r);
+        if (profile->gameCompleteSpeechPending != 0)
+            r.Fail("the closing speech flag is still set");
+        if (profile->gameCompleted != 1)
+            r.Fail("the game is not marked completed");
+        profile->gameCompleteSpeechPending = 1;
+        profile->Load(profile->GetFileName());
+        if (profile->gameCompleteSpeechPending != 0)
+            r.Fail("the cleared flag was not saved");
+    });
+    RunTimed("last level to the game's end");
 }
 
 }  // namespace
