@@ -11,19 +11,10 @@
 # MOSSGARDEN_BENCH_BUILD: the build folder (build-bench); BUILD_JOBS: the
 # build's parallel jobs (3).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${MOSSGARDEN_BENCH_BUILD:-$root/build-bench}"
+bench_targets=(game_bench game_data)
+source "$(dirname "$0")/preamble.sh"
 starts="${1:-5}"
 
-if [ -z "${MOSSGARDEN_BENCH_IN_XVFB:-}" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMOSSGARDEN_TESTS=OFF \
-        -DMOSSGARDEN_BENCHMARKS=ON >/dev/null
-  cmake --build "$build" -j "${BUILD_JOBS:-3}" --target game_bench game_data >/dev/null
-  MOSSGARDEN_BENCH_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-export LIBGL_ALWAYS_SOFTWARE=1
-export SDL_AUDIODRIVER=dummy
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

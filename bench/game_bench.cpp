@@ -3,10 +3,14 @@
 // 1/30 s a frame; wall and CPU times are measured on the real clocks).
 //
 //   game_bench --prepare <folder>   makes a user folder holding one profile
-//                                   (the game run to its main menu) and
-//                                   copies it to <folder>
+//                                   (the game run from the welcome screen,
+//                                   where a name is typed, through the
+//                                   introduction into level 1-1) and copies
+//                                   it to <folder>
 //   game_bench --user <folder> [--frames N]
-//                                   one measured start from a copy of it
+//                                   one measured start from a copy of it:
+//                                   the main menu's start and the level
+//                                   map's clicked through the window layer
 //
 // A measured start prints one line of "name value" pairs:
 //   first_present_ms, main_menu_ms, level_ms: from the process's start to the
@@ -153,7 +157,9 @@ void CopyFolder(const std::string& from, const std::string& to) {
 
 int Prepare(const std::string& folder) {
     GameRun run;
-    run.Wait("the main menu", 1800, [](GameRun& r) { return GameRun::IsShown(r.GetParts().mainMenu); });
+    ScriptedPlay::ThroughWelcome(run);
+    ScriptedPlay::FromTheMainMenuIntoTheFirstLevel(run);
+    run.Wait("level 1-1 in play", 3000, [](GameRun& r) { return InFirstLevel(r); });
     const int code = run.Run();
     if (code != 0 || run.Failed() || !run.GetBoxes().empty()) {
         for (const std::string& failure : run.GetFailures())
@@ -207,6 +213,7 @@ int Measure(const std::string& folder, std::uint32_t frameCount, double processS
         if (level == 0.0 && InFirstLevel(r))
             level = now;
     });
+    ScriptedPlay::FromTheMainMenuIntoTheFirstLevel(run, false);
     run.Wait("level 1-1 in play", 3000, [](GameRun& r) { return InFirstLevel(r); });
     run.Wait("the camera's intro over", 600, [](GameRun& r) { return !Level(r)->GetCameraControl()->IsIntroActive(); });
     run.Then("frames of level 1-1", 0, [&](GameRun& r) {

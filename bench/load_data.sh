@@ -9,21 +9,14 @@
 # MOSSGARDEN_BENCH_BUILD: the build folder (build-bench); BUILD_JOBS: the
 # build's parallel jobs (3).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${MOSSGARDEN_BENCH_BUILD:-$root/build-bench}"
+bench_targets=(load_data game_data)
+# The packed copy of the data builder's folder.
+bench_prepare() {
+  rm -rf "$1/game-packed"
+  "$1/tools/databuild/databuild" --pack "$1/game-packed" >/dev/null
+}
+source "$(dirname "$0")/preamble.sh"
 runs="${1:-5}"
-
-if [ -z "${MOSSGARDEN_BENCH_IN_XVFB:-}" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMOSSGARDEN_TESTS=OFF \
-        -DMOSSGARDEN_BENCHMARKS=ON >/dev/null
-  cmake --build "$build" -j "${BUILD_JOBS:-3}" --target load_data game_data >/dev/null
-  rm -rf "$build/game-packed"
-  "$build/tools/databuild/databuild" --pack "$build/game-packed" >/dev/null
-  MOSSGARDEN_BENCH_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-export LIBGL_ALWAYS_SOFTWARE=1
-export SDL_AUDIODRIVER=dummy
 echo "loading benchmark: $runs warm runs each, $(nproc) cores, $(date -u '+%F %H:%M UTC')"
 echo "loose:  $("$build/bench/load_data" --root "$build/game" --case gamedata --runs "$runs")"
 echo "packed: $("$build/bench/load_data" --root "$build/game-packed" --case gamedata --runs "$runs")"

@@ -69,13 +69,23 @@ void SetGLAttributes() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
-// Applies style, size and position to the SDL window.
+// Applies style, size and position to the SDL window. A fullscreen window
+// is also placed over its display's bounds before it asks for fullscreen, so
+// that it covers the screen where no window manager carries the request out
+// (a bare X server); a window manager then keeps it there.
 void ApplyPlacement(NativeWindow& window, const WindowPlacement& placement) {
     window.style = placement.style;
     window.clientWidth = ClampWindowExtent(placement.width);
     window.clientHeight = ClampWindowExtent(placement.height);
     SDL_SetWindowAlwaysOnTop(window.sdl, placement.topmost ? SDL_TRUE : SDL_FALSE);
     if (placement.style == WindowStyle::Fullscreen) {
+        SDL_Rect bounds{0, 0, 0, 0};
+        if ((SDL_GetWindowFlags(window.sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP &&
+            SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window.sdl), &bounds) == 0) {
+            SDL_SetWindowBordered(window.sdl, SDL_FALSE);
+            SDL_SetWindowSize(window.sdl, bounds.w, bounds.h);
+            SDL_SetWindowPosition(window.sdl, bounds.x, bounds.y);
+        }
         SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
     }
@@ -228,9 +238,15 @@ WindowHandle CreateWindow(const std::string& className, const std::string& title
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
     if (place.topmost)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    SDL_Window* sdl = SDL_CreateWindow(NarrowToUtf8(title).c_str(), place.x, place.y,
-                                       static_cast<int>(ClampWindowExtent(place.width)),
-                                       static_cast<int>(ClampWindowExtent(place.height)), flags);
+    // A fullscreen window is made over the first display's bounds, so that
+    // it covers the screen also where no window manager carries the
+    // fullscreen request out.
+    SDL_Rect area{place.x, place.y, static_cast<int>(ClampWindowExtent(place.width)),
+                  static_cast<int>(ClampWindowExtent(place.height))};
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (place.style == WindowStyle::Fullscreen && SDL_GetDisplayBounds(0, &bounds) == 0)
+        area = bounds;
+    SDL_Window* sdl = SDL_CreateWindow(NarrowToUtf8(title).c_str(), area.x, area.y, area.w, area.h, flags);
     if (!sdl)
         return NoWindow;
     auto window = std::make_unique<NativeWindow>();

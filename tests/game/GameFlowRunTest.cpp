@@ -1,43 +1,78 @@
 // The whole program from a clean user folder, as a player goes through it,
 // every screen's button clicked and every name typed through the window
-// layer: logos, the game data loaded behind the background, welcome,
-// main menu, introduction, level map, level loading, level 1-1 with the HUD,
-// a pause by SPACE, the level won through the pointer and the mouse button,
-// level complete, the next level, a level lost on purpose (one move's energy
-// left), game over, the high scores and the relax offer declined, the main
-// menu; then the program is ended as SIGTERM ends it and RunProgram returns
-// 0. Music, the cursor's trail, the guide character and the HUD follow the
-// flow.
+// layer: logos, the game data loaded behind the background, welcome, the
+// main menu, the high scores from it (BACK), introduction, level map, level
+// loading, level 1-1 with the HUD, a pause by SPACE, the level won through
+// the pointer and the mouse button, level complete, the next level, a level
+// lost on purpose (one move's energy left), game over, the high scores (OK)
+// and the relax offer accepted; the options changed and applied; a second
+// profile made and renamed, a third made and deleted, the first chosen again
+// in the list; a level won in relax mode (no energy spent) and the next one
+// left through the in-level menu, so that a game is in progress; start shows
+// the continue screen, whose CONTINUE goes straight back into the saved
+// level, left the same way; its NEW GAME resets the game and shows the map;
+// Back; quit from the main menu, and RunProgram returns 0. Music, the
+// cursor's trail, the guide character and the HUD follow the flow. The user
+// folder then holds the configuration, the log, the profiles, their list and
+// the high scores, and the log no error.
+// Then a second start over the same user folder, in a process of its own,
+// with one more profile standing on the second stage: no welcome screen, the
+// main menu greets the profile current at the end of the first run, start
+// skips the introduction, the high scores are kept, and the prepared
+// profile's stage shows in the background only while it is current.
 
 #include "game/Game.h"
 
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "engine/FileManager.h"
+#include "engine/MessageManager.h"
 #include "engine/StringUtils.h"
+#include "engine/TimerManager.h"
+#include "engine/Window.h"
 #include "engine/gui/GUICursor.h"
+#include "engine/gui/GUISlider.h"
 #include "framework/GameLogicBase.h"
 #include "framework/GameSoundPlayer.h"
+#include "framework/HighScoresTable.h"
 #include "framework/ProfileManagerBase.h"
 #include "framework/screens/GUIGameCursorBase.h"
 #include "framework/screens/GUIGameLogicWindowBase.h"
 #include "game/Profile.h"
+#include "game/ProfileManager.h"
 #include "game/board/Board.h"
 #include "game/board/CameraControl.h"
 #include "game/board/Character.h"
 #include "game/board/GameLogic.h"
 #include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/GUIContinueGameLogicWindow.h"
 #include "game/screens/GUIEndWindows.h"
 #include "game/screens/GUIGameCursor.h"
+#include "game/screens/GUIGameLogicMenuWindow.h"
 #include "game/screens/GUIGameLogicMenus.h"
 #include "game/screens/GUILevelCompleteWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
+#include "game/screens/GUIOptionsWindow.h"
+#include "game/screens/GUIProfileWindows.h"
+#include "game/screens/GUIProfilesWindow.h"
 #include "tests/game/GameRunFixture.h"
 #include "tools/scriptedplay/InputPlayer.h"
 #include "tools/scriptedplay/ScriptedPlayer.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +82,11 @@ using GameRunFixtures::GameRunTest;
 using Quillmoor::Game;
 using ScriptedPlay::GameRun;
 using ScriptedPlay::InputAction;
+
+template <typename Screen, typename Base>
+Screen* As(Base* base) {
+    return dynamic_cast<Screen*>(base);
+}
 
 // The track playing on the channel, or -1.
 int ChannelTrack(GameRun& run, std::uint32_t channel) {
@@ -64,6 +104,21 @@ bool InLevel(GameRun& run, std::uint32_t stage, std::uint32_t level) {
     return logic != nullptr && logic->GetStage() == stage && logic->GetLevel() == level &&
            logic->GetState() == GameFramework::GameLogicRunning && parts.hud->GetGameLogic() == logic &&
            parts.hud->IsActive();
+}
+
+// A level running with the HUD active, whichever it is.
+bool InSomeLevel(GameRun& run) {
+    Quillmoor::GameLogic* logic = Level(run);
+    return logic != nullptr && InLevel(run, logic->GetStage(), logic->GetLevel());
+}
+
+Quillmoor::Profile* CurrentProfile(GameRun& run) {
+    return static_cast<Quillmoor::Profile*>(run.GetParts().profiles->GetCurrentProfile());
+}
+
+std::string CurrentName(GameRun& run) {
+    const Quillmoor::Profile* profile = CurrentProfile(run);
+    return profile ? Brassmoth::ToNarrow(profile->GetDisplayName()) : std::string("no profile");
 }
 
 // The level a deliberate loss is being played in.
@@ -94,16 +149,290 @@ struct FlowRecord {
     }
 };
 
-Quillmoor::GUIMainMenuWindow* MainMenu(GameRun& run) {
-    return dynamic_cast<Quillmoor::GUIMainMenuWindow*>(run.GetParts().mainMenu);
-}
 Quillmoor::GUILevelCompleteWindow* LevelComplete(GameRun& run) {
     return dynamic_cast<Quillmoor::GUILevelCompleteWindow*>(run.GetParts().levelComplete);
 }
+Quillmoor::GUIProfilesWindow* ProfileList(GameRun& run) {
+    return As<Quillmoor::GUIProfilesWindow>(run.GetParts().profilesWindow);
+}
+Quillmoor::GUIContinueGameLogicWindow* ContinueGame(GameRun& run) {
+    return As<Quillmoor::GUIContinueGameLogicWindow>(run.GetParts().continueGame);
+}
+Quillmoor::GUIStartGameLogicWindow* LevelMap(GameRun& run) {
+    return As<Quillmoor::GUIStartGameLogicWindow>(run.GetParts().levelMap);
+}
 
-TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverAndBackToTheMainMenu) {
+// The row of the profile list that shows the name (null: none does).
+Quillmoor::GUIControl* RowOf(GameRun& run, const std::u16string& name) {
+    Quillmoor::GUIProfilesWindow* list = ProfileList(run);
+    for (std::uint32_t row = 0; row < Quillmoor::GUIProfilesWindow::RowCount; ++row)
+        if (list->GetRowName(row) == name)
+            return list->GetRowControl(row);
+    return nullptr;
+}
+
+// The window queues the text of the key this frame.
+bool PrintsKey(const Brassmoth::GUIWindow* window, const std::string& key) {
+    const auto& records = window->GetTextRecords();
+    for (std::uint32_t i = 0; i < window->GetTextCount() && i < records.size(); ++i)
+        if (records[i]->byKey && records[i]->key == key)
+            return true;
+    return false;
+}
+
+// The background's scenery of the stage: shown at full strength (1), gone
+// (0), or on its way (-1).
+int StageScenery(GameRun& run, std::uint32_t stage) {
+    int state = 0;
+    for (const Quillmoor::GUIBackgroundWindow::SceneryWindow& scenery : run.GetGame().GetBackground()->GetStageModels()) {
+        if (scenery.stage != stage)
+            continue;
+        const bool shown = (scenery.window->GetFlags() & Brassmoth::GUIWindowFlag::Shown) != 0;
+        const float alpha = scenery.window->GetColor().w;
+        if (shown && alpha > 0.999f)
+            state = 1;
+        else if (shown && alpha > 0.001f)
+            return -1;
+    }
+    return state;
+}
+
+// The high-score table's rows of key 0, one line each ("name score").
+std::string TableText(const GameFramework::HighScoresTable& table) {
+    std::string text;
+    for (std::uint32_t n = 0; n < table.GetEntryCount(0); ++n) {
+        const GameFramework::HighScoreEntry* entry = table.GetEntry(0, n);
+        text += Brassmoth::ToNarrow(entry->name) + " " + std::to_string(entry->score) + "\n";
+    }
+    return text;
+}
+
+// A process of its own, forked when made (before anything of the game has
+// run in this one, so it starts from what a new program holds), that waits
+// until it is let go with a message, runs its body and hands back the lines
+// the body returns (one per failure) through a pipe.
+class LaterProcess {
+public:
+    using Body = std::function<std::vector<std::string>(const std::string& message)>;
+
+    explicit LaterProcess(Body body) {
+        int go[2];
+        int back[2];
+        if (pipe(go) != 0 || pipe(back) != 0)
+            throw std::runtime_error("no pipe for the second process");
+        std::fflush(nullptr);
+        child = fork();
+        if (child < 0)
+            throw std::runtime_error("the second process cannot be made");
+        if (child == 0) {
+            close(go[1]);
+            close(back[0]);
+            const std::string message = ReadAll(go[0]);
+            if (message.empty())
+                _exit(2);
+            std::string lines;
+            for (const std::string& line : body(message))
+                lines += line + "\n";
+            for (std::size_t written = 0; written < lines.size();) {
+                const ssize_t n = write(back[1], lines.data() + written, lines.size() - written);
+                if (n <= 0)
+                    break;
+                written += static_cast<std::size_t>(n);
+            }
+            std::fflush(nullptr);
+            _exit(lines.empty() ? 0 : 1);
+        }
+        close(go[0]);
+        close(back[1]);
+        goWrite = go[1];
+        backRead = back[0];
+    }
+    ~LaterProcess() {
+        if (child > 0)
+            Finish("");
+    }
+    LaterProcess(const LaterProcess&) = delete;
+    LaterProcess& operator=(const LaterProcess&) = delete;
+
+    // Lets the process go with the message (an empty one ends it without
+    // running the body); the lines it handed back and its exit status.
+    std::vector<std::string> Finish(const std::string& message, int* status = nullptr) {
+        if (!message.empty() && write(goWrite, message.data(), message.size()) != ssize_t(message.size()))
+            ADD_FAILURE() << "the message to the second process is cut short";
+        close(goWrite);
+        std::istringstream text(ReadAll(backRead));
+        close(backRead);
+        int exitStatus = 0;
+        waitpid(child, &exitStatus, 0);
+        child = -1;
+        if (status != nullptr)
+            *status = exitStatus;
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+private:
+    static std::string ReadAll(int descriptor) {
+        std::string bytes;
+        char buffer[512];
+        for (ssize_t n; (n = read(descriptor, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        return bytes;
+    }
+
+    pid_t child = -1;
+    int goWrite = -1;
+    int backRead = -1;
+};
+
+class WholeGameRunTest : public GameRunTest {
+protected:
+    // The level in play through the pointer until it is over (each call of
+    // the step one action of the input player); the player is made once.
+    bool Play(GameRun& r, const std::string& level, bool mustWin) {
+        if (!player)
+            player = std::make_unique<ScriptedPlay::InputPlayer>(r.GetBase().GetEngine());
+        Quillmoor::GameLogic* logic = Level(r);
+        if (logic == nullptr) {
+            r.Fail("level " + level + " ended without the player seeing it");
+            return true;
+        }
+        const InputAction action = player->Step(*logic);
+        const std::string seed = " (start-up seed " + std::to_string(r.GetStartSeed()) + ")";
+        if (action == InputAction::Failed)
+            r.Fail("level " + level + ": " + player->GetFault() + seed);
+        else if (action == InputAction::NoMove)
+            r.Fail("level " + level + " has no move left" + seed);
+        else if (action == InputAction::LevelOver && mustWin && !logic->GetBoard()->IsComplete())
+            r.Fail("level " + level + " was lost" + seed);
+        else if (action == InputAction::LevelOver && !mustWin && !logic->GetBoard()->IsFailed())
+            r.Fail("level " + level + " ended with energy left" + seed);
+        return action == InputAction::LevelOver || action == InputAction::Failed || action == InputAction::NoMove;
+    }
+
+    void MainMenuButton(const std::string& name, Quillmoor::GUIMainMenuWindow::Button button) {
+        WaitFullyOpen(name + ": main menu open", MainMenu);
+        ClickControl(name, [button](GameRun& r) { return MainMenu(r)->GetControl(button); });
+    }
+    void ProfileListButton(const std::string& name, Quillmoor::GUIProfilesWindow::Button button) {
+        WaitFullyOpen(name + ": profile list open", ProfileList);
+        ClickControl(name, [button](GameRun& r) { return ProfileList(r)->GetControl(button); });
+    }
+    // The name typed into the name-entry screen the getter finds once it is
+    // open, and its OK clicked.
+    template <typename Getter>
+    void EnterName(const std::string& name, Getter getter, const std::string& text) {
+        WaitFullyOpen(name + " open", getter);
+        run.Type(name + ": name typed", text);
+        ClickControl(name + ": OK", [getter](GameRun& r) { return getter(r)->GetEntry().GetOkControl(); });
+    }
+    // The level in play left as a player leaves it: ESCAPE for the in-level
+    // menu, its Exit, the confirmation's OK; then the main menu.
+    void LeaveTheLevel(const std::string& name) {
+        run.Wait(name + ": in play", 900, [](GameRun& r) {
+            return InSomeLevel(r) && !Level(r)->GetCameraControl()->IsIntroActive();
+        });
+        run.Key(name + ": ESCAPE", "Escape");
+        WaitFullyOpen(name + ": in-level menu open",
+                      [](GameRun& r) { return As<Quillmoor::GUIGameLogicMenuWindow>(r.GetParts().levelMenu); });
+        ClickControl(name + ": in-level menu exit", [](GameRun& r) {
+            return As<Quillmoor::GUIGameLogicMenuWindow>(r.GetParts().levelMenu)->GetExitControl();
+        });
+        WaitFullyOpen(name + ": leave confirmation open",
+                      [](GameRun& r) { return As<Quillmoor::GUIGameLogicMenuExitWindow>(r.GetParts().menuExit); });
+        ClickControl(name + ": leave confirmation OK", [](GameRun& r) {
+            return As<Quillmoor::GUIGameLogicMenuExitWindow>(r.GetParts().menuExit)->GetButtons().GetOkControl();
+        });
+        WaitFullyOpen(name + ": main menu open", MainMenu);
+    }
+
+    // The second start's script: from the logos to the main menu, the
+    // profiles chosen, the program asked to quit. The expected table is the
+    // first run's, as TableText writes it.
+    void SecondStart(const std::string& table);
+
+    std::unique_ptr<ScriptedPlay::InputPlayer> player;
+};
+
+void WholeGameRunTest::SecondStart(const std::string& table) {
+    // About 630 frames.
+    run.SetFrameLimit(1500);
+    run.EveryFrame([](GameRun& r) {
+        for (const std::string& name : r.ShownScreens())
+            if (name == "welcome" || name == "introduction")
+                r.Fail("the " + name + " screen is shown on a second start");
+    });
+    WaitFullyOpen("main menu open", MainMenu, 1800);
+    run.Do("the main menu greets the first run's last profile", [table](GameRun& r) {
+        const std::u16string title = MainMenu(r)->GetTitle();
+        if (CurrentName(r) != "Player" || title.size() < 8 || title.substr(title.size() - 8) != u" Player!")
+            r.Fail("the main menu greets \"" + Brassmoth::ToNarrow(title) + "\" for " + CurrentName(r));
+        if (r.GetParts().profiles->GetProfileCount() != 3)
+            r.Fail(std::to_string(r.GetParts().profiles->GetProfileCount()) + " profiles instead of 3");
+        const std::string kept = TableText(*r.GetParts().highScoreTable);
+        if (kept != table)
+            r.Fail("the high scores read\n" + kept + "instead of\n" + table);
+        if (StageScenery(r, 1) != 0)
+            r.Fail("the second stage's scenery shows for a profile on the first stage");
+    });
+    MainMenuButton("main menu start", Quillmoor::GUIMainMenuWindow::Start);
+    WaitFullyOpen("level map open, no introduction", LevelMap);
+    ClickControl("level map back", [](GameRun& r) { return LevelMap(r)->GetBackControl(); });
+    for (const char16_t* name : {u"Quill", u"Player"}) {
+        const std::string narrow = Brassmoth::ToNarrow(name);
+        MainMenuButton(narrow + ": change profile", Quillmoor::GUIMainMenuWindow::ChangeProfile);
+        WaitFullyOpen(narrow + ": profile list open", ProfileList);
+        run.Click(narrow + ": row", [name](GameRun& r) -> const Brassmoth::GUIWindow* {
+            Quillmoor::GUIControl* row = RowOf(r, name);
+            return row ? row->GetButton() : nullptr;
+        });
+        ProfileListButton(narrow + ": list left", Quillmoor::GUIProfilesWindow::Done);
+        WaitFullyOpen(narrow + ": main menu open", MainMenu);
+        const int wanted = narrow == "Quill" ? 1 : 0;
+        run.Wait(narrow + ": the second stage's scenery " + (wanted ? "shown" : "gone"), 300,
+                 [name, wanted](GameRun& r) {
+                     return CurrentProfile(r)->GetDisplayName() == name && StageScenery(r, 1) == wanted;
+                 });
+    }
+}
+
+TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondStartOverTheSameFolder) {
+    const auto started = std::chrono::steady_clock::now();
+    // The second start's process, made before anything of the game runs here.
+    LaterProcess second([this](const std::string& table) {
+        SecondStart(table);
+        const int code = run.Run();
+        std::vector<std::string> lines = run.GetFailures();
+        for (const std::string& box : run.GetBoxes())
+            lines.push_back("error box: " + box);
+        if (code != 0)
+            lines.push_back("RunProgram returned " + std::to_string(code));
+        if (!run.Finished() && !run.Failed())
+            lines.push_back("the program ended before the script did, in step \"" + run.GetStepName() + "\"");
+        const std::vector<std::string> errors = GameRunFixtures::LoggedErrors(GameRunFixtures::ReadLog(run.DataHome()));
+        for (const std::string& error : errors)
+            lines.push_back("logged: " + error);
+        std::printf("the second start: %u frames\n", run.GetFrame());
+        return lines;
+    });
+
+    // About 3900 frames.
+    run.SetFrameLimit(6000);
     auto record = std::make_shared<FlowRecord>();
     run.EveryFrame([record](GameRun& r) { record->Frame(r); });
+    // The high scores' button label as the GUI draws it, each time it changes.
+    auto labels = std::make_shared<std::vector<std::string>>();
+    run.ListenToSteps([this, labels](const std::string& step) {
+        if (step != "GUIManager::Render" || !run.HasGame() || HighScores(run) == nullptr ||
+            !GameRun::IsFullyOpen(*HighScores(run)))
+            return;
+        for (const char* key : {"BACK", "OK"})
+            if (PrintsKey(HighScores(run)->GetButtonControl()->GetButton(), key) &&
+                (labels->empty() || labels->back() != key))
+                labels->push_back(key);
+    });
 
     // The logos' two splashes of 4 s each; then the background starts.
     run.Wait("logos answered", 300, [](GameRun& r) {
@@ -120,10 +449,18 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverAndBackToTheMainMen
         EXPECT_TRUE(r.GetParts().cursor->IsVisible());
         EXPECT_EQ(r.GetGame().GetBackground()->resourcesReady, 1);
     });
-    IntoTheFirstLevel();
+    ThroughWelcome();
+    // The high scores from the main menu, empty, and their BACK.
+    MainMenuButton("main menu high scores", Quillmoor::GUIMainMenuWindow::HighScores);
+    WaitFullyOpen("high scores from the main menu open", HighScores);
+    run.Do("high scores from the main menu", [](GameRun& r) {
+        EXPECT_EQ(r.GetParts().highScoreTable->GetEntryCount(0), 0u);
+    });
+    ThroughHighScores();
+    FromTheMainMenuIntoTheFirstLevel();
     run.Wait("level 1-1 in play", 600, [](GameRun& r) { return InLevel(r, 0, 0); });
     run.Do("level 1-1 as it starts", [](GameRun& r) {
-        auto* profile = static_cast<Quillmoor::Profile*>(r.GetParts().profiles->GetCurrentProfile());
+        auto* profile = CurrentProfile(r);
         ASSERT_NE(profile, nullptr);
         EXPECT_EQ(Brassmoth::ToNarrow(profile->GetDisplayName()), "Player") << "typed on the welcome screen";
         EXPECT_EQ(profile->introductionPending, 0) << "the introduction is seen once";
@@ -145,30 +482,9 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverAndBackToTheMainMen
                !GameRun::IsShown(r.GetParts().pause) && InLevel(r, 0, 0);
     });
 
-    // The input player plays both levels: it points at cells and pushes the
+    // The input player plays the levels: it points at cells and pushes the
     // mouse button through the window layer, never calling the board.
-    auto player = std::make_shared<std::unique_ptr<ScriptedPlay::InputPlayer>>();
-    auto play = [player](GameRun& r, const std::string& level, bool mustWin) {
-        if (!*player)
-            *player = std::make_unique<ScriptedPlay::InputPlayer>(r.GetBase().GetEngine());
-        Quillmoor::GameLogic* logic = Level(r);
-        if (logic == nullptr) {
-            r.Fail("level " + level + " ended without the player seeing it");
-            return true;
-        }
-        const InputAction action = (*player)->Step(*logic);
-        const std::string seed = " (start-up seed " + std::to_string(r.GetStartSeed()) + ")";
-        if (action == InputAction::Failed)
-            r.Fail("level " + level + ": " + (*player)->GetFault() + seed);
-        else if (action == InputAction::NoMove)
-            r.Fail("level " + level + " has no move left" + seed);
-        else if (action == InputAction::LevelOver && mustWin && !logic->GetBoard()->IsComplete())
-            r.Fail("level " + level + " was lost" + seed);
-        else if (action == InputAction::LevelOver && !mustWin && !logic->GetBoard()->IsFailed())
-            r.Fail("level " + level + " ended with energy left" + seed);
-        return action == InputAction::LevelOver || action == InputAction::Failed || action == InputAction::NoMove;
-    };
-    run.Then("level 1-1 won through the pointer", 3000, [play](GameRun& r) { return play(r, "1-1", true); });
+    run.Then("level 1-1 won through the pointer", 3000, [this](GameRun& r) { return Play(r, "1-1", true); });
     run.Wait("level complete shown", 300, [](GameRun& r) { return GameRun::IsShown(r.GetParts().levelComplete); });
     WaitFullyOpen("level complete open", LevelComplete);
     run.Click("level complete button", [](GameRun& r) -> const Brassmoth::GUIWindow* {
@@ -185,7 +501,7 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverAndBackToTheMainMen
     // again (the run is repeatable, so this takes the same levels each time).
     auto losing = std::make_shared<LosingState>();
     auto levelComplete = std::make_shared<ScriptedPlay::ClickSteps>();
-    run.Then("a level lost on purpose", 6000, [play, losing, levelComplete](GameRun& r) {
+    run.Then("a level lost on purpose", 6000, [this, losing, levelComplete](GameRun& r) {
         // Between levels: a level won instead is followed by level complete,
         // whose button is clicked; the level map after it answers at once.
         if (levelComplete->Busy() || (LevelComplete(r) != nullptr && GameRun::IsFullyOpen(*LevelComplete(r)) &&
@@ -216,7 +532,7 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverAndBackToTheMainMen
             logic->GetBoard()->SetEnergy(1);
             losing->energySet = true;
         }
-        const bool over = play(r, "1-" + std::to_string(logic->GetLevel() + 1), false);
+        const bool over = Play(r, "1-" + std::to_string(logic->GetLevel() + 1), false);
         if (!over)
             return false;
         losing->ended = true;
@@ -237,12 +553,163 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverAndBackToTheMainMen
         EXPECT_EQ(r.GetParts().soundPlayer->FindTrack(Game::MenuTrack)->GetFade(), GameFramework::MusicFadeIn);
     });
     // The first exit from the high scores after a game over offers relax
-    // mode; it is declined.
+    // mode; it is taken.
+    WaitFullyOpen("high scores after the game open", HighScores);
+    run.Do("high scores after the game", [](GameRun& r) {
+        EXPECT_EQ(r.GetParts().highScoreTable->GetEntryCount(0), 1u) << "the game's score";
+    });
     ThroughHighScores();
-    DeclineRelax();
-    WaitFullyOpen("main menu again", MainMenu);
+    AcceptRelax();
+    WaitFullyOpen("main menu after the relax offer", MainMenu);
+    run.Do("relax mode on", [](GameRun& r) {
+        EXPECT_EQ(CurrentProfile(r)->relaxMode, 1);
+        EXPECT_EQ(CurrentProfile(r)->relaxOfferPending, 0);
+    });
 
-    EXPECT_TRUE(RunClean(0)) << "the program ends as SIGTERM ends it, with 0";
+    // The options: the music a step quieter, windowed, the previous mode.
+    auto musicBefore = std::make_shared<float>(0.0f);
+    MainMenuButton("main menu options", Quillmoor::GUIMainMenuWindow::Options);
+    WaitFullyOpen("options open", [](GameRun& r) { return As<Quillmoor::GUIOptionsWindow>(r.GetParts().options); });
+    run.Do("the settings before", [musicBefore](GameRun& r) {
+        *musicBefore = r.GetParts().soundPlayer->GetMusicVolume();
+        EXPECT_EQ(r.GetBase().GetEngine()->GetConfig()->videoMode, "1024x768x32");
+        EXPECT_EQ(r.GetBase().GetEngine()->GetConfig()->fullscreen, 1);
+    });
+    run.Click("music slider's left arrow", [](GameRun& r) -> const Brassmoth::GUIWindow* {
+        return As<Quillmoor::GUIOptionsWindow>(r.GetParts().options)
+            ->GetVolumes()
+            .GetMusicSliderControl()
+            ->GetScroll()
+            ->GetDecreaseButton();
+    });
+    run.Click("fullscreen box", [](GameRun& r) -> const Brassmoth::GUIWindow* {
+        return As<Quillmoor::GUIOptionsWindow>(r.GetParts().options)->GetVolumes().GetFullscreenBoxControl()->GetCheckBox();
+    });
+    ClickControl("previous mode",
+                 [](GameRun& r) { return As<Quillmoor::GUIOptionsWindow>(r.GetParts().options)->GetPreviousControl(); });
+    ClickControl("options apply",
+                 [](GameRun& r) { return As<Quillmoor::GUIOptionsWindow>(r.GetParts().options)->GetApplyControl(); });
+    WaitFullyOpen("main menu after the options", MainMenu);
+    run.Wait("the window in the new mode", 120, [](GameRun& r) {
+        const Brassmoth::Window* window = r.GetBase().GetEngine()->GetWindow();
+        return window->GetWidth() == 800 && window->GetHeight() == 600;
+    });
+    run.Do("the options applied", [musicBefore](GameRun& r) {
+        const Brassmoth::Config* config = r.GetBase().GetEngine()->GetConfig();
+        EXPECT_EQ(config->videoMode, "800x600x32");
+        EXPECT_EQ(config->fullscreen, 0);
+        const float music = r.GetParts().soundPlayer->GetMusicVolume();
+        EXPECT_NEAR(music, *musicBefore - Quillmoor::GUIOptionsWindow::ArrowStep / 1000.0f, 0.0015f);
+        EXPECT_NEAR(CurrentProfile(r)->GetVolumes().musicVolume, music, 1e-6f) << "saved into the profile";
+    });
+
+    // The profiles: a second made and renamed, a third made and deleted,
+    // the first chosen again.
+    MainMenuButton("main menu change profile", Quillmoor::GUIMainMenuWindow::ChangeProfile);
+    ProfileListButton("new profile", Quillmoor::GUIProfilesWindow::New);
+    EnterName("second profile", [](GameRun& r) { return As<Quillmoor::GUINewProfileWindow>(r.GetParts().newProfile); },
+              "Moss");
+    ProfileListButton("rename", Quillmoor::GUIProfilesWindow::Rename);
+    EnterName("rename", [](GameRun& r) { return As<Quillmoor::GUIRenameProfileWindow>(r.GetParts().renameProfile); },
+              "wort");
+    ProfileListButton("another new profile", Quillmoor::GUIProfilesWindow::New);
+    EnterName("third profile", [](GameRun& r) { return As<Quillmoor::GUINewProfileWindow>(r.GetParts().newProfile); },
+              "Fern");
+    WaitFullyOpen("profile list with the third", ProfileList);
+    run.Do("three profiles, the third current", [](GameRun& r) {
+        EXPECT_EQ(r.GetParts().profiles->GetProfileCount(), 3u);
+        EXPECT_NE(r.GetParts().profiles->FindProfile(u"Mosswort"), nullptr) << "renamed";
+        EXPECT_EQ(CurrentName(r), "Fern");
+        EXPECT_EQ(ProfileList(r)->GetRowName(0), u"Fern") << "the current profile first";
+    });
+    ProfileListButton("delete", Quillmoor::GUIProfilesWindow::Delete);
+    WaitFullyOpen("delete open",
+                  [](GameRun& r) { return As<Quillmoor::GUIDeleteProfileWindow>(r.GetParts().deleteProfile); });
+    ClickControl("delete yes", [](GameRun& r) {
+        return As<Quillmoor::GUIDeleteProfileWindow>(r.GetParts().deleteProfile)->GetYesControl();
+    });
+    WaitFullyOpen("profile list after the delete", ProfileList);
+    run.Click("the first profile's row", [](GameRun& r) -> const Brassmoth::GUIWindow* {
+        Quillmoor::GUIControl* row = RowOf(r, u"Player");
+        return row ? row->GetButton() : nullptr;
+    });
+    ProfileListButton("profile list done", Quillmoor::GUIProfilesWindow::Done);
+    WaitFullyOpen("main menu after the profiles", MainMenu);
+    run.Do("two profiles, the first current", [](GameRun& r) {
+        EXPECT_EQ(r.GetParts().profiles->GetProfileCount(), 2u);
+        EXPECT_EQ(r.GetParts().profiles->FindProfile(u"Fern"), nullptr) << "deleted";
+        EXPECT_EQ(CurrentName(r), "Player");
+        EXPECT_EQ(MainMenu(r)->GetTitle().substr(MainMenu(r)->GetTitle().size() - 8), u" Player!");
+    });
+
+    // A level won in relax mode: no energy is spent; the next one is left
+    // through its menu, so that a game is in progress.
+    MainMenuButton("main menu start in relax mode", Quillmoor::GUIMainMenuWindow::Start);
+    WaitFullyOpen("level map open in relax mode", LevelMap);
+    ClickControl("level map start in relax mode", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
+    auto energy = std::make_shared<std::uint32_t>(0);
+    run.Wait("a level in play in relax mode", 900, [](GameRun& r) { return InSomeLevel(r); });
+    run.Do("the energy at the start", [energy](GameRun& r) { *energy = Level(r)->GetBoard()->GetEnergy(); });
+    run.Then("the level won in relax mode", 6000, [this, energy](GameRun& r) {
+        Quillmoor::GameLogic* logic = Level(r);
+        const std::string name = logic ? std::to_string(logic->GetStage() + 1) + "-" +
+                                             std::to_string(logic->GetLevel() + 1)
+                                       : std::string("?");
+        if (logic != nullptr && logic->GetBoard()->GetEnergy() < *energy) {
+            r.Fail("level " + name + " spends energy in relax mode");
+            return true;
+        }
+        return Play(r, name, true);
+    });
+    WaitFullyOpen("level complete in relax mode", LevelComplete);
+    ClickControl("level complete in relax mode",
+                 [](GameRun& r) { return LevelComplete(r)->GetButtonControl(); });
+    auto saved = std::make_shared<std::pair<std::uint32_t, std::uint32_t>>();
+    run.Wait("the next level in play", 900, [](GameRun& r) { return InSomeLevel(r); });
+    run.Do("the level to come back to", [saved](GameRun& r) {
+        *saved = {Level(r)->GetStage(), Level(r)->GetLevel()};
+    });
+    LeaveTheLevel("the next level");
+    run.Do("a game in progress", [saved](GameRun& r) {
+        EXPECT_NE(CurrentProfile(r)->gameInProgress, 0);
+        EXPECT_EQ(CurrentProfile(r)->currentStage, saved->first);
+        EXPECT_EQ(CurrentProfile(r)->currentLevel, saved->second);
+    });
+
+    // Start with a game in progress: the continue screen; CONTINUE goes
+    // through the map, which answers at once, into the saved level.
+    MainMenuButton("main menu start to continue", Quillmoor::GUIMainMenuWindow::Start);
+    WaitFullyOpen("continue open", ContinueGame);
+    ClickControl("continue", [](GameRun& r) {
+        return ContinueGame(r)->GetControl(Quillmoor::GUIContinueGameLogicWindow::Continue);
+    });
+    run.Wait("the saved level in play", 900, [saved](GameRun& r) { return InLevel(r, saved->first, saved->second); });
+    LeaveTheLevel("the saved level");
+    // NEW GAME: the game reset, the map shown; its Back.
+    MainMenuButton("main menu start for a new game", Quillmoor::GUIMainMenuWindow::Start);
+    WaitFullyOpen("continue open again", ContinueGame);
+    ClickControl("new game", [](GameRun& r) {
+        return ContinueGame(r)->GetControl(Quillmoor::GUIContinueGameLogicWindow::NewGame);
+    });
+    WaitFullyOpen("level map after a new game", LevelMap);
+    run.Do("the game reset", [](GameRun& r) {
+        EXPECT_EQ(CurrentProfile(r)->gameInProgress, 0);
+        EXPECT_EQ(CurrentProfile(r)->score, 0u);
+        EXPECT_EQ(CurrentProfile(r)->carriedValue, 3u);
+    });
+    ClickControl("level map back", [](GameRun& r) { return LevelMap(r)->GetBackControl(); });
+    // Quit from the main menu: its Exit, the question's YES; the program
+    // ends by itself.
+    MainMenuButton("main menu exit", Quillmoor::GUIMainMenuWindow::Exit);
+    WaitFullyOpen("exit open", [](GameRun& r) { return As<Quillmoor::GUIExitWindow>(r.GetParts().exit); });
+    auto table = std::make_shared<std::string>();
+    run.Do("the high scores as they stand", [table](GameRun& r) { *table = TableText(*r.GetParts().highScoreTable); });
+    ClickControl("exit yes", [](GameRun& r) { return As<Quillmoor::GUIExitWindow>(r.GetParts().exit)->GetYesControl(); });
+    run.KeepRunningAfterScript();
+
+    EXPECT_TRUE(RunClean(0)) << "the program quits by itself and returns 0";
+    std::printf("the whole game: %u frames, %.1f s wall time\n", run.GetFrame(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 
     // Level 1-1 won, then each level until the deliberate loss: level
     // complete, level loading, the level (the level map after a level
@@ -250,22 +717,76 @@ TEST_F(GameRunTest, FromACleanStartThroughTwoLevelsToGameOverAndBackToTheMainMen
     // menu window and are not named.
     const std::size_t won = static_cast<std::size_t>(
         std::count(record->appeared.begin(), record->appeared.end(), std::string("level complete")));
-    ASSERT_GE(won, 1u);
-    std::vector<std::string> expected = {"game loading", "welcome",       "main menu", "introduction",
-                                         "level map",    "level loading", "HUD",       "pause"};
-    std::vector<std::string> trail = {"HUD no trail", "pause trail"};
-    for (std::size_t level = 0; level < won; ++level) {
+    ASSERT_GE(won, 2u);
+    std::vector<std::string> expected = {"game loading", "welcome",   "main menu",     "high scores", "main menu",
+                                         "introduction", "level map", "level loading", "HUD",         "pause"};
+    for (std::size_t level = 0; level + 1 < won; ++level)
         expected.insert(expected.end(), {"level complete", "level loading", "HUD"});
-        trail.insert(trail.end(), {"level complete trail", "HUD no trail"});
-    }
-    expected.insert(expected.end(), {"game over", "high scores", "relax", "main menu"});
-    trail.push_back("game over no trail");
+    expected.insert(expected.end(), {"game over", "high scores", "relax", "main menu", "options", "main menu",
+                                     "profiles", "new profile", "profiles", "rename profile", "profiles",
+                                     "new profile", "profiles", "delete profile", "profiles", "main menu",
+                                     "level map", "level loading", "HUD", "level complete", "level loading", "HUD",
+                                     "in-level menu", "menu exit", "main menu", "continue", "level loading", "HUD",
+                                     "in-level menu", "menu exit", "main menu", "continue", "level map", "main menu",
+                                     "exit"});
     std::vector<std::string> flow;
     for (const std::string& name : record->appeared)
         if (std::find(expected.begin(), expected.end(), name) != expected.end())
             flow.push_back(name);
     EXPECT_EQ(flow, expected);
+    EXPECT_EQ(*labels, (std::vector<std::string>{"BACK", "OK"})) << "from the main menu, after the game";
+    std::vector<std::string> trail;
+    for (const std::string& name : expected)
+        if (name == "pause" || name == "level complete")
+            trail.push_back(name + " trail");
+        else if (name == "HUD" || name == "game over")
+            trail.push_back(name + " no trail");
     EXPECT_EQ(record->trail, trail);
+
+    // The user folder.
+    std::string userFolder;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(run.DataHome()))
+        if (entry.path().filename() == "profiles.pmf")
+            userFolder = entry.path().parent_path().string();
+    ASSERT_FALSE(userFolder.empty()) << "no profile list";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(userFolder))
+        if (entry.is_regular_file())
+            files.push_back(std::filesystem::relative(entry.path(), userFolder).generic_string());
+    std::sort(files.begin(), files.end());
+    std::string listing;
+    for (const std::string& file : files)
+        listing += file + "\n";
+    for (const char* file : {"Mossgarden.ini", "high_scores.hsf", "profiles.pmf"})
+        EXPECT_NE(std::find(files.begin(), files.end(), file), files.end()) << file << " missing from\n" << listing;
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& file) { return file.rfind("profiles/", 0) == 0; }),
+              2)
+        << "two profiles in\n"
+        << listing;
+    const std::vector<std::string> errors = GameRunFixtures::LoggedErrors(GameRunFixtures::ReadLog(run.DataHome()));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    // The second start: one more profile on the second stage, made as the
+    // game makes one, beside the first run's.
+    {
+        Brassmoth::MessageManager log{"Test", false, false, "", ""};
+        Brassmoth::FileManager fileManager{&log, userFolder, ""};
+        Brassmoth::TimerManager timers;
+        Brassmoth::Config config{&log, &fileManager, "", "test", false, "", false, false};
+        GameFramework::GameSoundPlayer soundPlayer{&log, &config, nullptr, &timers, 0.5f, 0.5f};
+        Quillmoor::ProfileManager profiles(&log, &fileManager, &soundPlayer, userFolder);
+        auto* quill = static_cast<Quillmoor::Profile*>(profiles.AddProfile(u"Quill"));
+        quill->currentStage = 1;
+        quill->Save();
+    }
+    const auto secondStarted = std::chrono::steady_clock::now();
+    int status = 0;
+    for (const std::string& line : second.Finish(*table, &status))
+        ADD_FAILURE() << "second start: " << line;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second start's status " << status;
+    std::printf("the second start: %.1f s wall time\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - secondStarted).count());
 }
 
 }  // namespace

@@ -19,10 +19,40 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace GameRunFixtures {
+
+// The game's log (one HTML file in the user data folder).
+inline std::string ReadLog(const std::string& userData) {
+    std::string text;
+    std::size_t logs = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(userData)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".html")
+            continue;
+        ++logs;
+        std::ifstream in(entry.path());
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        text = bytes.str();
+    }
+    EXPECT_EQ(logs, 1u);
+    return text;
+}
+
+// Each error or fatal error the log reports, with the text around it.
+inline std::vector<std::string> LoggedErrors(const std::string& log) {
+    std::vector<std::string> errors;
+    for (const char* mark : {"Error:", "Fatal"})
+        for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+            errors.push_back(log.substr(at, 200));
+    return errors;
+}
 
 class GameRunTest : public ::testing::Test {
 protected:
@@ -43,10 +73,7 @@ protected:
     // Frames until the menu window the getter finds is fully open.
     template <typename Getter>
     void WaitFullyOpen(const std::string& name, Getter getter, std::uint32_t budget = 1800) {
-        run.Wait(name, budget, [getter](ScriptedPlay::GameRun& r) {
-            const Quillmoor::GUIMenuWindow* window = getter(r);
-            return window != nullptr && ScriptedPlay::GameRun::IsFullyOpen(*window);
-        });
+        ScriptedPlay::WaitFullyOpen(run, name, getter, budget);
     }
 
     static Quillmoor::GUIMenuWindow* Welcome(ScriptedPlay::GameRun& r) {
@@ -58,60 +85,23 @@ protected:
     static Quillmoor::GUIHighScoresWindow* HighScores(ScriptedPlay::GameRun& r) {
         return dynamic_cast<Quillmoor::GUIHighScoresWindow*>(r.GetParts().highScores);
     }
+    static Quillmoor::GUIMainMenuWindow* MainMenu(ScriptedPlay::GameRun& r) {
+        return dynamic_cast<Quillmoor::GUIMainMenuWindow*>(r.GetParts().mainMenu);
+    }
     static Quillmoor::GUIRelaxWindow* Relax(ScriptedPlay::GameRun& r) {
         return dynamic_cast<Quillmoor::GUIRelaxWindow*>(r.GetGame().GetRelaxWindow());
     }
 
-    // A fresh user folder's welcome screen: once open, the name typed and
-    // ENTER pushed.
-    void ThroughWelcome(const std::string& name = "Player") {
-        WaitFullyOpen("welcome open", Welcome);
-        run.Type("welcome name", name);
-        run.Key("welcome enter", "Return");
-    }
-    // The introduction, page by page: once it is open and the page has faded
-    // in, one click on CONTINUE for the page (the pointer to its centre in one
-    // frame, MOUSE1 down in the next and up in the one after), until it is no
-    // longer shown.
-    void ThroughIntroduction() {
-        WaitFullyOpen("introduction open", Introduction);
-        auto click = std::make_shared<ScriptedPlay::ClickSteps>();
-        auto clickedPage = std::make_shared<std::int64_t>(-1);
-        run.Then("introduction continued page by page", 3600, [click, clickedPage](ScriptedPlay::GameRun& r) {
-            Quillmoor::GUIIntroductionWindow* introduction = Introduction(r);
-            if (click->Busy()) {
-                click->Step(r, nullptr);
-                return false;
-            }
-            if (!ScriptedPlay::GameRun::IsShown(introduction))
-                return true;
-            const Quillmoor::PagedText& text = introduction->GetText();
-            if (!ScriptedPlay::GameRun::IsFullyOpen(*introduction) || std::int64_t(text.GetPage()) == *clickedPage ||
-                text.GetShownPage() != text.GetPage() || text.GetAlpha() < 1.0f)
-                return false;
-            *clickedPage = text.GetPage();
-            return click->Step(r, introduction->GetContinueControl()->GetButton());
-        });
-    }
+    // The run library's script pieces (tools/scriptedplay/GameRun.h).
+    void ThroughWelcome(const std::string& name = "Player") { ScriptedPlay::ThroughWelcome(run, name); }
+    void ThroughIntroduction() { ScriptedPlay::ThroughIntroduction(run); }
+    void FromTheMainMenuIntoTheFirstLevel() { ScriptedPlay::FromTheMainMenuIntoTheFirstLevel(run); }
     // From a fresh user folder into level 1-1's loading: "Player" typed on
     // the welcome screen, the main menu's start, the introduction continued,
     // the level map's start.
     void IntoTheFirstLevel() {
         ThroughWelcome();
-        WaitFullyOpen("main menu open", [](ScriptedPlay::GameRun& r) {
-            return dynamic_cast<Quillmoor::GUIMainMenuWindow*>(r.GetParts().mainMenu);
-        });
-        run.Click("main menu start", [](ScriptedPlay::GameRun& r) -> const Brassmoth::GUIWindow* {
-            return dynamic_cast<Quillmoor::GUIMainMenuWindow*>(r.GetParts().mainMenu)
-                ->GetButton(Quillmoor::GUIMainMenuWindow::Start);
-        });
-        ThroughIntroduction();
-        WaitFullyOpen("level map open", [](ScriptedPlay::GameRun& r) {
-            return dynamic_cast<Quillmoor::GUIStartGameLogicWindow*>(r.GetParts().levelMap);
-        });
-        run.Click("level map start", [](ScriptedPlay::GameRun& r) -> const Brassmoth::GUIWindow* {
-            return dynamic_cast<Quillmoor::GUIStartGameLogicWindow*>(r.GetParts().levelMap)->GetStartControl()->GetButton();
-        });
+        FromTheMainMenuIntoTheFirstLevel();
     }
     // The high scores once open: their button (OK after a game over, BACK
     // from the main menu).
@@ -126,6 +116,19 @@ protected:
         WaitFullyOpen("relax open", Relax);
         run.Click("relax no", [](ScriptedPlay::GameRun& r) -> const Brassmoth::GUIWindow* {
             return Relax(r)->GetNoControl()->GetButton();
+        });
+    }
+    // The relax explanation once open: YES.
+    void AcceptRelax() {
+        WaitFullyOpen("relax open", Relax);
+        ClickControl("relax yes", [](ScriptedPlay::GameRun& r) { return Relax(r)->GetYesControl(); });
+    }
+    // A click on the button of the control the getter finds.
+    template <typename Getter>
+    void ClickControl(const std::string& name, Getter getter) {
+        run.Click(name, [getter](ScriptedPlay::GameRun& r) -> const Brassmoth::GUIWindow* {
+            const Quillmoor::GUIControl* control = getter(r);
+            return control != nullptr ? control->GetButton() : nullptr;
         });
     }
 

@@ -22,6 +22,8 @@
 namespace {
 
 using GameRunFixtures::GameRunTest;
+using GameRunFixtures::LoggedErrors;
+using GameRunFixtures::ReadLog;
 using ScriptedPlay::GameRun;
 
 // Every regular file under the folder, relative, sorted.
@@ -32,32 +34,6 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
             files.push_back(std::filesystem::relative(entry.path(), folder).generic_string());
     std::sort(files.begin(), files.end());
     return files;
-}
-
-// The game's log (one HTML file in the user data folder).
-std::string ReadLog(const std::string& userData) {
-    std::string text;
-    std::size_t logs = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(userData)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".html")
-            continue;
-        ++logs;
-        std::ifstream in(entry.path());
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        text = bytes.str();
-    }
-    EXPECT_EQ(logs, 1u);
-    return text;
-}
-
-// Each error or fatal error the log reports, with the text around it.
-std::vector<std::string> LoggedErrors(const std::string& log) {
-    std::vector<std::string> errors;
-    for (const char* mark : {"Error:", "Fatal"})
-        for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
-            errors.push_back(log.substr(at, 200));
-    return errors;
 }
 
 TEST_F(GameRunTest, FromAPackedRootTheGameReachesTheMainMenuWithoutALoadError) {

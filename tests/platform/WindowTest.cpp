@@ -281,6 +281,12 @@ TEST_F(WindowLayerTest, EmulatedFullscreenLetterboxesAndMapsTheCursor) {
     ASSERT_TRUE(GetDesktopSize(desktopWidth, desktopHeight));
     WindowHandle window = Open(WindowStyle::Fullscreen, 0, 0, 640, 480);
     Pump();
+    // The display shows the window over the whole screen, also where no
+    // window manager makes it so.
+    WindowPicture shown;
+    ASSERT_TRUE(ReadWindowShown(window, shown));
+    EXPECT_EQ(shown.width, desktopWidth);
+    EXPECT_EQ(shown.height, desktopHeight);
     Rect picture{};
     ASSERT_TRUE(GetPictureRect(window, picture));
     int width = picture.right - picture.left, height = picture.bottom - picture.top;
@@ -343,6 +349,17 @@ TEST_F(WindowLayerTest, EmulatedFullscreenLetterboxesAndMapsTheCursor) {
     ASSERT_TRUE(ClientToScreen(window, x, y));
     EXPECT_EQ(x, 40);
     EXPECT_EQ(y, 60);
+    ASSERT_TRUE(ReadWindowShown(window, shown));
+    EXPECT_EQ(shown.width, 300u);
+    EXPECT_EQ(shown.height, 200u);
+
+    // And fullscreen again: the whole screen.
+    placement.style = WindowStyle::Fullscreen;
+    SetWindowPlacement(window, placement);
+    Pump();
+    ASSERT_TRUE(ReadWindowShown(window, shown));
+    EXPECT_EQ(shown.width, desktopWidth);
+    EXPECT_EQ(shown.height, desktopHeight);
 }
 
 // At a scale that is not a whole number (a 1024 x 768 picture on a larger

@@ -13,13 +13,19 @@
 #include "framework/screens/GUILoadingWindowBase.h"
 #include "game/Game.h"
 #include "game/RunProgram.h"
+#include "game/screens/GUIControl.h"
+#include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMenuWindow.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
+#include "game/screens/GUITextWindows.h"
+#include "game/screens/PagedText.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Window.h"
 #include "platform/WindowTestHooks.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +54,7 @@ public:
         parts.gameData = game.*(&BaseParts::gameData);
         parts.levelData = game.*(&BaseParts::levelData);
         parts.soundPlayer = game.*(&BaseParts::soundPlayer);
+        parts.highScoreTable = game.*(&BaseParts::highScores);
         parts.logos = game.*(&BaseParts::logosWindow);
         parts.gameLoading = game.*(&BaseParts::gameLoadingWindow);
         parts.levelLoading = game.*(&BaseParts::gameLogicLoadingWindow);
@@ -480,11 +487,82 @@ bool ClickSteps::Step(GameRun& run, const Brassmoth::GUIWindow* target) {
         run.PushMouse1(true);
         phase = 2;
         return false;
-    default:
+    case 2:
         run.PushMouse1(false);
+        phase = 3;
+        return false;
+    case 3:
+        // The GUI takes the release in this frame, the pointer still on the
+        // window.
+        phase = 4;
+        return false;
+    default:
         phase = 0;
         return true;
     }
+}
+
+void WaitFullyOpen(GameRun& run, const std::string& name,
+                   std::function<const Quillmoor::GUIMenuWindow*(GameRun& run)> window, std::uint32_t budget) {
+    run.Wait(name, budget, [window](GameRun& r) {
+        const Quillmoor::GUIMenuWindow* shown = window(r);
+        return shown != nullptr && GameRun::IsFullyOpen(*shown);
+    });
+}
+
+namespace {
+
+Quillmoor::GUIIntroductionWindow* Introduction(GameRun& run) {
+    return dynamic_cast<Quillmoor::GUIIntroductionWindow*>(run.GetGame().GetIntroductionWindow());
+}
+Quillmoor::GUIMainMenuWindow* MainMenu(GameRun& run) {
+    return dynamic_cast<Quillmoor::GUIMainMenuWindow*>(run.GetParts().mainMenu);
+}
+Quillmoor::GUIStartGameLogicWindow* LevelMap(GameRun& run) {
+    return dynamic_cast<Quillmoor::GUIStartGameLogicWindow*>(run.GetParts().levelMap);
+}
+const Brassmoth::GUIWindow* ButtonOf(const Quillmoor::GUIControl* control) {
+    return control != nullptr ? control->GetButton() : nullptr;
+}
+
+}  // namespace
+
+void ThroughWelcome(GameRun& run, const std::string& name) {
+    WaitFullyOpen(run, "welcome open",
+                  [](GameRun& r) { return dynamic_cast<Quillmoor::GUIMenuWindow*>(r.GetParts().welcome); });
+    run.Type("welcome name", name);
+    run.Key("welcome enter", "Return");
+}
+
+void ThroughIntroduction(GameRun& run) {
+    WaitFullyOpen(run, "introduction open", Introduction);
+    auto click = std::make_shared<ClickSteps>();
+    auto clickedPage = std::make_shared<std::int64_t>(-1);
+    run.Then("introduction continued page by page", 3600, [click, clickedPage](GameRun& r) {
+        Quillmoor::GUIIntroductionWindow* introduction = Introduction(r);
+        if (click->Busy()) {
+            click->Step(r, nullptr);
+            return false;
+        }
+        if (!GameRun::IsShown(introduction))
+            return true;
+        const Quillmoor::PagedText& text = introduction->GetText();
+        if (!GameRun::IsFullyOpen(*introduction) || std::int64_t(text.GetPage()) == *clickedPage ||
+            text.GetShownPage() != text.GetPage() || text.GetAlpha() < 1.0f)
+            return false;
+        *clickedPage = text.GetPage();
+        return click->Step(r, introduction->GetContinueControl()->GetButton());
+    });
+}
+
+void FromTheMainMenuIntoTheFirstLevel(GameRun& run, bool introduction) {
+    WaitFullyOpen(run, "main menu open", MainMenu);
+    run.Click("main menu start",
+              [](GameRun& r) { return ButtonOf(MainMenu(r)->GetControl(Quillmoor::GUIMainMenuWindow::Start)); });
+    if (introduction)
+        ThroughIntroduction(run);
+    WaitFullyOpen(run, "level map open", LevelMap);
+    run.Click("level map start", [](GameRun& r) { return ButtonOf(LevelMap(r)->GetStartControl()); });
 }
 
 }  // namespace ScriptedPlay

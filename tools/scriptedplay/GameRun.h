@@ -90,6 +90,7 @@ struct GameParts {
     GameFramework::DataKeeper* gameData = nullptr;
     GameFramework::DataKeeper* levelData = nullptr;
     GameFramework::GameSoundPlayer* soundPlayer = nullptr;
+    GameFramework::HighScoresTable* highScoreTable = nullptr;
 
     GameFramework::GUILogosWindowBase* logos = nullptr;
     GameFramework::GUILoadingWindowBase* gameLoading = nullptr;
@@ -156,8 +157,10 @@ public:
     void Do(const std::string& name, std::function<void(GameRun& run)> action);
     // Moves the pointer to the centre of the window's hit rectangle (its
     // hasHitRect rectangle, else its own) in one frame, pushes MOUSE1 down in
-    // the next and up in the one after. Refused (a failure) when the window
-    // is missing, not visible or a disabled button when the click starts.
+    // the next and up in the one after, and keeps the pointer there until
+    // the game has taken the release (ClickSteps). Refused (a failure) when
+    // the window is missing, not visible or a disabled button when the click
+    // starts.
     void Click(const std::string& name, WindowFinder window);
     // A key pushed through the window layer: down in one frame, up in the
     // next. keyName is the window layer's ("Space", "Escape", "P"...).
@@ -287,12 +290,32 @@ private:
     GameFramework::GameBase* game = nullptr;
 };
 
+// Script pieces shared by the tests' runs and the bench; each adds its steps
+// to the run's script.
+// Frames until the menu window the getter finds is fully open.
+void WaitFullyOpen(GameRun& run, const std::string& name,
+                   std::function<const Quillmoor::GUIMenuWindow*(GameRun& run)> window, std::uint32_t budget = 1800);
+// A fresh user folder's welcome screen: once open, the name typed and ENTER
+// pushed.
+void ThroughWelcome(GameRun& run, const std::string& name = "Player");
+// The introduction, page by page: once it is open and the page has faded
+// in, one click on CONTINUE for the page, until it is no longer shown.
+void ThroughIntroduction(GameRun& run);
+// Once the main menu is open: its start, the introduction continued (unless
+// the profile has seen it), the level map's start (the profile's level then
+// loads).
+void FromTheMainMenuIntoTheFirstLevel(GameRun& run, bool introduction = true);
+
 // A click spread over the frames of a step that may do other things in
 // between: the pointer to the centre of the window's hit rectangle in one
-// call, MOUSE1 down in the next and up in the one after. Step is true in the
-// call that lets the button up, or when the click is refused (a failure of
-// the run: the window missing, not visible or a disabled button); the
-// window is looked at only in the first call.
+// call, MOUSE1 down in the next and up in the one after. A pushed button
+// event reaches the GUI in the frame after the one it is pushed in, while a
+// pointer move reaches it in its own frame; so the click holds the pointer
+// for one more call, in whose frame the GUI takes the release, and Step is
+// true in the call after that one (where the next step may move the pointer
+// at once), or when the click is refused (a failure of the run: the window
+// missing, not visible or a disabled button). The window is looked at only
+// in the first call.
 class ClickSteps {
 public:
     bool Step(GameRun& run, const Brassmoth::GUIWindow* target);
