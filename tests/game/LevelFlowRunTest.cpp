@@ -79,23 +79,6 @@ Profile* CurrentProfile(GameRun& r) {
 
 class LevelFlowRunTest : public GameRunFixtures::GameRunTest {
 protected:
-    // Frames until the menu window the getter finds is fully open.
-    template <typename Getter>
-    void WaitOpen(const std::string& name, Getter getter, std::uint32_t budget = 900) {
-        run.Wait(name, budget, [getter](GameRun& r) {
-            const GUIMenuWindow* window = getter(r);
-            return window != nullptr && GameRun::IsFullyOpen(*window);
-        });
-    }
-    // A click on the button of the control the getter finds.
-    template <typename Getter>
-    void ClickControl(const std::string& name, Getter getter) {
-        run.Click(name, [getter](GameRun& r) -> const Brassmoth::GUIWindow* {
-            const GUIControl* control = getter(r);
-            return control != nullptr ? control->GetButton() : nullptr;
-        });
-    }
-
     // The presented frame: not one colour, and saved as name.png when
     // pictures are asked for.
     void Shot(const std::string& name) {
@@ -185,8 +168,8 @@ protected:
 
     // From the level won through level complete: a picture, its button.
     void LevelComplete(const std::string& picture) {
-        WaitOpen("level complete open", [](GameRun& r) { return As<GUILevelCompleteWindow>(r.GetParts().levelComplete); },
-                 1800);
+        WaitFullyOpen("level complete open", [](GameRun& r) { return As<GUILevelCompleteWindow>(r.GetParts().levelComplete); },
+                      1800);
         if (!picture.empty())
             Shot(picture);
         ClickControl("level complete button",
@@ -222,7 +205,7 @@ protected:
     // From the main menu to the profile's level: start, the level map's start.
     void StartThePlacedLevel() {
         MainMenuButton("main menu start", GUIMainMenuWindow::Start);
-        WaitOpen("level map open", LevelMap);
+        WaitFullyOpen("level map open", LevelMap, 900);
         ClickControl("level map start", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
     }
     // The next level loaded and running after the level map answered at once.
@@ -233,13 +216,12 @@ protected:
         });
     }
 
-    static GUIMainMenuWindow* MainMenu(GameRun& r) { return As<GUIMainMenuWindow>(r.GetParts().mainMenu); }
     static GUIStartGameLogicWindow* LevelMap(GameRun& r) { return As<GUIStartGameLogicWindow>(r.GetParts().levelMap); }
     static GUIGameCompleteWindow* GameComplete(GameRun& r) {
         return As<GUIGameCompleteWindow>(r.GetParts().gameComplete);
     }
 
-    void MainMenuOpen() { WaitOpen("main menu open", MainMenu, 1800); }
+    void MainMenuOpen() { WaitFullyOpen("main menu open", MainMenu, 1800); }
     void MainMenuButton(const std::string& name, GUIMainMenuWindow::Button button) {
         ClickControl(name, [button](GameRun& r) { return MainMenu(r)->GetControl(button); });
     }
@@ -292,12 +274,12 @@ TEST_F(LevelFlowRunTest, AFreshPlayerDoubleClicksTheFirstMarkerAndWinsTheFirstTw
     Shot("main-menu");
     MainMenuButton("main menu start", GUIMainMenuWindow::Start);
     // The fresh profile has not seen the introduction.
-    WaitOpen("introduction open", Introduction);
+    WaitFullyOpen("introduction open", Introduction, 900);
     Shot("introduction");
     ThroughIntroduction();
 
     // The map from the main menu: its first marker double-clicked.
-    WaitOpen("level map open", LevelMap);
+    WaitFullyOpen("level map open", LevelMap, 900);
     run.Do("map from the main menu", [](GameRun& r) {
         if (LevelMap(r)->GetEntryMode() != GameFramework::LevelMapFromMainMenu)
             r.Fail("the level map is not in its main-menu mode");
@@ -345,7 +327,7 @@ TEST_F(LevelFlowRunTest, TheFirstStagesLastLevelLeadsThroughTheUpgradeSceneToThe
     LevelComplete("level-complete-upgrade");
     ThroughUpgrade("upgrade-after-stage", UpgradeOverlay::AfterStage);
     // Stage complete answers at once; the map of the next stage.
-    WaitOpen("level map of stage 2", LevelMap, 1800);
+    WaitFullyOpen("level map of stage 2", LevelMap, 1800);
     run.Do("map in mode 9", [](GameRun& r) {
         if (LevelMap(r)->GetEntryMode() != GameFramework::LevelMapAfterStage)
             r.Fail("the level map is not in its next-stage mode");
@@ -369,7 +351,7 @@ TEST_F(LevelFlowRunTest, ALevelLostTheUpgradeFromTheMainMenuAndALevelLeftThrough
     // Level 2-1 lost on purpose: game over, then the high scores, whose OK
     // offers relax, and the relax explanation, declined.
     PlayLevel("level 2-1", Ending::Lost);
-    WaitOpen("game over open", [](GameRun& r) { return As<GUIGameOverWindow>(r.GetParts().gameOver); }, 900);
+    WaitFullyOpen("game over open", [](GameRun& r) { return As<GUIGameOverWindow>(r.GetParts().gameOver); }, 900);
     Shot("game-over");
     ClickControl("game over continue",
                  [](GameRun& r) { return As<GUIGameOverWindow>(r.GetParts().gameOver)->GetContinueControl(); });
@@ -388,7 +370,7 @@ TEST_F(LevelFlowRunTest, ALevelLostTheUpgradeFromTheMainMenuAndALevelLeftThrough
 
     // Into a level again for its menus.
     MainMenuButton("main menu start again", GUIMainMenuWindow::Start);
-    WaitOpen("level map open again", LevelMap);
+    WaitFullyOpen("level map open again", LevelMap, 900);
     ClickControl("level map start again", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
     run.Wait("level in play", 900, [](GameRun& r) {
         auto* logic = As<GameLogic>(r.GetParts().gameLogic);
@@ -397,7 +379,7 @@ TEST_F(LevelFlowRunTest, ALevelLostTheUpgradeFromTheMainMenuAndALevelLeftThrough
     });
     Shot("level");
     run.Key("pause key", "Space");
-    WaitOpen("pause open", [](GameRun& r) { return As<GUIGameLogicPauseWindow>(r.GetParts().pause); });
+    WaitFullyOpen("pause open", [](GameRun& r) { return As<GUIGameLogicPauseWindow>(r.GetParts().pause); }, 900);
     Shot("pause");
     ClickControl("pause resume",
                  [](GameRun& r) { return As<GUIGameLogicPauseWindow>(r.GetParts().pause)->GetResumeControl(); });
@@ -407,8 +389,8 @@ TEST_F(LevelFlowRunTest, ALevelLostTheUpgradeFromTheMainMenuAndALevelLeftThrough
     });
     ClickControl("the HUD's close button",
                  [](GameRun& r) { return As<GUIGameLogicWindow>(r.GetParts().hud)->GetCloseControl(); });
-    WaitOpen("quit confirmation open",
-             [](GameRun& r) { return As<GUIGameLogicGameExitWindow>(r.GetParts().gameExit); });
+    WaitFullyOpen("quit confirmation open",
+                  [](GameRun& r) { return As<GUIGameLogicGameExitWindow>(r.GetParts().gameExit); }, 900);
     Shot("game-exit");
     ClickControl("quit confirmation no", [](GameRun& r) {
         return As<GUIGameLogicGameExitWindow>(r.GetParts().gameExit)->GetButtons().GetNoControl();
@@ -424,18 +406,18 @@ TEST_F(LevelFlowRunTest, ALevelLostTheUpgradeFromTheMainMenuAndALevelLeftThrough
         r.GetParts().gameLogic->SetState(GameFramework::GameLogicPaused);
         r.GetParts().restart->Show();
     });
-    WaitOpen("restart confirmation open",
-             [](GameRun& r) { return As<GUIGameLogicRestartWindow>(r.GetParts().restart); });
+    WaitFullyOpen("restart confirmation open",
+                  [](GameRun& r) { return As<GUIGameLogicRestartWindow>(r.GetParts().restart); }, 900);
     Shot("restart");
     ClickControl("restart confirmation no", [](GameRun& r) {
         return As<GUIGameLogicRestartWindow>(r.GetParts().restart)->GetButtons().GetNoControl();
     });
-    WaitOpen("in-level menu open", [](GameRun& r) { return As<GUIGameLogicMenuWindow>(r.GetParts().levelMenu); });
+    WaitFullyOpen("in-level menu open", [](GameRun& r) { return As<GUIGameLogicMenuWindow>(r.GetParts().levelMenu); }, 900);
     Shot("level-menu");
     ClickControl("in-level menu exit",
                  [](GameRun& r) { return As<GUIGameLogicMenuWindow>(r.GetParts().levelMenu)->GetExitControl(); });
-    WaitOpen("leave confirmation open",
-             [](GameRun& r) { return As<GUIGameLogicMenuExitWindow>(r.GetParts().menuExit); });
+    WaitFullyOpen("leave confirmation open",
+                  [](GameRun& r) { return As<GUIGameLogicMenuExitWindow>(r.GetParts().menuExit); }, 900);
     Shot("leave-level");
     ClickControl("leave confirmation ok", [](GameRun& r) {
         return As<GUIGameLogicMenuExitWindow>(r.GetParts().menuExit)->GetButtons().GetOkControl();
@@ -473,7 +455,7 @@ TEST_F(LevelFlowRunTest, TheLastLevelOfTheLastStageWonEndsTheGameWithItsClosingP
     LevelComplete("");
     ThroughUpgrade("upgrade-last-stage", UpgradeOverlay::AfterStage);
     // Stage complete answers 21 at once: the closing pages.
-    WaitOpen("game complete open", GameComplete, 1800);
+    WaitFullyOpen("game complete open", GameComplete, 1800);
     Shot("game-complete");
     // Continue page by page, each once its page has faded in, until the
     // window answers.
@@ -494,7 +476,7 @@ TEST_F(LevelFlowRunTest, TheLastLevelOfTheLastStageWonEndsTheGameWithItsClosingP
         return click->Step(r, window->GetContinueControl()->GetButton());
     });
     // The high scores with the game's score entered, then the main menu.
-    WaitOpen("high scores after the game", HighScores, 900);
+    WaitFullyOpen("high scores after the game", HighScores, 900);
     run.Do("high scores from the game's end", [](GameRun& r) {
         if (HighScores(r)->GetOrigin() != GameFramework::HighScoresAfterGameComplete)
             r.Fail("the high scores were not reached from the game's end");
