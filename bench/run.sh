@@ -39,23 +39,29 @@
 # whose upper quartile is above 1.10; after the sweep, the per-particle cost
 # (the slope between M = 500 and M = 2000) of each side.
 #
-# Usage: bench/run.sh [--quick] [--runs R]
-#   --quick    one case (16 spheres of 200 triangles, 500 particles) per
-#              thread setting
-#   --runs R   runs per side and case (9)
+# Usage: bench/run.sh [--quick] [--runs R] [--case N/K/M ...]
+#   --quick       one case (16 spheres of 200 triangles, 500 particles) per
+#                 thread setting
+#   --runs R      runs per side and case (9)
+#   --case N/K/M  only this case of the sweep (repeatable), to split the
+#                 sweep over several sittings
 # MOSSGARDEN_BENCH_BUILD: the build folder (build-bench); BUILD_JOBS: the
 # build's parallel jobs (3); MOSSGARDEN_BENCH_CORES: the cores to pin to, as
-# taskset takes them (every core).
+# taskset takes them (every core). Pinned to one core, only the one-thread
+# setting runs, main and raster thread sharing that core.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MOSSGARDEN_BENCH_BUILD:-$root/build-bench}"
 
-quick=0; runs=9
+quick=0; runs=9; only=()
 arguments=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1 ;;
     --runs) shift; runs="${1:-}" ;;
+    --case) shift
+            if ! [[ "${1:-}" =~ ^[0-9]+/[0-9]+/[0-9]+$ ]]; then echo "bench/run.sh: --case wants N/K/M" >&2; exit 2; fi
+            only+=("$1") ;;
     *) echo "bench/run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
   shift
@@ -79,12 +85,13 @@ trap 'rm -rf "$frames_dir"' EXIT
 # The pinned cores, one number a line.
 cores_spec="${MOSSGARDEN_BENCH_CORES:-0-$(($(nproc) - 1))}"
 mapfile -t cores < <(tr ',' '\n' <<<"$cores_spec" | awk -F- 'NF == 2 { for (c = $1; c <= $2; ++c) print c; next } { print }')
-if [ "${#cores[@]}" -lt 2 ]; then echo "bench/run.sh: pin to at least two cores" >&2; exit 2; fi
+if [ "${#cores[@]}" -lt 1 ]; then echo "bench/run.sh: pin to at least one core" >&2; exit 2; fi
 all_cores=$(IFS=,; echo "${cores[*]}")
-two_cores="${cores[0]},${cores[1]}"
+two_cores="${cores[0]},${cores[1]:-${cores[0]}}"
 
 meshes=(16 64 256); triangles=(12 200 2000); particles=(0 500 2000)
 threads=(1 "${#cores[@]}")
+[ "${#cores[@]}" = 1 ] && threads=(1)
 if [ "$quick" = 1 ]; then meshes=(16); triangles=(200); particles=(500); fi
 
 # Quartiles of one number a line, linearly interpolated: "q1 median q3".
@@ -123,6 +130,7 @@ for lp in "${threads[@]}"; do
   for n in "${meshes[@]}"; do
     for k in "${triangles[@]}"; do
       for m in "${particles[@]}"; do
+        if [ "${#only[@]}" -gt 0 ] && ! printf '%s\n' "${only[@]}" | grep -qx "$n/$k/$m"; then continue; fi
         # 1458 runs in the full sweep: short runs keep it within 90 minutes
         # on a quiet machine (the sweep time is printed at the end).
         tris=$((n * k + 2 * m)); frames="150 --warmup 30"; note=""

@@ -381,6 +381,26 @@ struct DeviceDesc {
 
 using FormatCallback = std::function<bool(const PixelFormat&)>;  // false stops the walk
 
+// A block of vertices or indices the device keeps on its side, so that a
+// draw does not hand it over from client memory again. Upload replaces the
+// whole contents; DrawIndexedPrimitiveVB draws from it. Upload runs on the
+// device's thread; Release may come from any thread (a backend then frees
+// its object at the device's next draw). A buffer holds a reference on the
+// DirectDraw object of the device that made it: release every buffer before
+// that object, as a device reset does.
+class DeviceBuffer : public Object {
+public:
+    virtual Result Upload(const void* data, std::uint32_t bytes) = 0;
+};
+
+// Where a draw reads one block from: the client memory always (the indices
+// are checked against it), and when `buffer` is set, the device reads the
+// same bytes from that buffer instead.
+struct DrawSource {
+    const void* memory = nullptr;
+    DeviceBuffer* buffer = nullptr;
+};
+
 class Device : public Object {
 public:
     virtual Result GetCaps(DeviceDesc* out) = 0;
@@ -407,6 +427,22 @@ public:
                                         std::uint32_t indexSize, std::uint32_t flags) = 0;
     // Texture formats in the driver's order of preference.
     virtual Result EnumTextureFormats(const FormatCallback& callback) = 0;
+    // A new, empty device buffer; ErrorNotImplemented from a backend that
+    // keeps no geometry of its own (its callers draw from client memory).
+    virtual Result CreateBuffer(DeviceBuffer** out) {
+        if (out) *out = nullptr;
+        return ErrorNotImplemented;
+    }
+    // DrawIndexedPrimitive, reading each block from its device buffer where
+    // the source names one (from the buffer's first byte); a buffer smaller
+    // than the part of the block the draw reads is refused with
+    // ErrorInvalidParams.
+    virtual Result DrawIndexedPrimitiveVB(Primitive primitive, std::uint32_t fvf, const DrawSource& vertices,
+                                          std::uint32_t vertexCount, const DrawSource& indices,
+                                          std::uint32_t indexCount, std::uint32_t indexSize, std::uint32_t flags) {
+        return DrawIndexedPrimitive(primitive, fvf, vertices.memory, vertexCount, indices.memory, indexCount,
+                                    indexSize, flags);
+    }
 };
 
 struct DeviceInfo7 {

@@ -167,6 +167,7 @@ void GLDriver::ClearHooks() {
     nextRestore = nextBeginScene = nextPresent = Ok;
     sentinelOn = false;
     presentsInWindow = presentsCopied = 0;
+    bufferUploads = drawsFromBuffers = drawsFromMemory = 0;
     failHardware = failSoftware = false;
 }
 
@@ -523,12 +524,55 @@ void GLDirectDraw::DeleteTextureLater(GLuint name) {
     pendingTextures.push_back(name);
 }
 
-void GLDirectDraw::DeletePendingTextures() {
+void GLDirectDraw::DeleteBufferLater(GLuint name) {
     std::lock_guard<std::mutex> guard(pendingMutex);
-    if (!pendingTextures.empty() && IsCurrent()) {
-        glDeleteTextures(GLsizei(pendingTextures.size()), pendingTextures.data());
-        pendingTextures.clear();
+    pendingBuffers.push_back(name);
+}
+
+void GLDirectDraw::DeletePendingObjects() {
+    std::lock_guard<std::mutex> guard(pendingMutex);
+    if ((pendingTextures.empty() && pendingBuffers.empty()) || !IsCurrent()) return;
+    if (!pendingTextures.empty()) glDeleteTextures(GLsizei(pendingTextures.size()), pendingTextures.data());
+    pendingTextures.clear();
+    for (GLuint name : pendingBuffers) DeleteBuffer(name);
+    pendingBuffers.clear();
+}
+
+void GLDirectDraw::BindBuffer(GLenum target, GLuint name) {
+    GLuint& bound = target == GL_ARRAY_BUFFER ? arrayBuffer : elementBuffer;
+    if (bound == name) return;
+    GL::Get().BindBuffer(target, name);
+    bound = name;
+}
+
+void GLDirectDraw::DeleteBuffer(GLuint name) {
+    // GL unbinds a deleted buffer from the context's targets.
+    GL::Get().DeleteBuffers(1, &name);
+    if (arrayBuffer == name) arrayBuffer = 0;
+    if (elementBuffer == name) elementBuffer = 0;
+}
+
+GLDeviceBuffer::~GLDeviceBuffer() {
+    if (name != 0) {
+        if (owner->IsCurrent())
+            owner->DeleteBuffer(name);
+        else
+            owner->DeleteBufferLater(name);
     }
+    owner->Release();
+}
+
+Result GLDeviceBuffer::Upload(const void* data, std::uint32_t bytes) {
+    if (!data || bytes == 0) return ErrorInvalidParams;
+    if (!owner->MakeCurrent()) return ErrorGeneric;
+    TakeGLError();
+    if (name == 0) GL::Get().GenBuffers(1, &name);
+    owner->BindBuffer(GL_ARRAY_BUFFER, name);
+    GL::Get().BufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, GL_STATIC_DRAW);
+    Result r = TakeGLError();
+    size = Succeeded(r) ? bytes : 0;
+    if (Succeeded(r)) owner->Driver().CountUpload();
+    return r;
 }
 
 bool GLDirectDraw::CanDrawInWindow(const GLRenderTarget& target) {

@@ -22,6 +22,9 @@
 //   when the first GL object is needed, destroyed with the object.
 // - Texture surfaces keep their levels in memory and reach GL when first
 //   bound for drawing, so a loading thread can make and fill them.
+// - Device buffers are GL buffer objects of the DirectDraw object's context;
+//   a draw reads each block from one or from client memory, and the layer
+//   keeps the two buffer bindings itself instead of asking GL.
 // - GL contexts are not lost on X11; loss is synthesised: a minimised
 //   fullscreen window answers ErrorNoExclusiveMode, a desktop mode change
 //   under a windowed device ErrorWrongMode once; the hooks below inject the
@@ -63,6 +66,11 @@ public:
     // frames copied from the back buffer's framebuffer.
     std::uint32_t PresentsInWindow() const { return presentsInWindow; }
     std::uint32_t PresentsCopied() const { return presentsCopied; }
+    // Device buffer uploads so far, and draws whose vertices came from a
+    // device buffer and from client memory.
+    std::uint32_t BufferUploads() const { return bufferUploads; }
+    std::uint32_t DrawsFromBuffers() const { return drawsFromBuffers; }
+    std::uint32_t DrawsFromMemory() const { return drawsFromMemory; }
     void ClearHooks();
 
     // Used by the backend's objects.
@@ -76,6 +84,8 @@ public:
         return sentinelOn;
     }
     void CountPresent(bool inWindow) { ++(inWindow ? presentsInWindow : presentsCopied); }
+    void CountUpload() { ++bufferUploads; }
+    void CountDraw(bool fromBuffer) { ++(fromBuffer ? drawsFromBuffers : drawsFromMemory); }
     // The limits of the GL implementation, read once from a probe context.
     const DeviceDesc& ProbedCaps();
 
@@ -96,6 +106,7 @@ private:
     bool sentinelOn = false;
     std::uint32_t sentinel = 0;
     std::uint32_t presentsInWindow = 0, presentsCopied = 0;
+    std::uint32_t bufferUploads = 0, drawsFromBuffers = 0, drawsFromMemory = 0;
     bool probed = false;
     DeviceDesc probedCaps;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/D3D7_GLInternal.h"
@@ -375,24 +376,50 @@ public:
     }
 
     Result DrawIndexedPrimitive(Primitive primitive, std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
-                                const void* indices, std::uint32_t indexCount, std::uint32_t indexSize, std::uint32_t) override {
+                                const void* indices, std::uint32_t indexCount, std::uint32_t indexSize,
+                                std::uint32_t flags) override {
+        return DrawIndexedPrimitiveVB(primitive, fvf, DrawSource{vertices, nullptr}, vertexCount,
+                                      DrawSource{indices, nullptr}, indexCount, indexSize, flags);
+    }
+
+    Result CreateBuffer(DeviceBuffer** out) override {
+        if (!out) return ErrorInvalidParams;
+        *out = new GLDeviceBuffer(owner);
+        return Ok;
+    }
+
+    Result DrawIndexedPrimitiveVB(Primitive primitive, std::uint32_t fvf, const DrawSource& vertices,
+                                  std::uint32_t vertexCount, const DrawSource& indices, std::uint32_t indexCount,
+                                  std::uint32_t indexSize, std::uint32_t) override {
         if (!inScene) return ErrorNotInScene;
-        if (Result r = ValidateDraw(primitive, fvf, vertices, vertexCount, indices, indexCount, indexSize); Failed(r))
+        if (Result r = ValidateDraw(primitive, fvf, vertices.memory, vertexCount, indices.memory, indexCount, indexSize);
+            Failed(r))
             return r;
+        GLuint vertexName = 0, indexName = 0;
+        if (!BufferFor(vertices.buffer, std::uint64_t(vertexCount) * VertexStride(fvf), vertexName) ||
+            !BufferFor(indices.buffer, std::uint64_t(indexCount) * indexSize, indexName))
+            return ErrorInvalidParams;
         if (!Current()) return ErrorGeneric;
         TakeGLError();
         Flush(fvf);
-        const std::uint8_t* base = static_cast<const std::uint8_t*>(vertices);
+        // From a buffer object the pointers are offsets into it.
+        owner->BindBuffer(GL_ARRAY_BUFFER, vertexName);
+        owner->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexName);
+        auto field = [&](std::uintptr_t offset) -> const void* {
+            if (vertexName) return reinterpret_cast<const void*>(offset);
+            return static_cast<const std::uint8_t*>(vertices.memory) + offset;
+        };
+        const void* indexStart = indexName ? nullptr : indices.memory;
         GLsizei stride = GLsizei(VertexStride(fvf));
-        glVertexPointer(3, GL_FLOAT, stride, base);
-        glNormalPointer(GL_FLOAT, stride, base + 12);
+        glVertexPointer(3, GL_FLOAT, stride, field(0));
+        glNormalPointer(GL_FLOAT, stride, field(12));
         if (fvf == FvfColorVertex) {
             glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + 24);
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, field(24));
         } else {
             glDisableClientState(GL_COLOR_ARRAY);
         }
-        const std::uint8_t* uv = base + (fvf == FvfColorVertex ? 28 : 24);
+        const void* uv = field(fvf == FvfColorVertex ? 28 : 24);
         const GL::Functions& gl = GL::Get();
         for (std::uint32_t u = 0; u < stageCount; ++u) {
             gl.ClientActiveTexture(GL_TEXTURE0 + u);
@@ -406,7 +433,8 @@ public:
         gl.ClientActiveTexture(GL_TEXTURE0);
         gl.DrawRangeElements(primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, 0,
                              vertexCount - 1, GLsizei(indexCount), indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                             indices);
+                             indexStart);
+        owner->Driver().CountDraw(vertexName != 0);
         return TakeGLError();
     }
 
@@ -430,6 +458,18 @@ private:
     };
 
     bool Current() { return owner->MakeCurrent(); }
+
+    // The buffer object a draw reads `bytes` bytes of a block from (0 when
+    // the block comes from memory); false for a buffer of another context or
+    // one that holds fewer bytes.
+    bool BufferFor(DeviceBuffer* buffer, std::uint64_t bytes, GLuint& name) const {
+        name = 0;
+        if (!buffer) return true;
+        auto* gl = dynamic_cast<GLDeviceBuffer*>(buffer);
+        if (!gl || gl->Owner() != owner || gl->Name() == 0 || gl->Size() < bytes) return false;
+        name = gl->Name();
+        return true;
+    }
 
     std::uint32_t& Tss(std::uint32_t stage, TextureStageState s) { return stages[stage].tss[std::uint32_t(s)]; }
     std::uint32_t Rs(RenderState s) const { return rs[std::uint32_t(s)]; }
@@ -682,7 +722,7 @@ private:
 
     // Brings the lazily kept states to GL before a draw.
     void Flush(std::uint32_t fvf) {
-        owner->DeletePendingTextures();
+        owner->DeletePendingObjects();
         if (projectionDirty) {
             // z_gl = 2 z - w gives GL's -w..w the device's 0..w clip range.
             static const GLfloat depthRemap[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};

@@ -51,9 +51,17 @@ public:
     bool IsCurrent() const { return context && SDL_GL_GetCurrentContext() == context; }
     SDL_Window* Window() const { return window ? window : ownWindow; }
     bool Fullscreen() const { return (cooperativeFlags & CooperativeFullscreen) != 0; }
-    // Texture names dropped off the context's thread, deleted at the next draw.
+    // Texture and buffer names dropped off the context's thread, deleted at
+    // the next draw.
     void DeleteTextureLater(GLuint name);
-    void DeletePendingTextures();
+    void DeleteBufferLater(GLuint name);
+    void DeletePendingObjects();
+    // Binds a buffer object to GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER
+    // (0: client memory) unless it is bound already; the context's bindings
+    // are kept here, so nothing is read back.
+    void BindBuffer(GLenum target, GLuint name);
+    // Deletes a buffer object on the context's thread, forgetting its bindings.
+    void DeleteBuffer(GLuint name);
     // Presents the frame drawn into `target`: swaps when it was drawn
     // straight into the window, else copies it into the window's drawable
     // and swaps.
@@ -96,6 +104,27 @@ private:
     int windowDepthBits = -1, windowStencilBits = -1;  // read once, on the first question
     std::mutex pendingMutex;
     std::vector<GLuint> pendingTextures;
+    std::vector<GLuint> pendingBuffers;
+    GLuint arrayBuffer = 0, elementBuffer = 0;  // the bound buffer objects
+};
+
+// A device buffer: one GL buffer object of the DirectDraw object's context,
+// made at the first upload.
+class GLDeviceBuffer : public RefCounted<DeviceBuffer> {
+public:
+    explicit GLDeviceBuffer(GLDirectDraw* owner) : owner(owner) { owner->AddRef(); }
+    Result Upload(const void* data, std::uint32_t bytes) override;
+    GLDirectDraw* Owner() const { return owner; }
+    GLuint Name() const { return name; }
+    std::uint32_t Size() const { return size; }
+
+protected:
+    ~GLDeviceBuffer() override;
+
+private:
+    GLDirectDraw* owner;
+    GLuint name = 0;
+    std::uint32_t size = 0;  // bytes uploaded
 };
 
 // A surface that owns a GL object of the DirectDraw object's context.

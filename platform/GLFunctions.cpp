@@ -33,6 +33,10 @@ bool LoadFunctions() {
     ok &= Load(functions.DeleteRenderbuffers, "glDeleteRenderbuffers", "glDeleteRenderbuffersEXT");
     ok &= Load(functions.BindRenderbuffer, "glBindRenderbuffer", "glBindRenderbufferEXT");
     ok &= Load(functions.RenderbufferStorage, "glRenderbufferStorage", "glRenderbufferStorageEXT");
+    ok &= Load(functions.GenBuffers, "glGenBuffers", "glGenBuffersARB");
+    ok &= Load(functions.DeleteBuffers, "glDeleteBuffers", "glDeleteBuffersARB");
+    ok &= Load(functions.BindBuffer, "glBindBuffer", "glBindBufferARB");
+    ok &= Load(functions.BufferData, "glBufferData", "glBufferDataARB");
     loaded = ok;
     return ok;
 }

@@ -19,4 +19,18 @@ IndexBuffer_D3D7::IndexBuffer_D3D7(bool creatorFlag, const IndexBuffer& source)
 IndexBuffer_D3D7::IndexBuffer_D3D7(const IndexBuffer& source)
     : IndexBuffer(source), renderSystem(RenderSystemOf(source)) {}
 
+void* IndexBuffer_D3D7::Lock(std::uint32_t first, std::uint32_t count) {
+    deviceCopy.Written();
+    return IndexBuffer::Lock(first, count);
+}
+
+void IndexBuffer_D3D7::Unlock() {
+    deviceCopy.Written();
+    IndexBuffer::Unlock();
+}
+
+Platform::D3D7::DeviceBuffer* IndexBuffer_D3D7::DeviceBufferForDraw(RenderSystem_D3D7& system) {
+    return deviceCopy.ForDraw(system, GetMemory(), GetIndexSize() * GetCapacity(), IsLocked());
+}
+
 }  // namespace Brassmoth

@@ -37,4 +37,9 @@ bool DrawsBefore(std::uint32_t flagsA, float keyA, std::uint32_t flagsB, float k
     return false;
 }
 
+bool DrawsOpaque(std::uint32_t flags, bool blends) {
+    using namespace ModelFlag;
+    return DrawGroupOf(flags) == 1 && (flags & ZTest) && !(flags & (NoZWrite | Stencil)) && !blends;
+}
+
 }  // namespace Brassmoth

@@ -3,6 +3,7 @@
 #include "engine/Error.h"
 #include "engine/render/ModelDrawOrder.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ShaderUser.h"
 
 #include <algorithm>
 #include <new>
@@ -118,12 +119,34 @@ void ModelManager::Render() {
             return DrawsBefore(a->GetFlags(), DrawKeyOf(a->GetSortDistance(), a->GetSortBias()), b->GetFlags(),
                                DrawKeyOf(b->GetSortDistance(), b->GetSortBias()));
         });
+        SortOpaqueRunsNearToFar();
 
         renderSystem->BeginScene();
         for (Model* model : drawList)
             model->Render();
         renderSystem->EndScene();
     });
+}
+
+void ModelManager::SortOpaqueRunsNearToFar() {
+    auto opaque = [](const Model* model) {
+        const ShaderUser* user = model->GetShaderUser();
+        const bool blends = user && (user->GetFlags() & ShaderDescriptor::AlphaBlend);
+        return DrawsOpaque(model->GetFlags(), blends);
+    };
+    auto nearer = [](const Model* a, const Model* b) {
+        return DrawKeyOf(a->GetSortDistance(), a->GetSortBias()) < DrawKeyOf(b->GetSortDistance(), b->GetSortBias());
+    };
+    for (auto run = drawList.begin(); run != drawList.end();) {
+        if (!opaque(*run)) {
+            ++run;
+            continue;
+        }
+        auto end = std::find_if_not(run, drawList.end(), opaque);
+        // Stable: equal keys keep slot order, so depth ties resolve as before.
+        if (end - run > 1) std::stable_sort(run, end, nearer);
+        run = end;
+    }
 }
 
 void ModelManager::Present() {

@@ -87,6 +87,9 @@ public:
 
 private:
     Model* FileModelOrBox(const std::string& name, Camera* camera, std::uint32_t extraFlags);
+    // Each run of opaque models of the sorted draw list near to far
+    // (DrawsOpaque, ModelDrawOrder.h).
+    void SortOpaqueRunsNearToFar();
 
     ModelServices services;
     LockedRegistry<Model> registry;

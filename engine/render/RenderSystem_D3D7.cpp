@@ -10,6 +10,7 @@
 #include "engine/StringUtils.h"
 #include "engine/Window.h"
 #include "engine/render/Camera_D3D7.h"
+#include "engine/render/DeviceCopy.h"
 #include "engine/render/Image.h"
 #include "engine/render/IndexBuffer_D3D7.h"
 #include "engine/render/Light_D3D7.h"
@@ -465,7 +466,26 @@ void RenderSystem_D3D7::CreateDepthBuffer() {
     if (D3D7::Failed(device->SetRenderTarget(backBuffer))) throw Error("Failed to set render target");
 }
 
+void RenderSystem_D3D7::KeepDeviceCopy(DeviceCopy* copy) {
+    std::lock_guard<std::mutex> guard(deviceCopyLock);
+    deviceCopies.insert(copy);
+    copy->keeper = this;
+}
+
+void RenderSystem_D3D7::DropDeviceCopy(DeviceCopy* copy) {
+    std::lock_guard<std::mutex> guard(deviceCopyLock);
+    deviceCopies.erase(copy);
+    copy->ReleaseBuffer();
+}
+
 void RenderSystem_D3D7::ReleaseDevice(bool fatalThrows) {
+    {
+        // The device buffers hold the DirectDraw object; the blocks are
+        // uploaded again at their next draw on the new device.
+        std::lock_guard<std::mutex> guard(deviceCopyLock);
+        for (DeviceCopy* copy : deviceCopies) copy->ReleaseBuffer();
+        deviceCopies.clear();
+    }
     if (directDraw)
         directDraw->SetCooperativeLevel(window ? window->GetHandle() : Platform::NoWindow, D3D7::CooperativeNormal);
     log->Message("...Releasing device...");
@@ -598,10 +618,24 @@ void RenderSystem_D3D7::DrawIndexedPrimitive(bool strip, IndexBuffer* indices, V
     std::uint64_t vertexCount = std::uint64_t(indices->GetMinIndex()) + indices->GetVertexSpan();
     vertexCount = std::min<std::uint64_t>(vertexCount, vertices->GetVertexCount());
     const std::uint32_t fvf = vertices->GetFormat() == VertexFormatVertex ? D3D7::FvfVertex : D3D7::FvfColorVertex;
-    CheckResult(context, device->DrawIndexedPrimitive(
-                             strip ? D3D7::Primitive::TriangleStrip : D3D7::Primitive::TriangleList, fvf,
-                             vertices->GetMemory(), std::uint32_t(vertexCount), indices->GetMemory(),
-                             std::uint32_t(indexCount), indices->GetIndexSize(), 0));
+    const D3D7::Primitive primitive = strip ? D3D7::Primitive::TriangleStrip : D3D7::Primitive::TriangleList;
+    // Blocks that stay as they are between frames are drawn from their
+    // device copies; the rest from memory, as the device always can.
+    D3D7::DrawSource vertexSource{vertices->GetMemory(), nullptr};
+    D3D7::DrawSource indexSource{indices->GetMemory(), nullptr};
+    if (auto* made = dynamic_cast<VertexBuffer_D3D7*>(vertices))
+        vertexSource.buffer = made->DeviceBufferForDraw(*this);
+    if (auto* made = dynamic_cast<IndexBuffer_D3D7*>(indices))
+        indexSource.buffer = made->DeviceBufferForDraw(*this);
+    if (!vertexSource.buffer && !indexSource.buffer) {
+        CheckResult(context, device->DrawIndexedPrimitive(primitive, fvf, vertexSource.memory,
+                                                          std::uint32_t(vertexCount), indexSource.memory,
+                                                          std::uint32_t(indexCount), indices->GetIndexSize(), 0));
+        return;
+    }
+    CheckResult(context, device->DrawIndexedPrimitiveVB(primitive, fvf, vertexSource, std::uint32_t(vertexCount),
+                                                        indexSource, std::uint32_t(indexCount),
+                                                        indices->GetIndexSize(), 0));
 }
 
 // ---- Mode check and reset -------------------------------------------------------

@@ -5,8 +5,9 @@
 // Builds the adapter/device/mode list, picks a device and a display mode from
 // "v_mode" and "v_fullscreen", makes the DirectDraw object, the primary and
 // back buffer, the device and the depth buffer, keeps the cached states on the
-// device, draws the engine's system-memory buffers, presents, recovers from
-// surface loss and re-creates the whole device on ResetDevice(1).
+// device, draws the engine's system-memory buffers (those that stay unchanged
+// from device copies, DeviceCopy.h), presents, recovers from surface loss and
+// re-creates the whole device on ResetDevice(1).
 //
 // The other device classes of the renderer (textures, cameras, lights) call
 // the device directly: read it through GetDevicePointer at each use, so that
@@ -14,12 +15,15 @@
 
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/RenderSystem.h"
 #include "platform/D3D7.h"
 
 namespace Brassmoth {
+
+class DeviceCopy;
 
 class AdapterInfo_D3D7 : public AdapterInfo {
 public:
@@ -141,6 +145,12 @@ public:
     // The current device's GUID (textures choose their memory by it).
     const Platform::D3D7::Guid* GetCurrentDeviceGuid() const;
 
+    // The device copies of vertex and index blocks (DeviceCopy.h) that hold
+    // a device buffer: kept from their first upload, dropped (their buffer
+    // released) when their block goes or before the device does.
+    void KeepDeviceCopy(DeviceCopy* copy);
+    void DropDeviceCopy(DeviceCopy* copy);
+
 protected:
     void DesktopMode(std::uint32_t& width, std::uint32_t& height, std::uint32_t& bits) const override;
 
@@ -181,6 +191,9 @@ private:
     // Textures made on the loading thread register while the main thread
     // deletes others or resets the device.
     std::mutex registeredLock;
+    // Blocks may go on a loading thread while the main thread draws or resets.
+    std::mutex deviceCopyLock;
+    std::unordered_set<DeviceCopy*> deviceCopies;  // not owned
 };
 
 }  // namespace Brassmoth

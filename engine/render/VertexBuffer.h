@@ -1,9 +1,10 @@
 #pragma once
 
 // A vertex buffer: an array of Vertex or ColorVertex records in system
-// memory, owned by its drawable and filled through Lock/Unlock. The render
-// system hands the memory to the device on every draw; locking has no effect
-// on drawing and no device-side copy exists. Lock does not check its range.
+// memory, owned by its drawable and filled through Lock/Unlock. Locking has
+// no effect on what is drawn: the render system draws the memory as it is
+// (the Direct3D 7 one from a device copy it keeps up to date while the
+// records stay unchanged, DeviceCopy.h). Lock does not check its range.
 // Made by the render system's factories; the caller owns it.
 
 #include <cstdint>

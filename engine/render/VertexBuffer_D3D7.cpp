@@ -26,6 +26,20 @@ VertexBuffer_D3D7::VertexBuffer_D3D7(bool creatorFlag, std::uint32_t format, con
 VertexBuffer_D3D7::VertexBuffer_D3D7(const VertexBuffer& source)
     : VertexBuffer(source), renderSystem(RenderSystemOf(source)) {}
 
+void* VertexBuffer_D3D7::Lock(std::uint32_t first, std::uint32_t count) {
+    deviceCopy.Written();
+    return VertexBuffer::Lock(first, count);
+}
+
+void VertexBuffer_D3D7::Unlock() {
+    deviceCopy.Written();
+    VertexBuffer::Unlock();
+}
+
+Platform::D3D7::DeviceBuffer* VertexBuffer_D3D7::DeviceBufferForDraw(RenderSystem_D3D7& system) {
+    return deviceCopy.ForDraw(system, GetMemory(), std::uint32_t(GetStride()) * GetVertexCount(), IsLocked());
+}
+
 std::uint32_t VertexBuffer_D3D7::PackColor(const Vector4& color) {
     return PackComponent(color.w) << 24 | PackComponent(color.x) << 16 | PackComponent(color.y) << 8 |
            PackComponent(color.z);

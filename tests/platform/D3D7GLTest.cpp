@@ -313,6 +313,46 @@ TEST_F(GLDeviceTest, DrawsAreCheckedBeforeAnyMemoryIsRead) {
     ASSERT_EQ(device->BeginScene(), Ok);
 }
 
+TEST_F(GLDeviceTest, DrawsReadDeviceBuffersInPlaceOfMemoryAndCheckTheBytesTheyHold) {
+    std::vector<ColouredVertex> red = {{-1, -1, 0.5f, 0, 0, -1, Red, 0, 0},
+                                       {1, -1, 0.5f, 0, 0, -1, Red, 1, 0},
+                                       {1, 1, 0.5f, 0, 0, -1, Red, 1, 1},
+                                       {-1, 1, 0.5f, 0, 0, -1, Red, 0, 1}};
+    std::vector<std::uint16_t> quad = {0, 1, 2, 0, 2, 3};
+    const std::uint32_t recordBytes = sizeof(ColouredVertex);
+    DeviceBuffer* vertices = nullptr;
+    DeviceBuffer* indices = nullptr;
+    ASSERT_EQ(device->CreateBuffer(&vertices), Ok);
+    ASSERT_EQ(device->CreateBuffer(&indices), Ok);
+    auto draw = [&](DeviceBuffer* vertexBuffer, DeviceBuffer* indexBuffer) {
+        return device->DrawIndexedPrimitiveVB(Primitive::TriangleList, FvfColorVertex, DrawSource{red.data(), vertexBuffer},
+                                              4, DrawSource{quad.data(), indexBuffer}, 6, 2, 0);
+    };
+    Clear(Black);
+    EXPECT_EQ(draw(vertices, nullptr), ErrorInvalidParams) << "nothing uploaded yet";
+    ASSERT_EQ(vertices->Upload(red.data(), 3 * recordBytes), Ok);
+    EXPECT_EQ(draw(vertices, nullptr), ErrorInvalidParams) << "three records of four";
+    ASSERT_EQ(indices->Upload(quad.data(), 4 * 2), Ok);
+    EXPECT_EQ(draw(nullptr, indices), ErrorInvalidParams) << "four indices of six";
+    EXPECT_TRUE(NearColor(Pixel(32, 32), Black)) << "a refused draw draws nothing";
+
+    ASSERT_EQ(vertices->Upload(red.data(), 4 * recordBytes), Ok);
+    ASSERT_EQ(indices->Upload(quad.data(), 6 * 2), Ok);
+    // The memory now says green; the buffers still hold the red quad.
+    for (ColouredVertex& v : red) v.color = Green;
+    ASSERT_EQ(draw(vertices, indices), Ok);
+    EXPECT_TRUE(NearColor(Pixel(32, 32), Red));
+    Clear(Black);
+    ASSERT_EQ(draw(vertices, nullptr), Ok);
+    EXPECT_TRUE(NearColor(Pixel(32, 32), Red)) << "vertices from the buffer, indices from memory";
+    Clear(Black);
+    ASSERT_EQ(draw(nullptr, indices), Ok);
+    EXPECT_TRUE(NearColor(Pixel(32, 32), Green)) << "vertices from memory, indices from the buffer";
+    // The fixture's teardown finds the DirectDraw object free once the buffers go.
+    EXPECT_EQ(vertices->Release(), 0u);
+    EXPECT_EQ(indices->Release(), 0u);
+}
+
 TEST_F(GLDeviceTest, LightIndicesBeyondTheDeviceAreRefused) {
     DeviceDesc caps;
     ASSERT_EQ(device->GetCaps(&caps), Ok);

@@ -1,6 +1,7 @@
 #include "engine/render/ModelManager.h"
 
 #include "engine/render/AnimationControl.h"
+#include "engine/render/ShaderDescriptor.h"
 #include "tests/engine/render/ModelFixtures.h"
 #include "tests/support/SceneFixture.h"
 
@@ -116,6 +117,31 @@ TEST_F(ModelManagerTest, ModelsInViewAreDrawnInTheDrawOrderInOneScene) {
     const std::vector<std::string> trace = Trace({"BeginScene", "DIP", "EndScene"});
     EXPECT_EQ("BeginScene", trace.front());
     EXPECT_EQ("EndScene", trace.back());
+}
+
+TEST_F(ModelManagerTest, OpaqueRunsOfTheMiddleGroupAreDrawnNearToFarAndOtherModelsKeepTheirPlace) {
+    ShaderDescriptor blending(ShaderDescriptor::AlphaBlend);
+    Model* opaque9 = KeyedBox(0, 9);
+    Model* opaque2 = KeyedBox(0, 2);
+    Model* first8 = KeyedBox(DrawFirst, 8);
+    Model* opaque5 = KeyedBox(0, 5);
+    Model* blended = KeyedBox(0, 1);
+    blended->SetShader(blending);
+    Model* opaque7 = KeyedBox(0, 7);
+    Model* opaque3 = KeyedBox(0, 3);
+    Model* noDepthWrite = KeyedBox(NoZWrite, 0);
+    Model* noDepthTest = KeyedBox(0, -1);
+    noDepthTest->ClearFlags(ZTest);
+    Model* stencil = KeyedBox(Stencil, -2);
+    Model* opaque4 = KeyedBox(0, 4);
+    Model* last0 = KeyedBox(DrawLast, 0);
+    Model* opaque6 = KeyedBox(0, 6);
+    Model* opaque6Too = KeyedBox(0, 6);  // equal keys keep slot order
+
+    scene.Frame();
+    EXPECT_EQ((std::vector<Model*>{first8, opaque2, opaque5, opaque9, blended, opaque3, opaque7, noDepthWrite,
+                                   noDepthTest, stencil, opaque4, opaque6, opaque6Too, last0}),
+              models.GetDrawList());
 }
 
 TEST_F(ModelManagerTest, AHiddenModelStillAnimates) {

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "engine/Quaternion.h"
 #include "engine/TimerManager.h"
@@ -404,6 +406,136 @@ TEST_F(RenderSystemPixelTest, LostSceneIsRestoredAndDrawn) {
     EXPECT_FALSE(renderSystem->IsDeviceReady());
     renderSystem->Refresh();
     EXPECT_TRUE(renderSystem->IsDeviceReady());
+}
+
+// Three quads side by side, 100 x 100 pixels from (100, 100), each of its
+// own colour: 12 coloured vertices and 18 indices (a triangle list). The
+// vertices are written through Lock, and unlocked after when asked.
+void WriteThreeQuads(VertexBuffer& vertices, const std::uint32_t (&colours)[3], bool unlock = true) {
+    ColorVertex* v = vertices.LockColorVertices(0, 12);
+    for (int quad = 0; quad < 3; ++quad) {
+        const float x0 = 100.0f + 100.0f * float(quad), x1 = x0 + 100.0f;
+        const float corners[4][2] = {{x0, 100}, {x1, 100}, {x1, 200}, {x0, 200}};
+        for (int corner = 0; corner < 4; ++corner) {
+            ColorVertex& record = v[quad * 4 + corner];
+            record.position = Vector3(corners[corner][0], corners[corner][1], 0);
+            record.normal = Vector3(0, 0, 1);
+            record.color = colours[quad];
+        }
+    }
+    if (unlock) vertices.Unlock();
+}
+
+void WriteThreeQuadIndices(IndexBuffer& indices) {
+    std::uint32_t order[18];
+    for (std::uint32_t quad = 0; quad < 3; ++quad) {
+        const std::uint32_t corners[6] = {0, 1, 2, 0, 2, 3};
+        for (std::uint32_t i = 0; i < 6; ++i) order[quad * 6 + i] = quad * 4 + corners[i];
+    }
+    indices.SetIndices(0, 18, order);
+}
+
+::testing::AssertionResult SamePicture(const Image& a, const Image& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBitsPerPixel() != b.GetBitsPerPixel())
+        return ::testing::AssertionFailure() << "the pictures differ in size or depth";
+    const size_t bytes = size_t(a.GetWidth()) * a.GetHeight() * a.GetBytesPerPixel();
+    for (size_t i = 0; i < bytes; ++i)
+        if (a.GetData()[i] != b.GetData()[i])
+            return ::testing::AssertionFailure() << "the pictures differ first at byte " << i;
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(RenderSystemPixelTest, UnchangedGeometryIsDrawnFromDeviceBuffersAlikeBeforeAndAfterAReset) {
+    const Platform::D3D7::GLDriver& gl = Platform::D3D7::GetGLDriver();
+    auto drawFrame = [&](IndexBuffer& indices, VertexBuffer& vertices, Image& picture) {
+        BeginFrame(pixelCamera);
+        renderSystem->DrawIndexedPrimitive(false, &indices, &vertices, 6);
+        EndFrame();
+        Capture(picture);
+    };
+    std::unique_ptr<VertexBuffer> vertices(renderSystem->CreateVertexBuffer(true, VertexFormatColorVertex, 12));
+    std::unique_ptr<IndexBuffer> indices(renderSystem->CreateIndexBuffer(true, 18));
+    WriteThreeQuads(*vertices, {Red, Green, White});
+    WriteThreeQuadIndices(*indices);
+
+    // The same quads drawn from memory: blocks locked while drawn stay there.
+    std::unique_ptr<VertexBuffer> lockedVertices(renderSystem->CreateVertexBuffer(*vertices));
+    std::unique_ptr<IndexBuffer> lockedIndices(renderSystem->CreateIndexBuffer(*indices));
+    lockedVertices->Lock(0, 12);
+    lockedIndices->Lock(0, 18);
+    Image fromMemory;
+    drawFrame(*lockedIndices, *lockedVertices, fromMemory);
+    EXPECT_EQ(gl.DrawsFromMemory(), 1u);
+    EXPECT_EQ(gl.BufferUploads(), 0u);
+    EXPECT_TRUE(NearRgb(PixelOf(fromMemory, 150, 150), Rgb{255, 0, 0}));
+    EXPECT_TRUE(NearRgb(PixelOf(fromMemory, 250, 150), Rgb{0, 255, 0}));
+    EXPECT_TRUE(NearRgb(PixelOf(fromMemory, 350, 150), Rgb{255, 255, 255}));
+    EXPECT_TRUE(NearRgb(PixelOf(fromMemory, 450, 150), Background));
+
+    // Both blocks go up at their first draw and stay up while unchanged.
+    Image first, second;
+    drawFrame(*indices, *vertices, first);
+    EXPECT_EQ(gl.BufferUploads(), 2u);
+    drawFrame(*indices, *vertices, second);
+    EXPECT_EQ(gl.BufferUploads(), 2u);
+    EXPECT_EQ(gl.DrawsFromBuffers(), 2u);
+    EXPECT_TRUE(SamePicture(fromMemory, first));
+    EXPECT_TRUE(SamePicture(fromMemory, second));
+
+    // A full reset makes a new context: the buffers of the old one are
+    // released with it (nothing keeps the DirectDraw object), and the
+    // blocks go up again at their next draw.
+    renderSystem->CheckVideoMode();
+    renderSystem->ResetDevice(3);
+    EXPECT_FALSE(LogHas(log, "PROGRAM ABORTING"));
+    Image afterReset;
+    drawFrame(*indices, *vertices, afterReset);
+    EXPECT_EQ(gl.BufferUploads(), 4u);
+    EXPECT_EQ(gl.DrawsFromBuffers(), 3u);
+    EXPECT_TRUE(SamePicture(fromMemory, afterReset));
+    EXPECT_FALSE(LogHas(log, "Direct3D Subsystem ("));
+}
+
+TEST_F(RenderSystemPixelTest, GeometryRewrittenBetweenFramesShowsEachFramesContents) {
+    const Platform::D3D7::GLDriver& gl = Platform::D3D7::GetGLDriver();
+    std::unique_ptr<VertexBuffer> vertices(renderSystem->CreateVertexBuffer(true, VertexFormatColorVertex, 12));
+    std::unique_ptr<IndexBuffer> indices(renderSystem->CreateIndexBuffer(true, 18));
+    WriteThreeQuadIndices(*indices);
+    struct Step {
+        bool rewrite;
+        std::uint32_t colours[3];
+        bool keepLocked;  // the step's writes stay locked over its draw
+        bool fromBuffer;  // the vertices are drawn from their device buffer
+    };
+    const std::uint32_t Blue = 0xFF0000FF, Black = 0xFF000000;
+    const Step steps[] = {
+        {true, {Red, Green, White}, false, true},   // written once: uploaded at the first draw
+        {true, {Green, White, Red}, false, false},  // written before two draws in a row
+        {true, {White, Red, Green}, false, false},
+        {true, {Black, Blue, Red}, true, false},    // written and drawn while locked
+        {false, {Black, Blue, Red}, false, false},  // unlocked: the unlock counts as a write
+        {false, {Black, Blue, Red}, false, true},   // left alone: uploaded again
+        {false, {Black, Blue, Red}, false, true},
+    };
+    auto rgb = [](std::uint32_t argb) {
+        return Rgb{int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
+    };
+    std::uint32_t drawsFromBuffers = 0;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        if (step.rewrite) WriteThreeQuads(*vertices, step.colours, !step.keepLocked);
+        if (!step.keepLocked && vertices->IsLocked()) vertices->Unlock();
+        BeginFrame(pixelCamera);
+        renderSystem->DrawIndexedPrimitive(false, indices.get(), vertices.get(), 6);
+        EndFrame();
+        drawsFromBuffers += step.fromBuffer ? 1 : 0;
+        EXPECT_EQ(gl.DrawsFromBuffers(), drawsFromBuffers) << "step " << i;
+        SCOPED_TRACE("step " + std::to_string(i));
+        ExpectPixels({{150, 150, rgb(step.colours[0])}, {250, 150, rgb(step.colours[1])},
+                      {350, 150, rgb(step.colours[2])}});
+    }
+    EXPECT_EQ(gl.BufferUploads(), 3u);  // the indices once, the vertices twice
+    EXPECT_FALSE(LogHas(log, "Direct3D Subsystem ("));
 }
 
 TEST_F(RenderSystemGLTest, FailingHardwareDeviceFallsBackToSoftwareAndDraws) {

@@ -3,6 +3,7 @@
 
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/ParticleSystemFile.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/ShaderDescriptor.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteGroup.h"
@@ -125,6 +126,43 @@ TEST_F(SceneGLTest, ABoxModelCoversItsProjectedRectangle) {
     // The near face (z = 1) is the silhouette.
     const Rect face = Projected({Vector3(0, -0.5f, 1), Vector3(2, 1.5f, 1)});
     ExpectCovers(scene.Capture(), face, Scene::Rgb{255, 0, 0}, "box");
+}
+
+// Opaque models of the middle group go near to far; a blended one between
+// them keeps its place, so it still covers what was drawn before it in slot
+// order and hides what comes after it.
+TEST_F(SceneGLTest, ReorderingOpaqueModelsKeepsThePictureOfTheSlotOrder) {
+    auto box = [&](const Vector3& min, const Vector3& max, const Vector4& color) {
+        std::unique_ptr<Model> made(scene.models->CreateBoxModel(min, max, nullptr, nullptr, ModelFlag::Colored));
+        Model* model = scene.models->CreateModelInstance(made.get(), nullptr, 0);
+        model->ClearFlags(ModelFlag::Lighting | ModelFlag::DrawFirst | ModelFlag::DrawLast);
+        model->SetColor(color);
+        return model;
+    };
+    // In slot order: a far red wall, a near blue block, a half-transparent
+    // green block between them, and a yellow block behind the green one.
+    Model* wall = box(Vector3(-3, -2, -4), Vector3(3, 2, -3), Vector4(1, 0, 0, 1));
+    Model* nearBlock = box(Vector3(-1, -0.5f, 1), Vector3(1, 0.5f, 2), Vector4(0, 0, 1, 1));
+    Model* glass = box(Vector3(-2.5f, -1, -1), Vector3(0, 1, 0), Vector4(0, 1, 0, 0.5f));
+    ShaderDescriptor blending(ShaderDescriptor::AlphaBlend);
+    blending.SetBlend(0, BlendFactorSourceAlpha);
+    blending.SetBlend(1, BlendFactorInvSourceAlpha);
+    glass->SetShader(blending);
+    Model* hidden = box(Vector3(-2, -0.8f, -2.5f), Vector3(-1.5f, 0.8f, -2), Vector4(1, 1, 0, 1));
+
+    scene.Frame();
+    EXPECT_EQ((std::vector<Model*>{nearBlock, wall, glass, hidden}), scene.models->GetDrawList());
+    const Image& picture = scene.Capture();
+    auto at = [&](const Vector3& point) {
+        const Vector2 p = scene.cameras->Project(scene.GetCamera(), point);
+        return Scene::PixelOf(picture, std::uint32_t(p.x), std::uint32_t(p.y));
+    };
+    EXPECT_TRUE(Near(at(Vector3(0, 0, 2)), Scene::Rgb{0, 0, 255})) << "the near block";
+    EXPECT_TRUE(Near(at(Vector3(2, 1.5f, -3)), Scene::Rgb{255, 0, 0})) << "the wall alone";
+    EXPECT_TRUE(Near(at(Vector3(-2.2f, 0.9f, 0)), Scene::Rgb{128, 128, 0})) << "the glass over the wall";
+    // Drawn after the glass, the yellow block fails the depth test the glass wrote.
+    EXPECT_TRUE(Near(at(Vector3(-1.75f, 0, -2)), Scene::Rgb{128, 128, 0})) << "the glass over the hidden block";
+    EXPECT_EQ(0, scene.ErrorCount());
 }
 
 TEST_F(SceneGLTest, ASpriteFacesTheCameraUpright) {
