@@ -19,7 +19,7 @@ if [ -z "${MOSSGARDEN_BENCH_IN_XVFB:-}" ]; then
   if declare -F bench_prepare >/dev/null; then
     bench_prepare "$build"
   fi
-  MOSSGARDEN_BENCH_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  MOSSGARDEN_BENCH_IN_XVFB=1 exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" "$0" "$@"
 fi
 
 export LIBGL_ALWAYS_SOFTWARE=1

@@ -74,7 +74,7 @@ if [ -z "${MOSSGARDEN_BENCH_IN_XVFB:-}" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMOSSGARDEN_TESTS=OFF \
         -DMOSSGARDEN_BENCHMARKS=ON >/dev/null
   cmake --build "$build" -j "${BUILD_JOBS:-3}" --target render_scene render_scene_irrlicht >/dev/null
-  MOSSGARDEN_BENCH_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" ${arguments[@]+"${arguments[@]}"}
+  MOSSGARDEN_BENCH_IN_XVFB=1 exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" "$0" ${arguments[@]+"${arguments[@]}"}
 fi
 
 export LIBGL_ALWAYS_SOFTWARE=1
