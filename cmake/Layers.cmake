@@ -26,15 +26,20 @@ endfunction()
 # is told so (the "display" resource lock), so that it runs other tests in the
 # meantime instead of filling its slots with tests that only wait for the
 # lock: DISPLAY marks every test of the program, DISPLAY_SUITES the tests of
-# the suites named.
+# the suites named. SUITES keeps only the tests of the suites named (the
+# ThreadSanitizer build's program of the tests that run threads).
 function(mossgarden_tests name)
-  cmake_parse_arguments(T "DISPLAY" "" "SOURCES;DEPENDS;DISPLAY_SUITES" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY" "" "SOURCES;DEPENDS;DISPLAY_SUITES;SUITES" ${ARGN})
   if(NOT T_SOURCES)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} test_support GTest::gtest GTest::gtest_main)
-  if(T_DISPLAY)
+  if(T_SUITES)
+    list(TRANSFORM T_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
+    list(JOIN patterns ":" filter)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}" PROPERTIES TIMEOUT 300)
+  elseif(T_DISPLAY)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_LOCK display)
   elseif(T_DISPLAY_SUITES)
     list(TRANSFORM T_DISPLAY_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
