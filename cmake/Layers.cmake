@@ -36,6 +36,10 @@ endfunction()
 # optimisation: they are about half of what is compiled there, and with the
 # sanitizers' checks -O0 compiles them in half the time of -O1, while the
 # tests run as fast (the time goes to the code under test, which keeps -O1).
+# There the test programs are also linked as fixed-address executables
+# (-no-pie): every test is a process of its own, and a position-independent
+# program spends a third of a second of each start relocating the
+# sanitizer's eight hundred thousand global descriptors and vtable pointers.
 function(mossgarden_tests name)
   cmake_parse_arguments(T "DISPLAY" "" "SOURCES;DEPENDS;DISPLAY_SUITES;SUITES" ${ARGN})
   if(NOT T_SOURCES)
@@ -45,6 +49,7 @@ function(mossgarden_tests name)
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} test_support GTest::gtest GTest::gtest_main)
   if(MOSSGARDEN_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
+    target_link_options(${name} PRIVATE -no-pie)
   endif()
   if(T_SUITES)
     list(TRANSFORM T_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
