@@ -26,21 +26,42 @@ endfunction()
 # is told so (the "display" resource lock), so that it runs other tests in the
 # meantime instead of filling its slots with tests that only wait for the
 # lock: DISPLAY marks every test of the program, DISPLAY_SUITES the tests of
-# the suites named.
+# the suites named. These tests also start first (a higher COST than the
+# others'): one after another they are a long chain, and begun last they
+# would end the run on one core while the others stand idle. SUITES keeps
+# only the tests of the suites named (the ThreadSanitizer build's program of
+# the tests that run threads).
+#
+# In the sanitized build the test programs' own sources compile without
+# optimisation: they are about half of what is compiled there, and with the
+# sanitizers' checks -O0 compiles them in half the time of -O1, while the
+# tests run as fast (the time goes to the code under test, which keeps -O1).
+# There the test programs are also linked as fixed-address executables
+# (-no-pie): every test is a process of its own, and a position-independent
+# program spends a third of a second of each start relocating the
+# sanitizer's eight hundred thousand global descriptors and vtable pointers.
 function(mossgarden_tests name)
-  cmake_parse_arguments(T "DISPLAY" "" "SOURCES;DEPENDS;DISPLAY_SUITES" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY" "" "SOURCES;DEPENDS;DISPLAY_SUITES;SUITES" ${ARGN})
   if(NOT T_SOURCES)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} test_support GTest::gtest GTest::gtest_main)
-  if(T_DISPLAY)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_LOCK display)
+  if(MOSSGARDEN_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
+  if(T_SUITES)
+    list(TRANSFORM T_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
+    list(JOIN patterns ":" filter)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}" PROPERTIES TIMEOUT 300)
+  elseif(T_DISPLAY)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_LOCK display COST 1000)
   elseif(T_DISPLAY_SUITES)
     list(TRANSFORM T_DISPLAY_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
     list(JOIN patterns ":" filter)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
-                         PROPERTIES TIMEOUT 300 RESOURCE_LOCK display)
+                         PROPERTIES TIMEOUT 300 RESOURCE_LOCK display COST 1000)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${filter}" PROPERTIES TIMEOUT 300)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

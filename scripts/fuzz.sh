@@ -3,7 +3,9 @@
 #
 #   scripts/fuzz.sh --ci [TARGET...]
 #       The bounded run of the test script: each target over its seed corpus,
-#       then a short fuzzing run (MOSSGARDEN_FUZZ_CI_SECONDS, 15 s), two at a time.
+#       then a short fuzzing run (MOSSGARDEN_FUZZ_CI_SECONDS, 15 s), as many
+#       side by side as there are cores: every target gets its full time on
+#       any machine, and more cores only shorten the stage.
 #   scripts/fuzz.sh [--time SECONDS | --runs COUNT] [TARGET...]
 #       A long campaign (default one hour per target), one target after the
 #       other, at low priority. Each target's corpus grows in
@@ -95,10 +97,11 @@ run_target() {
 
 failed=0
 if [ "$mode" = ci ]; then
-  # Two at a time: the CI machine has two cores.
+  # One target a core: each fuzzes on one thread.
+  jobs=$(nproc)
   running=0
   for t in "${targets[@]}"; do
-    if [ $running -ge 2 ]; then
+    if [ $running -ge "$jobs" ]; then
       wait -n || failed=1
       running=$((running - 1))
     fi

@@ -2,9 +2,10 @@
 # Builds the loading tests with ThreadSanitizer in a build folder of their own
 # (build-tsan) and runs them under a virtual X server: the worker threads of
 # the resource keepers and of the loading screen, and everything they share
-# with the main thread. Only the test programs that hold these tests (and the
-# libraries they link) are built. Any report fails the run; reports inside
-# third-party libraries may be suppressed by library name in scripts/tsan.supp.
+# with the main thread. Their sources make one program there, named with its
+# suites in tests/CMakeLists.txt; only it and the libraries it links are built.
+# Any report fails the run; reports inside third-party libraries may be
+# suppressed by library name in scripts/tsan.supp.
 #
 #   scripts/tsan.sh [ctest args...]
 set -euo pipefail
@@ -15,7 +16,7 @@ jobs="${MOSSGARDEN_TSAN_JOBS:-$(nproc)}"
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMOSSGARDEN_TESTS=ON -DMOSSGARDEN_SANITIZE=OFF -DMOSSGARDEN_FUZZ=OFF -DMOSSGARDEN_TSAN=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target test_platform test_framework test_framework_screens test_game test_game_board
+cmake --build "$build" -j "$jobs" --target test_threads
 
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:abort_on_error=1:second_deadlock_stack=1"
 export LIBGL_ALWAYS_SOFTWARE=1
@@ -25,5 +26,4 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 cd "$build"
 # -noreset: see scripts/test.sh.
 xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
-  ctest --output-on-failure -j "$jobs" \
-  -R '^(ThreadTest|DataKeeperTest|DataKeeperTextTest|GUILoadingWindowBaseTest|GameLogicDataTest|GameResourceSetTest)\.' "$@"
+  ctest --output-on-failure -j "$jobs" "$@"
