@@ -6,19 +6,20 @@
 # nothing is run again. Each stage prints its wall time.
 # Usage: scripts/test.sh [ctest args...]
 #
-# Time of .ci/run (this script) from a fresh clone, cold caches, 2026-12-15,
-# on the 8-core development machine while other builds kept its other cores
-# busy (load 20-30):
-#   2 cores (taskset -c 6,7): build 1124 s; tests: 1291 of 1368 done after
-#     1270 s, the tests that hold the display lock 1109 s of it one after
-#     another; fuzzing and ThreadSanitizer measured apart at 2 cores: 645 s
-#     (380 s of it the build) and 376 s (338 s the build). Before the
-#     shortening: 1 h 46 min 38 s (build 2316 s, tests 1865 s, fuzzing
-#     663 s, ThreadSanitizer 1553 s).
-#   8 cores: about 28 min, reckoned from the 2-core stages (no 8-core run
-#     was possible beside the other builds): the builds, the fuzzing and the
-#     other tests take a quarter of their 2-core times, but the tests that
-#     hold the display lock run one after another on any machine (1109 s).
+# Time of .ci/run (this script), 2026-12-15, on the 8-core development
+# machine:
+#   2 cores (taskset -c 6,7), fresh clone, cold caches, other work keeping
+#     the other cores busy (load 20-30): build 1124 s; tests: 1361 of 1368
+#     passed after 1303 s, when the run was cut off; fuzzing 645 s (380 s of
+#     it the build) and ThreadSanitizer 376 s (338 s the build), each
+#     measured apart at 2 cores: about 58 min in all. Before the build and
+#     stage changes of that day: 1 h 46 min 38 s (build 2316 s, tests
+#     1865 s, fuzzing 663 s, ThreadSanitizer 1553 s).
+#   6 cores (taskset -c 0-5), incremental build with ccache, the machine
+#     otherwise nearly idle: build 179 s, tests 1261 s, fuzzing 136 s,
+#     ThreadSanitizer 48 s. The tests stage is bound by the tests that
+#     hold the display lock, which run one after another on any machine
+#     (the whole-game run 123 s, the level-flow runs 52-97 s each).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MOSSGARDEN_TEST_BUILD:-$root/build-test}"
