@@ -223,6 +223,13 @@ public:
             }
         }
         target->BindForDrawing();
+        // A frame drawn into the window uses the window's depth buffer, which
+        // has stencil bits even when the device's depth surface has none.
+        // Nothing reads those bits then, so they are cleared with the depth:
+        // a clear of the depth alone would have to keep them, value by value,
+        // which costs the software rasteriser a read of every depth value.
+        if ((bits & GL_DEPTH_BUFFER_BIT) && target->InWindow() && !target->Depth()->HasStencil())
+            bits |= GL_STENCIL_BUFFER_BIT;
         // A device clear ignores the depth write mask; GL obeys it. The layer
         // never masks colour or stencil writes nor turns the scissor on, and
         // keeps the depth mask in its render states, so nothing is read back.

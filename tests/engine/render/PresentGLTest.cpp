@@ -29,7 +29,20 @@ class PresentGLTest : public RenderSystemGLTest {
 protected:
     void SetUp() override {
         RenderSystemGLTest::SetUp();
-        MakeRenderSystem();
+        Make(true);
+    }
+    void TearDown() override {
+        cameras.reset();
+        RenderSystemGLTest::TearDown();
+    }
+
+    // A render system with or without stencil bits in its depth buffer, and
+    // a camera whose world units are pixels.
+    void Make(bool stencil) {
+        cameras.reset();
+        renderSystem.reset();
+        GetGLDriver().ClearHooks();
+        MakeRenderSystem(stencil);
         GetGLDriver().ClearWindowAfterSwap(true, Sentinel);
         cameras = std::make_unique<CameraManager>(&log, window.get(), renderSystem.get());
         pixelCamera = cameras->CreateCamera(1);
@@ -37,10 +50,6 @@ protected:
         pixelCamera->orthographicHeight = float(Height);
         pixelCamera->nearPlane = 500;
         pixelCamera->farPlane = -500;
-    }
-    void TearDown() override {
-        cameras.reset();
-        RenderSystemGLTest::TearDown();
     }
 
     // Overlapping rectangles on a clear colour, all shifted by `shift`
@@ -196,6 +205,37 @@ TEST_F(PresentGLTest, ALetterboxedPictureIsCopiedEveryFrame) {
     ASSERT_EQ(shown.width, Width);
     EXPECT_FALSE(AllSentinel(shown));
     EXPECT_TRUE(NearRgb(At(shown, 100 + 7, 100), Rgb{255, 0, 0}));
+}
+
+TEST_F(PresentGLTest, EveryFrameDrawnIntoTheWindowStartsFromClearedDepth) {
+    // The window's depth buffer has stencil bits whether or not the render
+    // system asked for them; either way a frame must not inherit the last
+    // frame's depths.
+    for (bool stencil : {true, false}) {
+        SCOPED_TRACE(stencil ? "with stencil" : "without stencil");
+        Make(stencil);
+        Draw(0);  // the first present names the back buffer
+        auto frame = [&](float z, std::uint32_t argb) {
+            renderSystem->SetClearColor(Vector4(0, 0, 1, 1));
+            cameras->Update();
+            renderSystem->BeginScene();
+            cameras->ApplyCamera(pixelCamera, 0);
+            renderSystem->SetZ(true);
+            renderSystem->SetZWrite(true);
+            DrawRect(100, 100, 300, 300, z, argb);
+            renderSystem->EndScene();
+        };
+        const std::uint32_t inWindow = InWindow();
+        frame(100, 0xFF00FF00);  // near
+        renderSystem->SwapBuffers();
+        frame(-100, 0xFFFF0000);  // far, where the near one was
+        Image drawn;
+        Capture(drawn);
+        renderSystem->SwapBuffers();
+        EXPECT_EQ(InWindow(), inWindow + 2) << "the frames were not drawn into the window";
+        EXPECT_TRUE(NearRgb(PixelOf(drawn, 200, 200), Rgb{255, 0, 0}));
+        EXPECT_TRUE(NearRgb(PixelOf(drawn, 50, 50), Rgb{0, 0, 255}));
+    }
 }
 
 }  // namespace
