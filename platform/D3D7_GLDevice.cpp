@@ -420,24 +420,28 @@ public:
         GLsizei stride = GLsizei(VertexStride(fvf));
         glVertexPointer(3, GL_FLOAT, stride, field(0));
         glNormalPointer(GL_FLOAT, stride, field(12));
-        if (fvf == FvfColorVertex) {
-            glEnableClientState(GL_COLOR_ARRAY);
+        const bool colors = fvf == FvfColorVertex;
+        if (colors != colorArray) colors ? glEnableClientState(GL_COLOR_ARRAY) : glDisableClientState(GL_COLOR_ARRAY);
+        colorArray = colors;
+        if (colors) {
             glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, field(24));
-        } else {
-            glDisableClientState(GL_COLOR_ARRAY);
+            currentColorWhite = false;
         }
-        const void* uv = field(fvf == FvfColorVertex ? 28 : 24);
+        const void* uv = field(colors ? 28 : 24);
+        // The client unit selected is 0 outside this function.
         const GL::Functions& gl = GL::Get();
+        std::uint32_t selected = 0;
         for (std::uint32_t u = 0; u < stageCount; ++u) {
-            gl.ClientActiveTexture(GL_TEXTURE0 + u);
-            if (u < enabledUnits) {
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(2, GL_FLOAT, stride, uv);
-            } else {
-                glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            }
+            const bool wanted = u < enabledUnits;
+            if (!wanted && !unitCoordinates[u]) continue;
+            if (u != selected) gl.ClientActiveTexture(GL_TEXTURE0 + u);
+            selected = u;
+            if (wanted != unitCoordinates[u])
+                wanted ? glEnableClientState(GL_TEXTURE_COORD_ARRAY) : glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            unitCoordinates[u] = wanted;
+            if (wanted) glTexCoordPointer(2, GL_FLOAT, stride, uv);
         }
-        gl.ClientActiveTexture(GL_TEXTURE0);
+        if (selected != 0) gl.ClientActiveTexture(GL_TEXTURE0);
         gl.DrawRangeElements(primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, 0,
                              vertexCount - 1, GLsizei(indexCount), indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                              indexStart);
@@ -532,6 +536,17 @@ private:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
+        // The context may come from an earlier device: every unit starts
+        // without texturing and coordinates, as the cached states say.
+        glDisableClientState(GL_COLOR_ARRAY);
+        for (std::uint32_t u = 0; u < stageCount; ++u) {
+            GL::Get().ActiveTexture(GL_TEXTURE0 + u);
+            GL::Get().ClientActiveTexture(GL_TEXTURE0 + u);
+            glDisable(GL_TEXTURE_2D);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+        GL::Get().ActiveTexture(GL_TEXTURE0);
+        GL::Get().ClientActiveTexture(GL_TEXTURE0);
         glDisable(GL_COLOR_MATERIAL);
         const GLfloat black[4] = {0, 0, 0, 0};
         for (std::uint32_t i = 0; i < lights.size(); ++i) {
@@ -715,7 +730,7 @@ private:
     }
 
     void ApplyTextureMatrix(std::uint32_t stage) {
-        glMatrixMode(GL_TEXTURE);
+        MatrixMode(GL_TEXTURE);
         if (Tss(stage, TextureStageState::TextureTransformFlags) == TextureTransformCount2) {
             // The device feeds (u, v, 1), so its offsets sit in the third row;
             // GL feeds (s, t, 0, 1) and wants them in the fourth column.
@@ -733,21 +748,21 @@ private:
         if (projectionDirty) {
             // z_gl = 2 z - w gives GL's -w..w the device's 0..w clip range.
             static const GLfloat depthRemap[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
-            glMatrixMode(GL_PROJECTION);
+            MatrixMode(GL_PROJECTION);
             glLoadMatrixf(depthRemap);
             glMultMatrixf(projection.m);
             projectionDirty = false;
         }
         if (lightsDirty) {
             // Light positions are world-space: specify them under the view alone.
-            glMatrixMode(GL_MODELVIEW);
+            MatrixMode(GL_MODELVIEW);
             glLoadMatrixf(view.m);
             for (std::uint32_t i = 0; i < lights.size(); ++i) ApplyLight(i);
             lightsDirty = false;
             modelviewDirty = true;
         }
         if (modelviewDirty) {
-            glMatrixMode(GL_MODELVIEW);
+            MatrixMode(GL_MODELVIEW);
             glLoadMatrixf(view.m);
             glMultMatrixf(world.m);
             modelviewDirty = false;
@@ -785,18 +800,35 @@ private:
             ApplyMaterial();
             materialDirty = false;
         }
-        if (fvf != FvfColorVertex) glColor4f(1, 1, 1, 1);
+        // GL's current colour is undefined after a draw that read colours
+        // from an array.
+        if (fvf != FvfColorVertex && !currentColorWhite) {
+            glColor4f(1, 1, 1, 1);
+            currentColorWhite = true;
+        }
 
+        // Only the units that texture this draw, or did the last one, are
+        // visited; the active unit is 0 outside this function.
         const GL::Functions& gl = GL::Get();
+        std::uint32_t selected = 0;
+        auto select = [&](std::uint32_t u) {
+            if (u != selected) gl.ActiveTexture(GL_TEXTURE0 + u);
+            selected = u;
+        };
         std::uint32_t active = 0;
         while (active < stageCount && Tss(active, TextureStageState::ColorOp) != OpDisable) ++active;
         enabledUnits = 0;
         for (std::uint32_t u = 0; u < stageCount; ++u) {
-            gl.ActiveTexture(GL_TEXTURE0 + u);
             Stage& stage = stages[u];
             GLTextureSurface* texture = u < active ? bound[u] : nullptr;
+            if (!texture && !unitTexturing[u]) {
+                appliedTexture[u] = 0;
+                continue;
+            }
+            select(u);
             if (texture && texture->Bind(owner)) {
-                glEnable(GL_TEXTURE_2D);
+                if (!unitTexturing[u]) glEnable(GL_TEXTURE_2D);
+                unitTexturing[u] = true;
                 // Sampler state lives in the texture object: re-apply after every bind change.
                 if (stage.samplerDirty || texture->Name() != appliedTexture[u]) ApplySampler(u);
                 stage.samplerDirty = false;
@@ -808,12 +840,18 @@ private:
                 enabledUnits = u + 1;
             } else {
                 // An empty stage passes the previous colour on, like a white texture under MODULATE.
-                glDisable(GL_TEXTURE_2D);
+                if (unitTexturing[u]) glDisable(GL_TEXTURE_2D);
+                unitTexturing[u] = false;
                 appliedTexture[u] = 0;
             }
         }
-        gl.ActiveTexture(GL_TEXTURE0);
-        glMatrixMode(GL_MODELVIEW);
+        select(0);
+    }
+
+    // Selects the matrix stack that the next load changes.
+    void MatrixMode(GLenum mode) {
+        if (mode != matrixMode) glMatrixMode(mode);
+        matrixMode = mode;
     }
 
     GLDirectDraw* owner;
@@ -827,6 +865,14 @@ private:
     GLTextureSurface* bound[MaxStages] = {};
     GLuint appliedTexture[MaxStages] = {};
     std::uint32_t enabledUnits = 0;
+    // What this device last set in GL, so that unchanged state is not set
+    // again: texturing and coordinate arrays per unit, the colour array, a
+    // white current colour and the matrix stack selected (0: not known).
+    bool unitTexturing[MaxStages] = {};
+    bool unitCoordinates[MaxStages] = {};
+    bool colorArray = false;
+    bool currentColorWhite = false;
+    GLenum matrixMode = 0;
     Matrix16 world, view, projection, textureMatrix[MaxStages];
     Material7 material;
     std::vector<LightSlot> lights;
