@@ -188,24 +188,32 @@ Result CompleteSurfaceDesc(SurfaceDesc& desc, const PixelFormat& displayFormat, 
     return Ok;
 }
 
+namespace {
+// The largest of `count` indices of type T, read from possibly unaligned
+// memory. Every draw passes here, so the loop has no early exit and the
+// compiler can take the indices several at a time.
+template <class T>
+std::uint32_t LargestIndex(const std::uint8_t* bytes, std::uint32_t count) {
+    T largest = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        T value;
+        std::memcpy(&value, bytes + size_t(i) * sizeof(T), sizeof(T));
+        largest = value > largest ? value : largest;
+    }
+    return largest;
+}
+}  // namespace
+
 Result ValidateDraw(Primitive primitive, std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
                     const void* indices, std::uint32_t indexCount, std::uint32_t indexSize) {
     if (VertexStride(fvf) == 0) return ErrorInvalidVertexFormat;
     if (primitive != Primitive::TriangleList && primitive != Primitive::TriangleStrip) return ErrorInvalidParams;
     if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return ErrorInvalidParams;
     if (indexSize != 2 && indexSize != 4) return ErrorInvalidParams;
-    for (std::uint32_t i = 0; i < indexCount; ++i) {
-        std::uint32_t value;
-        if (indexSize == 2) {
-            std::uint16_t narrow;
-            std::memcpy(&narrow, static_cast<const std::uint8_t*>(indices) + size_t(i) * 2, 2);
-            value = narrow;
-        } else {
-            std::memcpy(&value, static_cast<const std::uint8_t*>(indices) + size_t(i) * 4, 4);
-        }
-        if (value >= vertexCount) return ErrorInvalidParams;
-    }
-    return Ok;
+    const auto* bytes = static_cast<const std::uint8_t*>(indices);
+    const std::uint32_t largest =
+        indexSize == 2 ? LargestIndex<std::uint16_t>(bytes, indexCount) : LargestIndex<std::uint32_t>(bytes, indexCount);
+    return largest < vertexCount ? Ok : ErrorInvalidParams;
 }
 
 namespace {
