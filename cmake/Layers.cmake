@@ -40,15 +40,38 @@ endfunction()
 # (-no-pie): every test is a process of its own, and a position-independent
 # program spends a third of a second of each start relocating the
 # sanitizer's eight hundred thousand global descriptors and vtable pointers.
+#
+# Every test source includes GoogleTest's header: it is precompiled once
+# (test_pch, with the test programs' own flags) and every test program reuses
+# it, which takes a tenth off compiling the test sources. Not with a compiler
+# cache (CMAKE_CXX_COMPILER_LAUNCHER): ccache cannot cache a source that
+# includes a precompiled header, so the cached rebuilds would compile every
+# test source again.
+function(mossgarden_test_flags target)
+  if(MOSSGARDEN_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 function(mossgarden_tests name)
   cmake_parse_arguments(T "DISPLAY" "" "SOURCES;DEPENDS;DISPLAY_SUITES;SUITES" ${ARGN})
   if(NOT T_SOURCES)
     return()
   endif()
+  if(NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT TARGET test_pch)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test_pch.cpp CONTENT "")
+    add_library(test_pch OBJECT ${CMAKE_BINARY_DIR}/test_pch.cpp)
+    target_link_libraries(test_pch PRIVATE GTest::gtest)
+    target_precompile_headers(test_pch PRIVATE <gtest/gtest.h>)
+    mossgarden_test_flags(test_pch)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} test_support GTest::gtest GTest::gtest_main)
+  if(TARGET test_pch)
+    target_precompile_headers(${name} REUSE_FROM test_pch)
+  endif()
+  mossgarden_test_flags(${name})
   if(MOSSGARDEN_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0)
     target_link_options(${name} PRIVATE -no-pie)
   endif()
   if(T_SUITES)

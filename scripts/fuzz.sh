@@ -2,10 +2,16 @@
 # Builds the fuzz targets with clang in a build folder of their own and runs them.
 #
 #   scripts/fuzz.sh --ci [TARGET...]
-#       The bounded run of the test script: each target over its seed corpus,
-#       then a short fuzzing run (MOSSGARDEN_FUZZ_CI_SECONDS, 15 s), as many
-#       side by side as there are cores: every target gets its full time on
-#       any machine, and more cores only shorten the stage.
+#       The bounded run of the test script: each target replays its kept
+#       findings and its whole seed corpus, then fuzzes for a share of the
+#       stage's budget, one target a core. The budget is wall time
+#       (MOSSGARDEN_FUZZ_CI_BUDGET, 90 s): each target gets
+#       budget x cores / targets seconds, never fewer than
+#       MOSSGARDEN_FUZZ_CI_FLOOR (5 s). The stage takes about the budget
+#       plus the replays on any machine, and more cores fuzz each target
+#       longer: 6 s a target at two cores, 26 s at eight (27 targets).
+#       MOSSGARDEN_FUZZ_CI_SECONDS, when set, gives every target that time
+#       instead.
 #   scripts/fuzz.sh [--time SECONDS | --runs COUNT] [TARGET...]
 #       A long campaign (default one hour per target), one target after the
 #       other, at low priority. Each target's corpus grows in
@@ -79,7 +85,7 @@ run_target() {
   if [ "$mode" = ci ]; then
     corpus="$build/ci-corpus/$t"
     rm -rf "$corpus" && mkdir -p "$corpus"
-    "${fuzz[@]}" -max_total_time="${MOSSGARDEN_FUZZ_CI_SECONDS:-15}" "$corpus" "$seeds" >>"$log" 2>&1 || status=$?
+    "${fuzz[@]}" -max_total_time="$ci_seconds" "$corpus" "$seeds" >>"$log" 2>&1 || status=$?
   else
     corpus="$build/corpus/$t"
     mkdir -p "$corpus"
@@ -97,8 +103,14 @@ run_target() {
 
 failed=0
 if [ "$mode" = ci ]; then
-  # One target a core: each fuzzes on one thread.
+  # One target a core: each fuzzes on one thread. A target's time counts
+  # from its start, but libFuzzer checks it only after the whole seed corpus
+  # has run, so every seed runs however short the share.
   jobs=$(nproc)
+  budget="${MOSSGARDEN_FUZZ_CI_BUDGET:-90}" floor="${MOSSGARDEN_FUZZ_CI_FLOOR:-5}"
+  ci_seconds="${MOSSGARDEN_FUZZ_CI_SECONDS:-$(( budget * jobs / ${#targets[@]} ))}"
+  [ "$ci_seconds" -lt "$floor" ] && ci_seconds=$floor
+  echo "fuzzing ${#targets[@]} targets, $jobs at a time, ${ci_seconds} s each"
   running=0
   for t in "${targets[@]}"; do
     if [ $running -ge "$jobs" ]; then

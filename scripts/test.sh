@@ -15,6 +15,14 @@
 #     measured apart at 2 cores: about 58 min in all. Before the build and
 #     stage changes of that day: 1 h 46 min 38 s (build 2316 s, tests
 #     1865 s, fuzzing 663 s, ThreadSanitizer 1553 s).
+#   2 cores again after the fuzz budget, the game's file readers as a
+#     library of their own and the precompiled GoogleTest header, each
+#     stage measured apart (taskset -c 6,7, fresh folders, no compiler
+#     cache, other builds on the other cores): build 819 s; fuzzing 352 s
+#     (232 s the build, 120 s the runs: 6 s a target instead of 15 s);
+#     ThreadSanitizer 201 s (175 s the build, 20 s its 35 tests). The same
+#     conditions gave 245 s for the fuzz build, 255 s for the fuzz runs
+#     and 253 s for the ThreadSanitizer build before these changes.
 #   6 cores (taskset -c 0-5), incremental build with ccache, the machine
 #     otherwise nearly idle: build 179 s, tests 1261 s, fuzzing 136 s,
 #     ThreadSanitizer 48 s. The tests stage is bound by the tests that
