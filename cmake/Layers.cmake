@@ -21,14 +21,18 @@ endfunction()
 # names and linked with the layers it names; every TEST in it becomes a CTest
 # test.
 #
-# Tests that hold the display lock (the pointer and the keyboard focus of the
-# one virtual X server) for their whole run take it one after another. CTest
-# is told so (the "display" resource lock), so that it runs other tests in the
-# meantime instead of filling its slots with tests that only wait for the
-# lock: DISPLAY marks every test of the program, DISPLAY_SUITES the tests of
-# the suites named. These tests also start first (a higher COST than the
-# others'): one after another they are a long chain, and begun last they
-# would end the run on one core while the others stand idle. SUITES keeps
+# Tests that hold the display lock (the pointer and the keyboard focus of an
+# X server, and what its screen shows) for their whole run ask CTest for a
+# display of their own: a "displays" resource, one slot each, which
+# scripts/test.sh backs with X servers of their own beside the one of the
+# other tests. The program runs through tests/support/on_display.sh, which
+# points DISPLAY at the server CTest gave the test. So such tests run side by
+# side, one per server, and no other test's window lies over theirs. Run
+# without a resource file, they share the one display and take its lock one
+# after another. DISPLAY marks every test of the program, DISPLAY_SUITES the
+# tests of the suites named. These tests also start first (a higher COST than
+# the others'): they are the longest, and begun last they would end the run
+# on one core while the others stand idle. SUITES keeps
 # only the tests of the suites named (the ThreadSanitizer build's program of
 # the tests that run threads).
 #
@@ -51,6 +55,11 @@ function(mossgarden_test_flags target)
   if(MOSSGARDEN_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
   endif()
+endfunction()
+
+function(mossgarden_on_display target)
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+               sh ${PROJECT_SOURCE_DIR}/tests/support/on_display.sh)
 endfunction()
 
 function(mossgarden_tests name)
@@ -79,12 +88,14 @@ function(mossgarden_tests name)
     list(JOIN patterns ":" filter)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}" PROPERTIES TIMEOUT 300)
   elseif(T_DISPLAY)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_LOCK display COST 1000)
+    mossgarden_on_display(${name})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_GROUPS displays:1 COST 1000)
   elseif(T_DISPLAY_SUITES)
+    mossgarden_on_display(${name})
     list(TRANSFORM T_DISPLAY_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
     list(JOIN patterns ":" filter)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
-                         PROPERTIES TIMEOUT 300 RESOURCE_LOCK display COST 1000)
+                         PROPERTIES TIMEOUT 300 RESOURCE_GROUPS displays:1 COST 1000)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${filter}" PROPERTIES TIMEOUT 300)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

@@ -71,9 +71,46 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 # The virtual X server must not reset when its last client leaves: between two
 # tests it often has none, and a test whose first connection arrives while it
 # resets is dropped (the window layer's "x11 not available").
+#
+# The tests that drive the pointer and the keyboard focus and read what the
+# screen shows run each on an X server of its own (CTest's "displays"
+# resource; see cmake/Layers.cmake): one server per two cores, started here
+# beside the one of the other tests, and named in a resource file.
+servers=()
+stop_displays() {
+  [ ${#servers[@]} -eq 0 ] || kill "${servers[@]}" 2>/dev/null || true
+}
+trap stop_displays EXIT
+start_displays() {
+  local count=$(( $(nproc) / 2 )) i tries number entries=""
+  [ "$count" -ge 1 ] || count=1
+  mkdir -p "$build/displays"
+  for ((i = 0; i < count; i++)); do
+    rm -f "$build/displays/$i"
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 \
+      3>"$build/displays/$i" 2>"$build/displays/$i.log" &
+    servers+=($!)
+  done
+  for ((i = 0; i < count; i++)); do
+    for ((tries = 0; tries < 100; tries++)); do
+      [ -s "$build/displays/$i" ] && break
+      sleep 0.1
+    done
+    number="$(tr -dc 0-9 < "$build/displays/$i")"
+    if [ -z "$number" ]; then
+      echo "test.sh: X server $i did not start (see $build/displays/$i.log)" >&2
+      return 1
+    fi
+    entries+="${entries:+,}{\"id\":\"$number\",\"slots\":1}"
+  done
+  printf '{"version":{"major":1,"minor":0},"local":[{"displays":[%s]}]}\n' "$entries" \
+    > "$build/displays/resources.json"
+}
 run_tests() {
   cd "$build"
-  xvfb-run -a -s "-noreset -screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"
+  start_displays
+  xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
+    ctest --output-on-failure -j "$(nproc)" --resource-spec-file "$build/displays/resources.json" "$@"
 }
 stage "tests" run_tests "$@"
 
