@@ -71,12 +71,19 @@ bool HaveSameBits(const void* a, const void* b, std::size_t bytes) {
     // through a costly interceptor; frames compare hundreds of boxes.
     const auto* left = static_cast<const unsigned char*>(a);
     const auto* right = static_cast<const unsigned char*>(b);
-    for (std::size_t i = 0; i + 4 <= bytes; i += 4) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, left + i, 8);
+        std::memcpy(&y, right + i, 8);
+        if (x != y)
+            return false;
+    }
+    if (i + 4 <= bytes) {
         std::uint32_t x, y;
         std::memcpy(&x, left + i, 4);
         std::memcpy(&y, right + i, 4);
-        if (x != y)
-            return false;
+        return x == y;
     }
     return true;
 }
@@ -86,9 +93,10 @@ bool BoundingBox::HasSameBits(const BoundingBox& other) const {
         static_assert(sizeof a % 4 == 0, "four-byte fields only");
         return HaveSameBits(&a, &b, sizeof a);
     };
-    return use == other.use && same(min, other.min) && same(max, other.max) && same(transform, other.transform) &&
-           same(worldMin, other.worldMin) && same(worldMax, other.worldMax) && same(center, other.center) &&
-           same(halfExtent, other.halfExtent) && same(radius, other.radius) && same(userMatrix, other.userMatrix);
+    return use == other.use && same(worldMin, other.worldMin) && same(worldMax, other.worldMax) &&
+           same(center, other.center) && same(halfExtent, other.halfExtent) && same(radius, other.radius) &&
+           same(min, other.min) && same(max, other.max) && same(transform, other.transform) &&
+           same(userMatrix, other.userMatrix);
 }
 
 bool BoundingBox::IntersectsSegment(const Ray& ray) const {

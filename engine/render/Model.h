@@ -164,13 +164,14 @@ private:
     // function of these, so an update that meets the inputs of the last
     // build and finds the box as that build left it (callers may move the
     // box between frames) keeps the box instead of building it again.
+    // The inputs that change most often come first.
     struct BoxInputs {
-        std::uint32_t source = 0;  // BoxFrom...; 0 before the first build
+        float blend = 0.0f;        // the frame boxes blended
+        std::uint32_t frame = 0;
+        std::uint32_t next = 0;
         Vector3 min;               // the indexed vertices' bounds
         Vector3 max;
-        std::uint32_t frame = 0;   // the frame boxes blended
-        std::uint32_t next = 0;
-        float blend = 0.0f;
+        std::uint32_t source = 0;  // BoxFrom...; 0 before the first build
         Matrix4 world;
     };
     static constexpr std::uint32_t BoxFromVertices = 1;
