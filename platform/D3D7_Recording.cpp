@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/D3D7_Memory.h"
 
@@ -22,9 +23,14 @@ std::string Format(const char* format, ...) {
 }
 
 std::string MatrixText(const Matrix16& m) {
-    std::string text = "[";
-    for (int i = 0; i < 16; ++i) text += Format(i ? " %g" : "%g", double(m.m[i]));
-    return text + "]";
+    // Written into one buffer: a scripted run logs a matrix for every draw.
+    char text[16 * 32 + 2];
+    std::size_t used = 0;
+    text[used++] = '[';
+    for (int i = 0; i < 16; ++i)
+        used += std::size_t(snprintf(text + used, sizeof text - used - 1, i ? " %g" : "%g", double(m.m[i])));
+    text[used++] = ']';
+    return std::string(text, used);
 }
 
 std::string ColorText(const Color4& c) {
@@ -421,7 +427,7 @@ std::vector<std::string> RecordingDriver::Lines(const std::string& prefix) const
     return found;
 }
 
-void RecordingDriver::Record(const std::string& line) { log.push_back(line); }
+void RecordingDriver::Record(std::string line) { log.push_back(std::move(line)); }
 
 Result RecordingDriver::Scripted(const std::string& call) {
     auto it = failures.find(call);

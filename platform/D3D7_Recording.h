@@ -72,7 +72,7 @@ public:
     Rect GetDesktopRect() override { return desktopRect; }
 
     // Used by the recording objects.
-    void Record(const std::string& line);
+    void Record(std::string line);
     // Ok, or the failure queued for this call.
     Result Scripted(const std::string& call);
     int liveDirectDraws = 0;

@@ -1,6 +1,7 @@
 #include "engine/render/BoundingBox.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Brassmoth {
 
@@ -63,6 +64,39 @@ BoundingBox BoundingBox::Lerp(const BoundingBox& a, const BoundingBox& b, float 
     Vector3 center = a.center * (1.0f - t) + b.center * t;
     Vector3 halfExtent = a.halfExtent * (1.0f - t) + b.halfExtent * t;
     return BoundingBox(center.Subtract(halfExtent), center.Add(halfExtent));
+}
+
+bool HaveSameBits(const void* a, const void* b, std::size_t bytes) {
+    // Word by word in place of memcmp, which the checked builds route
+    // through a costly interceptor; frames compare hundreds of boxes.
+    const auto* left = static_cast<const unsigned char*>(a);
+    const auto* right = static_cast<const unsigned char*>(b);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, left + i, 8);
+        std::memcpy(&y, right + i, 8);
+        if (x != y)
+            return false;
+    }
+    if (i + 4 <= bytes) {
+        std::uint32_t x, y;
+        std::memcpy(&x, left + i, 4);
+        std::memcpy(&y, right + i, 4);
+        return x == y;
+    }
+    return true;
+}
+
+bool BoundingBox::HasSameBits(const BoundingBox& other) const {
+    auto same = [](const auto& a, const auto& b) {
+        static_assert(sizeof a % 4 == 0, "four-byte fields only");
+        return HaveSameBits(&a, &b, sizeof a);
+    };
+    return use == other.use && same(worldMin, other.worldMin) && same(worldMax, other.worldMax) &&
+           same(center, other.center) && same(halfExtent, other.halfExtent) && same(radius, other.radius) &&
+           same(min, other.min) && same(max, other.max) && same(transform, other.transform) &&
+           same(userMatrix, other.userMatrix);
 }
 
 bool BoundingBox::IntersectsSegment(const Ray& ray) const {

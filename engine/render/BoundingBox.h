@@ -5,6 +5,7 @@
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Brassmoth {
@@ -17,6 +18,11 @@ namespace Brassmoth {
 // identity. The use field belongs to the box's owner (a particle system's
 // emitter box is used while it is 1); no operation of the box changes it
 // except the copies, which carry it.
+// Whether two runs of bytes, four-byte fields each (floats, 32-bit integers),
+// hold the same bits: a NaN equals the same NaN, and 0 is not -0. What a
+// pure function computes from such inputs is then the same too.
+bool HaveSameBits(const void* a, const void* b, std::size_t bytes);
+
 class BoundingBox {
 public:
     BoundingBox() = default;
@@ -40,6 +46,10 @@ public:
 
     // Interpolates centre and half-extent; the result carries no transform.
     static BoundingBox Lerp(const BoundingBox& a, const BoundingBox& b, float t);
+
+    // Whether every field, both matrices and the use included, holds the
+    // same bits as other's (so a NaN equals the same NaN, and 0 is not -0).
+    bool HasSameBits(const BoundingBox& other) const;
 
     // Whether the segment from ray.origin to ray.origin + ray.direction
     // overlaps the world box; touching counts.

@@ -38,14 +38,6 @@ std::uint32_t VertexFormatOf(std::uint32_t flags) {
     return (flags & Colored) ? VertexFormatColorVertex : VertexFormatVertex;
 }
 
-Vector3 Min(const Vector3& a, const Vector3& b) {
-    return Vector3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
-}
-
-Vector3 Max(const Vector3& a, const Vector3& b) {
-    return Vector3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
-}
-
 }  // namespace
 
 Model::Model(const ModelServices& services)
@@ -250,20 +242,45 @@ const Vector3& Model::PositionOf(const std::uint8_t* memory, std::uint32_t verte
     return *reinterpret_cast<const Vector3*>(memory + static_cast<std::size_t>(vertex) * vertexBuffer->GetStride());
 }
 
-void Model::UpdateBoundingBox(BoundingBox& target, bool transform) {
-    Vector3 min(FarBound, FarBound, FarBound);
-    Vector3 max(-FarBound, -FarBound, -FarBound);
+void Model::IndexedBounds(Vector3& min, Vector3& max) const {
+    min = Vector3(FarBound, FarBound, FarBound);
+    max = Vector3(-FarBound, -FarBound, -FarBound);
+    const std::uint32_t indexCount = std::min(indexBuffer->GetIndexCount(), indexBuffer->GetCapacity());
+    if (indexCount == 0)
+        return;
+    // Sprite groups walk their quads here in every frame: the buffers' fields
+    // are read once, and each axis takes the smaller or larger value exactly
+    // as std::min and std::max would (a NaN never replaces a bound).
     const std::uint8_t* memory = vertexBuffer->GetMemory();
     const std::uint32_t vertexCount = vertexBuffer->GetVertexCount();
-    const std::uint32_t indexCount = std::min(indexBuffer->GetIndexCount(), indexBuffer->GetCapacity());
+    const std::size_t stride = vertexBuffer->GetStride();
+    const std::uint8_t* indices = indexBuffer->GetMemory();
+    const bool wide = indexBuffer->IsWide();
     for (std::uint32_t i = 0; i < indexCount; ++i) {
-        const std::uint32_t vertex = IndexAt(i);
+        std::uint32_t vertex;
+        if (wide) {
+            std::memcpy(&vertex, indices + static_cast<std::size_t>(i) * 4, 4);
+        } else {
+            std::uint16_t narrow;
+            std::memcpy(&narrow, indices + static_cast<std::size_t>(i) * 2, 2);
+            vertex = narrow;
+        }
         if (vertex >= vertexCount)
             continue;  // a caller's index past its vertices names no position
-        const Vector3& position = PositionOf(memory, vertex);
-        min = Min(min, position);
-        max = Max(max, position);
+        // The position leads both vertex records.
+        const Vector3& position = *reinterpret_cast<const Vector3*>(memory + vertex * stride);
+        if (position.x < min.x) min.x = position.x;
+        if (position.y < min.y) min.y = position.y;
+        if (position.z < min.z) min.z = position.z;
+        if (max.x < position.x) max.x = position.x;
+        if (max.y < position.y) max.y = position.y;
+        if (max.z < position.z) max.z = position.z;
     }
+}
+
+void Model::UpdateBoundingBox(BoundingBox& target, bool transform) {
+    Vector3 min, max;
+    IndexedBounds(min, max);
     if (transform) {
         min = worldMatrix.MultiplyPoint(min);
         max = worldMatrix.MultiplyPoint(max);
@@ -333,6 +350,17 @@ bool Model::InView() const {
     return camera->GetFrustum().ContainsSphere(box);
 }
 
+bool Model::KeepsBox(const BoxInputs& inputs) const {
+    // Every field is four bytes wide: no padding to compare.
+    static_assert(sizeof(BoxInputs) == 26 * sizeof(float), "BoxInputs has padding");
+    return HaveSameBits(&inputs, &builtFrom, sizeof inputs) && box.HasSameBits(builtBox);
+}
+
+void Model::RememberBox(const BoxInputs& inputs) {
+    builtFrom = inputs;
+    builtBox = box;
+}
+
 void Model::Update(bool testView) {
     std::uint32_t frame = 0;
     std::uint32_t next = 0;
@@ -348,16 +376,31 @@ void Model::Update(bool testView) {
         return;
 
     if ((flags & TrackBounds) && (flags & Static)) {
-        UpdateBoundingBox(box, false);
-        box.SetMatrix(worldMatrix);
+        BoxInputs inputs;
+        inputs.source = BoxFromVertices;
+        IndexedBounds(inputs.min, inputs.max);
+        inputs.world = worldMatrix;
+        if (!KeepsBox(inputs)) {
+            box.SetBounds(inputs.min, inputs.max);
+            box.SetMatrix(worldMatrix);
+            RememberBox(inputs);
+        }
     }
     const bool animatedFrames = (flags & VertexAnimated) && !frameBoxes.empty();
     const bool skinned = !animatedFrames && (flags & Skinned) && skeleton != nullptr;
     if (animatedFrames) {
         const std::uint32_t boxCount = static_cast<std::uint32_t>(frameBoxes.size());
-        box = BoundingBox::Lerp(frameBoxes[ClampFrame(frame, boxCount)], frameBoxes[ClampFrame(next, boxCount)],
-                                blend);
-        box.SetMatrix(worldMatrix);
+        BoxInputs inputs;
+        inputs.source = BoxFromFrames;
+        inputs.frame = ClampFrame(frame, boxCount);
+        inputs.next = ClampFrame(next, boxCount);
+        inputs.blend = blend;
+        inputs.world = worldMatrix;
+        if (!KeepsBox(inputs)) {
+            box = BoundingBox::Lerp(frameBoxes[inputs.frame], frameBoxes[inputs.next], blend);
+            box.SetMatrix(worldMatrix);
+            RememberBox(inputs);
+        }
     } else if (skinned) {
         skeleton->Pose(keys, frame, next, blend);
         skeleton->Update();

@@ -154,9 +154,30 @@ private:
     void ReadFile(std::uint32_t extraFlags);
     // The positions of the vertex buffer, one stride apart.
     const Vector3& PositionOf(const std::uint8_t* memory, std::uint32_t vertex) const;
+    // min and max over every vertex the index buffer names, untransformed.
+    void IndexedBounds(Vector3& min, Vector3& max) const;
     // Index i of the index buffer, read without locking.
     std::uint32_t IndexAt(std::uint32_t i) const;
     bool InView() const;
+
+    // What the frame's update builds the box from. Building is a pure
+    // function of these, so an update that meets the inputs of the last
+    // build and finds the box as that build left it (callers may move the
+    // box between frames) keeps the box instead of building it again.
+    // The inputs that change most often come first.
+    struct BoxInputs {
+        float blend = 0.0f;        // the frame boxes blended
+        std::uint32_t frame = 0;
+        std::uint32_t next = 0;
+        Vector3 min;               // the indexed vertices' bounds
+        Vector3 max;
+        std::uint32_t source = 0;  // BoxFrom...; 0 before the first build
+        Matrix4 world;
+    };
+    static constexpr std::uint32_t BoxFromVertices = 1;
+    static constexpr std::uint32_t BoxFromFrames = 2;
+    bool KeepsBox(const BoxInputs& inputs) const;
+    void RememberBox(const BoxInputs& inputs);
 
     MessageManager* log;
     FileManager* files;
@@ -188,6 +209,8 @@ private:
     std::uint32_t lastFrame = 0;
     std::uint32_t lastNextFrame = 0;
     float lastBlend = 0.0f;
+    BoxInputs builtFrom;
+    BoundingBox builtBox;
 };
 
 }  // namespace Brassmoth

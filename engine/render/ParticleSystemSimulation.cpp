@@ -101,10 +101,13 @@ void ParticleSimulation::Update(float dt, SpritePool& sprites) {
     // Nothing alive: no particle to walk (an effect waits so between bursts).
     if (freeParticles.size() == capacity)
         return;
-    for (std::uint32_t i = 0; i < capacity; ++i) {
+    // The walk ends at the last particle alive when it began.
+    std::uint32_t unvisited = capacity - freeParticles.size();
+    for (std::uint32_t i = 0; i < capacity && unvisited > 0; ++i) {
         Particle& particle = particles[i];
         if (particle.free)
             continue;
+        --unvisited;
         particle.age += dt;
         if (particle.age >= particle.lifetime) {
             sprites.Free(particle.sprite);

@@ -59,7 +59,13 @@ Vector3 Rotate(const Vector3& offset, const Vector3& axis, float angle) {
 std::uint32_t SpritePool::Layout(const SpriteView& view, bool sort, const Vector4& groupColor,
                                  VertexBuffer& vertices, Vector3& centre) {
     drawList.clear();
-    for (std::uint32_t i = 0; i < sprites.size(); ++i) {
+    centre = Vector3();
+    // Most groups of a scene are idle effects with no sprite at all, and a
+    // busy one seldom fills its slots: the walk ends at the last live sprite.
+    const std::uint32_t live = GetLiveCount();
+    if (live == 0)
+        return 0;
+    for (std::uint32_t i = 0; i < sprites.size() && drawList.size() < live; ++i) {
         Sprite& sprite = sprites[i];
         if (sprite.free)
             continue;
@@ -75,10 +81,7 @@ std::uint32_t SpritePool::Layout(const SpriteView& view, bool sort, const Vector
             return a.key > b.key || (a.key == b.key && a.index < b.index);
         });
 
-    centre = Vector3();
     const std::uint32_t count = static_cast<std::uint32_t>(drawList.size());
-    if (count == 0)
-        return 0;
     const Vector3 axis = view.z.GetNormalized();
     const Vector3 offsets[4] = {view.x.Add(view.y) * -1.0f, view.y.Subtract(view.x), view.x.Subtract(view.y),
                                 view.x.Add(view.y)};

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 using namespace Brassmoth;
@@ -153,6 +154,61 @@ TEST_F(ModelTest, VertexAnimatedModelBlendsFramesOnlyWhenTheFrameChanges) {
     scene.Frame(1.0 / 32.0);
     EXPECT_EQ(1u, model->GetPrimitivesInView());
     ExpectNear(Vector3(1.5f, 0, 0), PositionOf(*model, 1), "rebuilt vertex");
+}
+
+// A frame keeps the box it built while nothing it is built from changes, but
+// builds it again when its inputs change or a caller moved it in between.
+TEST_F(ModelTest, TheFramesBoxFollowsItsInputsAndUndoesACallersChange) {
+    Write("models/wave.mlf", TwoFrameTriangle().Bytes());
+    Model* animated = models.CreateModelFromFile("models\\wave.mlf", nullptr, 0);
+    animated->GetAnimationControl()->SetTime(0.5f);  // halfway, and stopped there
+
+    Model* tracked = models.CreateSelfMadeModel(TrackBounds | Static | TriangleList | Visible, 3, 3, 1, nullptr,
+                                                nullptr);
+    Vertex* corners = tracked->GetVertexBuffer()->LockVertices(0, 3);
+    corners[1].position = Vector3(1, 0, 0);
+    corners[2].position = Vector3(0, 1, 0);
+    tracked->GetVertexBuffer()->Unlock();
+    const std::uint32_t indices[3] = {0, 1, 2};
+    tracked->GetIndexBuffer()->SetIndices(0, 3, indices);
+
+    struct Case {
+        const char* what;
+        Model* model;
+        Vector3 min, max;          // the box at rest
+        std::function<void()> change;  // changes what the box is built from
+        Vector3 changedMin, changedMax;
+    };
+    const Case cases[] = {
+        {"frame boxes", animated, Vector3(1, 0, 0), Vector3(2, 1, 0),
+         [animated] { animated->GetAnimationControl()->SetTime(0.0f); }, Vector3(0, 0, 0), Vector3(1, 1, 0)},
+        {"indexed vertices", tracked, Vector3(0, 0, 0), Vector3(1, 1, 0),
+         [tracked] {
+             tracked->GetVertexBuffer()->LockVertices(1, 1)->position.x = 4;
+             tracked->GetVertexBuffer()->Unlock();
+         },
+         Vector3(0, 0, 0), Vector3(4, 1, 0)},
+    };
+    for (const Case& c : cases) {
+        scene.Frame();
+        ExpectNear(c.min, c.model->GetBox().GetWorldMin(), c.what);
+        ExpectNear(c.max, c.model->GetBox().GetWorldMax(), c.what);
+
+        c.model->GetBox().SetMatrix(MatrixTranslation(Vector3(5, 0, 0)));
+        scene.Frame();
+        ExpectNear(c.min, c.model->GetBox().GetWorldMin(), c.what);
+        EXPECT_EQ(0.0f, c.model->GetBox().GetMatrix()[3]) << c.what;
+
+        c.model->SetWorldMatrix(MatrixTranslation(Vector3(0, 3, 0)));
+        scene.Frame();
+        ExpectNear(c.min + Vector3(0, 3, 0), c.model->GetBox().GetWorldMin(), c.what);
+        c.model->SetWorldMatrix(Matrix4());
+
+        c.change();
+        scene.Frame();
+        ExpectNear(c.changedMin, c.model->GetBox().GetWorldMin(), c.what);
+        ExpectNear(c.changedMax, c.model->GetBox().GetWorldMax(), c.what);
+    }
 }
 
 TEST_F(ModelTest, SkinnedModelPosesItsBonesAndLeavesExcludedBonesOutOfItsBox) {

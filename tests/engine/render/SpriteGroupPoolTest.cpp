@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace Brassmoth;
 
@@ -104,6 +105,37 @@ TEST_F(SpriteLayoutTest, SortingPutsFarSpritesFirst) {
     EXPECT_EQ(0.0f, Corner(2, 0).position.z);
     EXPECT_EQ(5.0f, Corner(3, 0).position.z);
     EXPECT_EQ(15.0f, pool.Get(1)->distance);
+}
+
+// Free records may lie before, between and after the live ones, and a pool
+// emptied and filled again lists what it holds now.
+TEST_F(SpriteLayoutTest, LiveSpritesAreListedInIndexOrderWhereverTheFreeOnesLie) {
+    for (std::uint32_t i = 0; i < 4; ++i)
+        pool.Add(Vector3(float(i), 0, 0), 1, White);
+    struct Step {
+        std::uint32_t freed;  // SpritePool::NoSprite: add two sprites at x 10 and 12 instead
+        std::vector<float> listed;  // the x of each listed sprite, in list order
+    };
+    const Step steps[] = {
+        {0, {1, 2, 3}}, {2, {1, 3}}, {1, {3}}, {3, {}}, {SpritePool::NoSprite, {10, 12}}, {0, {12}},
+    };
+    for (const Step& step : steps) {
+        if (step.freed == SpritePool::NoSprite) {
+            EXPECT_EQ(0u, pool.Add(Vector3(10, 0, 0), 1, White));  // the oldest freed records come back first
+            EXPECT_EQ(2u, pool.Add(Vector3(12, 0, 0), 1, White));
+        } else {
+            pool.Free(step.freed);
+        }
+        const std::uint32_t count = pool.Layout(view, false, White, vertices, centre);
+        ASSERT_EQ(step.listed.size(), count) << "after freeing " << step.freed;
+        EXPECT_EQ(step.listed.size(), pool.GetLiveCount());
+        float sum = 0.0f;
+        for (std::uint32_t j = 0; j < count; ++j) {
+            EXPECT_FLOAT_EQ(step.listed[j] - 1.0f, Corner(j, 0).position.x) << "after freeing " << step.freed;
+            sum += step.listed[j];
+        }
+        EXPECT_FLOAT_EQ(count > 0 ? sum / float(count) : 0.0f, centre.x) << "after freeing " << step.freed;
+    }
 }
 
 TEST_F(SpriteLayoutTest, NoLiveSpriteListsNothing) {
