@@ -6,28 +6,23 @@
 # nothing is run again. Each stage prints its wall time.
 # Usage: scripts/test.sh [ctest args...]
 #
-# Time of .ci/run (this script), 2026-12-15, on the 8-core development
-# machine:
-#   2 cores (taskset -c 6,7), fresh clone, cold caches, other work keeping
-#     the other cores busy (load 20-30): build 1124 s; tests: 1361 of 1368
-#     passed after 1303 s, when the run was cut off; fuzzing 645 s (380 s of
-#     it the build) and ThreadSanitizer 376 s (338 s the build), each
-#     measured apart at 2 cores: about 58 min in all. Before the build and
-#     stage changes of that day: 1 h 46 min 38 s (build 2316 s, tests
-#     1865 s, fuzzing 663 s, ThreadSanitizer 1553 s).
-#   2 cores again after the fuzz budget, the game's file readers as a
-#     library of their own and the precompiled GoogleTest header, each
-#     stage measured apart (taskset -c 6,7, fresh folders, no compiler
-#     cache, other builds on the other cores): build 819 s; fuzzing 352 s
-#     (232 s the build, 120 s the runs: 6 s a target instead of 15 s);
-#     ThreadSanitizer 201 s (175 s the build, 20 s its 35 tests). The same
-#     conditions gave 245 s for the fuzz build, 255 s for the fuzz runs
-#     and 253 s for the ThreadSanitizer build before these changes.
-#   6 cores (taskset -c 0-5), incremental build with ccache, the machine
-#     otherwise nearly idle: build 179 s, tests 1261 s, fuzzing 136 s,
-#     ThreadSanitizer 48 s. The tests stage is bound by the tests that
-#     hold the display lock, which run one after another on any machine
-#     (the whole-game run 123 s, the level-flow runs 52-97 s each).
+# Time of .ci/run (this script) from a fresh clone with cold caches on the
+# 8-core development machine, otherwise idle, 2026-12-15 (1409 tests):
+#   2 cores (taskset -c 6,7): build 601 s, tests 1237 s, fuzzing 281 s,
+#     ThreadSanitizer 165 s: 38 min 05 s in all. The tests stage is the tests'
+#     own work (2461 s summed, half of it the 51 display tests on the one
+#     display two cores get) spread over both cores.
+#   8 cores (taskset -c 0-7): build 268 s, tests 546 s (four displays),
+#     fuzzing 189 s, ThreadSanitizer 70 s: 17 min 55 s in all.
+# The same day began at 1 h 46 min 38 s at two cores (build 2316 s, tests
+# 1865 s, fuzzing 663 s, ThreadSanitizer 1553 s). What brought it down: the
+# ThreadSanitizer build makes only its one program; the fuzz and
+# ThreadSanitizer builds compile only the game's file readers of the game
+# layer; fuzzing shares a stage budget over targets and cores; test sources
+# compile at -O0 with GoogleTest's header precompiled, and test programs
+# link without position independence; the engine's per-frame work (sprite
+# layout, model boxes, the recording backend's log) costs a third less; the
+# display tests run side by side, each on a server of its own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MOSSGARDEN_TEST_BUILD:-$root/build-test}"
