@@ -38,6 +38,23 @@ std::uint32_t VertexFormatOf(std::uint32_t flags) {
     return (flags & Colored) ? VertexFormatColorVertex : VertexFormatVertex;
 }
 
+// Index i of an index buffer's memory, 32 or 16 bits wide.
+inline std::uint32_t IndexIn(const std::uint8_t* indices, bool wide, std::uint32_t i) {
+    if (wide) {
+        std::uint32_t value;
+        std::memcpy(&value, indices + static_cast<std::size_t>(i) * 4, sizeof value);
+        return value;
+    }
+    std::uint16_t value;
+    std::memcpy(&value, indices + static_cast<std::size_t>(i) * 2, sizeof value);
+    return value;
+}
+
+// The position of a vertex: it leads both vertex records.
+inline const Vector3& PositionIn(const std::uint8_t* vertices, std::size_t stride, std::uint32_t vertex) {
+    return *reinterpret_cast<const Vector3*>(vertices + static_cast<std::size_t>(vertex) * stride);
+}
+
 }  // namespace
 
 Model::Model(const ModelServices& services)
@@ -226,20 +243,11 @@ Matrix4 Model::GetWorldMatrix() const {
 std::uint32_t Model::GetFrameCount() const { return animation->GetFrameCount(); }
 
 std::uint32_t Model::IndexAt(std::uint32_t i) const {
-    const std::uint8_t* memory = indexBuffer->GetMemory();
-    if (indexBuffer->IsWide()) {
-        std::uint32_t value;
-        std::memcpy(&value, memory + static_cast<std::size_t>(i) * 4, sizeof value);
-        return value;
-    }
-    std::uint16_t value;
-    std::memcpy(&value, memory + static_cast<std::size_t>(i) * 2, sizeof value);
-    return value;
+    return IndexIn(indexBuffer->GetMemory(), indexBuffer->IsWide(), i);
 }
 
 const Vector3& Model::PositionOf(const std::uint8_t* memory, std::uint32_t vertex) const {
-    // The position leads both vertex records.
-    return *reinterpret_cast<const Vector3*>(memory + static_cast<std::size_t>(vertex) * vertexBuffer->GetStride());
+    return PositionIn(memory, vertexBuffer->GetStride(), vertex);
 }
 
 void Model::IndexedBounds(Vector3& min, Vector3& max) const {
@@ -257,18 +265,10 @@ void Model::IndexedBounds(Vector3& min, Vector3& max) const {
     const std::uint8_t* indices = indexBuffer->GetMemory();
     const bool wide = indexBuffer->IsWide();
     for (std::uint32_t i = 0; i < indexCount; ++i) {
-        std::uint32_t vertex;
-        if (wide) {
-            std::memcpy(&vertex, indices + static_cast<std::size_t>(i) * 4, 4);
-        } else {
-            std::uint16_t narrow;
-            std::memcpy(&narrow, indices + static_cast<std::size_t>(i) * 2, 2);
-            vertex = narrow;
-        }
+        const std::uint32_t vertex = IndexIn(indices, wide, i);
         if (vertex >= vertexCount)
             continue;  // a caller's index past its vertices names no position
-        // The position leads both vertex records.
-        const Vector3& position = *reinterpret_cast<const Vector3*>(memory + vertex * stride);
+        const Vector3& position = PositionIn(memory, stride, vertex);
         if (position.x < min.x) min.x = position.x;
         if (position.y < min.y) min.y = position.y;
         if (position.z < min.z) min.z = position.z;
