@@ -104,8 +104,12 @@ start_displays() {
 run_tests() {
   cd "$build"
   start_displays
+  local status=0
   xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
-    ctest --output-on-failure -j "$(nproc)" --resource-spec-file "$build/displays/resources.json" "$@"
+    ctest --output-on-failure -j "$(nproc)" --resource-spec-file "$build/displays/resources.json" "$@" || status=$?
+  stop_displays
+  servers=()
+  return "$status"
 }
 stage "tests" run_tests "$@"
 
