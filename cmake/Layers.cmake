@@ -21,20 +21,22 @@ endfunction()
 # names and linked with the layers it names; every TEST in it becomes a CTest
 # test.
 #
-# Tests that hold the display lock (the pointer and the keyboard focus of an
-# X server, and what its screen shows) for their whole run ask CTest for a
-# display of their own: a "displays" resource, one slot each, which
-# scripts/test.sh backs with X servers of their own beside the one of the
-# other tests. The program runs through tests/support/on_display.sh, which
-# points DISPLAY at the server CTest gave the test. So such tests run side by
-# side, one per server, and no other test's window lies over theirs. Run
-# without a resource file, they share the one display and take its lock one
-# after another. DISPLAY marks every test of the program, DISPLAY_SUITES the
-# tests of the suites named. These tests also start first (a higher COST than
-# the others'): they are the longest, and begun last they would end the run
-# on one core while the others stand idle. SUITES keeps
-# only the tests of the suites named (the ThreadSanitizer build's program of
-# the tests that run threads).
+# Every test asks CTest for an X server of its own: a "displays" resource,
+# one slot each, which scripts/test.sh backs with one server per core. The
+# program runs through tests/support/on_display.sh, which points DISPLAY at
+# the server CTest gave the test. The pointer and the keyboard focus belong
+# to a server, so a test that warps the pointer on a shared server can have
+# its warp replaced by another test's before it reads it back (a click then
+# misses its button), and another test's window can lie over one whose
+# screen a test reads. Run without a resource file (ctest by hand), the tests
+# share the one display, and those that warp the pointer or read the screen
+# take its lock (tests/support/DisplayLock.h) one after another.
+# DISPLAY marks the programs whose every test plays a screen for many frames,
+# DISPLAY_SUITES such tests by their suites: they start first (a higher COST
+# than the others'), being the longest; begun last they would end the run on
+# one core while the others stand idle. SUITES keeps only the tests of the suites
+# named (the ThreadSanitizer build's program of the tests that run threads),
+# which run on the display the caller gives.
 #
 # In the sanitized build the test programs' own sources compile without
 # optimisation: they are about half of what is compiled there, and with the
@@ -87,17 +89,18 @@ function(mossgarden_tests name)
     list(TRANSFORM T_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
     list(JOIN patterns ":" filter)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}" PROPERTIES TIMEOUT 300)
-  elseif(T_DISPLAY)
-    mossgarden_on_display(${name})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_GROUPS displays:1 COST 1000)
+    return()
+  endif()
+  mossgarden_on_display(${name})
+  set(own_display TIMEOUT 300 RESOURCE_GROUPS displays:1)
+  if(T_DISPLAY)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${own_display} COST 1000)
   elseif(T_DISPLAY_SUITES)
-    mossgarden_on_display(${name})
     list(TRANSFORM T_DISPLAY_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
     list(JOIN patterns ":" filter)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
-                         PROPERTIES TIMEOUT 300 RESOURCE_GROUPS displays:1 COST 1000)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${filter}" PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}" PROPERTIES ${own_display} COST 1000)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${filter}" PROPERTIES ${own_display})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${own_display})
   endif()
 endfunction()

@@ -63,22 +63,22 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export LP_NUM_THREADS=0
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-# The virtual X server must not reset when its last client leaves: between two
-# tests it often has none, and a test whose first connection arrives while it
-# resets is dropped (the window layer's "x11 not available").
-#
-# The tests that drive the pointer and the keyboard focus and read what the
-# screen shows run each on an X server of its own (CTest's "displays"
-# resource; see cmake/Layers.cmake): one server per two cores, started here
-# beside the one of the other tests, and named in a resource file.
+# Every test runs on a virtual X server of its own (CTest's "displays"
+# resource; see cmake/Layers.cmake): the pointer and the keyboard focus
+# belong to a server, and tests sharing one replace each other's pointer
+# warps and lie over each other's windows. One server per core, as ctest runs
+# one test per core, named in a resource file. A server must not reset when
+# its last client leaves (-noreset): between two tests it often has none, and
+# a test whose first connection arrives while it resets is dropped (the
+# window layer's "x11 not available").
 servers=()
 stop_displays() {
   [ ${#servers[@]} -eq 0 ] || kill "${servers[@]}" 2>/dev/null || true
 }
 trap stop_displays EXIT
 start_displays() {
-  local count=$(( $(nproc) / 2 )) i tries number entries=""
-  [ "$count" -ge 1 ] || count=1
+  local count i tries number entries=""
+  count=$(nproc)
   mkdir -p "$build/displays"
   for ((i = 0; i < count; i++)); do
     rm -f "$build/displays/$i"
@@ -105,8 +105,7 @@ run_tests() {
   cd "$build"
   start_displays
   local status=0
-  xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
-    ctest --output-on-failure -j "$(nproc)" --resource-spec-file "$build/displays/resources.json" "$@" || status=$?
+  ctest --output-on-failure -j "$(nproc)" --resource-spec-file "$build/displays/resources.json" "$@" || status=$?
   stop_displays
   servers=()
   return "$status"

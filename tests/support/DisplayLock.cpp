@@ -9,7 +9,18 @@
 
 namespace TestSupport {
 
+namespace {
+
+// The process's one descriptor of the lock file and how often it is held:
+// flock on a second descriptor of the same file would wait for the first.
+int descriptor = -1;
+int depth = 0;
+
+}  // namespace
+
 DisplayLock::DisplayLock() {
+    if (depth++ > 0)
+        return;
     const char* display = std::getenv("DISPLAY");
     std::string name = "/tmp/mossgarden-display";
     for (const char* c = display ? display : ""; *c; ++c)
@@ -21,9 +32,12 @@ DisplayLock::DisplayLock() {
 }
 
 DisplayLock::~DisplayLock() {
+    if (--depth > 0)
+        return;
     if (descriptor >= 0) {
         flock(descriptor, LOCK_UN);
         close(descriptor);
+        descriptor = -1;
     }
 }
 

@@ -2,19 +2,19 @@
 
 namespace TestSupport {
 
-// Test programs run in parallel on one virtual X server and share its pointer
-// and keyboard focus. A test that warps the pointer, or depends on which
-// window has the focus, holds this lock (an exclusive file lock per display)
-// for its duration so that such tests do not disturb one another.
+// The X pointer and the keyboard focus belong to the X server, not to a
+// window. scripts/test.sh gives every test a server of its own; run by hand,
+// test programs share one server. A test that warps the pointer, or depends
+// on which window has the focus, holds this lock (an exclusive file lock per
+// display) for its duration so that such tests do not disturb one another.
+// Held again in the same process (a test inside a fixture that holds it), it
+// only counts.
 class DisplayLock {
 public:
     DisplayLock();
     ~DisplayLock();
     DisplayLock(const DisplayLock&) = delete;
     DisplayLock& operator=(const DisplayLock&) = delete;
-
-private:
-    int descriptor;
 };
 
 }  // namespace TestSupport

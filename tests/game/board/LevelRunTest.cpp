@@ -37,7 +37,6 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "tests/game/screens/BackgroundFixture.h"
-#include "tests/support/DisplayLock.h"
 #include "tests/support/PictureFile.h"
 #include "tools/scriptedplay/InputPlayer.h"
 #include "tools/scriptedplay/ScriptedPlayer.h"
@@ -312,7 +311,6 @@ constexpr std::uint32_t Frames(double seconds) {
 }
 
 TEST_F(LevelRunTest, AFreshProfilePlaysLevelOneToItsEndWithTheSwapLessonAndNoPraiseDuringIt) {
-    TestSupport::DisplayLock lock;
     StartServices("1");
     StartLevel();
     EXPECT_TRUE(Camera().IsIntroActive()) << "the camera swings in";
@@ -373,7 +371,6 @@ TEST_F(LevelRunTest, AFreshProfilePlaysLevelOneToItsEndWithTheSwapLessonAndNoPra
 }
 
 TEST_F(LevelRunTest, WithTheSwapLessonDoneTheFirstMatchIsPraisedInTheFlatView) {
-    TestSupport::DisplayLock lock;
     StartServices("0");
     profile->tutorialSwapPending = 0;
     StartLevel();
@@ -395,7 +392,6 @@ TEST_F(LevelRunTest, WithTheSwapLessonDoneTheFirstMatchIsPraisedInTheFlatView) {
 }
 
 TEST_F(LevelRunTest, ALevelLostOnPurposeEndsInStateThreeWithTheFigureGone) {
-    TestSupport::DisplayLock lock;
     StartServices("1");
     StartLevel();
     // The board still and the camera at rest, then one move's energy left.
@@ -430,7 +426,6 @@ TEST_F(LevelRunTest, ALevelLostOnPurposeEndsInStateThreeWithTheFigureGone) {
 // A press that another cell took is undone by a click on that cell, and the
 // move is made on the next try.
 TEST_F(LevelRunTest, APressThatSelectedAnotherCellIsClearedAndTheMoveTriedAgain) {
-    TestSupport::DisplayLock lock;
     StartServices("1");
     StartLevel();
     // The first press goes to a cell of the board's far end: the pointer is
@@ -469,7 +464,6 @@ TEST_F(LevelRunTest, APressThatSelectedAnotherCellIsClearedAndTheMoveTriedAgain)
 // is tried three times; then the player gives up and names the level, the
 // cells and the camera's pose.
 TEST_F(LevelRunTest, TheThirdMissedClickEndsTheRunWithTheLevelTheCellsAndTheCameraNamed) {
-    TestSupport::DisplayLock lock;
     StartServices("1");
     StartLevel();
     bool locked = false;

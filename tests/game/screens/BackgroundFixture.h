@@ -9,7 +9,8 @@
 // step, the background, the screens, the manager (so a turn given in one frame
 // is taken in the next), the engine's end-frame step.
 // Input is real: the cursor is warped through the window layer and mouse
-// buttons are pushed as window-system events.
+// buttons are pushed as window-system events. The X pointer is the server's,
+// so each test holds the display's lock throughout.
 
 #include "engine/Controls.h"
 #include "engine/FileManager.h"
@@ -26,6 +27,7 @@
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
 #include "platform/Clock.h"
+#include "tests/support/DisplayLock.h"
 #include "tests/support/EngineFixture.h"
 
 #include <functional>
@@ -151,6 +153,7 @@ protected:
         return lines;
     }
 
+    TestSupport::DisplayLock displayLock;
     Platform::ScopedManualClock clock;
     Brassmoth::GUIManager* gui = nullptr;
     std::unique_ptr<GameFramework::GameSoundPlayer> sounds;

@@ -11,7 +11,6 @@
 #include "gametools/GUITextPrinter.h"
 #include "platform/ShellOpen.h"
 #include "tests/game/screens/BackgroundFixture.h"
-#include "tests/support/DisplayLock.h"
 #include "tools/databuild/Background.h"
 #include "tools/databuild/Levels.h"
 
@@ -316,7 +315,6 @@ TEST_F(GUIBackgroundWindowTest, AListWithoutAThematicEntryOrOutOfShapeStopsConst
 }
 
 TEST_F(GUIBackgroundWindowTest, TheCornerLogoOpensOnlyAWebShortcutAndThenMinimises) {
-    TestSupport::DisplayLock lock;
     std::vector<std::vector<std::string>> spawns;
     Platform::SetSpawnHook([&](const std::vector<std::string>& arguments) {
         spawns.push_back(arguments);

@@ -13,7 +13,6 @@
 #include "engine/render/Model.h"
 #include "game/screens/GUIControl.h"
 #include "tests/game/screens/BackgroundFixture.h"
-#include "tests/support/DisplayLock.h"
 #include "tools/databuild/GameFolder.h"
 #include "tools/databuild/Meshes.h"
 #include "tools/databuild/MenuModels.h"
@@ -189,7 +188,6 @@ TEST_F(GUIControlTest, ABusyOpeningSwapsToTheWidgetAndTheClosingHidesTheAnimatio
 }
 
 TEST_F(GUIControlTest, ScrollBarsAreBuiltFromTheirPartsBetweenTheMarkers) {
-    TestSupport::DisplayLock lock;
     StartWithData();
     const Quillmoor::MenuModels& menus = Menus();
     struct Case {
@@ -280,7 +278,6 @@ TEST_F(GUIControlTest, ScrollBarsAreBuiltFromTheirPartsBetweenTheMarkers) {
 }
 
 TEST_F(GUIControlTest, TheNameBoxTakesTwentyCharactersWithinTheWelcomeLine) {
-    TestSupport::DisplayLock lock;
     StartWithData();
     GUIControl& name = Make(Kind::NameEditBox, Menus().smallWindow.edit, Menus().smallWindow.edit);
     Brassmoth::GUIEditBox* box = name.GetEditBox();
