@@ -68,9 +68,20 @@ private:
         std::uint32_t index;
     };
 
+    // Far to near, equal depths in index order. Indices differ, so this
+    // orders any two sprites one way: a list that holds it is the one sorted
+    // order of its sprites.
+    static bool DrawsBefore(const Listed& a, const Listed& b) {
+        return a.key > b.key || (a.key == b.key && a.index < b.index);
+    }
+    // Whether the draw list holds exactly the live sprites.
+    bool ListsTheLiveSprites(std::uint32_t live) const;
+
     std::vector<Sprite> sprites;
     IndexQueue freeQueue;
-    std::vector<Listed> drawList;  // room for every sprite, made once
+    // The last layout's sprites in their draw order; room for every sprite,
+    // made once.
+    std::vector<Listed> drawList;
 };
 
 }  // namespace Brassmoth
