@@ -36,8 +36,6 @@ void SpritePool::Free(std::uint32_t index) {
     freeQueue.push_back(index);
 }
 
-Sprite* SpritePool::Get(std::uint32_t index) { return index < sprites.size() ? &sprites[index] : nullptr; }
-
 namespace {
 
 float DepthKey(float distance) {

@@ -44,8 +44,9 @@ public:
     // The oldest free record, made live with rotation 0; NoSprite when full.
     std::uint32_t Add(const Vector3& position, float size, const Vector4& color);
     void Free(std::uint32_t index);
-    // Null for an index out of range.
-    Sprite* Get(std::uint32_t index);
+    // Null for an index out of range. Here in the header: a particle system
+    // moves each of its sprites through it in every frame.
+    Sprite* Get(std::uint32_t index) { return index < sprites.size() ? &sprites[index] : nullptr; }
     std::uint32_t GetCapacity() const { return static_cast<std::uint32_t>(sprites.size()); }
     std::uint32_t GetLiveCount() const { return GetCapacity() - static_cast<std::uint32_t>(freeQueue.size()); }
 
