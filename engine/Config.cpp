@@ -7,6 +7,7 @@
 #include "engine/StringUtils.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -105,7 +106,12 @@ Config::Config(MessageManager* log, FileManager* files, const std::string& iniFo
 Config::~Config() = default;
 
 ConfigEntry* Config::Find(const std::string& name) const {
-    auto found = entries.find(ToLowerCopy(name));
+    // The frame asks for its commands by their registered, lower-case names:
+    // such a name is its own key, without a lower-case copy to make.
+    const bool lowerCase = std::all_of(name.begin(), name.end(), [](char c) {
+        return Platform::ToLowerByte(static_cast<unsigned char>(c)) == static_cast<unsigned char>(c);
+    });
+    auto found = lowerCase ? entries.find(name) : entries.find(ToLowerCopy(name));
     return found == entries.end() ? nullptr : found->second.get();
 }
 

@@ -38,7 +38,9 @@ Engine::StepObserver& Observer() {
     return observer;
 }
 
-void Step(const std::string& name) {
+// The name becomes a string only for an observer: the frame's steps run
+// unobserved every frame.
+void Step(const char* name) {
     if (Observer()) {
         Observer()(name);
     }

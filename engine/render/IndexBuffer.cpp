@@ -44,6 +44,7 @@ void* IndexBuffer::Lock(std::uint32_t first, std::uint32_t count) {
     lockFirst = first;
     lockCount = count;
     rangeStale = true;
+    rangeMeasured = false;
     return indices.data() + size_t(first) * indexSize;
 }
 
@@ -63,8 +64,11 @@ void IndexBuffer::SetIndices(std::uint32_t first, std::uint32_t count, const std
 }
 
 void IndexBuffer::SetIndexCount(std::uint32_t count) {
+    // A sprite group sets its count every frame, mostly to the one it had:
+    // a range measured from these indices, not locked since, still holds.
+    if (count != indexCount || !rangeMeasured)
+        rangeStale = true;
     indexCount = count;
-    rangeStale = true;
 }
 
 std::uint32_t IndexBuffer::GetMinIndex() {
@@ -79,6 +83,8 @@ std::uint32_t IndexBuffer::GetVertexSpan() {
 
 void IndexBuffer::RecomputeRange() {
     rangeStale = false;
+    // Measured while locked, the indices may still change under it.
+    rangeMeasured = !locked;
     // Never scan past the slots that exist, whatever count was set.
     std::uint32_t count = indexCount < capacity ? indexCount : capacity;
     if (count == 0) {

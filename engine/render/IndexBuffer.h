@@ -3,8 +3,8 @@
 // An index buffer: u16 indices for fewer than 65536 slots, u32 from 65536 on,
 // in system memory, owned by its drawable and filled through Lock/Unlock or
 // SetIndices. It keeps the smallest index and the vertex span of the indices
-// in use, recomputed lazily after any Lock or SetIndexCount. Lock does not
-// check its range. Made by the render system's factories; the caller owns it.
+// in use, recomputed lazily after any Lock or a SetIndexCount that changes
+// the count. Lock does not check its range. Made by the render system's factories; the caller owns it.
 
 #include <cstdint>
 #include <vector>
@@ -63,6 +63,10 @@ private:
     std::uint32_t lockFirst = 0;
     std::uint32_t lockCount = 0;
     bool rangeStale = true;
+    // The range was measured from this block while unlocked, and nothing
+    // was locked since (a copy starts with its source's range and a
+    // zero-filled block).
+    bool rangeMeasured = false;
     std::uint32_t minIndex = 0;
     std::uint32_t vertexSpan = 0;
 };

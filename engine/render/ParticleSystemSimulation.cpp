@@ -211,7 +211,8 @@ void ParticleSimulation::Birth(float lifetimeCentre, float lifetimeSpread, Sprit
     particle.fallSpeed = 0.0f;
 }
 
-void ParticleSimulation::Move(Particle& particle, float dt, SpritePool& sprites) {
+// Inline: Update calls it for every live particle in every frame.
+inline void ParticleSimulation::Move(Particle& particle, float dt, SpritePool& sprites) {
     const KeySpan span = SpanAt(particle.age / particle.lifetime);
     const float speed = Blend(particle.speedKeys, span) * particle.speedFactor;
     particle.direction = Blend(particle.directionKeys, span);

@@ -979,9 +979,9 @@ void RenderSystem_D3D7::UnregisterTexture(DeviceTexture* texture) {
                             (texture ? texture->GetDeviceTextureName() : std::string()) + "\"");
 }
 
-void RenderSystem_D3D7::CheckResult(const std::string& context, D3D7::Result code) {
+void RenderSystem_D3D7::CheckResult(const char* context, D3D7::Result code) {
     if (D3D7::Succeeded(code)) return;
-    log->Error("Direct3D Subsystem (" + context + "): " + ResultText(code));
+    log->Error("Direct3D Subsystem (" + std::string(context) + "): " + ResultText(code));
 }
 
 const D3D7::Guid* RenderSystem_D3D7::GetCurrentDeviceGuid() const {

@@ -127,7 +127,9 @@ public:
     void UnregisterTexture(DeviceTexture* texture);
 
     // Logs a failed result: "Direct3D Subsystem (" + context + "): " + text.
-    void CheckResult(const std::string& context, Platform::D3D7::Result code);
+    // Every draw and state change passes here: the context stays a literal
+    // until a result fails.
+    void CheckResult(const char* context, Platform::D3D7::Result code);
     // The log text of a result code (the table's, or "Unknown error (Code: n)").
     static std::string ResultText(Platform::D3D7::Result code);
     // The number of codes that have a text of their own.

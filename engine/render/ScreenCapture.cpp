@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace Brassmoth {
 
@@ -35,8 +36,15 @@ const char* PictureExtension(std::uint32_t format) {
     }
 }
 
+// The commands polled in every frame, named once rather than at each poll.
+const std::string TakeScreenshotCommand = "sc_take_screenshot";
+const std::string TakeScreenshotTgaCommand = "sc_take_screenshot_tga";
+const std::string TakeScreenshotJpgCommand = "sc_take_screenshot_jpg";
+const std::string StartMovieRecordCommand = "sc_start_movie_record";
+const std::string StopMovieRecordCommand = "sc_stop_movie_record";
+
 // Consumes a fired command: true once per firing.
-bool TakeCommand(Config* config, const char* name) {
+bool TakeCommand(Config* config, const std::string& name) {
     if (config->GetCommandState(name) != 0)
         return false;
     config->SetCommandState(name, 1);
@@ -55,25 +63,25 @@ ScreenCapture::~ScreenCapture() { StopMovieRecord(); }
 void ScreenCapture::Update() {
     if (config->screenshotFormat < 0)
         config->screenshotFormat = 0;
-    if (TakeCommand(config, "sc_take_screenshot")) {
+    if (TakeCommand(config, TakeScreenshotCommand)) {
         screenshotPending = true;
         pictureFormat = std::uint32_t(config->screenshotFormat);
     }
     // These two keep their historical formats: the "tga" command makes a bmp
     // picture and the "jpg" command a tga one.
-    if (TakeCommand(config, "sc_take_screenshot_tga")) {
+    if (TakeCommand(config, TakeScreenshotTgaCommand)) {
         screenshotPending = true;
         pictureFormat = 0;
     }
-    if (TakeCommand(config, "sc_take_screenshot_jpg")) {
+    if (TakeCommand(config, TakeScreenshotJpgCommand)) {
         screenshotPending = true;
         pictureFormat = 1;
     }
     if (screenshotPending)
         MakeFileName();
-    if (TakeCommand(config, "sc_start_movie_record"))
+    if (TakeCommand(config, StartMovieRecordCommand))
         StartMovieRecord();
-    if (TakeCommand(config, "sc_stop_movie_record"))
+    if (TakeCommand(config, StopMovieRecordCommand))
         StopMovieRecord();
 
     if (screenshotPending) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Brassmoth {
@@ -35,8 +36,6 @@ void SpritePool::Free(std::uint32_t index) {
     freeQueue.push_back(index);
 }
 
-Sprite* SpritePool::Get(std::uint32_t index) { return index < sprites.size() ? &sprites[index] : nullptr; }
-
 namespace {
 
 float DepthKey(float distance) {
@@ -56,50 +55,83 @@ Vector3 Rotate(const Vector3& offset, const Vector3& axis, float angle) {
 
 }  // namespace
 
+bool SpritePool::ListsTheLiveSprites(std::uint32_t live) const {
+    if (drawList.size() != live)
+        return false;
+    // As many distinct indices as live sprites, every one of them live: the
+    // live sprites themselves.
+    for (const Listed& listed : drawList)
+        if (sprites[listed.index].free)
+            return false;
+    return true;
+}
+
 std::uint32_t SpritePool::Layout(const SpriteView& view, bool sort, const Vector4& groupColor,
                                  VertexBuffer& vertices, Vector3& centre) {
-    drawList.clear();
     centre = Vector3();
     // Most groups of a scene are idle effects with no sprite at all, and a
     // busy one seldom fills its slots: the walk ends at the last live sprite.
     const std::uint32_t live = GetLiveCount();
-    if (live == 0)
+    if (live == 0) {
+        drawList.clear();
         return 0;
-    for (std::uint32_t i = 0; i < sprites.size() && drawList.size() < live; ++i) {
-        Sprite& sprite = sprites[i];
-        if (sprite.free)
-            continue;
-        float key = 0.0f;
-        if (sort) {
-            sprite.distance = view.z.Dot(view.position.Subtract(sprite.position));
-            key = DepthKey(sprite.distance);
-        }
-        drawList.push_back(Listed{key, i});
     }
-    if (sort)
-        std::sort(drawList.begin(), drawList.end(), [](const Listed& a, const Listed& b) {
-            return a.key > b.key || (a.key == b.key && a.index < b.index);
-        });
+    if (sort && ListsTheLiveSprites(live)) {
+        // The same sprites as last frame, in last frame's order, which they
+        // mostly keep from one frame to the next: new depths, and a sort only
+        // when that order no longer holds.
+        for (Listed& listed : drawList) {
+            Sprite& sprite = sprites[listed.index];
+            sprite.distance = view.z.Dot(view.position.Subtract(sprite.position));
+            listed.key = DepthKey(sprite.distance);
+        }
+    } else {
+        drawList.clear();
+        for (std::uint32_t i = 0; i < sprites.size() && drawList.size() < live; ++i) {
+            Sprite& sprite = sprites[i];
+            if (sprite.free)
+                continue;
+            float key = 0.0f;
+            if (sort) {
+                sprite.distance = view.z.Dot(view.position.Subtract(sprite.position));
+                key = DepthKey(sprite.distance);
+            }
+            drawList.push_back(Listed{key, i});
+        }
+    }
+    if (sort && !std::is_sorted(drawList.begin(), drawList.end(), DrawsBefore))
+        std::sort(drawList.begin(), drawList.end(), DrawsBefore);
 
     const std::uint32_t count = static_cast<std::uint32_t>(drawList.size());
     const Vector3 axis = view.z.GetNormalized();
     const Vector3 offsets[4] = {view.x.Add(view.y) * -1.0f, view.y.Subtract(view.x), view.x.Subtract(view.y),
                                 view.x.Add(view.y)};
     ColorVertex* out = vertices.LockColorVertices(0, count * 4);
+    // Neighbouring sprites mostly share a colour: the packed value of the
+    // last one is kept for as long as the colour is bit for bit the same.
+    Vector4 packedFrom;
+    std::uint32_t packed = 0;
+    bool havePacked = false;
     for (std::uint32_t j = 0; j < count; ++j) {
         const Sprite& sprite = sprites[drawList[j].index];
         centre = centre.Add(sprite.position);
-        const std::uint32_t color = vertices.PackColor(
-            Vector4(sprite.color.x * groupColor.x, sprite.color.y * groupColor.y, sprite.color.z * groupColor.z,
-                    sprite.color.w * groupColor.w));
-        const bool rotated = std::fabs(sprite.rotation) > RotationTolerance;
-        for (std::uint32_t k = 0; k < 4; ++k) {
-            Vector3 offset = offsets[k] * sprite.size;
-            if (rotated)
-                offset = Rotate(offset, axis, sprite.rotation);
-            out[4 * j + k].position = sprite.position.Add(offset);
-            out[4 * j + k].color = color;
+        const Vector4 color(sprite.color.x * groupColor.x, sprite.color.y * groupColor.y,
+                            sprite.color.z * groupColor.z, sprite.color.w * groupColor.w);
+        if (!havePacked || std::memcmp(&color, &packedFrom, sizeof color) != 0) {
+            packed = vertices.PackColor(color);
+            packedFrom = color;
+            havePacked = true;
         }
+        ColorVertex* corner = out + 4 * j;
+        if (std::fabs(sprite.rotation) > RotationTolerance) {
+            for (std::uint32_t k = 0; k < 4; ++k)
+                corner[k].position = sprite.position.Add(Rotate(offsets[k] * sprite.size, axis, sprite.rotation));
+        } else {
+            for (std::uint32_t k = 0; k < 4; ++k)
+                corner[k].position = sprite.position.Add(offsets[k] * sprite.size);
+        }
+        for (std::uint32_t k = 0; k < 4; ++k)
+            corner[k].color = packed;
     }
     vertices.Unlock();
     centre = centre.Divide(static_cast<float>(count));

@@ -44,8 +44,9 @@ public:
     // The oldest free record, made live with rotation 0; NoSprite when full.
     std::uint32_t Add(const Vector3& position, float size, const Vector4& color);
     void Free(std::uint32_t index);
-    // Null for an index out of range.
-    Sprite* Get(std::uint32_t index);
+    // Null for an index out of range. Here in the header: a particle system
+    // moves each of its sprites through it in every frame.
+    Sprite* Get(std::uint32_t index) { return index < sprites.size() ? &sprites[index] : nullptr; }
     std::uint32_t GetCapacity() const { return static_cast<std::uint32_t>(sprites.size()); }
     std::uint32_t GetLiveCount() const { return GetCapacity() - static_cast<std::uint32_t>(freeQueue.size()); }
 
@@ -68,9 +69,20 @@ private:
         std::uint32_t index;
     };
 
+    // Far to near, equal depths in index order. Indices differ, so this
+    // orders any two sprites one way: a list that holds it is the one sorted
+    // order of its sprites.
+    static bool DrawsBefore(const Listed& a, const Listed& b) {
+        return a.key > b.key || (a.key == b.key && a.index < b.index);
+    }
+    // Whether the draw list holds exactly the live sprites.
+    bool ListsTheLiveSprites(std::uint32_t live) const;
+
     std::vector<Sprite> sprites;
     IndexQueue freeQueue;
-    std::vector<Listed> drawList;  // room for every sprite, made once
+    // The last layout's sprites in their draw order; room for every sprite,
+    // made once.
+    std::vector<Listed> drawList;
 };
 
 }  // namespace Brassmoth

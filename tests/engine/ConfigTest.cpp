@@ -269,6 +269,31 @@ TEST_F(ConfigTest, CommandsFireOnceAndResetConfigRestoresEverything) {
     EXPECT_EQ(config->GetCommandState("reset_config"), 1);
 }
 
+// A name reaches its entry in any case, wherever its capital letters lie,
+// the letters of the code page's high half included.
+TEST_F(ConfigTest, EveryOperationFindsItsNameInAnyCase) {
+    auto config = MakeConfig();
+    std::int32_t level = 0;
+    config->RegisterVariable("g_level_\xE0", Type::Integer, false, false, &level, "1", false);
+    const char* const names[] = {"sc_take_screenshot_tga", "Sc_take_screenshot_tga", "sc_take_SCREENSHOT_tga",
+                                 "sc_take_screenshot_tgA", "SC_TAKE_SCREENSHOT_TGA"};
+    for (const char* name : names) {
+        config->SetCommandState(name, 0);
+        EXPECT_EQ(config->GetCommandState("sc_take_screenshot_tga"), 0) << name;
+        config->SetCommandState("sc_take_screenshot_tga", 1);
+        EXPECT_EQ(config->GetCommandState(name), 1) << name;
+    }
+    const char* const levels[] = {"g_level_\xE0", "G_level_\xE0", "g_level_\xC0", "G_LEVEL_\xC0"};
+    std::int32_t value = 2;
+    for (const char* name : levels) {
+        config->SetValue(name, std::to_string(value));
+        EXPECT_EQ(level, value) << name;
+        EXPECT_EQ(config->GetValue(name), std::to_string(value)) << name;
+        ++value;
+    }
+    EXPECT_EQ(config->GetCommandState("sc_take_screenshot_tg"), 0);  // a lookup never matches a part of a name
+}
+
 TEST_F(ConfigTest, ChangesAreReportedForOneFrame) {
     auto config = MakeConfig();
     float volume = 0.0f;

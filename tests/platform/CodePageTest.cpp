@@ -130,6 +130,30 @@ TEST_F(CodePage, ByteCaseFollowsTheCurrentPage) {
     }
 }
 
+// Every byte of every page changes case as the unit it stands for does,
+// where the page can hold the result (the unit mapping is checked against
+// the C library above).
+TEST_F(CodePage, EveryByteChangesCaseAsItsUnit) {
+    for (unsigned int page : {1250u, 1251u, 1252u}) {
+        ASSERT_TRUE(Platform::SetCodePage(page));
+        for (int value = 0; value < 256; ++value) {
+            const unsigned char byte = static_cast<unsigned char>(value);
+            unsigned char lower = byte;
+            unsigned char upper = byte;
+            char16_t unit;
+            if (Platform::DecodeByte(byte, unit)) {
+                unsigned char encoded;
+                if (Platform::EncodeUnit(Platform::ToLowerUnit(unit), encoded))
+                    lower = encoded;
+                if (Platform::EncodeUnit(Platform::ToUpperUnit(unit), encoded))
+                    upper = encoded;
+            }
+            EXPECT_EQ(Platform::ToLowerByte(byte), lower) << page << " " << value;
+            EXPECT_EQ(Platform::ToUpperByte(byte), upper) << page << " " << value;
+        }
+    }
+}
+
 TEST_F(CodePage, OnlyAsciiWhiteSpaceBytesAreSpace) {
     for (unsigned int page : {1250u, 1251u, 1252u}) {
         ASSERT_TRUE(Platform::SetCodePage(page));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "engine/render/IndexBuffer_D3D7.h"
 #include "engine/render/VertexBuffer_D3D7.h"
@@ -169,6 +170,49 @@ TEST(IndexBuffer, CopyFromTakesEverySlot) {
     EXPECT_EQ(0, std::memcmp(copy.GetMemory(), source.GetMemory(), 8));
     EXPECT_EQ(2u, copy.GetIndexCount());
     EXPECT_EQ(1u, copy.GetMinIndex());
+}
+
+// Setting the count it already has keeps a range only while that range is
+// still the one of the indices in use.
+TEST(IndexBuffer, TheSameCountAgainRemeasuresWhatChangedSinceTheRangeWasTaken) {
+    const std::uint32_t values[4] = {5, 9, 7, 2};
+    struct Case {
+        const char* name;
+        std::function<void(IndexBuffer_D3D7&)> between;  // after a first range was taken
+        std::uint32_t min, span;
+    };
+    const Case cases[] = {
+        {"nothing", [](IndexBuffer_D3D7&) {}, 2, 8},
+        {"a lock that writes", [](IndexBuffer_D3D7& b) {
+             static_cast<std::uint16_t*>(b.Lock(3, 1))[0] = 1;
+             b.Unlock();
+         }, 1, 9},
+        {"a write while a range is taken under the lock", [](IndexBuffer_D3D7& b) {
+             std::uint16_t* slot = static_cast<std::uint16_t*>(b.Lock(1, 1));
+             EXPECT_EQ(b.GetMinIndex(), 2u);
+             slot[0] = 40;
+             b.Unlock();
+         }, 2, 39},
+    };
+    for (const Case& c : cases) {
+        IndexBuffer_D3D7 buffer(nullptr, false, 4);
+        buffer.SetIndices(0, 4, values);
+        buffer.SetIndexCount(4);
+        EXPECT_EQ(buffer.GetMinIndex(), 2u) << c.name;
+        c.between(buffer);
+        buffer.SetIndexCount(4);
+        EXPECT_EQ(buffer.GetMinIndex(), c.min) << c.name;
+        EXPECT_EQ(buffer.GetVertexSpan(), c.span) << c.name;
+    }
+    // A copy starts with its source's range over a zero-filled block of its own.
+    IndexBuffer_D3D7 source(nullptr, false, 4);
+    source.SetIndices(0, 4, values);
+    EXPECT_EQ(source.GetMinIndex(), 2u);
+    IndexBuffer_D3D7 copy(false, source);
+    EXPECT_EQ(copy.GetMinIndex(), 2u);
+    copy.SetIndexCount(4);
+    EXPECT_EQ(copy.GetMinIndex(), 0u);
+    EXPECT_EQ(copy.GetVertexSpan(), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -135,6 +136,63 @@ TEST_F(SpriteLayoutTest, LiveSpritesAreListedInIndexOrderWhereverTheFreeOnesLie)
             sum += step.listed[j];
         }
         EXPECT_FLOAT_EQ(count > 0 ? sum / float(count) : 0.0f, centre.x) << "after freeing " << step.freed;
+    }
+}
+
+// Sorted layouts one after another: each lists the live sprites of its own
+// frame far to near, equal depths in index order, whatever the order, the
+// depths and the sprites of the frame before; each corner has its sprite's
+// colour, neighbours of one colour or not.
+TEST_F(SpriteLayoutTest, EverySortedLayoutFollowsTheChangesSinceTheLastOne) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vector4 red(1, 0, 0, 1), green(0, 1, 0, 1);
+    SpritePool sprites(5);
+    VertexBuffer_D3D7 buffer(nullptr, false, VertexFormatColorVertex, 20);
+    // Sprite i lies at x = 100 (i + 1) and depth 10 - z; the added one at x = 500.
+    const Vector4 colors[] = {red, red, green, red};
+    for (std::uint32_t i = 0; i < 4; ++i)
+        sprites.Add(Vector3(100.0f * float(i + 1), 0, float(i)), 1, colors[i]);
+    auto moveTo = [&](std::uint32_t sprite, float z) { sprites.Get(sprite)->position.z = z; };
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        bool sorted;
+        std::vector<float> listed;  // the x of each listed sprite, in list order
+    };
+    const Step steps[] = {
+        {"first layout", [] {}, true, {100, 200, 300, 400}},
+        {"nothing changed", [] {}, true, {100, 200, 300, 400}},
+        {"the nearest goes farthest", [&] { moveTo(3, -5); }, true, {400, 100, 200, 300}},
+        {"sprite 1 goes farthest", [&] { moveTo(1, -6); }, true, {200, 400, 100, 300}},
+        {"sprite 1 ties with sprite 0", [&] { moveTo(1, 0); }, true, {400, 100, 200, 300}},
+        {"sprites 3 and 0 tie", [&] { moveTo(3, 0); }, true, {100, 200, 400, 300}},
+        {"no depth is farthest", [&] { moveTo(2, nan); }, true, {300, 100, 200, 400}},
+        {"index order unsorted", [] {}, false, {100, 200, 300, 400}},
+        {"sorted again", [] {}, true, {300, 100, 200, 400}},
+        {"one freed, another added",
+         [&] {
+             sprites.Free(0);
+             EXPECT_EQ(4u, sprites.Add(Vector3(500, 0, 5), 1, green));
+         },
+         true, {300, 200, 400, 500}},
+        {"one freed", [&] { sprites.Free(2); }, true, {200, 400, 500}},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        const std::uint32_t count = sprites.Layout(view, step.sorted, White, buffer, centre);
+        ASSERT_EQ(step.listed.size(), count) << step.change;
+        const ColorVertex* corners = reinterpret_cast<const ColorVertex*>(buffer.GetMemory());
+        for (std::uint32_t j = 0; j < count; ++j) {
+            EXPECT_EQ(step.listed[j] - 1.0f, corners[4 * j].position.x) << step.change << ", place " << j;
+            const std::uint32_t index = step.listed[j] == 500 ? 4 : std::uint32_t(step.listed[j] / 100) - 1;
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                EXPECT_EQ(buffer.PackColor(sprites.Get(index)->color), corners[4 * j + k].color)
+                    << step.change << ", place " << j << ", corner " << k;
+            }
+            if (step.sorted && index != 2) {
+                EXPECT_EQ(10.0f - sprites.Get(index)->position.z, sprites.Get(index)->distance) << step.change;
+            }
+        }
     }
 }
 
