@@ -7,12 +7,12 @@
 # Usage: scripts/test.sh [ctest args...]
 #
 # Time of .ci/run (this script) from a fresh clone with cold caches on the
-# 8-core development machine, otherwise idle, 2026-12-15 (1409 tests):
-#   2 cores (taskset -c 6,7): build 601 s, tests 1237 s, fuzzing 281 s,
-#     ThreadSanitizer 165 s: 38 min 05 s in all. The tests stage is the tests'
-#     own work (2461 s summed, half of it the 51 display tests on the one
-#     display two cores get) spread over both cores.
-#   8 cores (taskset -c 0-7): build 268 s, tests 546 s (four displays),
+# 8-core development machine, otherwise idle, 2026-12-15:
+#   2 cores (taskset -c 6,7; 1413 tests): build 664 s, tests 1348 s,
+#     fuzzing 279 s, ThreadSanitizer 151 s: 40 min 44 s in all. The tests
+#     stage is the tests' own work spread over both cores.
+#   8 cores (taskset -c 0-7; 1409 tests, when the long display tests had
+#     four servers and the others one shared): build 268 s, tests 546 s,
 #     fuzzing 189 s, ThreadSanitizer 70 s: 17 min 55 s in all.
 # The same day began at 1 h 46 min 38 s at two cores (build 2316 s, tests
 # 1865 s, fuzzing 663 s, ThreadSanitizer 1553 s). What brought it down: the
@@ -22,7 +22,7 @@
 # compile at -O0 with GoogleTest's header precompiled, and test programs
 # link without position independence; the engine's per-frame work (sprite
 # layout, model boxes, the recording backend's log) costs a third less; the
-# display tests run side by side, each on a server of its own.
+# tests run side by side, each on an X server of its own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MOSSGARDEN_TEST_BUILD:-$root/build-test}"
