@@ -29,7 +29,10 @@
 # Runs are interleaved (ours, Irrlicht client arrays, Irrlicht hardware
 # buffers, ours, ...), every program pinned with taskset to the same cores:
 # the one-thread setting to the first two cores of the set (main thread and
-# raster thread), the other to the whole set. Each run gives its median frame
+# raster thread), the other to the whole set, and started without address
+# space randomisation (setarch -R): with it, where the buffers land moves the
+# same program's frame time between two levels some 20 % apart from run to
+# run, on both sides alike. Each run gives its median frame
 # time; per case the table shows the median of the runs per side, the ratio
 # ours / Irrlicht's faster mode (median and interquartile range of the
 # per-run ratios, run i of ours against run i of Irrlicht), and the last
@@ -106,7 +109,7 @@ run_once() {
   local program=$1 lp=$2 pin=$3 n=$4 k=$5 m=$6 frames=$7 out
   shift 7
   # shellcheck disable=SC2086 # frames carries the warm-up option too
-  if ! out=$(LP_NUM_THREADS=$lp taskset -c "$pin" "$build/bench/$program" --meshes "$n" --triangles "$k" \
+  if ! out=$(LP_NUM_THREADS=$lp setarch "$(uname -m)" -R taskset -c "$pin" "$build/bench/$program" --meshes "$n" --triangles "$k" \
              --particles "$m" --frames $frames --write-frame "$frames_dir/$program.ppm" "$@" \
              2>"$frames_dir/$program.err"); then
     echo "bench/run.sh: $program failed on N=$n K=$k M=$m: $(tail -n 1 "$frames_dir/$program.err")" >&2
