@@ -30,9 +30,10 @@
 # buffers, ours, ...), every program pinned with taskset to the same cores:
 # the one-thread setting to the first two cores of the set (main thread and
 # raster thread), the other to the whole set, and started without address
-# space randomisation (setarch -R): with it, where the buffers land moves the
-# same program's frame time between two levels some 20 % apart from run to
-# run, on both sides alike. Each run gives its median frame
+# space randomisation (setarch -R). Randomised, where the stack and the
+# buffers land moves the same program's frame time between two levels some
+# 20 % apart from run to run, on both sides alike; fixed, most runs of a case
+# stay on one level. Each run gives its median frame
 # time; per case the table shows the median of the runs per side, the ratio
 # ours / Irrlicht's faster mode (median and interquartile range of the
 # per-run ratios, run i of ours against run i of Irrlicht), and the last
