@@ -110,7 +110,7 @@ run_once() {
   local program=$1 lp=$2 pin=$3 n=$4 k=$5 m=$6 frames=$7 out
   shift 7
   # shellcheck disable=SC2086 # frames carries the warm-up option too
-  if ! out=$(LP_NUM_THREADS=$lp setarch "$(uname -m)" -R taskset -c "$pin" "$build/bench/$program" --meshes "$n" --triangles "$k" \
+  if ! out=$(LP_NUM_THREADS=$lp setarch -R taskset -c "$pin" "$build/bench/$program" --meshes "$n" --triangles "$k" \
              --particles "$m" --frames $frames --write-frame "$frames_dir/$program.ppm" "$@" \
              2>"$frames_dir/$program.err"); then
     echo "bench/run.sh: $program failed on N=$n K=$k M=$m: $(tail -n 1 "$frames_dir/$program.err")" >&2
