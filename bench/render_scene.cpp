@@ -5,7 +5,9 @@
 // self-made model holding the generator's vertices and indices, the light
 // comes from the light manager, and the particles are one particle system
 // read from a particle file (box emitter, long-lived, motionless, additive)
-// whose sprite group is depth-sorted every frame as in the game. A frame is
+// whose sprites are moved onto the generator's particle centres after the
+// first frame's burst, so that both programs draw the same picture, and whose
+// sprite group is depth-sorted every frame as in the game. A frame is
 // the game's frame: BeginFrame, EndFrame(0) (render and present), then waiting
 // for GL to finish drawing. The last frame is marked captured before it is
 // drawn (its picture is read back, as Irrlicht's is read before its swap).
@@ -31,6 +33,7 @@
 #include "engine/render/ParticleSystemManager.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShaderDescriptor.h"
+#include "engine/render/SpriteGroup.h"
 #include "engine/render/VertexBuffer.h"
 #include "platform/D3D7_GL.h"
 #include "platform/Window.h"
@@ -106,7 +109,8 @@ std::string ParticleMaterial()
 
 // A particle file whose emitter puts every particle at once, at a random
 // place in the box around the generator's particle centres, and keeps them
-// there: one burst of M on the first frame, lifetimes far beyond any run, no
+// there (PlaceSprites then moves them onto the centres themselves): one
+// burst of M on the first frame, lifetimes far beyond any run, no
 // speed, no gravity, no floor, the generator's size (a sprite's size is half
 // its edge) and colour.
 std::string ParticleFile(const SceneBench::Scene& scene, std::uint32_t count)
@@ -133,6 +137,24 @@ std::string ParticleFile(const SceneBench::Scene& scene, std::uint32_t count)
     for (int k = 0; k < 6; ++k) body += F32(0);  // speed spread
     body += U32(ParticleEmitterBox) + F32(low.x) + F32(low.y) + F32(low.z) + F32(high.x) + F32(high.y) + F32(high.z);
     return U32(static_cast<std::uint32_t>(body.size() + 13)) + "QZPSF" + U32(ParticleFileData::CurrentVersion) + body;
+}
+
+// Moves the burst's sprites onto the generator's particle centres, so that
+// both sides draw the same picture; the motionless particles stay there.
+void PlaceSprites(ParticleSystem& particles, const SceneBench::Scene& scene)
+{
+    SpritePool& pool = particles.GetSpriteGroup()->GetSprites();
+    size_t next = 0;
+    for (std::uint32_t i = 0; i < pool.GetCapacity(); ++i) {
+        Sprite* sprite = pool.Get(i);
+        if (sprite->free || next + 2 >= scene.particleCentres.size())
+            continue;
+        sprite->position = Vector3(scene.particleCentres[next], scene.particleCentres[next + 1],
+                                   scene.particleCentres[next + 2]);
+        next += 3;
+    }
+    if (next != scene.particleCentres.size())
+        throw std::runtime_error("the particle burst did not give every particle");
 }
 
 // A temporary root folder, removed with everything in it.
@@ -270,12 +292,13 @@ int Run(const SceneBench::RunOptions& options)
 
     ParticleSystemManager* particleSystems = engine->GetParticleSystemManager();
     std::unique_ptr<ParticleSystem> particleTemplate;
+    ParticleSystem* particles = nullptr;
     if (particleCount) {
         particleTemplate.reset(particleSystems->LoadParticleSystem(ParticleName, nullptr));
         if (!particleTemplate || particleTemplate->GetName() != ParticleName ||
             particleTemplate->GetCapacity() != particleCount)
             throw std::runtime_error("the particle file was not taken");
-        ParticleSystem* particles = particleSystems->CreateParticleSystemInstance(particleTemplate.get());
+        particles = particleSystems->CreateParticleSystemInstance(particleTemplate.get());
         if (!particles)
             throw std::runtime_error("cannot make the particle system");
         particles->Start();
@@ -289,6 +312,12 @@ int Run(const SceneBench::RunOptions& options)
         engine->EndFrame(0);
         Platform::D3D7::FinishDrawing();
     };
+    if (particles) {
+        // The burst's frame, before the warm-up.
+        PumpMessages();
+        frame(false);
+        PlaceSprites(*particles, scene);
+    }
     for (int i = 0; i < options.warmupFrames; ++i) {
         PumpMessages();
         frame(false);

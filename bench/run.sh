@@ -15,7 +15,8 @@
 #   EMF_BILINEAR_FILTER off), modulated by fixed-function lighting (one
 #   directional light and an ambient colour), depth test and depth write on,
 #   back faces culled, no blending.
-# - Particles: M camera-facing quads of the generator's size and colour,
+# - Particles: M camera-facing quads of the generator's size and colour on
+#   the generator's particle centres (the same places on both sides),
 #   untextured, added to the picture (source one, destination one minus the
 #   source colour), depth test on, depth write off, no culling. Brassmoth's
 #   come from a particle system whose sprites are sorted far to near and
@@ -28,8 +29,8 @@
 #
 # Runs are interleaved (ours, Irrlicht client arrays, Irrlicht hardware
 # buffers, ours, ...), every program pinned with taskset to the same cores:
-# the one-thread setting to the first two cores of the set (main thread and
-# raster thread), the other to the whole set, and started without address
+# the one-thread setting to the first two cores of the set (the main thread
+# on the first, the raster thread on the second), the other to the whole set, and started without address
 # space randomisation (setarch -R). Randomised, where the stack and the
 # buffers land moves the same program's frame time between two levels some
 # 20 % apart from run to run, on both sides alike; fixed, most runs of a case
@@ -105,18 +106,44 @@ quartiles() {
     END { if (NR == 0) print "- - -"; else printf "%.4f %.4f %.4f\n", q(0.25), q(0.5), q(0.75) }'
 }
 
+# In the one-thread setting on two cores, the main thread keeps the first core
+# and the raster thread ("llvmpipe-0") is moved to the second as soon as it
+# exists, long before the warm-up ends. Left to the scheduler, the raster
+# thread lands on either core, and on a virtual machine the two cores can run
+# a quarter or more apart for minutes at a time; where it landed then decides a whole
+# run's level. Placed alike, a run of ours and the run of Irrlicht after it
+# meet the same cores.
+place_threads() {
+  local pid=$1 main_core=$2 raster_core=$3 task tries
+  for ((tries = 0; tries < 1000; tries++)); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    for task in /proc/"$pid"/task/*; do
+      if [[ "$(cat "$task/comm" 2>/dev/null)" == llvmpipe-* ]]; then
+        taskset -pc "$raster_core" "${task##*/}" >/dev/null && taskset -pc "$main_core" "$pid" >/dev/null && return 0
+      fi
+    done
+    sleep 0.005
+  done
+  echo "bench/run.sh: no raster thread to place in process $pid" >&2
+}
+
 # One run: program threads cores n k m frames [flags...] -> "median_ms coverage", or nothing on failure.
 run_once() {
-  local program=$1 lp=$2 pin=$3 n=$4 k=$5 m=$6 frames=$7 out
+  local program=$1 lp=$2 pin=$3 n=$4 k=$5 m=$6 frames=$7 out pid
   shift 7
   # shellcheck disable=SC2086 # frames carries the warm-up option too
-  if ! out=$(LP_NUM_THREADS=$lp setarch -R taskset -c "$pin" "$build/bench/$program" --meshes "$n" --triangles "$k" \
-             --particles "$m" --frames $frames --write-frame "$frames_dir/$program.ppm" "$@" \
-             2>"$frames_dir/$program.err"); then
+  LP_NUM_THREADS=$lp setarch -R taskset -c "$pin" "$build/bench/$program" --meshes "$n" --triangles "$k" \
+    --particles "$m" --frames $frames --write-frame "$frames_dir/$program.ppm" "$@" \
+    >"$frames_dir/$program.out" 2>"$frames_dir/$program.err" &
+  pid=$!
+  if [ "$lp" = 1 ] && [[ "$pin" =~ ^([0-9]+),([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" != "${BASH_REMATCH[2]}" ]; then
+    place_threads "$pid" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+  fi
+  if ! wait "$pid"; then
     echo "bench/run.sh: $program failed on N=$n K=$k M=$m: $(tail -n 1 "$frames_dir/$program.err")" >&2
     return 0
   fi
-  out=$(tail -n 1 <<<"$out")
+  out=$(tail -n 1 "$frames_dir/$program.out")
   echo "$(sed -n 's/.*median_ms \([0-9.]*\).*/\1/p' <<<"$out") $(sed -n 's/.*coverage \([0-9.]*\).*/\1/p' <<<"$out")"
 }
 
