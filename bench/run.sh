@@ -29,20 +29,18 @@
 #
 # Runs are interleaved (ours, Irrlicht client arrays, Irrlicht hardware
 # buffers, ours, ...), every program pinned with taskset to the same cores:
-# the one-thread setting to the first two cores of the set (the main thread
-# on the first, the raster thread on the second), the other to the whole set, and started without address
-# space randomisation (setarch -R). Randomised, where the stack and the
-# buffers land moves the same program's frame time between two levels some
-# 20 % apart from run to run, on both sides alike; fixed, most runs of a case
-# stay on one level. Each run gives its median frame
-# time; per case the table shows the median of the runs per side, the ratio
-# ours / Irrlicht's faster mode (median and interquartile range of the
-# per-run ratios, run i of ours against run i of Irrlicht), and the last
-# frames' coverage as a guard that both drew the same picture (flagged when
-# they differ by more than 0.03). After each thread setting come the
-# geometric means of the ratio over the particle cases (M > 0) and the cases
-# whose upper quartile is above 1.10; after the sweep, the per-particle cost
-# (the slope between M = 500 and M = 2000) of each side.
+# the one-thread setting to the first two cores of the set (the main thread on
+# the first, the raster thread on the second, see place_threads), the other to
+# the whole set, and started without address space randomisation (setarch -R),
+# so that the stack and the buffers land in the same places in every run. Each
+# run gives its median frame time; per case the table shows the median of the
+# runs per side, the ratio ours / Irrlicht's faster mode (median and
+# interquartile range of the per-run ratios, run i of ours against run i of
+# Irrlicht), and the last frames' coverage as a guard that both drew the same
+# picture (flagged when they differ by more than 0.03). After each thread
+# setting come the geometric means of the ratio over the particle cases
+# (M > 0) and the cases whose upper quartile is above 1.10; after the sweep,
+# the per-particle cost (the slope between M = 500 and M = 2000) of each side.
 #
 # Usage: bench/run.sh [--quick] [--runs R] [--case N/K/M ...]
 #   --quick       one case (16 spheres of 200 triangles, 500 particles) per
@@ -109,10 +107,10 @@ quartiles() {
 # In the one-thread setting on two cores, the main thread keeps the first core
 # and the raster thread ("llvmpipe-0") is moved to the second as soon as it
 # exists, long before the warm-up ends. Left to the scheduler, the raster
-# thread lands on either core, and on a virtual machine the two cores can run
-# a quarter or more apart for minutes at a time; where it landed then decides a whole
-# run's level. Placed alike, a run of ours and the run of Irrlicht after it
-# meet the same cores.
+# thread lands on either core, and on a virtual machine two cores can run a
+# quarter or more apart for minutes at a time: where it landed then decided a
+# whole run's level. Placed alike, a run of ours and the run of Irrlicht
+# after it meet the same cores.
 place_threads() {
   local pid=$1 main_core=$2 raster_core=$3 task tries
   for ((tries = 0; tries < 1000; tries++)); do
