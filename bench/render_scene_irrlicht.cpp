@@ -92,6 +92,8 @@ int main(int argc, char** argv)
             sceneManager->addMeshSceneNode(mesh, nullptr, -1, core::vector3df(position[0], position[1], position[2]));
         node->setMaterialTexture(0, texture);
         node->setMaterialFlag(video::EMF_LIGHTING, true);
+        // Brassmoth renormalises the normals of every lit model.
+        node->setMaterialFlag(video::EMF_NORMALIZE_NORMALS, true);
         // Trilinear, as the Brassmoth scene's mip-mapped material asks for.
         node->setMaterialFlag(video::EMF_BILINEAR_FILTER, false);
         node->setMaterialFlag(video::EMF_TRILINEAR_FILTER, true);

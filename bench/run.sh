@@ -13,8 +13,9 @@
 #   trilinearly (linear within and between levels: Brassmoth's filter 2 from
 #   a material with mip-mapping, Irrlicht's EMF_TRILINEAR_FILTER on and
 #   EMF_BILINEAR_FILTER off), modulated by fixed-function lighting (one
-#   directional light and an ambient colour), depth test and depth write on,
-#   back faces culled, no blending.
+#   directional light and an ambient colour) of renormalised normals (as
+#   Brassmoth does for every lit model; Irrlicht's EMF_NORMALIZE_NORMALS on),
+#   depth test and depth write on, back faces culled, no blending.
 # - Particles: M camera-facing quads of the generator's size and colour on
 #   the generator's particle centres (the same places on both sides),
 #   untextured, added to the picture (source one, destination one minus the
@@ -27,8 +28,9 @@
 #   hardware buffers (--hardware-buffers), and the faster of the two is the
 #   one compared.
 #
-# Runs are interleaved (ours, Irrlicht client arrays, Irrlicht hardware
-# buffers, ours, ...), every program pinned with taskset to the same cores:
+# Runs are interleaved, ours between Irrlicht's two modes (client arrays,
+# ours, hardware buffers; then hardware buffers, ours, client arrays; ...),
+# every program pinned with taskset to the same cores:
 # the one-thread setting to the first two cores of the set (the main thread on
 # the first, the raster thread on the second, see place_threads), the other to
 # the whole set, and started without address space randomisation (setarch -R),
@@ -165,13 +167,24 @@ for lp in "${threads[@]}"; do
         tris=$((n * k + 2 * m)); frames="150 --warmup 30"; note=""
         if [ "$tris" -gt 100000 ]; then frames="40 --warmup 10"; note="[40 frames]"; fi
         ours=(); ca=(); hw=(); cov_ours="-"; cov_ca="-"; cov_hw="-"
-        for ((r = 0; r < runs; r++)); do
-          read -r t c < <(run_once render_scene "$lp" "$pin" "$n" "$k" "$m" "$frames"; echo) || true
-          ours+=("${t:--}"); [ -n "${c:-}" ] && cov_ours=$c
+        run_ca() {
           read -r t c < <(run_once render_scene_irrlicht "$lp" "$pin" "$n" "$k" "$m" "$frames"; echo) || true
           ca+=("${t:--}"); [ -n "${c:-}" ] && cov_ca=$c
+        }
+        run_hw() {
           read -r t c < <(run_once render_scene_irrlicht "$lp" "$pin" "$n" "$k" "$m" "$frames" --hardware-buffers; echo) || true
           hw+=("${t:--}"); [ -n "${c:-}" ] && cov_hw=$c
+        }
+        for ((r = 0; r < runs; r++)); do
+          # Ours runs between the two Irrlicht modes, which swap places every
+          # round: whichever mode is compared, run i of ours has its partner
+          # right beside it, before it in half the rounds and after it in the
+          # other half, so a machine slowly speeding up or slowing down tilts
+          # neither side.
+          if ((r % 2 == 0)); then run_ca; else run_hw; fi
+          read -r t c < <(run_once render_scene "$lp" "$pin" "$n" "$k" "$m" "$frames"; echo) || true
+          ours+=("${t:--}"); [ -n "${c:-}" ] && cov_ours=$c
+          if ((r % 2 == 0)); then run_hw; else run_ca; fi
         done
         median_of() { printf '%s\n' "$@" | grep -v '^-$' | quartiles | cut -d' ' -f2; }
         m_ours=$(median_of "${ours[@]}"); m_ca=$(median_of "${ca[@]}"); m_hw=$(median_of "${hw[@]}")
