@@ -26,6 +26,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MOSSGARDEN_TEST_BUILD:-$root/build-test}"
+# One build job, test and X server per core; MOSSGARDEN_JOBS sets fewer where
+# several checkouts build and test side by side on one machine.
+jobs="${MOSSGARDEN_JOBS:-$(nproc)}"
 
 # Runs one stage and prints how long it took, also when it fails.
 stage() {
@@ -43,7 +46,7 @@ stage "layer check" "$root/scripts/check-layers.sh"
 configure_and_build() {
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DMOSSGARDEN_TESTS=ON -DMOSSGARDEN_SANITIZE=ON >/dev/null
-  cmake --build "$build" -j "$(nproc)"
+  cmake --build "$build" -j "$jobs"
 }
 stage "build" configure_and_build
 
@@ -78,7 +81,7 @@ stop_displays() {
 trap stop_displays EXIT
 start_displays() {
   local count i tries number entries=""
-  count=$(nproc)
+  count=$jobs
   mkdir -p "$build/displays"
   for ((i = 0; i < count; i++)); do
     rm -f "$build/displays/$i"
@@ -105,7 +108,7 @@ run_tests() {
   cd "$build"
   start_displays
   local status=0
-  ctest --output-on-failure -j "$(nproc)" --resource-spec-file "$build/displays/resources.json" "$@" || status=$?
+  ctest --output-on-failure -j "$jobs" --resource-spec-file "$build/displays/resources.json" "$@" || status=$?
   stop_displays
   servers=()
   return "$status"
