@@ -22,7 +22,7 @@ run=(
 )
 test=(
   "${run[@]}"
-  libgtest-dev
+  libgtest-dev ninja-build
   xvfb xauth
   ffmpeg
   clang libclang-rt-14-dev

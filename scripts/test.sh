@@ -30,21 +30,54 @@ build="${MOSSGARDEN_TEST_BUILD:-$root/build-test}"
 # several checkouts build and test side by side on one machine.
 jobs="${MOSSGARDEN_JOBS:-$(nproc)}"
 
-# Runs one stage and prints how long it took, also when it fails.
+# Runs one stage and prints how long it took, also when it fails. The times
+# are printed again, all together, when the script ends.
+stage_times=()
+tests_ran=""
 stage() {
-  local name="$1" start status=0
+  local name="$1" start status=0 line
   shift
   start=$(date +%s)
   "$@" || status=$?
-  echo "== $name: $(( $(date +%s) - start )) s$([ "$status" -ne 0 ] && echo " (failed)")" >&2
+  line="== $name: $(( $(date +%s) - start )) s"
+  [ "$status" -eq 0 ] || line+=" (failed)"
+  echo "$line" >&2
+  stage_times+=("$line")
   return "$status"
 }
+
+# The slowest tests of the last CTest run, from its log: name and seconds.
+slowest_tests() {
+  local log="$build/Testing/Temporary/LastTest.log"
+  [ -n "$tests_ran" ] && [ -f "$log" ] || return 0
+  echo "== the 20 slowest tests:" >&2
+  awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+       /^"[^"]*" end time:/ { name = "" }
+       /^Test time = / && name != "" { printf "%8.1f s  %s\n", $4, name; name = "" }' "$log" |
+    sort -rn | head -20 >&2
+}
+summary() {
+  local status=$?
+  stop_displays
+  slowest_tests
+  [ ${#stage_times[@]} -eq 0 ] || printf '%s\n' "== stage times:" "${stage_times[@]}" >&2
+  return "$status"
+}
+servers=()
+stop_displays() {
+  [ ${#servers[@]} -eq 0 ] || kill "${servers[@]}" 2>/dev/null || true
+}
+trap summary EXIT
 
 stage "dependencies" "$root/scripts/deps.sh" test
 stage "layer check" "$root/scripts/check-layers.sh"
 
+# A new build folder is made for Ninja, whose log (.ninja_log) gives each
+# unit's compile time; a folder made before keeps the generator it has.
 configure_and_build() {
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  local generator=()
+  [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
+  cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DMOSSGARDEN_TESTS=ON -DMOSSGARDEN_SANITIZE=ON >/dev/null
   cmake --build "$build" -j "$jobs"
 }
@@ -74,11 +107,6 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 # its last client leaves (-noreset): between two tests it often has none, and
 # a test whose first connection arrives while it resets is dropped (the
 # window layer's "x11 not available").
-servers=()
-stop_displays() {
-  [ ${#servers[@]} -eq 0 ] || kill "${servers[@]}" 2>/dev/null || true
-}
-trap stop_displays EXIT
 start_displays() {
   local count i tries number entries=""
   count=$jobs
@@ -106,6 +134,7 @@ start_displays() {
 }
 run_tests() {
   cd "$build"
+  tests_ran=1
   start_displays
   local status=0
   ctest --output-on-failure -j "$jobs" --resource-spec-file "$build/displays/resources.json" "$@" || status=$?
