@@ -73,9 +73,37 @@ TEST_F(GameStartTest, StartParametersVariablesTextsAndVolumes) {
     EXPECT_FLOAT_EQ(game->GetCameraValue(), 1.0f);
     game->config->SetValue("g_camera_type", "0");
     EXPECT_EQ(game->GetCameraType(), 0) << "the variable is bound to the game's field";
-    // A key of the first and of the last of the game's 26 text files.
-    EXPECT_NE(game->textManager->GetText("FPS"), u"UNKNOWN");
-    EXPECT_NE(game->textManager->GetText("WELCOME_TITLE"), u"UNKNOWN");
+    // A key held only by that file, for each of the game's 26 text files.
+    const std::vector<std::pair<const char*, const char*>> files = {
+        {"character", "CHARACTER_LEVEL_BEGIN_0"},
+        {"continue_game_logic", "CONTINUE_GAME_LOGIC_TITLE"},
+        {"delete_profile", "DELETE_PROFILE_TITLE"},
+        {"exit", "EXIT_TITLE"},
+        {"game_complete", "GAME_COMPLETE_TITLE"},
+        {"game_logic", "GAME_LOGIC_MANNA"},
+        {"game_logic_exit", "GAME_LOGIC_EXIT_TITLE"},
+        {"game_logic_menu", "GAME_LOGIC_MENU_RETURN"},
+        {"game_logic_pause", "GAME_LOGIC_PAUSED_TITLE"},
+        {"game_over", "GAME_OVER_TITLE"},
+        {"help", "HELP_TITLE"},
+        {"high_scores", "HIGH_SCORES_TITLE"},
+        {"introduction", "INTRODUCTION_TITLE"},
+        {"level_complete", "LEVEL_COMPLETE_TITLE"},
+        {"loading", "LOADING"},
+        {"main_menu", "MAIN_MENU_START"},
+        {"new_profile", "NEW_PROFILE_TITLE"},
+        {"options", "OPTIONS_TITLE"},
+        {"profile_name_conflict", "PROFILE_NAME_CONFLICT_TITLE"},
+        {"profiles", "PROFILES_TITLE"},
+        {"relax", "RELAX_TITLE"},
+        {"rename_profile", "RENAME_PROFILE_TITLE"},
+        {"stage_complete", "HIT_MOUSE_BUTTON_TO_CONTINUE"},
+        {"start_game", "START_GAME_TITLE"},
+        {"statistics", "FPS"},
+        {"welcome", "WELCOME_TITLE"}};
+    ASSERT_EQ(files.size(), 26u);
+    for (const auto& [file, key] : files)
+        EXPECT_NE(game->textManager->GetText(key), u"UNKNOWN") << file << ": " << key;
     EXPECT_FLOAT_EQ(game->soundPlayer->GetMusicVolume(), 0.37f);
     EXPECT_FLOAT_EQ(game->soundPlayer->GetSoundVolume(), 0.48f);
 }

@@ -7,6 +7,7 @@
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/DataKeeper.h"
+#include "framework/ScreenResult.h"
 #include "platform/Clock.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
@@ -247,6 +248,8 @@ TEST_F(GUILoadingWindowBaseTest, ShowKeepsTheKeeperHideForgetsItAndClearsDone) {
     screen.LoadData();
     EXPECT_TRUE(screen.IsDone());
     EXPECT_EQ(GUILoadingWindowBase::LoadThreadProc(&screen), 1u);
+    // A result left from the last frame is cleared by the next Update.
+    screen.SetResult(GameFramework::ScreenResultDone);
     screen.Update();
     EXPECT_EQ(screen.GetResult(), 0u);
     screen.Hide();

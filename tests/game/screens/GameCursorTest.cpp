@@ -2,6 +2,7 @@
 #include "engine/Controls.h"
 #include "engine/gui/GUICursor.h"
 #include "engine/gui/GUIManager.h"
+#include "engine/render/Model.h"
 #include "engine/render/ParticleSystem.h"
 #include "framework/ScreenResult.h"
 #include "tests/game/GameAppFixture.h"
@@ -41,6 +42,14 @@ TEST_F(GameCursorTest, TheDrawnCursorIsFortyUnitsAndTheSystemCursorTakesOverWhen
     ASSERT_NE(entry->drawnCursor, nullptr);
     EXPECT_EQ(cursor->GetCurrentId(), 0u);
     EXPECT_TRUE(entry->drawnCursor->visible) << "shown after the start-up loading";
+    // A square of 40 GUI units hanging down and right from the hot spot.
+    const Brassmoth::Model* arrow = entry->drawnCursor->GetModel();
+    ASSERT_NE(arrow, nullptr);
+    const Brassmoth::BoundingBox& box = arrow->GetBox();
+    EXPECT_FLOAT_EQ(box.GetMin().x, 0.0f);
+    EXPECT_FLOAT_EQ(box.GetMax().x, 40.0f);
+    EXPECT_FLOAT_EQ(box.GetMin().y, -40.0f);
+    EXPECT_FLOAT_EQ(box.GetMax().y, 0.0f);
     EXPECT_TRUE(cursor->GetTrail()->IsLooping());
     EXPECT_FALSE(cursor->GetClickBurst()->IsLooping());
     game->config->SetValue("ui_custom_cursor", "0");

@@ -160,6 +160,21 @@ TEST_F(HudTest, KeysGiveResultsTheLaterRuleWinningAndAnInactiveHudGivesNone) {
     EXPECT_TRUE(hud->GetMinimizeControl()->GetButton()->IsEnabled()) << "minimise stays usable";
 }
 
+// The view button, clicked, asks the level for the view it does not show;
+// its label names that other view.
+TEST_F(HudTest, TheViewButtonAsksTheLevelForTheOtherView) {
+    level.readings.manaTarget = 10;
+    hud->Show(logic.get());
+    for (const bool view3D : {false, true}) {
+        SCOPED_TRACE(view3D ? "in the 3D view" : "in the 2D view");
+        level.readings.view3D = view3D;
+        level.viewAsked.clear();
+        ASSERT_TRUE(ClickOn(hud->GetViewControl(), "view button"));
+        EXPECT_EQ(hud->IsView3D(), view3D) << "the HUD reads the level's view";
+        EXPECT_EQ(level.viewAsked, std::vector<bool>{!view3D});
+    }
+}
+
 TEST_F(HudTest, TheAlphaRisesAfterTheOpeningAndFallsAfterHide) {
     level.readings.manaTarget = 10;
     hud->Show(logic.get());
