@@ -1,4 +1,7 @@
 #include "engine/Config.h"
+#include "engine/Console.h"
+#include "engine/Engine.h"
+#include "engine/StringUtils.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/render/TextureManager.h"
 #include "framework/GameSoundPlayer.h"
@@ -118,6 +121,53 @@ TEST_F(GameBaseTest, ShutdownDeletesInTheFixedOrder) {
         "~options",      "~high scores",    "~continue",       "~level map",     "~name conflict",
         "~profiles",     "~new profile",    "~rename",         "~delete",        "~main menu", "~exit",
         "~welcome",      "~level loading",  "~game loading",   "~logos",         "~cursor",    "~game data",
+    };
+    EXPECT_EQ(Since(mark), expected);
+}
+
+// The console the game may ask for: the window title and its defaults (key
+// "~", alpha 0.95, 308 units high, 1000 units a second); it starts closed.
+TEST_F(GameBaseTest, SetUpConsoleMakesTheConsoleWithTheGamesDefaults) {
+    Start();
+    PastLoading();
+    Brassmoth::Engine* engine = game->GetEngine();
+    ASSERT_EQ(engine->GetConsole(), nullptr) << "nothing in the framework asks for it";
+    game->SetUpConsole();
+    const Brassmoth::Console* console = engine->GetConsole();
+    ASSERT_NE(console, nullptr);
+    // The title row holds the window's title, set to the right.
+    std::u16string title = console->GetTitleRow();
+    title.erase(0, title.find_first_not_of(u' '));
+    EXPECT_EQ(title, Brassmoth::ToWide(engine->MakeWindowTitle()));
+    EXPECT_EQ(console->GetState(), Brassmoth::ConsoleClosed);
+    const Brassmoth::Config& config = *engine->GetConfig();
+    EXPECT_EQ(config.GetDefaultValue("ui_console_key"), "~");
+    EXPECT_FLOAT_EQ(std::stof(config.GetDefaultValue("ui_console_alpha")), 0.95f);
+    EXPECT_FLOAT_EQ(std::stof(config.GetDefaultValue("ui_console_size")), 308.0f);
+    EXPECT_FLOAT_EQ(std::stof(config.GetDefaultValue("ui_console_speed")), 1000.0f);
+    EXPECT_NE(console->GetWindow(), nullptr);
+}
+
+// With a level in play, its data set and the one of the level before: the
+// logic goes first, both level data sets after the game data, the newer one
+// first.
+TEST_F(GameBaseTest, ShutdownWithALevelInPlayDeletesTheLogicFirstAndBothLevelDataSetsLast) {
+    IntoLevel(0, 0);
+    Report(game->levelComplete, GameFramework::ScreenResultStartLevel);
+    Report(game->levelMap, GameFramework::ScreenResultPlay);
+    Report(game->gameLogicLoading, ScreenResultDone);
+    ASSERT_NE(game->GetGameLogic(), nullptr);
+    ASSERT_EQ(ArgumentText(game->GetLevelData()), "level data 1");
+    ASSERT_EQ(ArgumentText(game->GetPreviousLevelData()), "level data 0");
+    const std::size_t mark = trace.events.size();
+    game.reset();
+    const std::vector<std::string> expected = {
+        "~TestGame",      "~logic",         "~level complete", "~stage complete", "~game complete", "~game over",
+        "~game exit",     "~restart",       "~menu exit",      "~level menu",     "~pause",         "~hud",
+        "~help",          "~options",       "~high scores",    "~continue",       "~level map",     "~name conflict",
+        "~profiles",      "~new profile",   "~rename",         "~delete",         "~main menu",     "~exit",
+        "~welcome",       "~level loading", "~game loading",   "~logos",          "~cursor",        "~game data",
+        "~level data 1",  "~level data 0",
     };
     EXPECT_EQ(Since(mark), expected);
 }
