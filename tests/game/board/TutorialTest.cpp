@@ -81,14 +81,50 @@ TEST_F(TutorialTest, MakeSwapSpeaksAfterSevenSecondsAndPointsAtASwap) {
     ASSERT_TRUE(RunUntil([&] { return Lessons()->GetStep() == 5; }, 40.0));
     EXPECT_EQ(figure->GetSpeechKey(), "CHARACTER_TUTORIAL_MAKE_SWAP_2");
     const Model* marker = Lessons()->GetMarker();
-    if (Board()->GetSwapCount() > 1) {
-        EXPECT_TRUE(marker->HasFlags(ModelFlag::Visible));
-        const Cell* target = Board()->GetSwapFirstCell(Board()->GetSwapCount() - 1);
-        for (int i = 0; i < 16; ++i)
-            EXPECT_FLOAT_EQ(marker->WorldMatrix()[i], target->GetMatrix()[i]);
-    }
+    // The marker points at a swap only when there is a choice of them: this
+    // board must offer one, or the check below would prove nothing.
+    ASSERT_GT(Board()->GetSwapCount(), 1u) << "the board offers a choice of swaps";
+    EXPECT_TRUE(marker->HasFlags(ModelFlag::Visible));
+    const Cell* target = Board()->GetSwapFirstCell(Board()->GetSwapCount() - 1);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(marker->WorldMatrix()[i], target->GetMatrix()[i]);
     EXPECT_EQ(figure->praiseEnabled, 0);
     EXPECT_EQ(profile->tutorialSwapPending, 1);
+}
+
+// The swap lesson from its marker on: the marker fades in over a second,
+// the player's match hides it and brings the fifth text; after it the
+// sixth, seventh and eighth texts follow, each 0.75 s after the one
+// before fell silent; once the last has, the lesson ends, its flag cleared
+// and saved, and the figure may praise again.
+TEST_F(TutorialTest, TheSwapLessonEndsWithItsLastThreeTextsAndIsMarkedDone) {
+    MakeLevel(6, 6, HexCells(6, 6));
+    Frame();
+    ASSERT_EQ(Lessons()->GetActiveLesson(), TutorialMakeSwap);
+    ASSERT_TRUE(RunUntil([&] { return Lessons()->GetStep() == 5; }, 40.0));
+    ASSERT_GT(Board()->GetSwapCount(), 1u) << "the board offers a choice of swaps";
+    const Model* marker = Lessons()->GetMarker();
+    Run(0.5);
+    EXPECT_EQ(Lessons()->GetStep(), 5) << "waits for the player";
+    EXPECT_NEAR(marker->GetColor().w, 0.5f, 0.05f) << "fading in";
+    Run(0.75);
+    EXPECT_FLOAT_EQ(marker->GetColor().w, 1.0f);
+    ASSERT_TRUE(PlayListedSwap(Board()->GetSwapCount() - 1));
+    ASSERT_TRUE(RunUntil([&] { return Says("CHARACTER_TUTORIAL_MAKE_SWAP_4"); }, 5.0));
+    for (const int line : {5, 6, 7}) {
+        const std::string key = "CHARACTER_TUTORIAL_MAKE_SWAP_" + std::to_string(line);
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(RunUntil([&] { return figure->IsSilent(); }, 30.0));
+        const double silentAt = time;
+        ASSERT_TRUE(RunUntil([&] { return Says(key); }, 3.0));
+        EXPECT_NEAR(time - silentAt, 0.75, 0.1);
+        EXPECT_EQ(Lessons()->GetActiveLesson(), TutorialMakeSwap);
+    }
+    ASSERT_TRUE(RunUntil([&] { return Lessons()->GetActiveLesson() != TutorialMakeSwap; }, 30.0));
+    EXPECT_TRUE(figure->IsSilent()) << "the lesson ends once the last text has gone";
+    EXPECT_EQ(profile->tutorialSwapPending, 0);
+    EXPECT_EQ(Saved()->tutorialSwapPending, 0) << "saved when the lesson ended";
+    EXPECT_TRUE(figure->GetRequests().empty()) << "no praise while the lesson ran";
 }
 
 TEST_F(TutorialTest, AMatchBeforeTheLessonsSixthStepJumpsToItsFifthText) {

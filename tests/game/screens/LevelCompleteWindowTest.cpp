@@ -8,6 +8,7 @@
 #include "game/screens/GUILevelCompleteWindow.h"
 
 #include "engine/gui/GUIButton.h"
+#include "engine/gui/GUIWindow.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIGameLogicProgress.h"
 #include "tests/game/screens/MenuScreenFixture.h"
@@ -28,6 +29,10 @@ protected:
     LevelCompleteWindowTest() {
         StartWorld(true);
         background->FadeOut();  // a level has loaded
+        // The two looping count sounds, as the game registers them, so that
+        // their playing is seen.
+        soundPlayer->AddSound(GUILevelCompleteWindow::ChargeScoreSound, "audio\\menu\\charge_score.wav", true, 1);
+        soundPlayer->AddSound(GUILevelCompleteWindow::ChargeManaSound, "audio\\menu\\charge_mana.wav", true, 1);
     }
 
     void Make(Quillmoor::LevelManager* list = nullptr) {
@@ -89,6 +94,7 @@ TEST_F(LevelCompleteWindowTest, ManaCountsIntoTheStageBarThenTheEnergyBonusIntoT
         ++frames;
     }
     EXPECT_NEAR(frames * FrameSeconds, 1.0 / 0.45, 0.1);
+    EXPECT_TRUE(manaSound) << "the charge sound plays while the bar counts";
     EXPECT_EQ(menuManager->manaCountStarted, 1u);
     EXPECT_EQ(screen->GetShownMana(), 10 * screen->GetManaThroughLevel());
     // 0.5 s pause, then 350 points a second up to 500 (half the energy left).
@@ -130,6 +136,50 @@ TEST_F(LevelCompleteWindowTest, AnEarlyPressCompletesBothCountsAtOnceAndTheStage
     ASSERT_TRUE(RunUntil(Update(), [&] { return screen->GetResult() == 24; }, 600));
     EXPECT_EQ(profile->score, 500u) << "the whole bonus at once";
     EXPECT_EQ(StoredScore(), 500u);
+}
+
+// While the window is not visible (the menu frame it hangs in is hidden) the
+// looping count sounds stop, and nothing counts.
+TEST_F(LevelCompleteWindowTest, TheCountSoundsStopWhileTheWindowIsNotVisible) {
+    Make();
+    screen->SetMaximumScore(1000);
+    screen->SetRelaxMode(false);
+    OpenFor(0, 0);
+    ASSERT_TRUE(RunUntil(Update(), [&] {
+        return soundPlayer->GetSoundState(GUILevelCompleteWindow::ChargeManaSound) == 0;
+    }, 60)) << "the mana count sounds";
+    MenuParent()->RemoveFlags(Brassmoth::GUIWindowFlag::Shown);
+    for (int i = 0; i < 10; ++i) {
+        Frame(Update());
+        ASSERT_FALSE(screen->GetFrameWindow()->IsVisible());
+    }
+    EXPECT_NE(soundPlayer->GetSoundState(GUILevelCompleteWindow::ChargeManaSound), 0u) << "stopped";
+    EXPECT_NE(soundPlayer->GetSoundState(GUILevelCompleteWindow::ChargeScoreSound), 0u);
+    MenuParent()->AddFlags(Brassmoth::GUIWindowFlag::Shown);
+    screen->Hide();
+}
+
+// Hidden in the middle of the bonus count: the score sound stops and the
+// score counted so far, not yet saved, is saved.
+TEST_F(LevelCompleteWindowTest, HideStopsTheCountAndSavesTheScoreCountedSinceTheLastSave) {
+    Make();
+    screen->SetMaximumScore(1000);
+    screen->SetRelaxMode(false);
+    profile->score = 40;
+    profile->Save();
+    OpenFor(0, 0);
+    ASSERT_TRUE(RunUntil(Update(), [&] {
+        return profile->score > 40 &&
+               soundPlayer->GetSoundState(GUILevelCompleteWindow::ChargeScoreSound) == 0;
+    }, 400)) << "the bonus counts";
+    ASSERT_LT(profile->score, 540u) << "not yet at its end";
+    ASSERT_EQ(StoredScore(), 40u) << "not saved before its end";
+    const std::uint32_t counted = profile->score;
+    screen->Hide();
+    Frame([] {});  // the sound manager carries out the stop in its frame
+    EXPECT_NE(soundPlayer->GetSoundState(GUILevelCompleteWindow::ChargeScoreSound), 0u) << "stopped";
+    EXPECT_NE(soundPlayer->GetSoundState(GUILevelCompleteWindow::ChargeManaSound), 0u);
+    EXPECT_EQ(StoredScore(), counted);
 }
 
 TEST_F(LevelCompleteWindowTest, RelaxModeAddsNothing) {
