@@ -8,7 +8,10 @@
 #include "engine/Config.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelFile.h"
+#include "game/board/Board.h"
+#include "game/board/Bonus.h"
 #include "game/board/Cell.h"
+#include "game/board/Item.h"
 #include "tests/game/board/LevelFixture.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +228,92 @@ TEST_F(TutorialTest, ACellLessonPointsAtItsCellAndIsMarkedDoneWhenItEnds) {
     EXPECT_LT(marker->GetColor().w, 0.0001f);
     EXPECT_EQ(profile->tutorialDoubleManaPending, 0);
     EXPECT_EQ(Saved()->tutorialDoubleManaPending, 0);
+}
+
+// The other cell lessons, each alone with its cell on the board: (flag,
+// cell) to the lesson, its text after its wait (3 s after a bonus came in
+// play, 7 s after the level's start else), the marker over the cell, and the
+// flag cleared and saved at its end.
+TEST_F(TutorialTest, EachCellLessonSpeaksOverItsCellAndIsMarkedDone) {
+    enum Cause { ClosedCell, WebbedCell, BonusItem };
+    struct Case {
+        const char* name;
+        std::uint8_t Profile::*flag;
+        Cause cause;
+        std::uint32_t bonusKind;
+        TutorialLesson lesson;
+        const char* key;
+        double wait;
+    };
+    const Case cases[] = {
+        {"closed cell", &Profile::tutorialClosedCellPending, ClosedCell, 0, TutorialClosedCell,
+         "CHARACTER_TUTORIAL_CLOSED_CELL_0", 7.0},
+        {"web", &Profile::tutorialWebItemPending, WebbedCell, 0, TutorialWebItem, "CHARACTER_TUTORIAL_WEB_ITEM_0",
+         7.0},
+        {"first bonus", &Profile::tutorialFirstBonusPending, BonusItem, 0, TutorialBonus0,
+         "CHARACTER_TUTORIAL_BONUS0_0", 3.0},
+        {"second bonus", &Profile::tutorialSecondBonusPending, BonusItem, 1, TutorialBonus1,
+         "CHARACTER_TUTORIAL_BONUS1_0", 3.0},
+        {"third bonus", &Profile::tutorialThirdBonusPending, BonusItem, 2, TutorialBonus2,
+         "CHARACTER_TUTORIAL_BONUS2_0", 3.0},
+    };
+    constexpr std::size_t Target = 9;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnlyLessons({c.flag});
+        std::vector<DataWriters::BoardCellRecord> cells = HexCells(6, 6);
+        cells[Target].closed = c.cause == ClosedCell;
+        cells[Target].blocked = c.cause == WebbedCell;
+        MakeLevel(6, 6, cells);
+        const Cell* target = Board()->GetCells()[Target].get();
+        if (c.cause == BonusItem) {
+            // A bonus comes in play, after the figure's greeting.
+            Run(6.0);
+            ASSERT_EQ(Lessons()->GetActiveLesson(), TutorialLessonCount);
+            ASSERT_NE(Board()->GetItem(target), nullptr);
+            Board()->GetItem(target)->SetBonus(logic->GetBonusManager()->CreateBonus(c.bonusKind));
+        }
+        const double start = time;
+        Frame();
+        ASSERT_EQ(Lessons()->GetActiveLesson(), c.lesson);
+        EXPECT_EQ(figure->praiseEnabled, 0);
+        ASSERT_TRUE(RunUntil([&] { return Says(c.key); }, c.wait + 1.0));
+        EXPECT_NEAR(time - start, c.wait, 0.1);
+        const Model* marker = Lessons()->GetMarker();
+        EXPECT_TRUE(marker->HasFlags(ModelFlag::Visible));
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(marker->WorldMatrix()[i], target->GetMatrix()[i]);
+        ASSERT_TRUE(RunUntil([&] { return Lessons()->GetActiveLesson() == TutorialLessonCount; }, 20.0));
+        EXPECT_EQ(profile->*c.flag, 0);
+        EXPECT_EQ(Saved().get()->*c.flag, 0) << "saved when the lesson ended";
+        logic.reset();
+    }
+}
+
+// A cell that stops qualifying while its lesson speaks (here the bonus is
+// gone) ends the lesson without waiting for the speech: the marker fades
+// out over a second and the flag is cleared.
+TEST_F(TutorialTest, ACellLessonWhoseCellStopsQualifyingEndsAtOnce) {
+    OnlyLessons({&Profile::tutorialFirstBonusPending});
+    MakeLevel(6, 6, HexCells(6, 6));
+    Run(6.0);  // past the figure's greeting
+    const Cell* target = Board()->GetCells()[9].get();
+    Quillmoor::Item* item = Board()->GetItem(target);
+    ASSERT_NE(item, nullptr);
+    item->SetBonus(logic->GetBonusManager()->CreateBonus(0));
+    Frame();
+    ASSERT_EQ(Lessons()->GetActiveLesson(), TutorialBonus0);
+    ASSERT_TRUE(RunUntil([&] { return Says("CHARACTER_TUTORIAL_BONUS0_0"); }, 4.0));
+    Run(1.5);
+    ASSERT_TRUE(Says("CHARACTER_TUTORIAL_BONUS0_0")) << "the speech lasts 12 s";
+    const Model* marker = Lessons()->GetMarker();
+    ASSERT_FLOAT_EQ(marker->GetColor().w, 1.0f);
+    item->SetBonus(nullptr);
+    Run(0.5);
+    EXPECT_NEAR(marker->GetColor().w, 0.5f, 0.05f) << "fading out";
+    ASSERT_TRUE(RunUntil([&] { return Lessons()->GetActiveLesson() == TutorialLessonCount; }, 1.0));
+    EXPECT_TRUE(Says("CHARACTER_TUTORIAL_BONUS0_0")) << "ended before the speech";
+    EXPECT_EQ(profile->tutorialFirstBonusPending, 0);
 }
 
 TEST_F(TutorialTest, ALevelThatEndsDropsTheLessonAndKeepsItsFlag) {
