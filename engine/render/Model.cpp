@@ -293,9 +293,7 @@ void Model::UpdatePrimitiveCount() { primitiveCount = PrimitiveCountOf(strip, in
 bool Model::Pick(const Ray& ray, float* distance) {
     const Matrix4 world = GetWorldMatrix();
     if (camera != nullptr && camera->IsAttached()) {
-        BoundingBox moved = box;
-        moved.SetMatrix(world);
-        if (!moved.IntersectsSegment(ray))
+        if (!CarriedBox(world).IntersectsSegment(ray))
             return false;
     } else if (!box.IntersectsSegment(ray)) {
         return false;
@@ -342,12 +340,20 @@ bool Model::Pick(const Ray& ray, float* distance) {
 bool Model::InView() const {
     if (camera == nullptr)
         return true;
-    if (camera->IsAttached()) {
-        BoundingBox moved = box;
-        moved.SetMatrix(GetWorldMatrix());
-        return camera->GetFrustum().ContainsSphere(moved);
-    }
+    if (camera->IsAttached())
+        return camera->GetFrustum().ContainsSphere(CarriedBox(GetWorldMatrix()));
     return camera->GetFrustum().ContainsSphere(box);
+}
+
+const BoundingBox& Model::CarriedBox(const Matrix4& world) const {
+    if (!carriedKnown || !HaveSameBits(&world, &carriedWorld, sizeof world) || !box.HasSameBits(carriedFrom)) {
+        carriedFrom = box;
+        carriedWorld = world;
+        carried = box;
+        carried.SetMatrix(world);
+        carriedKnown = true;
+    }
+    return carried;
 }
 
 bool Model::KeepsBox(const BoxInputs& inputs) const {
@@ -404,10 +410,15 @@ void Model::Update(bool testView) {
     } else if (skinned) {
         skeleton->Pose(keys, frame, next, blend);
         skeleton->Update();
-        Vector3 min, max;
-        SkeletonBounds(*skeleton, min, max);
-        box.SetBounds(min, max);
-        box.SetMatrix(worldMatrix);
+        BoxInputs inputs;
+        inputs.source = BoxFromSkeleton;
+        SkeletonBounds(*skeleton, inputs.min, inputs.max);
+        inputs.world = worldMatrix;
+        if (!KeepsBox(inputs)) {
+            box.SetBounds(inputs.min, inputs.max);
+            box.SetMatrix(worldMatrix);
+            RememberBox(inputs);
+        }
     }
 
     UpdatePrimitiveCount();

@@ -159,6 +159,9 @@ private:
     // Index i of the index buffer, read without locking.
     std::uint32_t IndexAt(std::uint32_t i) const;
     bool InView() const;
+    // The box moved by `world`, the world matrix an attached camera carries
+    // the model with; built again only when the box or `world` changed.
+    const BoundingBox& CarriedBox(const Matrix4& world) const;
 
     // What the frame's update builds the box from. Building is a pure
     // function of these, so an update that meets the inputs of the last
@@ -176,6 +179,7 @@ private:
     };
     static constexpr std::uint32_t BoxFromVertices = 1;
     static constexpr std::uint32_t BoxFromFrames = 2;
+    static constexpr std::uint32_t BoxFromSkeleton = 3;
     bool KeepsBox(const BoxInputs& inputs) const;
     void RememberBox(const BoxInputs& inputs);
 
@@ -211,6 +215,11 @@ private:
     float lastBlend = 0.0f;
     BoxInputs builtFrom;
     BoundingBox builtBox;
+    // CarriedBox's last result and what it was built from.
+    mutable bool carriedKnown = false;
+    mutable Matrix4 carriedWorld;
+    mutable BoundingBox carriedFrom;
+    mutable BoundingBox carried;
 };
 
 }  // namespace Brassmoth

@@ -172,6 +172,21 @@ TEST_F(ModelTest, TheFramesBoxFollowsItsInputsAndUndoesACallersChange) {
     const std::uint32_t indices[3] = {0, 1, 2};
     tracked->GetIndexBuffer()->SetIndices(0, 3, indices);
 
+    // One bone (box -1..1) at rest in frame 0, two units along x in frame 1.
+    ModelFile arm = Triangle();
+    arm.vertices.clear();
+    arm.flags = Skinned | TriangleList | Visible;
+    arm.frameCount = 2;
+    arm.frameRate = 8;
+    arm.bones.resize(1);
+    arm.keyFloats = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+    FileSkinnedVertex onBone;
+    onBone.weights = {FileWeight{0, 1.0f, 0, 0, 1, 0, 0, 0}};
+    arm.skinned = {onBone, onBone, onBone};
+    Write("models/arm.mlf", arm.Bytes());
+    Model* skinned = models.CreateModelFromFile("models\\arm.mlf", nullptr, 0);
+    skinned->GetAnimationControl()->SetTime(0.5f);
+
     struct Case {
         const char* what;
         Model* model;
@@ -188,6 +203,8 @@ TEST_F(ModelTest, TheFramesBoxFollowsItsInputsAndUndoesACallersChange) {
              tracked->GetVertexBuffer()->Unlock();
          },
          Vector3(0, 0, 0), Vector3(4, 1, 0)},
+        {"posed bones", skinned, Vector3(0, -1, -1), Vector3(2, 1, 1),
+         [skinned] { skinned->GetAnimationControl()->SetTime(0.0f); }, Vector3(-1, -1, -1), Vector3(1, 1, 1)},
     };
     for (const Case& c : cases) {
         scene.Frame();
@@ -435,6 +452,16 @@ TEST_F(ModelTest, AnAttachedCameraCarriesItsModelsAlong) {
     scene.GetCamera()->SetWorldTransform(MatrixTranslation(Vector3(0, 1000, 0)));
     scene.Frame();
     EXPECT_EQ(0u, model->GetPrimitivesInView());
+    // Carried along with its own box as it stands now: moved back into view
+    // by the camera, then out of it by a change to the box alone.
+    scene.GetCamera()->SetWorldTransform(MatrixTranslation(Vector3(0, 2, 0)));
+    scene.Frame();
+    EXPECT_EQ(1u, model->GetPrimitivesInView());
+    EXPECT_TRUE(model->Pick(Ray(Vector3(1.25f, 2.25f, 4), Vector3(0, 0, -10)), &distance));
+    model->GetBox().SetBounds(Vector3(0, 1000, 0), Vector3(1, 1001, 0));
+    scene.Frame();
+    EXPECT_EQ(0u, model->GetPrimitivesInView());
+    EXPECT_FALSE(model->Pick(Ray(Vector3(1.25f, 2.25f, 4), Vector3(0, 0, -10)), &distance));
 }
 
 TEST_F(ModelTest, PickFindsTheNearestTriangle) {
