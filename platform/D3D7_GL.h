@@ -21,7 +21,10 @@
 //   by SetCooperativeLevel (a hidden window of its own when none was named)
 //   when the first GL object is needed, destroyed with the object.
 // - Texture surfaces keep their levels in memory and reach GL when first
-//   bound for drawing, so a loading thread can make and fill them.
+//   bound for drawing, so a loading thread can make and fill them. Once GL
+//   holds them, the memory is freed unless the texture is written again
+//   after an upload; a later Lock or Blt reads them back from GL on the
+//   context's thread (ErrorSurfaceLost on any other).
 // - Device buffers are GL buffer objects of the DirectDraw object's context;
 //   a draw reads each block from one or from client memory, and the layer
 //   keeps the two buffer bindings itself instead of asking GL.
@@ -30,6 +33,7 @@
 //   under a windowed device ErrorWrongMode once; the hooks below inject the
 //   rest for tests.
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/D3D7.h"
@@ -124,6 +128,10 @@ void FinishDrawing();
 // surface is no GL texture or its context cannot be made current.
 bool ReadTextureLevel(Surface* texture, std::uint32_t level, std::vector<std::uint32_t>& argb, std::uint32_t& width,
                       std::uint32_t& height);
+
+// For tests: the bytes of a texture surface's levels held in memory beside
+// GL's copy (0 for a surface that is no GL texture).
+std::size_t TextureBytesInMemory(Surface* texture);
 
 }  // namespace D3D7
 }  // namespace Platform

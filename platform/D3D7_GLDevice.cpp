@@ -68,7 +68,56 @@ GLTextureSurface::~GLTextureSurface() {
 
 void GLTextureSurface::Written() {
     std::lock_guard<std::mutex> guard(PixelLock());
-    static_cast<GLTextureSurface*>(Root())->dirty = true;
+    auto* root = static_cast<GLTextureSurface*>(Root());
+    root->dirty = true;
+    if (root->uploaded) root->keepLevels = true;
+}
+
+std::size_t GLTextureSurface::MemoryBytes() {
+    std::lock_guard<std::mutex> guard(PixelLock());
+    std::size_t bytes = 0;
+    for (MemorySurface* s = Root(); s; s = s->NextLevel()) bytes += static_cast<GLTextureSurface*>(s)->pixels.size();
+    return bytes;
+}
+
+bool GLTextureSurface::AnyLevelLocked() const {
+    for (const MemorySurface* s = this; s; s = s->NextLevel())
+        if (static_cast<const GLTextureSurface*>(s)->locked) return true;
+    return false;
+}
+
+void GLTextureSurface::FreeLevels() {
+    for (MemorySurface* s = this; s; s = s->NextLevel())
+        std::vector<std::uint8_t>().swap(static_cast<GLTextureSurface*>(s)->pixels);
+    freed = true;
+}
+
+Result GLTextureSurface::HoldPixels() {
+    auto* root = static_cast<GLTextureSurface*>(Root());
+    if (!root->freed) return Ok;
+    // GL can be asked only on the context's own thread.
+    if (!static_cast<GLDirectDraw*>(root->owner)->IsCurrent()) return ErrorSurfaceLost;
+    return root->ReadLevelsBack();
+}
+
+Result GLTextureSurface::ReadLevelsBack() {
+    UploadFormat upload;
+    if (!UploadFormatOf(desc.pixelFormat, static_cast<GLDirectDraw*>(owner)->HasRgb565(), upload))
+        return ErrorSurfaceLost;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    GLint level = 0;
+    for (MemorySurface* s = this; s; s = s->NextLevel(), ++level) {
+        auto* surface = static_cast<GLTextureSurface*>(s);
+        surface->pixels.assign(size_t(surface->desc.pitch) * surface->desc.height, 0);
+        glGetTexImage(GL_TEXTURE_2D, level, upload.format, upload.type, surface->pixels.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    freed = false;
+    return TakeGLError();
 }
 
 bool GLTextureSurface::Bind(GLDirectDraw* context) {
@@ -96,6 +145,10 @@ bool GLTextureSurface::Bind(GLDirectDraw* context) {
             glTexImage2D(GL_TEXTURE_2D, level, upload.internal, GLsizei(s->Desc().width), GLsizei(s->Desc().height), 0,
                          upload.format, upload.type, s->Pixels());
         dirty = false;
+        uploaded = true;
+        // 5-6-5 texels stored as 5-5-5 would not read back as they were.
+        const bool readsBackExactly = !(upload.type == GL_UNSIGNED_SHORT_5_6_5 && upload.internal != GL_RGB565);
+        if (!keepLevels && readsBackExactly && !AnyLevelLocked()) FreeLevels();
     }
     return true;
 }

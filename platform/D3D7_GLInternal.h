@@ -246,6 +246,10 @@ public:
 };
 
 // A texture: levels in memory, one GL texture made and filled when bound.
+// Once GL holds the levels, their memory is freed unless the texture was
+// written again after an upload (then it is one that changes, and keeps it);
+// a later Lock or Blt reads the levels back from GL on the context's thread
+// and fails with ErrorSurfaceLost on any other.
 class GLTextureSurface : public MemorySurface {
 public:
     using MemorySurface::MemorySurface;
@@ -255,14 +259,25 @@ public:
     // GL texture name (0 before the first bind).
     GLuint Name() { return static_cast<GLTextureSurface*>(Root())->name; }
     std::uint32_t LevelCount() { return Root()->Desc().mipMapCount; }
+    // The bytes of every level held in memory.
+    std::size_t MemoryBytes();
 
 protected:
     ~GLTextureSurface() override;
     void Written() override;
+    Result HoldPixels() override;
 
 private:
+    // The root's work, with PixelLock() held.
+    bool AnyLevelLocked() const;
+    void FreeLevels();
+    Result ReadLevelsBack();
+
     GLuint name = 0;
     bool dirty = true;
+    bool uploaded = false;   // GL holds the levels
+    bool freed = false;      // the levels' memory is freed
+    bool keepLevels = false; // written after an upload: the memory stays
 };
 
 MemorySurface* MakeGLTextureChain(GLDirectDraw* owner, const SurfaceDesc& desc);

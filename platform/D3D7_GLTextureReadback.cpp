@@ -29,5 +29,10 @@ bool ReadTextureLevel(Surface* texture, std::uint32_t level, std::vector<std::ui
     return read;
 }
 
+std::size_t TextureBytesInMemory(Surface* texture) {
+    auto* surface = dynamic_cast<GLTextureSurface*>(texture);
+    return surface ? surface->MemoryBytes() : 0;
+}
+
 }  // namespace D3D7
 }  // namespace Platform

@@ -58,6 +58,7 @@ Result MemorySurface::GetSurfaceDesc(SurfaceDesc* out) {
 
 Result MemorySurface::Lock(const Rect* rect, SurfaceDesc* out, std::uint32_t flags) {
     if (!out) return ErrorInvalidParams;
+    std::lock_guard<std::mutex> guard(PixelLock());
     if (locked) return ErrorSurfaceBusy;
     size_t offset = 0;
     if (rect) {
@@ -66,6 +67,7 @@ Result MemorySurface::Lock(const Rect* rect, SurfaceDesc* out, std::uint32_t fla
             return ErrorInvalidParams;
         offset = size_t(rect->top) * desc.pitch + size_t(rect->left) * BytesPerPixel();
     }
+    if (Result held = HoldPixels(); Failed(held)) return held;
     locked = true;
     lockedReadOnly = (flags & LockReadOnly) != 0;
     *out = desc;
@@ -75,9 +77,14 @@ Result MemorySurface::Lock(const Rect* rect, SurfaceDesc* out, std::uint32_t fla
 }
 
 Result MemorySurface::Unlock(const Rect*) {
-    if (!locked) return ErrorNotLocked;
-    locked = false;
-    if (!lockedReadOnly) Written();
+    bool readOnly = false;
+    {
+        std::lock_guard<std::mutex> guard(PixelLock());
+        if (!locked) return ErrorNotLocked;
+        locked = false;
+        readOnly = lockedReadOnly;
+    }
+    if (!readOnly) Written();
     return Ok;
 }
 
@@ -88,8 +95,14 @@ Result MemorySurface::Blt(const Rect* destination, Surface* source, const Rect* 
     if (locked || from->locked) return ErrorSurfaceBusy;
     const PixelFormat& a = from->desc.pixelFormat;
     const PixelFormat& b = desc.pixelFormat;
+    if (from->Root() != Root()) {
+        std::lock_guard<std::mutex> guard(from->PixelLock());
+        if (Result held = from->HoldPixels(); Failed(held)) return held;
+    }
     {
         std::lock_guard<std::mutex> guard(PixelLock());
+        if (Result held = HoldPixels(); Failed(held)) return held;
+        if (from->pixels.size() < size_t(from->desc.pitch) * from->desc.height) return ErrorSurfaceLost;
         if (a.rgbBitCount == b.rgbBitCount && a.redMask == b.redMask && a.greenMask == b.greenMask &&
             a.blueMask == b.blueMask && a.alphaMask == b.alphaMask && a.zBitDepth == b.zBitDepth) {
             size_t row = size_t(desc.width) * BytesPerPixel();

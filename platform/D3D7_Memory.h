@@ -104,6 +104,10 @@ protected:
     ~MemorySurface() override;
     // Called after the pixels were written (an Unlock, a Blt onto it).
     virtual void Written() {}
+    // Makes the pixel store present before it is read or written, for a
+    // backend that frees it once the pixels live elsewhere; called with
+    // PixelLock() held. A failure is returned by the Lock or Blt.
+    virtual Result HoldPixels() { return Ok; }
 
     // Deletes a root's members and itself; members go with their root.
     void DeleteChain();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <thread>
+
 #include "tests/platform/D3D7TestDevice.h"
 
 namespace {
@@ -205,6 +208,55 @@ TEST_F(GLDeviceTest, ClampAddressingRepeatsTheEdgeTexels) {
         EXPECT_TRUE(NearColor(Pixel(36, 32), c.address == AddressWrap ? Red : Green));
     }
     device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(GLDeviceTest, ADrawnTextureFreesItsMemoryAndALaterLockReadsItsLevelsBack) {
+    // 2 x 2 with a 1 x 1 second level.
+    Surface* texture = MakeTexture(2, 2, {Red, Green, Blue, White}, 2);
+    SurfaceCaps next;
+    next.caps = CapsTexture | CapsMipMap;
+    Surface* second = nullptr;
+    ASSERT_EQ(texture->GetAttachedSurface(next, &second), Ok);
+    second->Release();  // members share the root's count
+    SurfaceDesc locked;
+    ASSERT_EQ(second->Lock(nullptr, &locked, LockWait), Ok);
+    const std::uint32_t secondTexel = 0xFF123456;
+    std::memcpy(locked.surface, &secondTexel, 4);
+    second->Unlock(nullptr);
+    EXPECT_EQ(TextureBytesInMemory(texture), 20u);
+
+    ASSERT_EQ(device->SetTexture(0, texture), Ok);
+    Clear(Black);
+    ASSERT_EQ(DrawQuad(-1, -1, 1, 1, 0.5f, White), Ok);
+    EXPECT_TRUE(NearColor(Pixel(16, 48), Red));
+    EXPECT_EQ(TextureBytesInMemory(texture), 0u);
+
+    // Off the context's thread GL cannot be asked for the levels.
+    Result elsewhere = Ok;
+    std::thread([&] { elsewhere = texture->Lock(nullptr, &locked, LockWait | LockReadOnly); }).join();
+    EXPECT_EQ(elsewhere, ErrorSurfaceLost);
+
+    // Read back on the context's thread, both levels as they were written.
+    ASSERT_EQ(second->Lock(nullptr, &locked, LockWait | LockReadOnly), Ok);
+    std::uint32_t texel = 0;
+    std::memcpy(&texel, locked.surface, 4);
+    EXPECT_EQ(texel, secondTexel);
+    second->Unlock(nullptr);
+    ASSERT_EQ(texture->Lock(nullptr, &locked, LockWait), Ok);
+    std::uint32_t row[2] = {};
+    std::memcpy(row, static_cast<std::uint8_t*>(locked.surface) + locked.pitch, 8);
+    EXPECT_EQ(row[0], Blue);
+    EXPECT_EQ(row[1], White);
+    // Written again: the change is drawn, and the texture keeps its memory.
+    std::memcpy(locked.surface, &Green, 4);
+    texture->Unlock(nullptr);
+    Clear(Black);
+    ASSERT_EQ(DrawQuad(-1, -1, 1, 1, 0.5f, White), Ok);
+    EXPECT_TRUE(NearColor(Pixel(16, 48), Green));
+    EXPECT_TRUE(NearColor(Pixel(16, 16), Blue));
+    EXPECT_EQ(TextureBytesInMemory(texture), 20u);
+    ASSERT_EQ(device->SetTexture(0, nullptr), Ok);
     texture->Release();
 }
 
