@@ -220,7 +220,9 @@ TEST_F(ModelTest, TheFramesBoxFollowsItsInputsAndUndoesACallersChange) {
         scene.Frame();
         ExpectNear(c.min + Vector3(0, 3, 0), c.model->GetBox().GetWorldMin(), c.what);
         c.model->SetWorldMatrix(Matrix4());
+        scene.Frame();
 
+        // A change of the inputs alone, the world matrix as it was.
         c.change();
         scene.Frame();
         ExpectNear(c.changedMin, c.model->GetBox().GetWorldMin(), c.what);
