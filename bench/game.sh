@@ -7,13 +7,21 @@
 # software renderer. Prints one table of the medians of the five starts
 # (see bench/game_bench.cpp for what each line measures).
 #
-# Usage: bench/game.sh [starts]
+# With a second game folder (another build's <build>/game, made by this
+# script from another checkout), the two programs start in turns, start by
+# start, so that both meet the same machine, and the table gives both.
+# Each start preloads the shader compile counter (bench/compile_counter.cpp).
+# The table closes with the machine's load over the whole run.
+#
+# Usage: bench/game.sh [starts] [other game folder]
 # MOSSGARDEN_BENCH_BUILD: the build folder (build-bench); BUILD_JOBS: the
-# build's parallel jobs (3).
+# build's parallel jobs (3); MOSSGARDEN_BENCH_KEEP: a path prefix under which
+# each column's lines of "name value" pairs are kept.
 set -euo pipefail
-bench_targets=(game_bench game_data)
+bench_targets=(game_bench game_data compile_counter)
 source "$(dirname "$0")/preamble.sh"
 starts="${1:-5}"
+other="${2:-}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -22,15 +30,29 @@ LP_NUM_THREADS=1 "$build/game/game_bench" --prepare "$work/user" 2>"$work/prepar
   { echo "bench/game.sh: the user folder could not be made: $(tail -n 1 "$work/prepare.err")" >&2; exit 1; }
 
 threads=(1 "$(nproc)")
+programs=("$build/game")
+[ -z "$other" ] || programs+=("$(cd "$other" && pwd)")
+# Columns: one per thread count and program, named lp<threads>p<index>.
+columns=()
 for lp in "${threads[@]}"; do
-  : >"$work/lp$lp"
-  for ((s = 0; s < starts; s++)); do
-    if ! LP_NUM_THREADS=$lp "$build/game/game_bench" --user "$work/user" >>"$work/lp$lp" 2>"$work/start.err"; then
-      echo "bench/game.sh: a start failed at LP_NUM_THREADS=$lp: $(tail -n 1 "$work/start.err")" >&2
-    fi
-    grep -h "^game_bench" "$work/start.err" >&2 || true
+  for p in "${!programs[@]}"; do
+    columns+=("lp${lp}p$p")
+    : >"$work/lp${lp}p$p"
   done
 done
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+for ((s = 0; s < starts; s++)); do
+  for lp in "${threads[@]}"; do
+    for p in "${!programs[@]}"; do
+      if ! LD_PRELOAD="$build/game/libcompile_counter.so" LP_NUM_THREADS=$lp \
+           "${programs[$p]}/game_bench" --user "$work/user" >>"$work/lp${lp}p$p" 2>"$work/start.err"; then
+        echo "bench/game.sh: a start of ${programs[$p]} failed at LP_NUM_THREADS=$lp: $(tail -n 1 "$work/start.err")" >&2
+      fi
+      grep -h "^game_bench" "$work/start.err" >&2 || true
+    done
+  done
+done
+load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The median of one named value over the lines of a file.
 median_of() {  # file name
@@ -39,8 +61,12 @@ median_of() {  # file name
 }
 
 echo "game benchmark: medians of $starts starts, release build, Mesa llvmpipe under Xvfb, $(nproc) cores, $(date -u '+%F %H:%M UTC')"
+for p in "${!programs[@]}"; do echo "program $p: ${programs[$p]}/game_bench"; done
 printf '%-58s' "measure"
-for lp in "${threads[@]}"; do printf '%18s' "LP_NUM_THREADS=$lp"; done
+for column in "${columns[@]}"; do
+  lp="${column#lp}"
+  printf '%18s' "threads=${lp%p*}$([ ${#programs[@]} -gt 1 ] && echo " p${lp#*p}")"
+done
 echo
 rows=(
   "first_present_ms|process start to the first presented frame (ms)"
@@ -50,18 +76,33 @@ rows=(
   "level_load_ms|level-loading screen, shown to answered (ms)"
   "frame_ms|level 1-1 frame time, median (ms)"
   "frame_p95_ms|level 1-1 frame time, 95th percentile (ms)"
+  "frame_worst_ms|level 1-1 frame time, worst (ms)"
+  "frames_over_50_ms|  frames over 50 ms"
+  "long_frames_compiling|  of them, frames with a shader compile"
+  "compiles|shader compiles (LLVM calls) over the frames"
+  "compile_ms|  main-thread CPU in them (ms)"
+  "level_load_compiles|shader compiles (LLVM calls) while the level loads"
+  "raster_wait_ms|raster threads' run-queue wait per frame, mean (ms)"
+  "raster_wait_max_ms|  the thread that waited most (ms)"
+  "first_present_cpu_ms|main-thread CPU to the first presented frame (ms)"
   "engine_cpu_ms|engine frame steps, main-thread CPU per frame (ms)"
   "engine_nodraw_cpu_ms|  the same without draw and present (ms)"
   "game_cpu_ms|game update, main-thread CPU per frame (ms)"
   "rss_kib|resident memory in level 1-1 (KiB)"
+  "load_start|machine load (1 min) at the start"
+  "load_end|machine load (1 min) after the frames"
   "frames|level 1-1 frames measured"
   "player_faults|scripted player's give-ups"
 )
 for row in "${rows[@]}"; do
   printf '%-58s' "${row#*|}"
-  for lp in "${threads[@]}"; do printf '%18s' "$(median_of "$work/lp$lp" "${row%%|*}")"; done
+  for column in "${columns[@]}"; do printf '%18s' "$(median_of "$work/$column" "${row%%|*}")"; done
   echo
 done
-for lp in "${threads[@]}"; do
-  echo "LP_NUM_THREADS=$lp: $(wc -l <"$work/lp$lp") of $starts starts measured"
+for column in "${columns[@]}"; do
+  echo "$column: $(wc -l <"$work/$column") of $starts starts measured"
 done
+echo "machine load (1, 5, 15 min): $load_before before, $load_after after"
+if [ -n "${MOSSGARDEN_BENCH_KEEP:-}" ]; then
+  for column in "${columns[@]}"; do cp "$work/$column" "$MOSSGARDEN_BENCH_KEEP.$column"; done
+fi

@@ -24,7 +24,25 @@
 //     end-frame steps), engine_nodraw_cpu_ms (the same without the draw and
 //     present steps), game_cpu_ms (the game's own update between them), all
 //     medians per frame; rss_kib (resident memory at the end);
+//   frame_worst_ms and frames_over_50_ms: the longest measured frame and the
+//     frames longer than 50 ms;
+//   first_present_cpu_ms: the main thread's CPU time from its start to the
+//     end of the first presented frame;
+//   compiles, compile_ms: the software renderer's shader compiles over the
+//     measured frames (calls into LLVM, and the main thread's CPU time in
+//     them, both 0 without bench/game.sh's preloaded counter);
+//     long_frames_compiling: the frames over 50 ms that compiled;
+//     level_load_compiles: the compiles while the level's
+//     loading screen was shown;
+//   raster_wait_ms, raster_wait_max_ms: the time the renderer's raster
+//     threads waited on the run queue (/proc's schedstat), per frame, the
+//     mean over the threads and the most of one thread; raster_threads;
+//   load_start, load_end: the machine's one-minute load at the start and
+//     after the measured frames;
 //   frames, player_faults: the frames measured and the player's give-ups.
+// Under callgrind (--instr-atstart=no) only the measured frames are
+// instrumented, so that the program's own instructions per frame can be
+// counted (valgrind's header is used when it is installed).
 // Times of a frame's steps are read at the steps' starts, as the engine's
 // step observer reports them; the end of the last begin-frame step and of
 // the last end-frame step are taken at their own starts (both only clear a
@@ -53,6 +71,15 @@
 #include <string>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
+#include <dirent.h>
+#include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -94,6 +121,53 @@ long ResidentKib() {
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * sysconf(_SC_PAGESIZE) / 1024;
+}
+
+double LoadAverage() {
+    std::ifstream loadavg("/proc/loadavg");
+    double load = 0.0;
+    loadavg >> load;
+    return load;
+}
+
+// The software renderer's shader compiles so far (bench/compile_counter.cpp,
+// when preloaded): calls and milliseconds.
+struct Compiles {
+    std::uint32_t calls = 0;
+    double ms = 0.0;
+};
+Compiles CompilesSoFar() {
+    using Stats = void (*)(std::uint32_t*, double*);
+    static const auto stats = reinterpret_cast<Stats>(dlsym(RTLD_DEFAULT, "MossgardenCompileStats"));
+    Compiles compiles;
+    if (stats)
+        stats(&compiles.calls, &compiles.ms);
+    return compiles;
+}
+
+// Milliseconds each raster thread of Mesa's software renderer ("llvmpipe-N")
+// has waited on a run queue, by thread id.
+std::map<std::string, double> RasterThreadWaits() {
+    std::map<std::string, double> waits;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return waits;
+    while (dirent* task = readdir(tasks)) {
+        const std::string id = task->d_name;
+        if (id == "." || id == "..")
+            continue;
+        std::ifstream comm("/proc/self/task/" + id + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("llvmpipe-", 0) != 0)
+            continue;
+        std::ifstream schedstat("/proc/self/task/" + id + "/schedstat");
+        double running = 0.0, waiting = 0.0;
+        if (schedstat >> running >> waiting)
+            waits[id] = waiting / 1.0e6;
+    }
+    closedir(tasks);
+    return waits;
 }
 
 double Median(std::vector<double> values) {
@@ -177,7 +251,12 @@ int Measure(const std::string& folder, std::uint32_t frameCount, double processS
     CopyFolder(folder + "/data", run.DataHome());
     CopyFolder(folder + "/config", run.ConfigHome());
 
-    double firstPresent = 0.0, mainMenu = 0.0, level = 0.0;
+    double firstPresent = 0.0, firstPresentCpu = 0.0, mainMenu = 0.0, level = 0.0;
+    Compiles levelLoadCompilesAtStart, levelLoadCompiles, measuredCompilesAtStart, lastCompiles;
+    std::uint32_t longFrames = 0, longFramesCompiling = 0;
+    std::map<std::string, double> waitsAtStart;
+    const double loadStart = LoadAverage();
+    double loadEnd = 0.0;
     double gameLoadStart = 0.0, gameLoad = 0.0, levelLoadStart = 0.0, levelLoad = 0.0;
     bool presentPending = false, welcomeSeen = false;
     FrameSteps steps;
@@ -188,8 +267,10 @@ int Measure(const std::string& folder, std::uint32_t frameCount, double processS
     std::unique_ptr<ScriptedPlay::InputPlayer> player;
 
     run.ListenToSteps([&](const std::string& step) {
-        if (presentPending && firstPresent == 0.0)
+        if (presentPending && firstPresent == 0.0) {
             firstPresent = Wall();
+            firstPresentCpu = Cpu();
+        }
         presentPending = step == "ModelManager::Present";
         if (measuring)
             steps.Step(step);
@@ -206,10 +287,14 @@ int Measure(const std::string& folder, std::uint32_t frameCount, double processS
         if (!gameLoading && gameLoadStart != 0.0 && gameLoad == 0.0)
             gameLoad = now - gameLoadStart;
         const bool levelLoading = parts.levelLoading && parts.levelLoading->GetKeeper() != nullptr;
-        if (levelLoading && levelLoadStart == 0.0)
+        if (levelLoading && levelLoadStart == 0.0) {
             levelLoadStart = now;
-        if (!levelLoading && levelLoadStart != 0.0 && levelLoad == 0.0)
+            levelLoadCompilesAtStart = CompilesSoFar();
+        }
+        if (!levelLoading && levelLoadStart != 0.0 && levelLoad == 0.0) {
             levelLoad = now - levelLoadStart;
+            levelLoadCompiles.calls = CompilesSoFar().calls - levelLoadCompilesAtStart.calls;
+        }
         if (level == 0.0 && InFirstLevel(r))
             level = now;
     });
@@ -218,8 +303,19 @@ int Measure(const std::string& folder, std::uint32_t frameCount, double processS
     run.Wait("the camera's intro over", 600, [](GameRun& r) { return !Level(r)->GetCameraControl()->IsIntroActive(); });
     run.Then("frames of level 1-1", 0, [&](GameRun& r) {
         const double now = Wall();
+        const Compiles compiles = CompilesSoFar();
+        if (!measuring) {
+            measuredCompilesAtStart = compiles;
+            waitsAtStart = RasterThreadWaits();
+            CALLGRIND_START_INSTRUMENTATION;
+        }
         if (measuring) {
             frameMs.push_back(now - lastFrame);
+            if (frameMs.back() > 50.0) {
+                ++longFrames;
+                if (compiles.calls != lastCompiles.calls)
+                    ++longFramesCompiling;
+            }
             if (steps.Complete()) {
                 engineCpu.push_back(steps.Begin() + steps.End());
                 engineNoDraw.push_back(steps.Begin() + steps.End() - steps.draw - steps.present);
@@ -227,6 +323,7 @@ int Measure(const std::string& folder, std::uint32_t frameCount, double processS
             }
         }
         lastFrame = now;
+        lastCompiles = compiles;
         measuring = true;
         Quillmoor::GameLogic* logic = Level(r);
         if (logic == nullptr || frameMs.size() >= frameCount)
@@ -241,7 +338,27 @@ int Measure(const std::string& folder, std::uint32_t frameCount, double processS
         return action == InputAction::LevelOver;
     });
     long residentKib = 0;
-    run.Do("the resident memory", [&](GameRun&) { residentKib = ResidentKib(); });
+    Compiles measuredCompiles;
+    double rasterWait = 0.0, rasterWaitMax = 0.0;
+    std::size_t rasterThreads = 0;
+    run.Do("the resident memory", [&](GameRun&) {
+        CALLGRIND_STOP_INSTRUMENTATION;
+        residentKib = ResidentKib();
+        loadEnd = LoadAverage();
+        const Compiles compiles = CompilesSoFar();
+        measuredCompiles.calls = compiles.calls - measuredCompilesAtStart.calls;
+        measuredCompiles.ms = compiles.ms - measuredCompilesAtStart.ms;
+        const double frames = static_cast<double>(std::max<std::size_t>(frameMs.size(), 1));
+        for (const auto& [id, waited] : RasterThreadWaits()) {
+            const auto before = waitsAtStart.find(id);
+            const double perFrame = (waited - (before != waitsAtStart.end() ? before->second : 0.0)) / frames;
+            rasterWait += perFrame;
+            rasterWaitMax = std::max(rasterWaitMax, perFrame);
+            ++rasterThreads;
+        }
+        if (rasterThreads > 0)
+            rasterWait /= static_cast<double>(rasterThreads);
+    });
     const int code = run.Run();
     for (const std::string& failure : run.GetFailures())
         std::fprintf(stderr, "game_bench: %s\n", failure.c_str());
@@ -254,10 +371,14 @@ int Measure(const std::string& folder, std::uint32_t frameCount, double processS
     std::printf(
         "first_present_ms %.1f main_menu_ms %.1f level_ms %.1f game_load_ms %.1f level_load_ms %.1f "
         "frame_ms %.2f frame_p95_ms %.2f engine_cpu_ms %.2f engine_nodraw_cpu_ms %.2f game_cpu_ms %.2f "
-        "rss_kib %ld frames %zu player_faults %u\n",
+        "rss_kib %ld frames %zu player_faults %u frame_worst_ms %.2f frames_over_50_ms %u first_present_cpu_ms %.1f "
+        "compiles %u compile_ms %.1f long_frames_compiling %u level_load_compiles %u "
+        "raster_wait_ms %.3f raster_wait_max_ms %.3f raster_threads %zu load_start %.2f load_end %.2f\n",
         firstPresent - processStart, mainMenu - processStart, level - processStart, gameLoad, levelLoad,
         Median(frameMs), Percentile95(frameMs), Median(engineCpu), Median(engineNoDraw), Median(gameCpu), residentKib,
-        frameMs.size(), playerFaults);
+        frameMs.size(), playerFaults, frameMs.empty() ? 0.0 : *std::max_element(frameMs.begin(), frameMs.end()),
+        longFrames, firstPresentCpu, measuredCompiles.calls, measuredCompiles.ms, longFramesCompiling,
+        levelLoadCompiles.calls, rasterWait, rasterWaitMax, rasterThreads, loadStart, loadEnd);
     return 0;
 }
 
