@@ -293,7 +293,7 @@ void Model::UpdatePrimitiveCount() { primitiveCount = PrimitiveCountOf(strip, in
 bool Model::Pick(const Ray& ray, float* distance) {
     const Matrix4 world = GetWorldMatrix();
     if (camera != nullptr && camera->IsAttached()) {
-        if (!CarriedBox(world).IntersectsSegment(ray))
+        if (!CarriedBox().IntersectsSegment(ray))
             return false;
     } else if (!box.IntersectsSegment(ray)) {
         return false;
@@ -341,16 +341,22 @@ bool Model::InView() const {
     if (camera == nullptr)
         return true;
     if (camera->IsAttached())
-        return camera->GetFrustum().ContainsSphere(CarriedBox(GetWorldMatrix()));
+        return camera->GetFrustum().ContainsSphere(CarriedBox());
     return camera->GetFrustum().ContainsSphere(box);
 }
 
-const BoundingBox& Model::CarriedBox(const Matrix4& world) const {
-    if (!carriedKnown || !HaveSameBits(&world, &carriedWorld, sizeof world) || !box.HasSameBits(carriedFrom)) {
+const BoundingBox& Model::CarriedBox() const {
+    const Matrix4& pre = camera->GetAttachPreTransform();
+    const Matrix4& post = camera->GetAttachPostTransform();
+    if (!carriedKnown || !HaveSameBits(&worldMatrix, &carriedWorld, sizeof worldMatrix) ||
+        !HaveSameBits(&pre, &carriedPre, sizeof pre) || !HaveSameBits(&post, &carriedPost, sizeof post) ||
+        !box.HasSameBits(carriedFrom)) {
         carriedFrom = box;
-        carriedWorld = world;
+        carriedWorld = worldMatrix;
+        carriedPre = pre;
+        carriedPost = post;
         carried = box;
-        carried.SetMatrix(world);
+        carried.SetMatrix(GetWorldMatrix());
         carriedKnown = true;
     }
     return carried;

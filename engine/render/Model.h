@@ -159,9 +159,10 @@ private:
     // Index i of the index buffer, read without locking.
     std::uint32_t IndexAt(std::uint32_t i) const;
     bool InView() const;
-    // The box moved by `world`, the world matrix an attached camera carries
-    // the model with; built again only when the box or `world` changed.
-    const BoundingBox& CarriedBox(const Matrix4& world) const;
+    // The box moved by the world matrix the attached camera carries the model
+    // with; built again only when the box, the model's world matrix or the
+    // camera's attach transforms changed.
+    const BoundingBox& CarriedBox() const;
 
     // What the frame's update builds the box from. Building is a pure
     // function of these, so an update that meets the inputs of the last
@@ -218,6 +219,8 @@ private:
     // CarriedBox's last result and what it was built from.
     mutable bool carriedKnown = false;
     mutable Matrix4 carriedWorld;
+    mutable Matrix4 carriedPre;
+    mutable Matrix4 carriedPost;
     mutable BoundingBox carriedFrom;
     mutable BoundingBox carried;
 };
