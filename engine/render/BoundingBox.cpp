@@ -10,6 +10,13 @@ namespace {
 // Start values of the world bounds before the transformed corners pull them in.
 constexpr float WorldLimit = 100000.0f;
 
+// std::fmin and std::fmax of a running bound, which starts at the world limit
+// and so is never a NaN, and a corner value, as the C library computes them
+// (a NaN gives way to the bound; of two equal values the second), in one
+// comparison and without a library call: every moved box takes 48 of them.
+inline float Smaller(float bound, float value) { return value <= bound ? value : bound; }
+inline float Larger(float bound, float value) { return value >= bound ? value : bound; }
+
 }  // namespace
 
 BoundingBox::BoundingBox(const Vector3& newMin, const Vector3& newMax) {
@@ -37,18 +44,29 @@ void BoundingBox::Merge(const BoundingBox& other) {
 
 void BoundingBox::Recompute(bool useTransform) {
     if (useTransform) {
-        worldMin = Vector3(WorldLimit, WorldLimit, WorldLimit);
-        worldMax = Vector3(-WorldLimit, -WorldLimit, -WorldLimit);
-        for (int corner = 0; corner < 8; ++corner) {
-            Vector3 local((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
-                          (corner & 4) ? max.z : min.z);
-            Vector3 world;
-            transform.TransformPoint(local, world);
-            worldMin = Vector3(std::fmin(worldMin.x, world.x), std::fmin(worldMin.y, world.y),
-                               std::fmin(worldMin.z, world.z));
-            worldMax = Vector3(std::fmax(worldMax.x, world.x), std::fmax(worldMax.y, world.y),
-                               std::fmax(worldMax.z, world.z));
+        // Each corner is transformed as Matrix4::TransformPoint does it, term
+        // by term in the same order, and the corners are taken in the same
+        // order; a product of one entry and one bound is the same in every
+        // corner that shares them, so it is made once, and each world axis
+        // is one row of the matrix, so the rows are walked one at a time.
+        float lows[3], highs[3];
+        for (int row = 0; row < 3; ++row) {
+            const float xs[2] = {transform[4 * row] * min.x, transform[4 * row] * max.x};
+            const float ys[2] = {transform[4 * row + 1] * min.y, transform[4 * row + 1] * max.y};
+            const float zs[2] = {transform[4 * row + 2] * min.z, transform[4 * row + 2] * max.z};
+            const float offset = transform[4 * row + 3];
+            float low = WorldLimit, high = -WorldLimit;
+#pragma GCC unroll 8
+            for (int corner = 0; corner < 8; ++corner) {
+                const float value = xs[corner & 1] + ys[(corner >> 1) & 1] + zs[corner >> 2] + offset;
+                low = Smaller(low, value);
+                high = Larger(high, value);
+            }
+            lows[row] = low;
+            highs[row] = high;
         }
+        worldMin = Vector3(lows[0], lows[1], lows[2]);
+        worldMax = Vector3(highs[0], highs[1], highs[2]);
     } else {
         MatrixIdentity(transform);
         MatrixIdentity(userMatrix);
@@ -64,28 +82,6 @@ BoundingBox BoundingBox::Lerp(const BoundingBox& a, const BoundingBox& b, float 
     Vector3 center = a.center * (1.0f - t) + b.center * t;
     Vector3 halfExtent = a.halfExtent * (1.0f - t) + b.halfExtent * t;
     return BoundingBox(center.Subtract(halfExtent), center.Add(halfExtent));
-}
-
-bool HaveSameBits(const void* a, const void* b, std::size_t bytes) {
-    // Word by word in place of memcmp, which the checked builds route
-    // through a costly interceptor; frames compare hundreds of boxes.
-    const auto* left = static_cast<const unsigned char*>(a);
-    const auto* right = static_cast<const unsigned char*>(b);
-    std::size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, left + i, 8);
-        std::memcpy(&y, right + i, 8);
-        if (x != y)
-            return false;
-    }
-    if (i + 4 <= bytes) {
-        std::uint32_t x, y;
-        std::memcpy(&x, left + i, 4);
-        std::memcpy(&y, right + i, 4);
-        return x == y;
-    }
-    return true;
 }
 
 bool BoundingBox::HasSameBits(const BoundingBox& other) const {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Brassmoth {
 
@@ -21,7 +22,28 @@ namespace Brassmoth {
 // Whether two runs of bytes, four-byte fields each (floats, 32-bit integers),
 // hold the same bits: a NaN equals the same NaN, and 0 is not -0. What a
 // pure function computes from such inputs is then the same too.
-bool HaveSameBits(const void* a, const void* b, std::size_t bytes);
+inline bool HaveSameBits(const void* a, const void* b, std::size_t bytes) {
+    // Word by word in place of memcmp, which the checked builds route
+    // through a costly interceptor; frames compare hundreds of boxes.
+    // Inline, so that a comparison of known size unrolls.
+    const auto* left = static_cast<const unsigned char*>(a);
+    const auto* right = static_cast<const unsigned char*>(b);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, left + i, 8);
+        std::memcpy(&y, right + i, 8);
+        if (x != y)
+            return false;
+    }
+    if (i + 4 <= bytes) {
+        std::uint32_t x, y;
+        std::memcpy(&x, left + i, 4);
+        std::memcpy(&y, right + i, 4);
+        return x == y;
+    }
+    return true;
+}
 
 class BoundingBox {
 public:

@@ -66,6 +66,41 @@ TEST(BoundingBoxTest, SetMatrixBoundsTheTransformedCorners) {
     ExpectVector(moved.GetCenter(), 10.5f, 21, 31.5f);
 }
 
+TEST(BoundingBoxTest, SetMatrixGivesEachTransformedCornersBoundsBitForBit) {
+    // The world bounds are those of the eight corners, each transformed by
+    // Matrix4::TransformPoint, and a NaN corner value gives way to the others.
+    Matrix4 skewed;
+    const float entries[12] = {3.7f, -0.31f, 0.62f, 0.1f, 0.29f, 0.95f, -0.45f, -7.3f, -0.6f, 0.17f, 1.3f, 1e-3f};
+    for (int i = 0; i < 12; ++i)
+        skewed[i] = entries[i];
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        Vector3 min, max;
+        Matrix4 matrix;
+    } cases[] = {
+        {"skewed", Vector3(-1.3f, 0.2f, -5.f), Vector3(2.1f, 0.7f, 3.3f), skewed},
+        {"flat", Vector3(1, 1, 1), Vector3(1, 4, 1), skewed},
+        {"a NaN bound", Vector3(nan, 0, 0), Vector3(1, 1, 1), skewed},
+    };
+    for (const Case& c : cases) {
+        BoundingBox box(c.min, c.max);
+        box.SetMatrix(c.matrix);
+        Vector3 low(100000.0f, 100000.0f, 100000.0f), high(-100000.0f, -100000.0f, -100000.0f);
+        for (int corner = 0; corner < 8; ++corner) {
+            Vector3 world;
+            c.matrix.TransformPoint(Vector3((corner & 1) ? c.max.x : c.min.x, (corner & 2) ? c.max.y : c.min.y,
+                                            (corner & 4) ? c.max.z : c.min.z),
+                                    world);
+            low = Vector3(std::fmin(low.x, world.x), std::fmin(low.y, world.y), std::fmin(low.z, world.z));
+            high = Vector3(std::fmax(high.x, world.x), std::fmax(high.y, world.y), std::fmax(high.z, world.z));
+        }
+        EXPECT_TRUE(HaveSameBits(&low, &box.GetWorldMin(), sizeof low)) << c.what;
+        EXPECT_TRUE(HaveSameBits(&high, &box.GetWorldMax(), sizeof high)) << c.what;
+        EXPECT_FALSE(std::isnan(box.GetWorldMin().x) || std::isnan(box.GetWorldMax().x)) << c.what;
+    }
+}
+
 TEST(BoundingBoxTest, BoxBeyondTheWorldLimitKeepsTheStartValue) {
     BoundingBox far(Vector3(0, 0, 0), Vector3(1, 1, 1));
     far.SetMatrix(Translation(200000, 0, 0));
