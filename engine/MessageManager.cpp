@@ -14,6 +14,16 @@ namespace {
 
 constexpr float colorTolerance = 0.0001f;
 
+// The file of the last log that opened, kept after its manager is gone.
+std::mutex& LastLogLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::string& LastLogFile() {
+    static std::string path;
+    return path;
+}
+
 }  // namespace
 
 MessageManager::MessageManager(const std::string& name, bool enabled, bool reopenEachWrite,
@@ -33,6 +43,10 @@ MessageManager::MessageManager(const std::string& name, bool enabled, bool reope
     if (!file)
         return;
     usable = true;
+    {
+        std::lock_guard<std::mutex> guard(LastLogLock());
+        LastLogFile() = systemPath;
+    }
     const Color white{1, 1, 1};
     WriteHtml("<HTML><HEAD><TITLE>" + name + " Log</TITLE></HEAD><BODY bgcolor=\"" + ColorToHex({0, 0, 0}) + "\">" +
               OpeningTag(white));
@@ -74,22 +88,37 @@ void MessageManager::Fatal(const std::string& text) {
 void MessageManager::Write(std::uint32_t type, const std::string& text) {
     std::lock_guard<std::mutex> guard(lock);
     if (enabled && usable) {
-        Color color{1, 1, 1};
-        if (type == LogWarning)
-            color = {0.5f, 0.5f, 0.5f};
-        else if (type == LogError || type == LogFatal)
-            color = {1, 0, 0};
         if (reopenEachWrite)
             Open("a");
-        if (file) {
-            bool white = color.red > 1 - colorTolerance && color.green > 1 - colorTolerance &&
-                         color.blue > 1 - colorTolerance;
-            WriteHtml(white ? text : OpeningTag(color) + text + "</FONT>");
-        }
+        if (file)
+            WriteHtml(Coloured(type, text));
         if (reopenEachWrite)
             Close();
     }
     entries.push_back({type, text});
+}
+
+void MessageManager::AppendToLastLog(std::uint32_t type, const std::string& text) {
+    std::lock_guard<std::mutex> guard(LastLogLock());
+    if (LastLogFile().empty())
+        return;
+    std::FILE* file = std::fopen(LastLogFile().c_str(), "a");
+    if (!file)
+        return;
+    const std::string html = Html(Coloured(type, text));
+    std::fwrite(html.data(), 1, html.size(), file);
+    std::fclose(file);
+}
+
+std::string MessageManager::Coloured(std::uint32_t type, const std::string& text) {
+    Color color{1, 1, 1};
+    if (type == LogWarning)
+        color = {0.5f, 0.5f, 0.5f};
+    else if (type == LogError || type == LogFatal)
+        color = {1, 0, 0};
+    const bool white =
+        color.red > 1 - colorTolerance && color.green > 1 - colorTolerance && color.blue > 1 - colorTolerance;
+    return white ? text : OpeningTag(color) + text + "</FONT>";
 }
 
 void MessageManager::SetSpacing(bool on) {
@@ -158,6 +187,11 @@ void MessageManager::Close() {
 void MessageManager::WriteHtml(const std::string& text) {
     if (!file)
         return;
+    const std::string html = Html(text);
+    std::fwrite(html.data(), 1, html.size(), file);
+}
+
+std::string MessageManager::Html(const std::string& text) {
     std::string html;
     html.reserve(text.size());
     for (char c : text) {
@@ -166,7 +200,7 @@ void MessageManager::WriteHtml(const std::string& text) {
         else
             html += c;
     }
-    std::fwrite(html.data(), 1, html.size(), file);
+    return html;
 }
 
 void MessageManager::WriteBanner(const std::string& before, const std::string& label, const std::string& after) {

@@ -50,6 +50,13 @@ public:
     // Writes one already framed line in the colour of its type, and keeps it.
     void Write(std::uint32_t type, const std::string& text);
 
+    // Appends one already framed line, in the colour of its type, to the
+    // file of the last log that opened in this process, also when its
+    // manager is gone (the loader's closing lines, written after the engine
+    // has shut down). Nothing happens when no log has opened or the file
+    // cannot be opened.
+    static void AppendToLastLog(std::uint32_t type, const std::string& text);
+
     // Extra blank lines around messages, warnings and errors (on at start).
     void SetSpacing(bool spacing);
 
@@ -70,6 +77,10 @@ private:
     static std::string ColorToHex(const Color& color);
     static std::string OpeningTag(const Color& color);
     static std::string CurrentDate();
+    // The line as the file holds it: in its type's colour, unless white.
+    static std::string Coloured(std::uint32_t type, const std::string& text);
+    // Newlines become "<BR>"; everything else stays as written.
+    static std::string Html(const std::string& text);
 
     void Open(const char* mode);
     void Close();

@@ -1,12 +1,20 @@
 #include "framework/GameLoaderBase.h"
 
+#include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/FatalRecord.h"
+#include "engine/MessageManager.h"
 #include "framework/GameBase.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
 #include <optional>
+#include <typeinfo>
 
 namespace GameFramework {
 
@@ -32,6 +40,15 @@ bool GameLoaderBase::Run() {
         DestroyGame();
         boxText = error.GetMessage();
     } catch (...) {
+        // Written while the game's log is still open when there is a game;
+        // an exception out of its construction finds the log closed.
+        const std::string line =
+            std::string("PROGRAM ABORTING: ") + UnhandledText + " " + DescribeException(std::current_exception()) + "\n";
+        Brassmoth::MessageManager* log = game && game->GetEngine() ? game->GetEngine()->GetMessageManager() : nullptr;
+        if (log)
+            log->Write(Brassmoth::LogFatal, line);
+        else
+            Brassmoth::MessageManager::AppendToLastLog(Brassmoth::LogFatal, line);
         DestroyGame();
         boxText = UnhandledText;
     }
@@ -43,8 +60,29 @@ bool GameLoaderBase::Run() {
         boxText = recorded;
     if (!boxText)
         return false;
-    Platform::ShowErrorBox(FatalCaption, *boxText);
+    if (!Platform::ShowErrorBox(FatalCaption, *boxText))
+        Brassmoth::MessageManager::AppendToLastLog(
+            Brassmoth::LogFatal, std::string("The \"") + FatalCaption + "\" box could not be shown: " + *boxText + "\n");
     return true;
+}
+
+std::string GameLoaderBase::DescribeException(std::exception_ptr exception) {
+    const auto typeName = [](const std::type_info& type) {
+        int status = 0;
+        std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                         std::free);
+        return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
+    };
+    try {
+        std::rethrow_exception(exception);
+    } catch (const Brassmoth::Error& error) {
+        return "(" + typeName(typeid(error)) + ": " + error.GetMessage() + ")";
+    } catch (const std::exception& error) {
+        return "(" + typeName(typeid(error)) + ": " + error.what() + ")";
+    } catch (...) {
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        return "(" + (type ? typeName(*type) : std::string("an exception of unknown type")) + ")";
+    }
 }
 
 void GameLoaderBase::DestroyGame() {

@@ -7,6 +7,13 @@
 // that escape the game are caught: the game is destroyed first (so the
 // window and any fullscreen mode are gone), then the "Fatal Error" box shows
 // the FatalError's text, or "Unhandled exception!" for any other exception.
+// A FatalError's line is in the log already (the engine writes it before it
+// throws); any other exception is written there here, as "PROGRAM ABORTING:
+// Unhandled exception! (<type>: <text>)", through the game's log when there
+// is a game, else appended to the file of the last log that opened. A box
+// that cannot be shown (no display, or the window system refuses it) adds
+// one line after the log's end that says so and repeats the box's text;
+// standard error has the text in every case.
 // A fatal error recorded while the engine was being destroyed (which could
 // not be thrown out of a destructor) is shown the same way once shutdown has
 // finished; one box in all.
@@ -14,6 +21,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace GameFramework {
@@ -39,6 +47,10 @@ public:
     virtual void MainLoop();
 
     GameBase* GetGame() const { return game; }
+
+    // "(<type>: <text>)" of an exception: the type's readable name, and the
+    // message of our Error types or what() of a standard exception.
+    static std::string DescribeException(std::exception_ptr exception);
 
     static const char* const FatalCaption;
     static const char* const UnhandledText;

@@ -7,6 +7,8 @@
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "engine/EngineSettings.h"
+#include "engine/Error.h"
+#include "engine/MessageManager.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUISoundManager.h"
 #include "engine/render/ShaderDescriptor.h"
@@ -168,16 +170,25 @@ void Game::LoadTexts() {
 }
 
 void Game::LoadSounds() {
+    // Sound errors are never fatal: a widget sound that cannot be read is
+    // logged with its file's name and the widgets go without it.
+    const auto addGuiSound = [this](std::uint32_t event, const std::string& name) {
+        try {
+            guiSoundManager->Add(event, FindSoundFile("menu", name));
+        } catch (const Brassmoth::FileError& error) {
+            log->Error(error.GetMessage());
+        }
+    };
     for (std::uint32_t event = 0; event < GuiEventCount; ++event) {
         if (event == TypingEvent) {
-            guiSoundManager->Add(event, FindSoundFile("menu", "edit_box_print"));
+            addGuiSound(event, "edit_box_print");
         } else if (event % 2 == 1) {
-            guiSoundManager->Add(event, FindSoundFile("menu", "button_click"));
+            addGuiSound(event, "button_click");
         } else {
-            guiSoundManager->Add(event, FindSoundFile("menu", "button_select_0"));
+            addGuiSound(event, "button_select_0");
             // Only the first hover event alternates between two sounds.
             if (event == 0)
-                guiSoundManager->Add(event, FindSoundFile("menu", "button_select_1"));
+                addGuiSound(event, "button_select_1");
         }
     }
     soundPlayer->ApplySoundVolume();

@@ -24,7 +24,7 @@ bool HasDisplay() {
 
 }  // namespace
 
-void ShowErrorBox(const std::string& caption, const std::string& text) {
+bool ShowErrorBox(const std::string& caption, const std::string& text) {
     const std::string utf8Caption = NarrowToUtf8(caption);
     const std::string utf8Text = NarrowToUtf8(text);
     std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
@@ -34,12 +34,12 @@ void ShowErrorBox(const std::string& caption, const std::string& text) {
             Recorder()(utf8Caption, utf8Text);
         } catch (...) {
         }
-        return;
+        return true;
     }
     if (!HasDisplay())
-        return;
+        return false;
     // SDL starts what it needs for the box itself; the game's window is gone by now.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Caption.c_str(), utf8Text.c_str(), nullptr);
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Caption.c_str(), utf8Text.c_str(), nullptr) == 0;
 }
 
 void SetErrorBoxRecorder(ErrorBoxRecorder recorder) {

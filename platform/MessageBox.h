@@ -5,7 +5,8 @@
 // in the current code page (converted to UTF-8 for the window system). The
 // same line always goes to standard error as well, and only there when no
 // display can be reached. Never throws and never fails loudly: a box that
-// cannot be shown leaves the standard-error line alone.
+// cannot be shown leaves the standard-error line alone, and the caller
+// learns of it from the result.
 //
 // Tests install a recorder that takes the caption and the UTF-8 text instead
 // of a box being shown (standard error still gets its line). Main thread only.
@@ -15,7 +16,9 @@
 
 namespace Platform {
 
-void ShowErrorBox(const std::string& caption, const std::string& text);
+// True when the box was shown (or recorded); false when no display could be
+// reached or the window system refused the box.
+bool ShowErrorBox(const std::string& caption, const std::string& text);
 
 // Called with (caption, UTF-8 text) in place of the box; null shows boxes again.
 using ErrorBoxRecorder = std::function<void(const std::string& caption, const std::string& text)>;

@@ -3,9 +3,11 @@
 #include "engine/Config.h"
 #include "engine/Controls.h"
 #include "engine/Engine.h"
+#include "engine/Error.h"
 #include "engine/FileManager.h"
 #include "engine/FileTextual.h"
 #include "engine/Matrix4.h"
+#include "engine/MessageManager.h"
 #include "engine/Quaternion.h"
 #include "engine/Random.h"
 #include "engine/StringUtils.h"
@@ -30,7 +32,14 @@ CameraControl::CameraControl(Engine* engine, const LevelEntry& level, const Boun
       gameCamera(std::make_unique<GameTools::GameCamera>(engine)) {
     gameCamera->SetNearClip(NearClip);
     gameCamera->SetFarClip(FarClip);
-    ReadCameraFile(*engine->GetFileManager());
+    // A level without its camera cannot be shown: a damaged or missing
+    // camera file ends the game in the fatal error that names it, as a
+    // damaged board file does.
+    try {
+        ReadCameraFile(*engine->GetFileManager());
+    } catch (const FileError& error) {
+        engine->GetMessageManager()->Fatal(error.GetMessage());
+    }
     switch (TextToInt(config->GetValue("g_camera_type"), 10)) {
     case 0:
         type = 0;

@@ -106,9 +106,15 @@ GUIBackgroundWindow::GUIBackgroundWindow(Brassmoth::Engine* engine, GameFramewor
     sceneWindow = gui->CreateWindowFromModel(WindowFlag::Shown, Vector2(), Vector2(), nullptr, rootWindow);
     menuFrame = gui->CreateWindowFromModel(WindowFlag::Shown, Vector2(), Vector2(), nullptr, sceneWindow);
     menuFrame->SetLayer(4);
+    // The background is made at start-up, before the game's resource set
+    // reads the same list: a damaged or missing file ends the game here, in
+    // the fatal error that names it, as the resource set would.
     try {
         ReadThematicModels();
         CreateFrameWindows(language);
+    } catch (const Brassmoth::FileError& error) {
+        DestroyWindows();
+        engine->GetMessageManager()->Fatal(error.GetMessage());
     } catch (...) {
         DestroyWindows();
         throw;
@@ -153,7 +159,8 @@ void GUIBackgroundWindow::ReadThematicModels() {
         thematicModels.push_back(scenery);
         SetAlpha(thematicModels.back(), 0.0f);
     }
-    if (thematicModels.empty()) throw Brassmoth::Error("Background have no thematic models");
+    if (thematicModels.empty())
+        throw Brassmoth::FileError("Background have no thematic models (\"" + BackgroundList + "\")");
 }
 
 void GUIBackgroundWindow::CreateFrameWindows(const std::string& language) {

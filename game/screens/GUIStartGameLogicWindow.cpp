@@ -1,6 +1,8 @@
 #include "game/screens/GUIStartGameLogicWindow.h"
 
 #include "engine/Engine.h"
+#include "engine/Error.h"
+#include "engine/MessageManager.h"
 #include "engine/TimerManager.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
@@ -40,6 +42,16 @@ GUIStartGameLogicWindow::GUIStartGameLogicWindow(Brassmoth::Engine* engine,
       levelManager(levelManager),
       profileManager(profileManager),
       detecter(std::make_unique<GameTools::GUIDoubleClickDetecter>(engine)) {
+    // The map is read before anything is made, so a map that fails leaves
+    // nothing behind: a damaged or missing map ends the game in the fatal
+    // error that names the file and its fault, as a damaged level list does.
+    std::vector<LevelMapElement> map;
+    try {
+        map = ReadLevelMap(*files, LevelMapFileName);
+    } catch (const Brassmoth::FileError& error) {
+        log->Fatal(error.GetMessage());
+    }
+
     const StartGameModels& models = resources->GetMenuModels().startGame;
     const ButtonModels& look = resources->GetMenuModels().controls.buttonSmall;
     backControl = CreateMenuButton(engine, resources, models.buttons[0], look, frameWindow);
@@ -51,7 +63,7 @@ GUIStartGameLogicWindow::GUIStartGameLogicWindow(Brassmoth::Engine* engine,
     SetTitleByKey("START_GAME_TITLE");
 
     Brassmoth::GUIWindow* content = frame->GetContentWindow();
-    for (const LevelMapElement& element : ReadLevelMap(*files, LevelMapFileName)) {
+    for (const LevelMapElement& element : map) {
         loadingStage = element.stage;
         elements.push_back(std::make_unique<GUIMapElement>(engine, resources, detecter.get(), content, element));
     }

@@ -1,10 +1,15 @@
 #include "engine/Config.h"
 #include "engine/render/RenderSystem_D3D7.h"
+#include "engine/Error.h"
 #include "tests/framework/GameFixture.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -177,6 +182,88 @@ TEST_F(GameLoaderTest, AFatalErrorOnALoadingWorkerReachesTheBoxThroughTheLoading
          at = log.find("PROGRAM ABORTING", at + 1))
         ++count;
     EXPECT_EQ(count, 1u) << "one line in the log";
+}
+
+// Every "PROGRAM ABORTING" line of the game's log file, as written.
+std::vector<std::string> AbortLines(const std::string& log) {
+    std::vector<std::string> lines;
+    for (std::size_t at = log.find("PROGRAM ABORTING"); at != std::string::npos;
+         at = log.find("PROGRAM ABORTING", at + 1))
+        lines.push_back(log.substr(at, log.find("<BR>", at) - at));
+    return lines;
+}
+
+// An exception of another type than FatalError reaches the log with its type
+// and text, from a frame (through the game's open log) and from the game's
+// construction (the log is closed by then: the line is appended to its file).
+TEST_F(GameLoaderTest, AnotherExceptionIsLoggedWithItsTypeAndTextWhereverItEscapes) {
+    struct Case {
+        const char* where;
+        const char* line;
+    } cases[] = {
+        {"frame", "PROGRAM ABORTING: Unhandled exception! (std::runtime_error: not one of ours)"},
+        {"construction", "PROGRAM ABORTING: Unhandled exception! (std::out_of_range: no such level)"},
+        {"construction, our own error", "PROGRAM ABORTING: Unhandled exception! (Brassmoth::FileError: Failed to "
+                                        "open \"data\\levels\\x.blf\" file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const std::string where = c.where;
+        boxes.clear();
+        trace.onEvent = nullptr;
+        GameBase::SetFrameDriver(nullptr);
+        if (where == "frame") {
+            DriveWithFocus([](GameBase&, int frame) {
+                if (frame == 2)
+                    throw std::runtime_error("not one of ours");
+            });
+        } else {
+            const bool ours = where != "construction";
+            trace.onEvent = [ours](const std::string& event) {
+                if (event != "CreateGameData")
+                    return;
+                if (ours)
+                    throw Brassmoth::FileError("Failed to open \"data\\levels\\x.blf\" file");
+                throw std::out_of_range("no such level");
+            };
+        }
+        TestLoader loader(trace, TestGame::Options());
+        EXPECT_TRUE(loader.Run());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Unhandled exception!");
+        const std::vector<std::string> lines =
+            AbortLines(dir.Read("xdg/Harrowlight Games/Mossgarden/Mossgarden.html"));
+        ASSERT_EQ(lines.size(), 1u) << "one line in the log";
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+    }
+}
+
+// Without a display the box cannot be shown: standard error has the text, and
+// one line after the log's end says so and repeats it.
+TEST_F(GameLoaderTest, ABoxThatCannotBeShownIsReportedInTheLogWithItsText) {
+    Platform::SetErrorBoxRecorder(nullptr);
+    std::unique_ptr<TestSupport::ScopedEnvironment> noX11, noWayland;
+    DriveWithFocus([&](GameBase&, int frame) {
+        if (frame < 2)
+            return;
+        // The game's window is open already; only the box looks for a display.
+        noX11 = std::make_unique<TestSupport::ScopedEnvironment>("DISPLAY", "");
+        noWayland = std::make_unique<TestSupport::ScopedEnvironment>("WAYLAND_DISPLAY", "");
+        throw Brassmoth::FatalError("Board file is damaged");
+    });
+    ::testing::internal::CaptureStderr();
+    TestLoader loader(trace, TestGame::Options());
+    EXPECT_TRUE(loader.Run());
+    const std::string standardError = ::testing::internal::GetCapturedStderr();
+    noX11.reset();
+    noWayland.reset();
+    EXPECT_NE(standardError.find("Fatal Error: Board file is damaged"), std::string::npos) << standardError;
+    const std::string log = dir.Read("xdg/Harrowlight Games/Mossgarden/Mossgarden.html");
+    const std::string line = "The \"Fatal Error\" box could not be shown: Board file is damaged<BR>";
+    const std::size_t at = log.find(line);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "one line";
+    EXPECT_GT(at, log.find("Log end")) << "written once the log has ended";
 }
 
 }  // namespace

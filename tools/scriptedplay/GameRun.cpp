@@ -302,7 +302,7 @@ void GameRun::ObserveStep(const std::string& step) {
         startSeed = clock.Milliseconds();
     if (stepListener)
         stepListener(step);
-    if (step == "GUIManager::Render" && game != nullptr)
+    if (step == "GUIManager::Render" && game != nullptr && !unknownTextsAllowed)
         CheckTexts();
 }
 

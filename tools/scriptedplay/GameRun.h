@@ -24,7 +24,7 @@
 // branch would pause and minimise the game), advances the clock, checks the
 // run's frame limit and runs the current step. Every frame, at the GUI's
 // render step, no queued text of any GUI window may read "UNKNOWN" (the text
-// of a missing key, which leaves no log line).
+// of a missing key, which leaves no log line) unless AllowUnknownTexts.
 //
 // A step is called once per frame until it says it is done; a step with a
 // budget fails when it is not done within that many frames. A failure (a
@@ -178,6 +178,9 @@ public:
     // the engine's step observer; this listener hears them all).
     void ListenToSteps(std::function<void(const std::string& step)> listener);
     void SetFrameLimit(std::uint32_t frames) { frameLimit = frames; }
+    // An "UNKNOWN" text is no failure: a run over damaged data whose text
+    // table is gone shows its keys' fallback.
+    void AllowUnknownTexts() { unknownTextsAllowed = true; }
 
     // Runs the whole program through RunProgram (argv "mossgarden") with the
     // script; returns its exit code.
@@ -276,6 +279,7 @@ private:
     std::uint32_t stepFrames = 0;
     std::string stepName;
     bool quitAfterScript = true;
+    bool unknownTextsAllowed = false;
     bool quitPushed = false;
     bool finished = false;
     std::uint32_t frame = 0;

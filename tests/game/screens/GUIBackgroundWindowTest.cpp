@@ -3,6 +3,7 @@
 // and menu transitions, the stage marks, the message and the corner logo.
 
 #include "engine/Error.h"
+#include "engine/MessageManager.h"
 #include "engine/Window.h"
 #include "engine/render/AnimationControl.h"
 #include "engine/render/Model.h"
@@ -280,18 +281,18 @@ TEST_F(GUIBackgroundWindowTest, TheMessageIsVisibleOnlyOnceTheTextAskedForPrints
     EXPECT_FALSE(manager->IsMessageVisible());
 }
 
-// The list's faults stop construction with the resource set's errors.
-TEST_F(GUIBackgroundWindowTest, AListWithoutAThematicEntryOrOutOfShapeStopsConstruction) {
+// The list's faults end the game at start-up in the fatal error that names
+// the list and its fault, written to the log before it is thrown.
+TEST_F(GUIBackgroundWindowTest, AListWithoutAThematicEntryOrOutOfShapeIsAFatalErrorNamingTheList) {
     struct Case {
         const char* list;  // null: no file
         const char* error;
-        bool fileError;
     } cases[] = {
-        {"2\r\nmist 0 0\r\nbloom1 0 1\r\n", "Background have no thematic models", false},
-        {"0\r\n", "Background have no thematic models", false},
-        {nullptr, "Failed to open", true},
-        {"1025\r\n", "Incorrect", true},
-        {"2\r\ngarden 1 0\r\nmist 0\r\n", "Incorrect", true},
+        {"2\r\nmist 0 0\r\nbloom1 0 1\r\n", "Background have no thematic models"},
+        {"0\r\n", "Background have no thematic models"},
+        {nullptr, "Failed to open"},
+        {"1025\r\n", "Incorrect"},
+        {"2\r\ngarden 1 0\r\nmist 0\r\n", "Incorrect"},
     };
     settings.rootDirectory = dir.Path();
     Build();
@@ -303,12 +304,14 @@ TEST_F(GUIBackgroundWindowTest, AListWithoutAThematicEntryOrOutOfShapeStopsConst
         try {
             GUIBackgroundWindow failed(engine.get(), nullptr, nullptr, nullptr, "en");
             ADD_FAILURE() << "constructed";
-        } catch (const Brassmoth::FileError& error) {
-            EXPECT_TRUE(c.fileError);
+        } catch (const Brassmoth::FatalError& error) {
             EXPECT_NE(error.GetMessage().find(c.error), std::string::npos) << error.GetMessage();
+            EXPECT_NE(error.GetMessage().find("background.ini"), std::string::npos) << error.GetMessage();
+            Brassmoth::MessageManager* log = engine->GetMessageManager();
+            EXPECT_EQ(log->GetMessage(log->GetMessageCount() - 1).text,
+                      "PROGRAM ABORTING: " + error.GetMessage() + "\n");
         } catch (const Brassmoth::Error& error) {
-            EXPECT_FALSE(c.fileError);
-            EXPECT_EQ(error.GetMessage(), c.error);
+            ADD_FAILURE() << "not a fatal error: " << error.GetMessage();
         }
         EXPECT_EQ(engine->GetGUIManager()->GetWindows().GetCount(), windowsBefore) << "no window left behind";
     }

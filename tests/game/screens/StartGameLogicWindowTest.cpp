@@ -6,7 +6,10 @@
 
 #include "game/screens/GUIStartGameLogicWindow.h"
 
+#include "engine/Error.h"
+#include "engine/MessageManager.h"
 #include "engine/gui/GUIButton.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIMapElement.h"
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,6 +306,49 @@ TEST_F(StartGameLogicWindowTest, TheWayAheadBlinksMarkerByMarker) {
         EXPECT_FALSE(Marker(4).IsVisible());
     }
     EXPECT_TRUE(repeated);
+}
+
+// A map that cannot be read ends the game in the fatal error that names the
+// file and its fault (logged before it is thrown), and leaves no window.
+TEST_F(StartGameLogicWindowTest, ADamagedOrMissingMapIsAFatalErrorNamingTheFileAndItsFault) {
+    LevelMapFile huge = Trail();
+    huge.declaredCount = 0x7fffffff;
+    std::string noise(Trail().Bytes().size(), '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 131 + 17) % 251);
+    struct Case {
+        const char* name;
+        bool present;
+        std::string bytes;
+        const char* fault;
+    } cases[] = {
+        {"random bytes", true, noise, "file format"},
+        {"a huge count", true, huge.Bytes(), "file format"},
+        {"cut to 10 bytes", true, Trail().Bytes().substr(0, 10), "Failed to read"},
+        {"missing", false, "", "Failed to open"},
+    };
+    StartWorld(true);
+    Brassmoth::MessageManager* log = engine->GetMessageManager();
+    const std::uint32_t windowsBefore = engine->GetGUIManager()->GetWindows().GetCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.File("data/ui/menus/map/map.gmf"));
+        if (c.present)
+            dir.Write("data/ui/menus/map/map.gmf", c.bytes);
+        try {
+            GUIStartGameLogicWindow failed(engine.get(), soundPlayer, resources, menuManager, levels.get(),
+                                           profiles.get(), MenuParent());
+            ADD_FAILURE() << "constructed";
+        } catch (const Brassmoth::FatalError& error) {
+            EXPECT_NE(error.GetMessage().find("map.gmf"), std::string::npos) << error.GetMessage();
+            EXPECT_NE(error.GetMessage().find(c.fault), std::string::npos) << error.GetMessage();
+            EXPECT_EQ(log->GetMessage(log->GetMessageCount() - 1).text,
+                      "PROGRAM ABORTING: " + error.GetMessage() + "\n");
+        } catch (const Brassmoth::Error& error) {
+            ADD_FAILURE() << "not a fatal error: " << error.GetMessage();
+        }
+        EXPECT_EQ(engine->GetGUIManager()->GetWindows().GetCount(), windowsBefore) << "no window left behind";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// A damaged install, one file of each extension and role the game reads:
+// the whole program is run over a copy of the built data with the file
+// damaged the way that reaches its failure path, and driven to the screen or
+// level that reads it. Each row ends in the outcome it states:
+// (a) runs on, a log line names the file (or the name its lookup tried);
+// (b) runs on with the damage only seen or heard (a file still well formed);
+// (c) exits non-zero, the box on standard error and the log's fatal line
+//     naming the file and its fault.
+// Never "Unhandled exception!", never 30 s without a frame drawn, every step
+// within its frame budget (tools/scriptedplay/DamagedRun.h sorts the runs).
+
+#include "tests/support/DisplayLock.h"
+#include "tools/scriptedplay/DamagedRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using ScriptedPlay::Damage;
+
+struct Row {
+    const char* name;   // the test's name
+    const char* file;   // root-relative, as the data builder's manifest names it
+    Damage damage;
+    const char* outcome;  // "a", "b" or "c"
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.file << " " << ScriptedPlay::DamageName(row.damage);
+}
+
+class DamagedDataRun : public ::testing::TestWithParam<Row> {};
+
+TEST_P(DamagedDataRun, EndsInTheOutcomeItsRowStates) {
+    TestSupport::DisplayLock displayLock;
+    const Row& row = GetParam();
+    const ScriptedPlay::Route route = ScriptedPlay::RouteFor(row.file);
+    const ScriptedPlay::DamagedResult result =
+        ScriptedPlay::RunDamaged(MOSSGARDEN_GAME_ROOT, row.file, row.damage, route);
+    EXPECT_EQ(std::string(ScriptedPlay::OutcomeName(result.outcome)), row.outcome)
+        << row.file << " " << ScriptedPlay::DamageName(row.damage) << " (to the " << route.Describe()
+        << "): " << result.detail << " [exit code " << result.exitCode << "]";
+    EXPECT_LT(result.longestGap, 30.0) << "seconds without a frame drawn";
+    RecordProperty("seconds", std::to_string(result.seconds));
+    RecordProperty("frames", std::to_string(result.frames));
+}
+
+// clang-format off
+const Row Rows[] = {
+    {"MenuModel",           "data\\ui\\menus\\models\\main_menu\\button_0.mlf",  Damage::RandomBytes, "a"},
+    {"MenuMaterial",        "data\\ui\\menus\\models\\main_menu\\button_0.srf",  Damage::CutToTen,    "a"},
+    {"SceneryTexture",      "data\\ui\\menus\\background\\models\\bloom1.jpg",   Damage::RandomBytes, "a"},
+    {"FontTexture",         "data\\ui\\fonts\\f0.tga",                           Damage::CutToTen,    "a"},
+    {"Font",                "data\\ui\\fonts\\f10.fnt",                          Damage::CutToTen,    "a"},
+    {"ParticleSystem",      "data\\ui\\menus\\particles\\cursor_click.psf",      Damage::RandomBytes, "a"},
+    {"Board",               "data\\boards\\mossbank1.blf",                       Damage::RandomBytes, "c"},
+    {"LevelMap",            "data\\ui\\menus\\map\\map.gmf",                     Damage::RandomBytes, "c"},
+    {"MenuSoundCut",        "data\\audio\\menu\\button_click.wav",               Damage::CutToTen,    "a"},
+    {"MenuSoundDeleted",    "data\\audio\\menu\\button_select_0.wav",            Damage::Deleted,     "a"},
+    {"Music",               "data\\audio\\music\\menu.ogg",                      Damage::RandomBytes, "a"},
+    {"TextTable",           "ui\\texts\\en\\main_menu.ini",                      Damage::Deleted,     "a"},
+    {"LevelList",           "data\\levels\\stages_info.ini",                     Damage::RandomBytes, "c"},
+    {"StageFile",           "data\\levels\\stage0.ini",                          Damage::CutToTen,    "c"},
+    {"Camera",              "data\\boards\\mossbank1_camera.ini",                Damage::Deleted,     "c"},
+    {"EnvironmentList",     "data\\environments\\mossbank\\environment.ini",     Damage::Deleted,     "c"},
+    {"BackgroundList",      "data\\ui\\menus\\background\\background.ini",       Damage::Deleted,     "c"},
+    {"TitleList",           "data\\ui\\menus\\models\\background\\title_en.ini", Damage::Deleted,     "c"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(OneFileOfEachKind, DamagedDataRun, ::testing::ValuesIn(Rows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+
+// A scripted run of the whole program over a copy of the game's folder with
+// one file damaged, as a player with a damaged install would meet it: the
+// run goes to the screen or level that reads the file, and its end is sorted
+// into one of the outcomes a damaged file may have. The game's damaged-data
+// test and the sweep tool (tools/damagesweep) share it.
+//
+// The copy: every file of the game's root folder linked into a folder of the
+// run's own (the program finds it as its executable's folder), the damaged
+// file a real file, or absent when deleted. The run draws through the D3D7
+// layer's recording backend (no picture is read), its log emptied every
+// frame so that a long run keeps no history.
+//
+// Outcomes:
+// (a) runs on: the script finished, exit code 0, and an error or warning
+//     line of the log names the file;
+// (b) runs on with the damage only seen or heard: as (a) but no log line
+//     names it; the file was opened (seen through inotify);
+// (c) exits non-zero, and the fatal box (standard error's line) and the
+//     log's "PROGRAM ABORTING" line both name the file;
+// anything else is a fault, and so are "Unhandled exception!", a step not
+// done within its frame budget, and 30 s of wall time without a frame drawn
+// (a frame of the game or an idle pass of a loading screen, which
+// re-presents). A run that stops drawing altogether is ended by a watchdog
+// that writes the fault to standard error and leaves the process with exit
+// code 124.
+//
+// A file is named when its root-relative name, without its extension and
+// the leading "data\", appears (any case, either separator): a damaged
+// sound's lookup may name the ".ogg" it tried instead.
+//
+// Main thread only; one run at a time (a GameRun).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ScriptedPlay {
+
+enum class Damage { Deleted, CutToHalf, CutToTen, RandomBytes };
+
+// "deleted", "cut to half", "cut to 10 bytes", "random bytes".
+const char* DamageName(Damage damage);
+// The file's bytes after the damage (none when deleted). Random bytes, as
+// many as the file had, come from the seed.
+std::optional<std::string> Damaged(const std::string& bytes, Damage damage, std::uint32_t seed);
+
+// Where a run goes to have its file read.
+struct Route {
+    enum Kind { MainMenu, LevelMap, Level };
+    Kind kind = MainMenu;
+    std::uint32_t stage = 0;  // Level: counted from 0
+    std::uint32_t level = 0;
+    // "main menu", "level map", "level 1-1".
+    std::string Describe() const;
+};
+
+// The place that reads a file of the data builder's manifest (root-relative,
+// backslashes): a board's three files the level that plays it, an
+// environment's files the first level set in it, the levels' music level
+// 1-1, the level map's file the level map; everything else is read at
+// start-up, before the main menu opens.
+Route RouteFor(const std::string& name);
+
+enum class Outcome { RunsOnLogged, RunsOnUnseen, ExitsNamingFile, Fault };
+// "a", "b", "c", or "fault".
+const char* OutcomeName(Outcome outcome);
+
+struct DamagedResult {
+    Outcome outcome = Outcome::Fault;
+    // The log or box line that names the file, or what the fault was.
+    std::string detail;
+    int exitCode = 0;
+    std::uint32_t frames = 0;     // driven frames of the game
+    double seconds = 0.0;         // the run's wall time
+    double longestGap = 0.0;      // the longest wall time between frames drawn
+};
+
+// Runs the program from gameRoot (the folder holding "data" and "ui") with
+// the file `name` damaged, along the route.
+DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, Damage damage, const Route& route);
+
+}  // namespace ScriptedPlay
