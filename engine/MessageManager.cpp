@@ -154,7 +154,9 @@ void MessageManager::Close() {
 }
 
 // Everything reaches the file as written, markup included; only newlines
-// become "<BR>", so the file itself holds no line breaks.
+// become "<BR>", so the file itself holds no line breaks. Each piece is
+// handed to the system before the call returns: a crash or a kill must not
+// take the lines that led to it along (the log is small).
 void MessageManager::WriteHtml(const std::string& text) {
     if (!file)
         return;
@@ -167,6 +169,7 @@ void MessageManager::WriteHtml(const std::string& text) {
             html += c;
     }
     std::fwrite(html.data(), 1, html.size(), file);
+    std::fflush(file);
 }
 
 void MessageManager::WriteBanner(const std::string& before, const std::string& label, const std::string& after) {
