@@ -72,6 +72,11 @@ bool Controls::GetPendingKey(std::uint16_t& code, std::uint8_t& isCharacter) con
     return true;
 }
 
+const std::vector<PendingKey>& Controls::GetPendingKeys() const {
+    static const std::vector<PendingKey> none;
+    return inputDisabled ? none : window->GetPendingKeys();
+}
+
 Vector2 Controls::GetCursorPosition() const {
     int x = 0, y = 0;
     Platform::GetCursorPos(x, y);

@@ -16,6 +16,7 @@
 // answers false until no key is held (see Update). Nothing here fails or
 // throws. Main thread only; the pointers given are not owned.
 
+#include "engine/PendingKey.h"
 #include "engine/Vector2.h"
 
 #include <cstdint>
@@ -52,6 +53,10 @@ public:
     // The window's last key (isCharacter 0) or typed character (1) of this
     // frame; false, with the outputs untouched, while disabled or when none.
     bool GetPendingKey(std::uint16_t& code, std::uint8_t& isCharacter) const;
+    // Every key and typed character the window received this frame, in the
+    // order they came, so that keys pressed and released within one frame
+    // all reach text entry; empty while disabled.
+    const std::vector<PendingKey>& GetPendingKeys() const;
 
     Vector2 GetCursorPosition() const;
     void SetCursorPosition(const Vector2& position);

@@ -183,12 +183,15 @@ void MessageManager::Close() {
 }
 
 // Everything reaches the file as written, markup included; only newlines
-// become "<BR>", so the file itself holds no line breaks.
+// become "<BR>", so the file itself holds no line breaks. Each piece is
+// handed to the system before the call returns: a crash or a kill must not
+// take the lines that led to it along (the log is small).
 void MessageManager::WriteHtml(const std::string& text) {
     if (!file)
         return;
     const std::string html = Html(text);
     std::fwrite(html.data(), 1, html.size(), file);
+    std::fflush(file);
 }
 
 std::string MessageManager::Html(const std::string& text) {

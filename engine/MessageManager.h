@@ -11,8 +11,9 @@
 // lines kept in memory for the in-game console until the engine clears them
 // once per frame. Any thread may log (a loading thread logs while the main
 // thread runs frames); every call is serialised by the manager's own lock.
-// A log file that cannot be opened is not reported: the game runs without
-// one, and the lines are still kept.
+// Every line is in the file when its call returns, so a process that is
+// killed leaves its log behind. A log file that cannot be opened is not
+// reported: the game runs without one, and the lines are still kept.
 namespace Brassmoth {
 
 enum LogEntryType : std::uint32_t {

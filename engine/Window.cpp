@@ -237,6 +237,8 @@ std::intptr_t Window::WindowProc(Platform::WindowHandle window, Platform::Messag
         hasPendingKey = true;
         pendingIsCharacter = false;
         pendingKey = static_cast<std::uint16_t>(wParam);
+        if (pendingKeys.size() < MaxPendingKeys)
+            pendingKeys.push_back({pendingKey, false});
         break;
     case Message::Char:
         // Control characters (Enter, Backspace) are kept as their key only.
@@ -244,6 +246,8 @@ std::intptr_t Window::WindowProc(Platform::WindowHandle window, Platform::Messag
             hasPendingKey = true;
             pendingIsCharacter = true;
             pendingKey = static_cast<std::uint16_t>(TranslateChar(static_cast<unsigned char>(wParam & 0xFF)));
+            if (pendingKeys.size() < MaxPendingKeys)
+                pendingKeys.push_back({pendingKey, true});
         }
         break;
     case Message::SysKeyUp:

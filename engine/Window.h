@@ -10,12 +10,15 @@
 // destroyed only by its destructor. Alt+Enter and the maximise command flip
 // "v_fullscreen", save the configuration and fire "v_window_change_mode"; the
 // framework then has the render system re-apply the mode, which calls SetMode.
-// The last key or typed character of a frame is kept for text entry (read
+// The keys and typed characters of a frame are kept for text entry, in the
+// order they came (read through Controls::GetPendingKeys, the last of them
 // through Controls::GetPendingKey). Creation failures are fatal through
 // MessageManager::Fatal; nothing else reports errors. Main thread only.
 
+#include "engine/PendingKey.h"
 #include "platform/Window.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,7 +82,15 @@ public:
     bool HasPendingKey() const { return hasPendingKey; }
     bool IsPendingCharacter() const { return pendingIsCharacter; }
     std::uint16_t GetPendingKey() const { return pendingKey; }
-    void ClearPendingKey() { hasPendingKey = false; }
+    // Every key-down and typed character of this frame, oldest first (at
+    // most MaxPendingKeys; later ones of the frame are dropped).
+    const std::vector<PendingKey>& GetPendingKeys() const { return pendingKeys; }
+    void ClearPendingKey() {
+        hasPendingKey = false;
+        pendingKeys.clear();
+    }
+
+    static constexpr std::size_t MaxPendingKeys = 64;
 
     static const char* const ClassName;
 
@@ -108,6 +119,7 @@ private:
     bool hasPendingKey = false;
     bool pendingIsCharacter = false;
     std::uint16_t pendingKey = 0;
+    std::vector<PendingKey> pendingKeys;
     // Alt+Enter was held at the last update: one toggle per press.
     bool altEnterHeld = false;
 };

@@ -376,17 +376,42 @@ void MaximizeNativeWindow(NativeWindow& window) {
     SDL_MaximizeWindow(window.sdl);
 }
 
+// Over a window the pointer is read from that window's mouse state, which
+// follows every motion event the window receives. SDL's global position is
+// refreshed only by some of the server's events and stays where it was under
+// motion another client makes (the X test extension, remote desktops), so it
+// serves only where no window of ours has the pointer.
 bool GetCursorPos(int& x, int& y) {
     if (!VideoRunning())
         return false;
-    SDL_GetGlobalMouseState(&x, &y);
+    SDL_Window* under = SDL_GetMouseFocus();
+    if (!under) {
+        SDL_GetGlobalMouseState(&x, &y);
+        return true;
+    }
+    int left = 0, top = 0;
+    if (NativeWindow* window = FindWindowBySDLId(SDL_GetWindowID(under))) {
+        const Rect area = ScreenArea(*window);
+        left = area.left;
+        top = area.top;
+    } else {
+        SDL_GetWindowPosition(under, &left, &top);
+    }
+    SDL_GetMouseState(&x, &y);
+    x += left;
+    y += top;
     return true;
 }
 
 bool SetCursorPos(int x, int y) {
     if (!VideoRunning())
         return false;
-    return SDL_WarpMouseGlobal(x, y) == 0;
+    if (SDL_WarpMouseGlobal(x, y) != 0)
+        return false;
+    // The window learns of the warp from the motion event it causes: taken in
+    // now, a read straight after the warp gives the new place.
+    SDL_PumpEvents();
+    return true;
 }
 
 bool ScreenToClient(WindowHandle handle, int& x, int& y) {

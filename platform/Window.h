@@ -156,7 +156,9 @@ std::intptr_t DispatchMessage(const WindowMessage& message);
 std::intptr_t DefaultWindowProcedure(WindowHandle window, Message message, std::uintptr_t wParam,
                                      std::intptr_t lParam);
 
-// Cursor, in screen pixels.
+// Cursor, in screen pixels. Over one of our windows the position is the one
+// that window's events last reported (motion from any client included);
+// SetCursorPos's new place reads back at once.
 bool GetCursorPos(int& x, int& y);
 bool SetCursorPos(int x, int y);
 bool ScreenToClient(WindowHandle window, int& x, int& y);

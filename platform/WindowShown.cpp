@@ -1,5 +1,6 @@
 // The window hooks that go to the X server itself: reading back and painting
-// over what the display shows in a window. Kept apart from the other hooks
+// over what the display shows in a window, and moving the pointer as another
+// client. Kept apart from the other hooks
 // because Xlib's macros (None, Bool, Status...) would reach every header
 // included after it.
 
@@ -107,6 +108,16 @@ bool PaintWindowShown(WindowHandle window, std::uint8_t red, std::uint8_t green,
     XFillRectangle(x.display, x.window, context, 0, 0, unsigned(x.width), unsigned(x.height));
     XFreeGC(x.display, context);
     XSync(x.display, False);
+    return true;
+}
+
+bool MovePointerAsAnotherClient(int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    XCloseDisplay(display);
     return true;
 }
 

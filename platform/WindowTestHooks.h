@@ -35,6 +35,11 @@ bool ReadWindowShown(WindowHandle window, WindowPicture& picture);
 // lying over it would leave it; the renderer is not told.
 bool PaintWindowShown(WindowHandle window, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
+// The pointer moved to the screen point by a client of the X server other
+// than the game, as input from the X test extension, a remote desktop or an
+// automation tool arrives. False without an X display.
+bool MovePointerAsAnotherClient(int x, int y);
+
 // GetFocus answers window (NoWindow included) until ReleaseFocus.
 void ForceFocus(WindowHandle window);
 void ReleaseFocus();

@@ -32,10 +32,10 @@ bool GUIEditBox::ProcessInput(const Vector2& cursor, bool mouseDown, bool mouseP
     drawColor.w *= GetColor().w;
 
     bool changed = false;
-    std::uint16_t code = 0;
-    std::uint8_t isCharacter = 0;
-    if (inputEnabled && controls->GetPendingKey(code, isCharacter))
-        changed = editor.HandleKey(code, isCharacter != 0);
+    if (inputEnabled) {
+        for (const PendingKey& key : controls->GetPendingKeys())
+            changed = editor.HandleKey(key.code, key.isCharacter) || changed;
+    }
 
     PrintText(0, fontId, textOffset, drawColor, editor.GetShownText(), 0.0f, -1.0f);
     const float now = timers->GetFrameTimer()->GetTime();

@@ -2,7 +2,8 @@
 
 // A one-line field for wide text (a profile name, the console's command
 // line). While it and its parents are shown and input is enabled it takes
-// one key or typed character per frame from Controls::GetPendingKey, edits
+// every key and typed character of the frame, in order, from
+// Controls::GetPendingKeys (a quick typist's taps share a frame), edits
 // by GUIEditText's rules, draws the shown part of the text and a caret that
 // blinks 0.4 s on and 0.4 s off as queued text on itself, and plays GUI
 // sound event 12 whenever the text changes. The mouse plays no part.

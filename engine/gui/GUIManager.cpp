@@ -198,6 +198,20 @@ void GUIManager::VisitWidgets(const std::function<void(const GUIWindow& widget)>
     ForEachWidget([&](const GUIWindow& widget) { visit(widget); });
 }
 
+bool GUIManager::IsFrontMostUnderCursor(const GUIWindow& window) {
+    std::lock_guard<std::recursive_mutex> guard(widgetLock);
+    if (!window.IsVisible() || !window.IsHovered())
+        return false;
+    bool covered = false;
+    ForEachWidget([&](const GUIWindow& other) {
+        if (covered || &other == &window || !other.IsVisible() || !other.IsHovered() ||
+            other.GetModel() == nullptr || other.GetColor().w <= 0.0f)
+            return;
+        covered = other.GetDepth() < window.GetDepth();
+    });
+    return !covered;
+}
+
 void GUIManager::SetScreenSize(float width, float height) {
     camera->orthographicWidth = width;
     camera->orthographicHeight = height;

@@ -14,7 +14,8 @@
 // batches. Lists are walked in the order windows, buttons, check boxes,
 // radio buttons, edit boxes, sliders, scroll bars, each in slot order;
 // every widget is tested, none hides the cursor from another. What is drawn
-// in front is decided by depth, not by list order.
+// in front is decided by depth, not by list order; a widget that must not
+// act on a click meant for one in front of it asks IsFrontMostUnderCursor.
 //
 // The SoundManager may be null (sound failed to start): the GUI then plays
 // nothing. The services are not owned.
@@ -100,6 +101,11 @@ public:
     // widget lock (a resource set may be making widgets on its loading
     // thread meanwhile).
     void VisitWidgets(const std::function<void(const GUIWindow& widget)>& visit);
+    // Whether the cursor is on the window as the player sees it: the window
+    // was hovered at the last Update and no other hovered window drawn in
+    // front of it (a depth more negative) shows something there (a model of
+    // some opacity), so a click lands on the front-most of them only.
+    bool IsFrontMostUnderCursor(const GUIWindow& window);
 
     void SetScreenSize(float width, float height);
     float GetScreenWidth() const;

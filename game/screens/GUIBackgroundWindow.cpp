@@ -348,12 +348,16 @@ void GUIBackgroundWindow::UpdateCornerLogo(float dt) {
         if (alpha >= 1.0f) logoShown = 1;
         return;
     }
-    if (IsShown(cornerLogo) && cornerLogo->IsHovered()) {
+    // The logo lies under the menu windows' corners: where a window or its
+    // button is in front of it, the pointer and the click are theirs.
+    const bool overLogo = gui->IsFrontMostUnderCursor(*cornerLogo);
+    const bool overHover = gui->IsFrontMostUnderCursor(*cornerLogoHover);
+    if (IsShown(cornerLogo) && overLogo) {
         Hide(cornerLogo);
         Show(cornerLogoHover);
-    } else if (IsShown(cornerLogoHover) && cornerLogoHover->IsHovered()) {
+    } else if (IsShown(cornerLogoHover) && overHover) {
         if (controls->IsKeyPressed("MOUSE1")) OpenWebShortcut();
-    } else if (!cornerLogo->IsHovered() && !cornerLogoHover->IsHovered()) {
+    } else if (!overLogo && !overHover) {
         Hide(cornerLogoHover);
         Show(cornerLogo);
     }

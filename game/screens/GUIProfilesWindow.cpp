@@ -96,7 +96,9 @@ std::uint32_t GUIProfilesWindow::GetShownRowCount() const {
 
 std::u16string GUIProfilesWindow::GetRowName(std::uint32_t row) const {
     const Brassmoth::GUIScroll* slider = GetSlider();
-    const std::size_t index = (IsSliderNeeded() && slider != nullptr ? slider->GetPosition() : 0) + row;
+    const std::size_t first =
+        IsSliderNeeded() && slider != nullptr ? slider->GetStepCount() - 1 - slider->GetPosition() : 0;
+    const std::size_t index = first + row;
     return row < RowCount && index < names.size() ? names[index] : std::u16string();
 }
 
@@ -114,7 +116,7 @@ void GUIProfilesWindow::Show() {
     }
     if (Brassmoth::GUIScroll* slider = GetSlider()) {
         slider->SetStepCount(IsSliderNeeded() ? static_cast<std::uint32_t>(names.size()) - RowCount + 1 : 2);
-        slider->SetPosition(0);
+        slider->SetPosition(slider->GetStepCount() - 1);
     }
 }
 

@@ -59,7 +59,10 @@ public:
     Brassmoth::GUIScroll* GetSlider() const;
     // The names read at Show, the current profile's first.
     const std::vector<std::u16string>& GetNames() const { return names; }
-    // The name row shows at the slider's position; empty past the names.
+    // The name the row shows at the slider's position; empty past the names.
+    // The slider's top is the list's top: its last position (thumb at the
+    // top of the track, where Show puts it) shows the first names, and the
+    // up arrow, which steps the position up, scrolls towards them.
     std::u16string GetRowName(std::uint32_t row) const;
     // The font the row was last printed in.
     std::uint32_t GetRowFont(std::uint32_t row) const { return rowFonts[row]; }

@@ -2,10 +2,15 @@
 #include "game/RunProgram.h"
 #include "platform/ShellOpen.h"
 #include "tests/game/GameAppFixture.h"
+#include "tests/game/GameRunFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +118,44 @@ TEST_F(ProgramEntryTest, WithoutCompanionFilesNothingIsStartedOrSaid) {
     const std::string standardError = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(standardError.find("wgame.exe"), std::string::npos);
+}
+
+// A game killed outright (no handler can run, nothing is flushed on the
+// way out) leaves the log of what it did up to then: the engine's start-up
+// lines are in the file while the game runs.
+TEST_F(ProgramEntryTest, AKilledGameLeavesItsStartUpLinesInTheLog) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        Run([&ready](GameBase&, int frame) {
+            if (frame < 5)
+                return;
+            const char running = 1;
+            if (write(ready[1], &running, 1) != 1)
+                _exit(3);
+            for (;;)
+                pause();  // running, until the kill
+        });
+        _exit(2);  // the program ended by itself: the parent sees no byte
+    }
+    close(ready[1]);
+    char running = 0;
+    const bool reachedFrames = read(ready[0], &running, 1) == 1;
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(reachedFrames) << "the game ended before its fifth frame, status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+    const std::string log = GameRunFixtures::ReadLog(dir.Path() + "/xdg");
+    for (const char* line : {"Mossgarden Log:", "Initialization of DirectInput devices...", "...Keyboard:",
+                             "......Setting the buffered mode..."})
+        EXPECT_NE(log.find(line), std::string::npos) << "missing \"" << line << "\" in:\n" << log.substr(0, 400);
 }
 
 }  // namespace

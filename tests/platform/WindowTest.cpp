@@ -385,6 +385,40 @@ TEST_F(WindowLayerTest, EmulatedFullscreenMapsEveryClientPixelBackToItself) {
     EXPECT_EQ(wrong, 0) << "first: " << first;
 }
 
+// Pointer motion made by another client of the X server (the X test
+// extension, a remote desktop) reaches the cursor position as the window
+// receives it, windowed and fullscreen alike.
+TEST_F(WindowLayerTest, TheCursorFollowsMotionAnotherClientMakes) {
+    TestSupport::DisplayLock lock;
+    struct Case {
+        const char* name;
+        WindowStyle style;
+        int x, y;
+    };
+    for (const Case& c : {Case{"windowed", WindowStyle::Windowed, 120, 90},
+                          Case{"fullscreen", WindowStyle::Fullscreen, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        WindowHandle window = Open(c.style, c.x, c.y, 320, 240);
+        Pump();
+        int x = 20, y = 30;
+        ASSERT_TRUE(ClientToScreen(window, x, y));
+        ASSERT_TRUE(SetCursorPos(x, y));
+        Pump();
+        for (const auto& [clientX, clientY] : {std::pair<int, int>{200, 150}, {5, 230}, {317, 2}}) {
+            int screenX = clientX, screenY = clientY;
+            ASSERT_TRUE(ClientToScreen(window, screenX, screenY));
+            ASSERT_TRUE(MovePointerAsAnotherClient(screenX, screenY));
+            Pump();
+            int readX = 0, readY = 0;
+            ASSERT_TRUE(GetCursorPos(readX, readY));
+            EXPECT_EQ(readX, screenX) << "moved to client " << clientX << ", " << clientY;
+            EXPECT_EQ(readY, screenY) << "moved to client " << clientX << ", " << clientY;
+        }
+        DestroyWindow(window);
+        windows.pop_back();
+    }
+}
+
 TEST_F(WindowLayerTest, CursorShowsWhileTheDisplayCountIsNotNegative) {
     Open(WindowStyle::Windowed, 0, 0, 64, 64);
     int start = ShowCursor(true) - 1;

@@ -17,6 +17,9 @@ const std::string Models = "data\\ui\\menus\\models\\";
 const std::string LooksSheet = "ui\\menus\\models\\controls\\menu_looks.jpg";
 const std::string LooksAlpha = "ui\\menus\\models\\controls\\menu_looks_alpha.jpg";
 const std::string GardenSheet = "ui\\menus\\models\\controls\\stage_gardens.jpg";
+// Opaque over every garden, but it makes the material blended: the stage
+// picture cross-fades by its vertices' alpha.
+const std::string GardenAlpha = "ui\\menus\\models\\controls\\stage_gardens_alpha.jpg";
 constexpr double SheetSize = 512;
 const double Pi = 3.14159265358979;
 
@@ -186,7 +189,9 @@ const Entry Table[] = {
     {"game_logic", "energy_text_area", R::Area, L::Clear, 70, 110, 90, 330},
 
     {"level_complete", "frame", R::Picture, L::PanelLight, 100, 120, 700, 500},
-    {"level_complete", "upgrade", R::Stages, L::Garden, 272, 290, 528, 482},
+    // Only the stage picture's place: a model of more than one frame would be
+    // taken for the picture's opening animation and the picture could not fade.
+    {"level_complete", "upgrade", R::Area, L::Clear, 272, 290, 528, 482},
     {"level_complete", "mana_background", R::Picture, L::BarBack, 150, 200, 650, 226},
     {"level_complete", "mana", R::Fill, L::ManaFill, 154, 204, 646, 222},
     {"level_complete", "mana_text_area", R::Area, L::Clear, 150, 228, 650, 250},
@@ -425,7 +430,7 @@ SheetRect MenuModelLook(const std::string& name, std::uint32_t look) {
 }
 
 std::vector<std::string> MenuModelTextures() {
-    return {"data\\" + LooksSheet, "data\\" + LooksAlpha, "data\\" + GardenSheet};
+    return {"data\\" + LooksSheet, "data\\" + LooksAlpha, "data\\" + GardenSheet, "data\\" + GardenAlpha};
 }
 
 void WriteMenuModels(GameFolder& folder, std::uint32_t stageCount) {
@@ -436,11 +441,11 @@ void WriteMenuModels(GameFolder& folder, std::uint32_t stageCount) {
     SavePicture(folder, looks, "data\\" + LooksSheet, "data\\" + LooksAlpha);
     Brassmoth::Image gardens;
     DrawPicture(gardens, &folder.Log(), 512, 512, [stageCount](cairo_t* c) { PaintGardens(c, stageCount); });
-    SavePicture(folder, gardens, "data\\" + GardenSheet);
+    SavePicture(folder, gardens, "data\\" + GardenSheet, "data\\" + GardenAlpha);
 
     for (const Entry& e : Table) {
         const DataWriters::MaterialRecord material = e.look == Look::Garden
-                                                         ? TextureMaterial(GardenSheet)
+                                                         ? TextureMaterial(GardenSheet, GardenAlpha)
                                                          : TextureMaterial(LooksSheet, LooksAlpha);
         WriteModel(folder, ModelName(e), BuildModel(e, stageCount), material);
     }

@@ -79,6 +79,36 @@ TEST_F(GUIEditBoxTest, TypesOneKeyPerFrameAndSoundsEveryChange)
     EXPECT_EQ(scene.ErrorCount(), 0);
 }
 
+// A quick typist's taps, each pressed and released before the frame ends,
+// all reach the box in the order they came.
+TEST_F(GUIEditBoxTest, EveryTapOfAFrameIsTypedInOrder)
+{
+    const Platform::WindowHandle handle = scene.window->GetHandle();
+    auto tap = [handle](const std::string& key, const std::string& text) {
+        Platform::PushKeyEvent(handle, key, true);
+        if (!text.empty())
+            Platform::PushTextEvent(handle, text);
+        Platform::PushKeyEvent(handle, key, false);
+    };
+    tap("A", "a");
+    tap("B", "b");
+    tap("Backspace", "");
+    tap("C", "c");
+    tap("D", "d");
+    tap("Left", "");
+    tap("E", "e");
+    scene.BeginFrame(0.05);
+    typedSounds += world.manager->GetRequestCount();
+    scene.EndFrame();
+    EXPECT_EQ(box->GetText(), u"aced");
+    EXPECT_EQ(box->GetEditor().GetCursor(), 3);
+    EXPECT_EQ(typedSounds, 1u) << "one sound for the frame's changes";
+
+    // The frame's keys are gone with it.
+    scene.Frame(0.05);
+    EXPECT_EQ(box->GetText(), u"aced");
+}
+
 TEST_F(GUIEditBoxTest, DrawsTheShownTextAndABlinkingCaret)
 {
     box->SetText(u"abc");

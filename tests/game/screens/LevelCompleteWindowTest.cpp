@@ -9,6 +9,7 @@
 
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/render/Model.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIGameLogicProgress.h"
 #include "tests/game/screens/MenuScreenFixture.h"
@@ -58,6 +59,26 @@ protected:
     void OpenFor(std::uint32_t stage, std::uint32_t level) {
         screen->Show(stage, level, 12.0f);
         ASSERT_TRUE(RunUntil(Update(), [&] { return screen->GetColor().w > 1.0f - 0.0001f; }, 600));
+    }
+
+    // How green the stage picture looks in the last frame: the mean of green
+    // minus red over its middle, in [-1, 1]. The bare "before" garden is
+    // brown (below 0), the "after" garden green (above 0).
+    float Greenness() {
+        const Brassmoth::Model* picture = screen->GetPictureA()->GetContentWindow()->GetModel();
+        const Brassmoth::Vector2 low = picture->GetBox().GetScreenMin();
+        const Brassmoth::Vector2 high = picture->GetBox().GetScreenMax();
+        const Brassmoth::Image& image = Capture();
+        double sum = 0.0;
+        int count = 0;
+        for (int y = int(low.y) + 8; y < int(high.y) - 8; ++y)
+            for (int x = int(low.x) + 8; x < int(high.x) - 8; ++x) {
+                const std::uint8_t* p =
+                    image.GetData() + (std::size_t(y) * image.GetWidth() + std::size_t(x)) * image.GetBytesPerPixel();
+                sum += (int(p[1]) - int(p[2])) / 255.0;
+                ++count;
+            }
+        return count > 0 ? float(sum / count) : 0.0f;
     }
 
     std::uint32_t StoredScore() {
@@ -117,6 +138,41 @@ TEST_F(LevelCompleteWindowTest, ManaCountsIntoTheStageBarThenTheEnergyBonusIntoT
     EXPECT_EQ(menuManager->manaCountStarted, 0u);
     EXPECT_EQ(menuManager->energyCountStarted, 0u);
     screen->Hide();
+}
+
+// The stage picture shows the bare garden while the stage's bar is empty and
+// turns into the garden in flower as the bar fills, the flowering garden
+// whole once the stage's last level has filled it.
+TEST_F(LevelCompleteWindowTest, TheStagePictureCrossFadesFromBeforeToAfterAsTheBarFills) {
+    Make();
+    screen->SetMaximumScore(1000);
+    screen->SetRelaxMode(true);
+    const std::uint32_t last = levels->GetLevelCount(0) - 1;
+    ASSERT_GT(last, 0u);
+
+    OpenFor(0, 0);
+    EXPECT_LT(screen->GetManaBar()->GetValue(), 0.05f);
+    const float bare = Greenness();
+    EXPECT_LT(bare, -0.03f) << "an empty stage bar shows the bare garden";
+
+    OpenFor(0, last);
+    const float startValue = screen->GetManaBar()->GetValue();
+    const float start = Greenness();
+    float previous = start;
+    int frames = 0;
+    while (screen->GetCountProgress() < 1.0f - 0.0001f && frames < 400) {
+        Frame(Update());
+        const float now = Greenness();
+        EXPECT_GE(now, previous - 0.01f) << "frame " << frames << ", bar " << screen->GetManaBar()->GetValue();
+        previous = now;
+        ++frames;
+    }
+    Frame(Update());
+    EXPECT_NEAR(screen->GetManaBar()->GetValue(), 1.0f, 0.0001f);
+    const float flowering = Greenness();
+    EXPECT_GT(flowering, 0.08f) << "a full stage bar shows the garden in flower";
+    // Between, the two pictures mix in the bar's proportion.
+    EXPECT_NEAR(start, bare + (flowering - bare) * startValue, 0.03f) << "bar at " << startValue;
 }
 
 TEST_F(LevelCompleteWindowTest, AnEarlyPressCompletesBothCountsAtOnceAndTheStageEndAnswers24) {

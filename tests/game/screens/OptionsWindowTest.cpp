@@ -10,7 +10,9 @@
 #include "engine/gui/GUIWindow.h"
 #include "framework/GameSoundPlayer.h"
 #include "game/Profile.h"
+#include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIOptionsWindow.h"
+#include "platform/ShellOpen.h"
 #include "tests/game/screens/MenuWindowFixture.h"
 #include "tests/support/MixerProbe.h"
 
@@ -234,6 +236,48 @@ TEST_F(OptionsWindowTest, DefaultsMovesTheControlsAndKeepsTheScreenOpen) {
     EXPECT_EQ(ShownMode(), "800x600") << "the default mode of the configuration";
     EXPECT_EQ(config->fullscreen, 0u) << "nothing written";
     EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
+}
+
+// Defaults lies over the menu's corner web link: its click is the button's
+// only. The link neither lights up nor opens the shortcut under it, and
+// still opens it where no window covers it.
+TEST_F(OptionsWindowTest, AClickOnDefaultsIsNotAlsoAClickOnTheCornerLink) {
+    std::vector<std::vector<std::string>> spawns;
+    Platform::SetSpawnHook([&](const std::vector<std::string>& arguments) {
+        spawns.push_back(arguments);
+        return true;
+    });
+    dir.Write("program/website.url", "[InternetShortcut]\r\nURL=https://example.org/\r\n");
+    Open();
+    ASSERT_TRUE(RunUntil(Updating(*options), [&] { return background->logoShown != 0; }, 300));
+    const Brassmoth::GUIWindow* logo = background->GetCornerLogo();
+    const Brassmoth::GUIWindow* hover = background->GetCornerLogoHover();
+    const Brassmoth::Vector2 defaults = Centre(options->GetDefaultsControl()->GetButton());
+    Brassmoth::Vector2 corner = logo->GetAbsolutePosition();
+    corner += logo->hitRectOffset;
+    ASSERT_TRUE(defaults.x > corner.x && defaults.x < corner.x + logo->hitRectSize.x && defaults.y > corner.y &&
+                defaults.y < corner.y + logo->hitRectSize.y)
+        << "Defaults at " << defaults.x << ", " << defaults.y << " lies over the link";
+
+    ClickOn(*options, options->GetDefaultsControl());
+    Frame(Updating(*options));
+    EXPECT_TRUE(spawns.empty()) << "the browser is not started";
+    EXPECT_FALSE(engine->GetWindow()->IsMinimized());
+    EXPECT_FALSE(hover->IsVisible()) << "the link does not light up under the button";
+    EXPECT_TRUE(logo->IsVisible());
+    EXPECT_TRUE(options->GetVolumes().IsFullscreenChecked()) << "Defaults took the click";
+
+    // Beside the window the link is the front-most thing and opens.
+    const float besideX = corner.x + logo->hitRectSize.x - 4.0f;
+    const float besideY = corner.y + 4.0f;
+    MoveCursor(besideX, besideY);
+    Frame(Updating(*options));
+    Frame(Updating(*options));
+    EXPECT_TRUE(hover->IsVisible());
+    Click(Updating(*options));
+    ASSERT_EQ(spawns.size(), 1u);
+    EXPECT_EQ(spawns[0], (std::vector<std::string>{"xdg-open", "https://example.org/"}));
+    Platform::SetSpawnHook(nullptr);
 }
 
 TEST_F(OptionsWindowTest, ClicksOfOneFrameAreHonouredInOrder) {

@@ -6,6 +6,7 @@
 #include "engine/StringUtils.h"
 #include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUISlider.h"
+#include "engine/render/Model.h"
 #include "game/ProfileManager.h"
 #include "game/screens/GUIProfileWindows.h"
 #include "game/screens/GUIProfilesWindow.h"
@@ -14,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -341,6 +344,23 @@ TEST_F(ProfileWindowsTest, DeleteNamesTheProfileInQuotesAndAnswersFiveOrSixAfter
     EXPECT_EQ(profiles->GetProfileCount(), 0u);
 }
 
+// Taps shorter than a frame, several in one frame: every letter reaches the
+// name box, in order.
+TEST_F(ProfileWindowsTest, TheNameBoxTakesEveryTapOfAFrame) {
+    auto fresh = Make<GUINewProfileWindow>();
+    fresh->Show(1);
+    ASSERT_TRUE(WaitOpen(*fresh));
+    const Platform::WindowHandle handle = engine->GetWindow()->GetHandle();
+    for (const char* letter : {"K", "a", "i"}) {
+        const std::string key(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0]))));
+        Platform::PushKeyEvent(handle, key, true);
+        Platform::PushTextEvent(handle, letter);
+        Platform::PushKeyEvent(handle, key, false);
+    }
+    Frame(Updating(*fresh));
+    EXPECT_EQ(fresh->GetEntry().GetEditBox()->GetText(), u"Kai");
+}
+
 // --- The profile list -----------------------------------------------------
 
 TEST_F(ProfileWindowsTest, TheListShowsTheCurrentProfileFirstAndSlidesOverNineProfiles) {
@@ -355,7 +375,7 @@ TEST_F(ProfileWindowsTest, TheListShowsTheCurrentProfileFirstAndSlidesOverNinePr
     Brassmoth::GUIScroll* slider = list->GetSlider();
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->GetStepCount(), 3u);
-    EXPECT_EQ(slider->GetPosition(), 0u);
+    EXPECT_EQ(slider->GetPosition(), 2u) << "the thumb at the top, over the list's top";
     EXPECT_TRUE(slider->IsVisible());
     for (std::uint32_t i = 0; i < GUIProfilesWindow::RowCount; ++i)
         EXPECT_TRUE(list->GetRowControl(i)->GetButton()->IsVisible()) << "row " << i;
@@ -382,8 +402,8 @@ TEST_F(ProfileWindowsTest, TheListShowsTheCurrentProfileFirstAndSlidesOverNinePr
     EXPECT_TRUE(list->GetRowControl(0)->GetButton()->IsEnabled());
     EXPECT_FALSE(list->GetRowControl(2)->GetButton()->IsEnabled());
 
-    // The up arrow moves on to later names.
-    ClickOn(*list, slider->GetIncreaseButton());
+    // The down arrow moves on to later names.
+    ClickOn(*list, slider->GetDecreaseButton());
     EXPECT_EQ(slider->GetPosition(), 1u);
     EXPECT_EQ(list->GetRowName(0), u"Ada");
     EXPECT_EQ(list->GetRowName(6), u"Gus");
@@ -411,6 +431,73 @@ TEST_F(ProfileWindowsTest, TheListShowsTheCurrentProfileFirstAndSlidesOverNinePr
     list->Show();
     EXPECT_EQ(list->GetNames().front(), u"Gus");
     EXPECT_EQ(list->GetNames()[1], u"Ada");
+}
+
+// The list, its thumb and its arrows move together as a player expects: the
+// thumb at the top of its track shows the list's top, the lower arrow (down)
+// scrolls on to later names with the thumb going down, the upper arrow back,
+// and the thumb dragged to the bottom shows the list's end.
+TEST_F(ProfileWindowsTest, TheListsThumbAndArrowsMoveWithTheList) {
+    for (const char16_t* name : {u"Ada", u"Bob", u"Cleo", u"Dov", u"Eli", u"Fay", u"Gus", u"Hal", u"Ivo"})
+        profiles->AddProfile(name);
+    auto list = Make<GUIProfilesWindow>();
+    list->Show();
+    ASSERT_TRUE(WaitOpen(*list));
+    Brassmoth::GUIScroll* slider = list->GetSlider();
+    ASSERT_EQ(slider->GetStepCount(), 4u);
+    Frame(Updating(*list));
+
+    auto thumbY = [&] { return slider->GetThumb()->GetModel()->GetBox().GetScreenMin().y; };
+    auto arrowY = [](const Brassmoth::GUIButton* arrow) {
+        return arrow->GetAbsolutePosition().y + arrow->hitRectOffset.y;
+    };
+    Brassmoth::GUIButton* upper = slider->GetIncreaseButton();
+    Brassmoth::GUIButton* lower = slider->GetDecreaseButton();
+    if (arrowY(upper) < arrowY(lower))
+        std::swap(upper, lower);
+    const float top = thumbY();
+    EXPECT_EQ(list->GetRowName(0), u"Wren");
+    EXPECT_EQ(list->GetRowName(6), u"Fay");
+    EXPECT_GT(top, arrowY(lower)) << "the thumb starts at the top of the track";
+
+    ClickOn(*list, lower);
+    Frame(Updating(*list));
+    EXPECT_EQ(list->GetRowName(0), u"Ada") << "the down arrow scrolls on to later names";
+    EXPECT_EQ(list->GetRowName(6), u"Gus");
+    const float once = thumbY();
+    EXPECT_LT(once, top) << "and the thumb goes down with them";
+    ClickOn(*list, lower);
+    ClickOn(*list, lower);
+    ClickOn(*list, lower);
+    Frame(Updating(*list));
+    EXPECT_EQ(list->GetRowName(0), u"Cleo") << "down stops at the list's end";
+    EXPECT_EQ(list->GetRowName(6), u"Ivo");
+    const float bottom = thumbY();
+    EXPECT_LT(bottom, once);
+
+    ClickOn(*list, upper);
+    Frame(Updating(*list));
+    EXPECT_EQ(list->GetRowName(0), u"Bob") << "the up arrow scrolls back towards the top";
+    EXPECT_GT(thumbY(), bottom);
+
+    // The thumb dragged to the top and then to the bottom of its track.
+    const Brassmoth::GUIButton* grip = slider->GetThumb();
+    const float gripX = grip->GetAbsolutePosition().x + grip->hitRectOffset.x + grip->hitRectSize.x / 2;
+    const float trackLow = grip->GetAbsolutePosition().y + grip->hitRectOffset.y;
+    const float trackHigh = trackLow + grip->hitRectSize.y;
+    MoveCursor(gripX, thumbY() + 5.0f);
+    Frame(Updating(*list));
+    SetButton(true);
+    Frame(Updating(*list));
+    MoveCursor(gripX, trackHigh - 1.0f);
+    Frame(Updating(*list));
+    EXPECT_EQ(list->GetRowName(0), u"Wren") << "dragged to the top";
+    MoveCursor(gripX, trackLow + 1.0f);
+    Frame(Updating(*list));
+    EXPECT_EQ(list->GetRowName(0), u"Cleo") << "dragged to the bottom";
+    SetButton(false);
+    Frame(Updating(*list));
+    EXPECT_NEAR(thumbY(), bottom, 0.5f);
 }
 
 TEST_F(ProfileWindowsTest, AShortListHidesTheSliderAndTheRowsWithoutAName) {
