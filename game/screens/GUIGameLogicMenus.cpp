@@ -26,8 +26,10 @@ Brassmoth::GUIWindow* ContentOf(const GUIMenuWindow& window) {
 
 // --- The confirmations' buttons and texts --------------------------------
 
-ConfirmationButtons::ConfirmationButtons(Brassmoth::Engine* engine, GameData* resources, GUIMenuWindow& window)
+ConfirmationButtons::ConfirmationButtons(Brassmoth::Engine* engine, GameData* resources, GUIMenuWindow& window,
+                                         const char* lineKey)
     : window(window),
+      lineKey(lineKey),
       okControl(CreateSmallWindowButton(engine, resources, 1, window)),
       noControl(CreateSmallWindowButton(engine, resources, 0, window)) {
     window.SetTitleByKey("GAME_LOGIC_EXIT_TITLE");
@@ -41,7 +43,7 @@ ConfirmationButtons::~ConfirmationButtons() {
 void ConfirmationButtons::PrintTexts() {
     for (std::int32_t i = 0; i < 3; ++i)
         ContentOf(window)->PrintTextByKey(LineAlignment, LineFont, Vector2(0, 148.0f - 23.0f * float(i)),
-                                          window.GetColor(), "GAME_LOGIC_EXIT_TEXT_", i);
+                                          window.GetColor(), lineKey, i);
     PrintButtonLabel(okControl, window.GetColor(), "GAME_LOGIC_EXIT_OK");
     PrintButtonLabel(noControl, window.GetColor(), "NO");
 }
@@ -162,7 +164,7 @@ GUIGameLogicGameExitWindow::GUIGameLogicGameExitWindow(Brassmoth::Engine* engine
                                                        Brassmoth::GUIWindow* parent)
     : GUIGameLogicGameExitWindowBase(engine),
       GUIMenuWindow(engine, soundPlayer, resources, menuManager, ConfirmationButtons::FrameStyle, parent),
-      buttons(engine, resources, *this) {}
+      buttons(engine, resources, *this, ConfirmationButtons::QuitLines) {}
 
 void GUIGameLogicGameExitWindow::Show() {
     GUIGameLogicGameExitWindowBase::Show();

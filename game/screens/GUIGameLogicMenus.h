@@ -9,6 +9,8 @@
 //   the answer comes once the frame has rolled up and the background's
 //   transition is done. No answers 16 (back to the in-level menu).
 // - GUIGameLogicGameExitWindow: confirm quitting the program; OK 22, No 19.
+//   Its lines say that the game closes; the two leave confirmations share
+//   theirs.
 // Pause and game exit raise the backdrop request on Show and its release on
 // Hide. The controls are owned. Main thread only.
 
@@ -26,12 +28,17 @@ class GUIButton;
 
 namespace Quillmoor {
 
-// The OK and No buttons and the texts the three confirmations share.
+// The OK and No buttons, the title and the button labels the three
+// confirmations share, and their three lines.
 class ConfirmationButtons {
 public:
     static constexpr std::uint32_t FrameStyle = 2;
+    // The lines' key stems: leaving or restarting the level, and closing the game.
+    static constexpr const char* LeaveLines = "GAME_LOGIC_EXIT_TEXT_";
+    static constexpr const char* QuitLines = "GAME_LOGIC_QUIT_TEXT_";
 
-    ConfirmationButtons(Brassmoth::Engine* engine, GameData* resources, GUIMenuWindow& window);
+    ConfirmationButtons(Brassmoth::Engine* engine, GameData* resources, GUIMenuWindow& window,
+                        const char* lineKey = LeaveLines);
     ~ConfirmationButtons();
     ConfirmationButtons(const ConfirmationButtons&) = delete;
     ConfirmationButtons& operator=(const ConfirmationButtons&) = delete;
@@ -45,6 +52,7 @@ public:
 
 private:
     GUIMenuWindow& window;
+    const char* lineKey;
     GUIControl* okControl;
     GUIControl* noControl;
 };

@@ -172,7 +172,8 @@ void GUIIntroductionWindow::Update() {
         result = GameFramework::ScreenResultPlay;
     text.Fade(timers->GetDelta());
     text.Print(frame->GetContentWindow(), color);
-    PrintButtonLabel(continueControl, color, "CONTINUE");
+    // The way on stays readable while the menu and the pages fade.
+    PrintButtonLabel(continueControl, Brassmoth::Vector4(1.0f, 1.0f, 1.0f, 1.0f), "CONTINUE");
 }
 
 // --- Relax -----------------------------------------------------------------

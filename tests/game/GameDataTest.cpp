@@ -1,9 +1,9 @@
 // The game's resource set over the data the build writes: every file loads
-// without a load error, in field order, with the extra model flags, the
-// materials and the two GUI layers the users expect; the scenery list's
-// cases over lists the tests write; and every scene template, of the game's
-// set and of a level's, drawn through the scene's camera even when it was
-// loaded right after a frame that drew a GUI window.
+// without a warning or an error in the log, in field order, with the extra
+// model flags, the materials and the two GUI layers the users expect; the
+// scenery list's cases over lists the tests write; and every scene template,
+// of the game's set and of a level's, drawn through the scene's camera even
+// when it was loaded right after a frame that drew a GUI window.
 
 #include "game/GameData.h"
 
@@ -155,22 +155,25 @@ protected:
         gui->DestroyWindow(window);
     }
 
-    std::vector<std::string> LoadErrors() const {
-        std::vector<std::string> lines = LogLines(Brassmoth::LogError);
-        for (const std::string& line : LogLines(Brassmoth::LogFatal))
-            lines.push_back(line);
+    // The log's warning, error and fatal lines: the game's own data loads
+    // without any.
+    std::vector<std::string> LoadFaults() const {
+        std::vector<std::string> lines = LogLines(Brassmoth::LogWarning);
+        for (auto level : {Brassmoth::LogError, Brassmoth::LogFatal})
+            for (const std::string& line : LogLines(level))
+                lines.push_back(line);
         return lines;
     }
 
     Brassmoth::GUIManager* gui;
 };
 
-TEST_F(GameResourceSetTest, TheBuiltDataLoadsInFieldOrderWithoutALoadError) {
+TEST_F(GameResourceSetTest, TheBuiltDataLoadsInFieldOrderWithoutALoadWarningOrError) {
     BuildOverTheGame();
     engine->GetMessageManager()->ClearMessages();
     std::unique_ptr<GameData> data;
     ASSERT_EQ(Load(data), "");
-    EXPECT_EQ(LoadErrors(), std::vector<std::string>{}) << "no box model, checkerboard or self-made system";
+    EXPECT_EQ(LoadFaults(), std::vector<std::string>{}) << "no box model, checkerboard or self-made system";
 
     const std::vector<std::pair<std::string, bool>> expected = ExpectedModels();
     const std::size_t unflagged = expected.size() - 131;
@@ -470,7 +473,7 @@ TEST_F(GameResourceSetTest, SceneTemplatesTakeTheDefaultCameraAfterAFrameThatDre
                 EXPECT_EQ(model->GetCamera(), scene) << model->GetName();
         }
     EXPECT_EQ(environments.size(), DataBuild::EnvironmentNames().size());
-    EXPECT_EQ(LoadErrors(), std::vector<std::string>{});
+    EXPECT_EQ(LoadFaults(), std::vector<std::string>{});
 }
 
 }  // namespace

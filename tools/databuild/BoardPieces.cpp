@@ -5,6 +5,7 @@
 #include "tools/databuild/Meshes.h"
 #include "tools/databuild/Pictures.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -81,6 +82,25 @@ void CellPicture(cairo_t* c, bool twoLayers, bool closed, bool webbed) {
         for (int r = 14; r < 60; r += 12)
             HexPath(c, 64, 64, r);
         cairo_stroke(c);
+    }
+}
+
+// Bare soil under a cleared cell: brown earth with darker crumbs and a few
+// pale pebbles, darker than any moss so that a cleared cell reads as done.
+void SoilPicture(cairo_t* c) {
+    cairo_set_source_rgb(c, 0.36, 0.26, 0.16);
+    cairo_paint(c);
+    std::uint32_t seed = 53u;
+    for (int i = 0; i < 140; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double x = (seed >> 8) % 128, y = (seed >> 16) % 128;
+        const bool pebble = (seed >> 5) % 9 == 0;
+        cairo_arc(c, x, y, pebble ? 2.5 : 1.5 + (seed >> 3) % 3, 0, 2 * Pi);
+        if (pebble)
+            cairo_set_source_rgba(c, 0.62, 0.55, 0.45, 0.9);
+        else
+            cairo_set_source_rgba(c, 0.22, 0.15, 0.09, 0.6);
+        cairo_fill(c);
     }
 }
 
@@ -210,6 +230,56 @@ void Glow(cairo_t* c, double red, double green, double blue, int shape) {
     cairo_pattern_destroy(glow);
 }
 
+// The tutorial's pointer, lifted by lift: a six-sided head standing on its
+// tip 20 units above the cell (clear of the butterfly), under a six-sided
+// shaft. Solid, it reads as
+// an arrow from every side the board turns to and, from straight above, as
+// a ring round the shaft's end. It is drawn unlit, so each face's shade is
+// painted: u picks it from the picture's ramp (dark at 0, light at 1) by
+// how much the face looks up and toward one side.
+Mesh PointerMesh(float lift) {
+    const float tipZ = 20 + lift, headZ = 29 + lift, topZ = 42 + lift;
+    const float headRadius = 6.5f, shaftRadius = 2.5f;
+    const auto shade = [](float nx, float ny, float nz) {
+        return std::clamp(0.5f + 0.3f * nx + 0.2f * ny + 0.45f * nz, 0.05f, 0.95f);
+    };
+    Mesh mesh;
+    const auto triangle = [&mesh](const FileVertex& a, const FileVertex& b, const FileVertex& c) {
+        const std::uint32_t base = static_cast<std::uint32_t>(mesh.vertices.size());
+        mesh.vertices.insert(mesh.vertices.end(), {a, b, c});
+        mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2});
+    };
+    const float apothemRatio = std::cos(Pi / 6);
+    for (int i = 0; i < 6; ++i) {
+        const float a0 = Pi / 3 * i, a1 = Pi / 3 * (i + 1), am = (a0 + a1) / 2;
+        const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+        const float cm = std::cos(am), sm = std::sin(am);
+        // The head's side, sloping out and up from the tip.
+        const float rise = headZ - tipZ, reach = headRadius * apothemRatio;
+        const float length = std::sqrt(rise * rise + reach * reach);
+        const float hx = cm * rise / length, hy = sm * rise / length, hz = -reach / length;
+        const float hu = shade(hx, hy, hz);
+        triangle({hu, 0.5f, hx, hy, hz, 0, 0, tipZ},
+                 {hu, 0.5f, hx, hy, hz, headRadius * c0, headRadius * s0, headZ},
+                 {hu, 0.5f, hx, hy, hz, headRadius * c1, headRadius * s1, headZ});
+        // The head's flat top round the shaft.
+        const float up = shade(0, 0, 1);
+        mesh.Quad({up, 0.5f, 0, 0, 1, shaftRadius * c0, shaftRadius * s0, headZ},
+                  {up, 0.5f, 0, 0, 1, headRadius * c0, headRadius * s0, headZ},
+                  {up, 0.5f, 0, 0, 1, headRadius * c1, headRadius * s1, headZ},
+                  {up, 0.5f, 0, 0, 1, shaftRadius * c1, shaftRadius * s1, headZ});
+        // The shaft's side and its end.
+        const float su = shade(cm, sm, 0);
+        mesh.Quad({su, 0.5f, cm, sm, 0, shaftRadius * c0, shaftRadius * s0, headZ},
+                  {su, 0.5f, cm, sm, 0, shaftRadius * c1, shaftRadius * s1, headZ},
+                  {su, 0.5f, cm, sm, 0, shaftRadius * c1, shaftRadius * s1, topZ},
+                  {su, 0.5f, cm, sm, 0, shaftRadius * c0, shaftRadius * s0, topZ});
+        triangle({up, 0.5f, 0, 0, 1, 0, 0, topZ}, {up, 0.5f, 0, 0, 1, shaftRadius * c0, shaftRadius * s0, topZ},
+                 {up, 0.5f, 0, 0, 1, shaftRadius * c1, shaftRadius * s1, topZ});
+    }
+    return mesh;
+}
+
 }  // namespace
 
 std::vector<std::string> BoardPieceModels() {
@@ -227,7 +297,8 @@ std::vector<std::string> BoardPieceModels() {
 
 std::vector<std::string> BoardPieceTextures() {
     std::vector<std::string> names;
-    for (const char* cell : {"cell_1", "cell_1_closed", "cell_1_blocked", "cell_2", "cell_2_closed", "cell_2_blocked"})
+    for (const char* cell :
+         {"cell_0", "cell_1", "cell_1_closed", "cell_1_blocked", "cell_2", "cell_2_closed", "cell_2_blocked"})
         names.push_back(std::string(CellFolder) + "textures\\" + cell + ".jpg");
     for (const char* piece : {"select", "select_alpha", "web", "web_alpha", "tip", "tip_alpha"})
         names.push_back(std::string(CellFolder) + piece + ".jpg");
@@ -263,9 +334,13 @@ void WriteBoardPieces(GameFolder& folder) {
     }
     // The single cell's box is every cell's pick box, its top where items
     // land: the double cell is no taller, the empty one lower.
-    DataWriters::MaterialRecord bare;
-    bare.colors[0] = 0.42f, bare.colors[1] = 0.33f, bare.colors[2] = 0.22f;
-    WriteModel(folder, cells + "cell_empty", StaticModel(HexPrism(CellModelRadius, -6, -3)), bare);
+    // A cleared cell shows bare soil; its colour is its picture's, as the
+    // drawing reads it (the hover tints it through the model's colour).
+    Brassmoth::Image soil;
+    DrawPicture(soil, log, 128, 128, SoilPicture);
+    SavePicture(folder, soil, cells + "textures\\cell_0.jpg");
+    WriteModel(folder, cells + "cell_empty", StaticModel(HexPrism(CellModelRadius, -6, -3)),
+               TextureMaterial("game_objects\\cell\\textures\\cell_0.jpg"));
     WriteModel(folder, cells + "cell_single", StaticModel(HexPrism(CellModelRadius, -6, 0)),
                TextureMaterial("game_objects\\cell\\textures\\cell_1.jpg"));
     WriteModel(folder, cells + "cell_double", StaticModel(HexPrism(CellModelRadius, -6, 0)),
@@ -314,30 +389,22 @@ void WriteBoardPieces(GameFolder& folder) {
                StaticModel(Plane(-CellModelRadius, -CellModelRadius, CellModelRadius, CellModelRadius, 12.0f)),
                TextureMaterial("web.jpg", "web_alpha.jpg"));
 
-    // The tutorial's pointer: a leaf arrow that bobs above the cell.
+    // The tutorial's pointer: a solid arrow that bobs above the cell. Its
+    // picture is a shade ramp (see PointerMesh).
     Brassmoth::Image tip;
     DrawPicture(tip, log, 64, 64, [](cairo_t* c) {
-        cairo_move_to(c, 32, 62);
-        cairo_line_to(c, 6, 30);
-        cairo_line_to(c, 22, 30);
-        cairo_line_to(c, 22, 2);
-        cairo_line_to(c, 42, 2);
-        cairo_line_to(c, 42, 30);
-        cairo_line_to(c, 58, 30);
-        cairo_close_path(c);
-        cairo_set_source_rgb(c, 1.0, 0.85, 0.30);
-        cairo_fill(c);
+        cairo_pattern_t* ramp = cairo_pattern_create_linear(0, 0, 64, 0);
+        cairo_pattern_add_color_stop_rgb(ramp, 0, 0.62, 0.30, 0.04);
+        cairo_pattern_add_color_stop_rgb(ramp, 0.6, 0.98, 0.72, 0.16);
+        cairo_pattern_add_color_stop_rgb(ramp, 1, 1.0, 0.95, 0.60);
+        cairo_set_source(c, ramp);
+        cairo_paint(c);
+        cairo_pattern_destroy(ramp);
     });
     SavePicture(folder, tip, cells + "tip.jpg", cells + "tip_alpha.jpg");
     std::vector<Mesh> tipFrames;
-    for (int f = 0; f < 20; ++f) {
-        Mesh frame;
-        const float z = 24 + 5 * std::sin(2 * Pi * f / 20.0f);
-        // Upright in the x-z plane, pointing down at the cell.
-        frame.Quad({0, 1, 0, -1, 0, -6, 0, z}, {1, 1, 0, -1, 0, 6, 0, z}, {1, 0, 0, -1, 0, 6, 0, z + 12},
-                   {0, 0, 0, -1, 0, -6, 0, z + 12});
-        tipFrames.push_back(frame);
-    }
+    for (int f = 0; f < 20; ++f)
+        tipFrames.push_back(PointerMesh(5 * std::sin(2 * Pi * f / 20.0f)));
     WriteModel(folder, cells + "cell_tip", AnimatedModel(tipFrames, 20), TextureMaterial("tip.jpg", "tip_alpha.jpg"));
 
     // Border pieces: a low bark rail along the layout hex's side facing
@@ -382,8 +449,10 @@ void WriteBoardPieces(GameFolder& folder) {
         folder.SaveImage(std::string(ShadowFolder) + "textures\\butterfly_shadow_" + std::to_string(i) + "_alpha.jpg",
                          shadowAlpha);
     }
+    // One shade under every wing picture: the texture manager pairs a colour
+    // picture only with an opacity picture of its own size.
     Brassmoth::Image shade;
-    shade.Create(log, 16, 16, 24);
+    shade.Create(log, 128, 128, 24);
     shade.Fill(Brassmoth::Vector4(0.08f, 0.10f, 0.06f, 1.0f));
     folder.SaveImage(std::string(ShadowFolder) + "textures\\butterfly_shadow.jpg", shade);
     std::vector<Mesh> flying, lying;

@@ -64,15 +64,18 @@ std::vector<TextTable> EnglishTexts(std::uint32_t stageCount) {
     for (std::uint32_t s = 0; s < stageCount; ++s)
         Counted(character, "CHARACTER_UPGRADE_" + std::to_string(s),
                 s < upgrades.size() ? upgrades[s] : std::vector<std::string>{"Another corner blooms!"});
+    // In the lesson's order: two texts before the marker shows, one while it
+    // points at the swap's first butterfly and one at its second, the
+    // answer to the match while it fades, and three once it is gone.
     const std::vector<std::vector<std::string>> makeSwap = {
         {"Hello, I am Tuft!", "Click a butterfly, then click", "its neighbour to swap them."},
         {"Line up three or more", "of one colour to match them."},
-        {"Every match takes a layer", "of dust off the cells below."},
-        {"The moss under a match", "turns into mana."},
-        {"Fill the mana bar", "to finish the level."},
-        {"Each good swap costs", "one drop of energy."},
-        {"A swap that makes no match", "is undone for free."},
-        {"Try it now: swap the two", "butterflies I point at."},
+        {"Try it now: click", "the butterfly I point at."},
+        {"Now click its neighbour", "that I point at to swap them."},
+        {"Well done! Every match takes", "a layer of dust off the cells."},
+        {"The moss under a match", "turns into mana. Fill the", "mana bar to finish the level."},
+        {"Each good swap costs one drop", "of energy. A swap that makes", "no match is undone for free."},
+        {"Have fun in the garden!"},
     };
     for (std::size_t i = 0; i < makeSwap.size(); ++i)
         Counted(character, "CHARACTER_TUTORIAL_MAKE_SWAP_" + std::to_string(i), makeSwap[i]);
@@ -130,6 +133,8 @@ std::vector<TextTable> EnglishTexts(std::uint32_t stageCount) {
     Add(gameLogicExit, "GAME_LOGIC_EXIT_TITLE", "Are you sure?");
     Indexed(gameLogicExit, "GAME_LOGIC_EXIT_TEXT_",
             {"This level is not finished.", "If you go on now, the moss", "you cleared here is lost."});
+    Indexed(gameLogicExit, "GAME_LOGIC_QUIT_TEXT_",
+            {"This level is not finished.", "If you go on now, the game", "closes and the level is lost."});
     Add(gameLogicExit, "GAME_LOGIC_EXIT_OK", "Go on");
 
     TextTable& gameLogicMenu = table("game_logic_menu");
@@ -226,9 +231,10 @@ std::vector<TextTable> EnglishTexts(std::uint32_t stageCount) {
     Add(startGame, "START_GAME_CONTINUE", "Continue");
 
     TextTable& statistics = table("statistics");
-    Add(statistics, "FPS", "FPS:");
-    Add(statistics, "MODELS_COUNT", "Models:");
-    Add(statistics, "TRIANGLES_COUNT", "Triangles:");
+    // The HUD adds the colon between a label and its number.
+    Add(statistics, "FPS", "FPS");
+    Add(statistics, "MODELS_COUNT", "Models");
+    Add(statistics, "TRIANGLES_COUNT", "Triangles");
 
     TextTable& welcome = table("welcome");
     Add(welcome, "WELCOME_TITLE", "Welcome, gardener");

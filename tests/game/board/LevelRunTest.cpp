@@ -12,14 +12,18 @@
 // background is made); the frame is the game's: messages, the player's step,
 // the engine's begin-frame step, the figure, the level, the end-frame step.
 //
-// With MOSSGARDEN_SHOT_DIR set, two pictures of the play scene are saved
-// there: the tilted view during the swap lesson and the flat view with praise.
+// With MOSSGARDEN_SHOT_DIR set, pictures of the play scene are saved there:
+// the tilted view during the swap lesson, the flat view with praise, the
+// tutorial's pointer at each start angle in both views and a cleared cell,
+// plain and hovered (the last two kinds redrawn without texts).
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/gui/GUIManager.h"
+#include "engine/gui/GUITextManager.h"
 #include "engine/render/Image.h"
+#include "engine/render/Model.h"
 #include "framework/GameLogicBase.h"
 #include "framework/GameSoundPlayer.h"
 #include "game/GameData.h"
@@ -36,6 +40,7 @@
 #include "game/board/Tutorial.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "platform/WindowTestHooks.h"
 #include "tests/game/screens/BackgroundFixture.h"
 #include "tests/support/PictureFile.h"
 #include "tools/scriptedplay/InputPlayer.h"
@@ -43,10 +48,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -184,6 +193,8 @@ protected:
             outroStart = frame;
         if ((Board().IsComplete() || Board().IsFailed()) && endFrame == 0)
             endFrame = frame;
+        if (onFrame)
+            onFrame();
     }
 
     // Frames until the condition holds; a failure naming the level and the
@@ -275,6 +286,59 @@ protected:
         }
     }
 
+    // The pixels of the presented frame, bottom row first, as 0xRRGGBB.
+    std::vector<std::uint32_t> Pixels() {
+        const Brassmoth::Image& image = Capture();
+        const std::uint32_t bytes = image.GetBytesPerPixel();
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.GetWidth()) * image.GetHeight());
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint8_t* p = image.GetData() + i * bytes;
+            pixels[i] = (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+        }
+        return pixels;
+    }
+    // What the model draws: the colours of the pixels that change when the
+    // frame is drawn again, the clock standing, without it. Both pictures
+    // are such redrawn frames (a redrawn frame holds no text: the windows
+    // queue their lines anew in every update). Saved as name.png when
+    // pictures are asked for.
+    std::vector<std::uint32_t> DrawnBy(Brassmoth::Model& model, const std::string& name = "") {
+        engine->BeginFrame();
+        engine->EndFrame(0);
+        const std::vector<std::uint32_t> with = Pixels();
+        const std::string folder = TestSupport::ShotFolder();
+        if (!folder.empty() && !name.empty()) {
+            EXPECT_TRUE(TestSupport::WritePng(folder + "/" + name + ".png", captured.GetData(), captured.GetWidth(),
+                                              captured.GetHeight(), captured.GetBytesPerPixel()));
+        }
+        model.ClearFlags(Brassmoth::ModelFlag::Visible);
+        engine->BeginFrame();
+        engine->EndFrame(0);
+        const std::vector<std::uint32_t> without = Pixels();
+        model.SetFlags(Brassmoth::ModelFlag::Visible);
+        std::vector<std::uint32_t> drawn;
+        for (std::size_t i = 0; i < with.size() && i < without.size(); ++i) {
+            int change = 0;
+            for (int shift : {0, 8, 16})
+                change = std::max(change, std::abs(int((with[i] >> shift) & 0xFF) - int((without[i] >> shift) & 0xFF)));
+            if (change > 16)
+                drawn.push_back(with[i]);
+        }
+        return drawn;
+    }
+    // Each channel's median over the pixels (R, G, B).
+    static std::array<int, 3> Median(const std::vector<std::uint32_t>& pixels) {
+        std::array<int, 3> median{};
+        for (int channel = 0; channel < 3; ++channel) {
+            std::vector<int> values;
+            for (std::uint32_t pixel : pixels)
+                values.push_back(int((pixel >> (16 - 8 * channel)) & 0xFF));
+            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+            median[channel] = values.empty() ? 0 : values[values.size() / 2];
+        }
+        return median;
+    }
+
     std::chrono::steady_clock::time_point started;
     std::int32_t cameraTypeValue = 1;
     float cameraValueValue = 1.0f;
@@ -289,6 +353,8 @@ protected:
     bool playing = true;
     // Called after each of the player's steps (tests that get in its way).
     std::function<void(InputAction)> onAction;
+    // Called at the end of each frame (tests that watch the level).
+    std::function<void()> onFrame;
     InputAction lastAction = InputAction::Waiting;
     std::uint32_t frame = 0;
     std::uint32_t presses = 0;
@@ -421,6 +487,168 @@ TEST_F(LevelRunTest, ALevelLostOnPurposeEndsInStateThreeWithTheFigureGone) {
     // The figure walks off and is gone.
     playing = false;
     ASSERT_TRUE(RunUntil("the figure gone", [&] { return !figure->IsShown(); }, Frames(10)));
+}
+
+// The swap lesson played as its marker asks, clicked through the window
+// layer: for each step in which the marker is shown (not faded out), the
+// text the figure says. The texts of the marked steps tell the player to click where the
+// marker points; no text said while the marker is away speaks of it.
+TEST_F(LevelRunTest, TheSwapLessonSaysEachTextWithTheStepItsMarkerBelongsTo) {
+    StartServices("1");
+    StartLevel();
+    playing = false;
+    const Quillmoor::Tutorial& lesson = *logic->GetTutorial();
+    const Brassmoth::Model& marker = *lesson.GetMarker();
+    // Per step, whether the marker was seen and the keys said in it.
+    struct Seen {
+        bool marker = false;
+        std::set<std::string> keys;
+    };
+    std::map<int, Seen> steps;
+    onFrame = [&] {
+        if (!LessonRuns())
+            return;
+        Seen& seen = steps[lesson.GetStep()];
+        const bool shown = marker.HasFlags(Brassmoth::ModelFlag::Visible) && marker.GetColor().w > 0.0f;
+        seen.marker = seen.marker || shown;
+        if (!figure->IsSilent() && StartsWith(figure->GetSpeechKey(), MakeSwapKey))
+            seen.keys.insert(figure->GetSpeechKey());
+    };
+    const auto click = [&](const Quillmoor::Cell* cell) {
+        engine->GetControls()->SetCursorPosition(player->ClientPixelOf(cell));
+        Frame();
+        Platform::PushMouseButton(engine->GetWindow()->GetHandle(), ScriptedPlay::InputPlayer::LeftButton, true);
+        Frame();
+        Frame();
+        Platform::PushMouseButton(engine->GetWindow()->GetHandle(), ScriptedPlay::InputPlayer::LeftButton, false);
+        Frame();
+    };
+    ASSERT_TRUE(RunUntil("the marker over the swap's first cell", [&] { return lesson.GetStep() == 5; },
+                         Frames(60)));
+    ASSERT_GT(Board().GetSwapCount(), 1u) << "level 1-1 offers a choice of swaps";
+    const std::uint32_t marked = Board().GetSwapCount() - 1;
+    Quillmoor::Cell* first = Board().GetSwapFirstCell(marked);
+    Quillmoor::Cell* second = Board().GetSwapSecondCell(marked);
+    ASSERT_TRUE(RunUntil("the marker faded in", [&] { return marker.GetColor().w >= 1.0f; }, Frames(2)));
+    click(first);
+    ASSERT_TRUE(RunUntil("the marker over the second cell", [&] { return lesson.GetStep() == 6; }, Frames(1)));
+    ASSERT_TRUE(RunUntil("the marker faded in again", [&] { return marker.GetColor().w >= 1.0f; }, Frames(2)));
+    click(second);
+    ASSERT_TRUE(RunUntil("the match", [&] { return lesson.GetStep() == 7; }, Frames(5)));
+    ASSERT_TRUE(RunUntil("the marker gone", [&] { return lesson.GetStep() == 8; }, Frames(20)));
+
+    struct Row {
+        int step;
+        std::string key;
+    };
+    const Row markedSteps[] = {{5, MakeSwapKey + "2"}, {6, MakeSwapKey + "3"}, {7, MakeSwapKey + "4"}};
+    std::set<std::string> saidWithTheMarker;
+    for (const auto& [step, seen] : steps) {
+        if (!seen.marker)
+            continue;
+        bool listed = false;
+        for (const Row& row : markedSteps)
+            listed = listed || row.step == step;
+        EXPECT_TRUE(listed) << "the marker shown in step " << step;
+    }
+    for (const Row& row : markedSteps) {
+        SCOPED_TRACE("step " + std::to_string(row.step));
+        EXPECT_TRUE(steps[row.step].marker);
+        EXPECT_EQ(steps[row.step].keys, std::set<std::string>{row.key});
+    }
+    // The marker stands over a cell while _2 and _3 are said; the lesson
+    // hides it before _5 and says _0 and _1 before it first appears.
+    const Brassmoth::GUITextManager* texts = gui->GetTextManager();
+    for (int line = 0; line < 8; ++line) {
+        const std::string key = MakeSwapKey + std::to_string(line);
+        const std::u16string size = texts->GetText(key + "_SIZE");
+        const std::int32_t count = std::stoi(std::string(size.begin(), size.end()));
+        std::string words;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::u16string text = texts->GetText(key + "_" + std::to_string(i));
+            words += std::string(text.begin(), text.end()) + " ";
+        }
+        if (line == 2 || line == 3) {
+            EXPECT_NE(words.find("I point at"), std::string::npos) << key << ": " << words;
+        } else if (line != 4) {
+            EXPECT_EQ(words.find("point"), std::string::npos) << key << ": " << words;
+        }
+    }
+    EXPECT_EQ(Board().GetEnergy(), Board().GetInitialEnergy() - 1) << "the marked swap was made";
+}
+
+// The tutorial's pointer reads from every side: with the board turned to
+// each of the four start angles, in the tilted and the flat view, at
+// 1024 x 768, it covers at least 30 pixels, and at least a quarter of what
+// the cell it points at shows (a sliver seen edge-on does not).
+TEST_F(LevelRunTest, ThePointerCoversThirtyPixelsAtEveryStartAngleInBothViews) {
+    settings.videoMode = "1024x768x32";
+    StartServices("1");
+    StartLevel();
+    playing = false;
+    const Quillmoor::Tutorial& lesson = *logic->GetTutorial();
+    Brassmoth::Model& marker = *lesson.GetMarker();
+    ASSERT_TRUE(RunUntil("the marker over the swap", [&] { return lesson.GetStep() == 5; }, Frames(60)));
+    ASSERT_TRUE(marker.HasFlags(Brassmoth::ModelFlag::Visible));
+    Quillmoor::Cell* pointed = Board().GetSwapFirstCell(Board().GetSwapCount() - 1);
+    ASSERT_TRUE(RunUntil("the marker faded in", [&] { return marker.GetColor().w >= 1.0f; }, Frames(2)));
+    ASSERT_EQ(Capture().GetWidth(), 1024u);
+    for (const bool tilted : {true, false}) {
+        Camera().SetView3D(tilted);
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            SCOPED_TRACE(std::string(tilted ? "tilted" : "flat") + ", start angle " + std::to_string(quarter) +
+                         " quarter turns");
+            Camera().tutorialAngle = float(quarter) * Quillmoor::CameraControl::QuarterTurn - Camera().GetStartAngle();
+            ASSERT_TRUE(RunUntil("the view settled",
+                                 [&] { return Camera().GetValue() == (tilted ? 1.0f : 0.0f); }, Frames(2)));
+            Frame();
+            ASSERT_GE(marker.GetColor().w, 1.0f);
+            const std::size_t covered =
+                DrawnBy(marker, std::string("level-1-1-pointer-") + (tilted ? "tilted-" : "flat-") +
+                                    std::to_string(quarter))
+                    .size();
+            const std::size_t cell = DrawnBy(*pointed->GetModel()).size();
+            EXPECT_GE(covered, 30u);
+            EXPECT_GE(4 * covered, cell) << covered << " pixels of the pointer, " << cell << " of its cell";
+            std::cout << "[ pointer ] " << (tilted ? "tilted" : "flat") << ", " << quarter
+                      << " quarter turns: " << covered << " pixels, its cell " << cell << std::endl;
+        }
+    }
+    Camera().tutorialAngle = 0.0f;
+}
+
+// A cleared cell shows its soil, not white, and a hovered one is tinted, not
+// yellow: the median colour of what the cell's model draws stays below 230
+// in every channel, plain and under the pointer.
+TEST_F(LevelRunTest, AClearedCellIsDrawnInItsOwnColoursPlainAndHovered) {
+    StartServices("1");
+    profile->tutorialSwapPending = 0;
+    StartLevel();
+    ASSERT_TRUE(RunUntil("the first match", [&] { return firstMatch != 0; }, Frames(30)));
+    playing = false;
+    ASSERT_TRUE(RunUntil("the board still", [&] { return ScriptedPlay::ScriptedPlayer(Board()).IsStill(); },
+                         Frames(10)));
+    Quillmoor::Cell* cleared = nullptr;
+    for (const auto& cell : Board().GetCells())
+        if (cell->GetLayers() == 0 && cleared == nullptr)
+            cleared = cell.get();
+    ASSERT_NE(cleared, nullptr) << "the match cleared a cell";
+    engine->GetControls()->SetCursorPosition(Brassmoth::Vector2(0.0f, 0.0f));
+    ASSERT_TRUE(RunUntil("the cell plain", [&] { return cleared->GetColor().z >= 1.0f; }, Frames(3)));
+    const std::vector<std::uint32_t> plain = DrawnBy(*cleared->GetModel(), "level-1-1-cleared-cell");
+    ASSERT_GT(plain.size(), 50u);
+    engine->GetControls()->SetCursorPosition(player->ClientPixelOf(cleared));
+    ASSERT_TRUE(RunUntil("the cell hovered", [&] { return cleared->GetColor().z <= 0.0f; }, Frames(3)));
+    const std::vector<std::uint32_t> hovered = DrawnBy(*cleared->GetModel(), "level-1-1-cleared-cell-hovered");
+    ASSERT_GT(hovered.size(), 50u);
+    std::cout << "[ cleared cell ] median plain " << Median(plain)[0] << "," << Median(plain)[1] << ","
+              << Median(plain)[2] << ", hovered " << Median(hovered)[0] << "," << Median(hovered)[1] << ","
+              << Median(hovered)[2] << std::endl;
+    const char* const channels[3] = {"red", "green", "blue"};
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_LT(Median(plain)[channel], 230) << channels[channel] << " of the plain cell";
+        EXPECT_LT(Median(hovered)[channel], 230) << channels[channel] << " of the hovered cell";
+    }
 }
 
 // A press that another cell took is undone by a click on that cell, and the

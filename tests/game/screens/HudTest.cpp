@@ -175,6 +175,29 @@ TEST_F(HudTest, TheViewButtonAsksTheLevelForTheOtherView) {
     }
 }
 
+// The overlay's lines as the game's own texts give them: each label once
+// followed by its colon, then the number.
+TEST_F(HudTest, TheStatisticsOverlayReadsEachLabelWithOneColonAndItsNumber) {
+    Brassmoth::Config* config = game->GetEngine()->GetConfig();
+    config->SetValue("d_show_statistics", "1");
+    level.readings.manaTarget = 10;
+    hud->Show(logic.get());
+    Step(2);
+    hud->Update();
+    const Brassmoth::GUIWindow* overlay = hud->GetStatisticsWindow();
+    ASSERT_EQ(overlay->GetTextCount(), 3u);
+    const std::u16string labels[3] = {u"FPS:", u"Models:", u"Triangles:"};
+    for (std::uint32_t line = 0; line < 3; ++line) {
+        const std::u16string& text = overlay->GetTextRecords()[line]->text;
+        const std::string shown(text.begin(), text.end());
+        ASSERT_GT(text.size(), labels[line].size()) << shown;
+        EXPECT_EQ(text.substr(0, labels[line].size()), labels[line]) << shown;
+        const char16_t next = text[labels[line].size()];
+        EXPECT_TRUE(next >= u'0' && next <= u'9') << "a number after the colon: " << shown;
+    }
+    config->SetValue("d_show_statistics", "0");
+}
+
 TEST_F(HudTest, TheAlphaRisesAfterTheOpeningAndFallsAfterHide) {
     level.readings.manaTarget = 10;
     hud->Show(logic.get());

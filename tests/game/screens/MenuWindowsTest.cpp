@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,43 @@ TEST_F(MenuWindowsTest, TheLeaveConfirmationsCloseFadeTheSceneInAndThenAnswer) {
             run(*restart);
         else
             run(*exit);
+    }
+}
+
+// The HUD's close button asks before the whole game closes: its lines say
+// so, while leaving or restarting the level keep the player in the game.
+TEST_F(MenuWindowsTest, EachConfirmationsLinesSayWhatItsOkDoes) {
+    background->FadeOut();  // a level has loaded
+    GUIGameLogicMenuExitWindow leave(engine.get(), soundPlayer, resources, menuManager, MenuParent());
+    GUIGameLogicRestartWindow restart(engine.get(), soundPlayer, resources, menuManager, MenuParent());
+    GUIGameLogicGameExitWindow quit(engine.get(), soundPlayer, resources, menuManager, MenuParent());
+    struct Case {
+        const char* name;
+        GUIMenuWindow* window;
+        std::function<void()> show, hide, update;
+        bool gameCloses;
+    };
+    const Case cases[] = {
+        {"menu exit", &leave, [&] { leave.Show(); }, [&] { leave.Hide(); }, Updating(leave), false},
+        {"restart", &restart, [&] { restart.Show(); }, [&] { restart.Hide(); }, Updating(restart), false},
+        {"game exit", &quit, [&] { quit.Show(); }, [&] { quit.Hide(); }, Updating(quit), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        watched = c.window->GetFrame()->GetContentWindow();
+        c.show();
+        ASSERT_TRUE(RunUntil(
+            c.update, [&] { return c.window->GetColor().w > 1.0f - 0.0001f && !c.window->AnyControlBusy(); }, 600));
+        ASSERT_EQ(printed.size(), 3u);
+        std::u16string lines;
+        for (const PrintedLine& line : printed) {
+            EXPECT_FALSE(line.key.empty());
+            lines += gui->GetTextManager()->GetText(line.key, line.index) + u" ";
+        }
+        const std::string shown(lines.begin(), lines.end());
+        EXPECT_EQ(shown.find("the game closes") != std::string::npos, c.gameCloses) << shown;
+        EXPECT_EQ(shown.find("UNKNOWN"), std::string::npos) << shown;
+        c.hide();
+        ASSERT_TRUE(RunUntil(c.update, [&] { return !c.window->GetFrameWindow()->IsVisible(); }, 600));
     }
 }
 

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,55 @@ TEST_F(OptionsWindowTest, OpensOnTheCurrentSettings) {
     Shoot(*options, "options");
     // Settled at the player's volumes: nothing changes them.
     EXPECT_NEAR(soundPlayer->GetSoundVolume(), 0.4567f, 1e-6f);
+}
+
+// Every text of the screen: on which window, its alignment flags, its font
+// and its offset. A line centred across keeps its height; the fullscreen
+// label stands at its offset on both axes; the mode and the button labels
+// are centred in their own windows.
+TEST_F(OptionsWindowTest, PrintsEachTextOnItsWindowWithItsAlignmentFontAndOffset) {
+    Open();
+    struct Row {
+        const char* window;
+        const char* key;  // empty: the mode's text
+        std::uint32_t alignment;
+        std::uint32_t font;
+        float x, y;
+    };
+    const Row rows[] = {
+        {"frame", "OPTIONS_MUSIC_VOLUME", 1, 2, 0, 243},  {"frame", "OPTIONS_SOUND_VOLUME", 1, 2, 0, 192},
+        {"frame", "OPTIONS_RESOLUTION", 1, 2, 0, 142},    {"frame", "OPTIONS_FULLSCREEN", 0, 2, 89, 86},
+        {"resolution", "", 3, 6, 0, 0},                   {"apply", "OPTIONS_APPLY", 3, 1, 0, 0},
+        {"defaults", "OPTIONS_DEFAULTS", 3, 1, 0, 0},     {"cancel", "CANCEL", 3, 1, 0, 0},
+    };
+    const std::vector<std::pair<const char*, const Brassmoth::GUIWindow*>> windows = {
+        {"frame", options->GetFrame()->GetContentWindow()},
+        {"resolution", options->GetResolutionTextControl()->GetContentWindow()},
+        {"apply", options->GetApplyControl()->GetButton()},
+        {"defaults", options->GetDefaultsControl()->GetButton()},
+        {"cancel", options->GetCancelControl()->GetButton()}};
+    std::vector<std::pair<std::string, PrintedLine>> printed;
+    Frame([&] {
+        Updating(*options)();
+        for (const auto& [name, window] : windows)
+            for (const PrintedLine& line : Queued(window))
+                printed.push_back({name, line});
+    });
+    ASSERT_EQ(printed.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.key[0] != 0 ? row.key : "the mode");
+        EXPECT_EQ(printed[i].first, row.window);
+        const PrintedLine& line = printed[i].second;
+        EXPECT_EQ(line.key, row.key);
+        if (row.key[0] == 0) {
+            EXPECT_EQ(line.text, u"800x600");
+        }
+        EXPECT_EQ(line.alignment, row.alignment);
+        EXPECT_EQ(line.font, row.font);
+        EXPECT_FLOAT_EQ(line.position.x, row.x);
+        EXPECT_FLOAT_EQ(line.position.y, row.y);
+    }
 }
 
 TEST_F(OptionsWindowTest, TheArrowsStepThroughTheModesWithoutWrappingAround) {

@@ -3,9 +3,12 @@
 // window layer on the manual clock: what each answers and when, and the
 // lines each queues on its frame (keys, heights, fonts, the page fades).
 
+#include "engine/gui/GUIButton.h"
+#include "engine/gui/GUIFontLayout.h"
 #include "engine/gui/GUITextManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/Profile.h"
+#include "game/screens/GUIControl.h"
 #include "game/screens/GUITextWindows.h"
 #include "tests/game/screens/MenuWindowFixture.h"
 
@@ -67,6 +70,61 @@ TEST_F(TextWindowsTest, ExitAnswersNoByOriginAndPrintsItsTwoLines) {
         EXPECT_EQ(results.size(), Count(c.answer) + Count(0));
         exit.Hide();
         WaitClosed(exit);
+    }
+}
+
+// Every button's label, read while the menu still fades in: its key, centred
+// in the button in the label font, in the menu's colour; the introduction's
+// way on at full colour.
+TEST_F(TextWindowsTest, EveryScreenLabelsItsButtonsCentredAndOnlyTheIntroductionsStaysOpaque) {
+    GUIExitWindow exit(engine.get(), soundPlayer, resources, menuManager, MenuParent());
+    GUIHelpWindow help(engine.get(), soundPlayer, resources, menuManager, MenuParent());
+    GUIIntroductionWindow introduction(engine.get(), soundPlayer, resources, menuManager, MenuParent());
+    GUIRelaxWindow relax(engine.get(), profiles.get(), soundPlayer, resources, menuManager, MenuParent());
+    struct Label {
+        GUIControl* control;
+        const char* key;
+    };
+    struct Case {
+        const char* name;
+        GUIMenuWindow* window;
+        std::function<void()> show, hide, update;
+        std::vector<Label> labels;
+        bool fullColour;
+    };
+    const Case cases[] = {
+        {"exit", &exit, [&] { exit.Show(GameFramework::ExitFromMainMenu); }, [&] { exit.Hide(); }, Updating(exit),
+         {{exit.GetNoControl(), "NO"}, {exit.GetYesControl(), "YES"}}, false},
+        {"help", &help, [&] { help.Show(); }, [&] { help.Hide(); }, Updating(help), {{help.GetBackControl(), "BACK"}},
+         false},
+        {"introduction", &introduction, [&] { introduction.Show(); }, [&] { introduction.Hide(); },
+         Updating(introduction), {{introduction.GetContinueControl(), "CONTINUE"}}, true},
+        {"relax", &relax, [&] { relax.Show(); }, [&] { relax.Hide(); }, Updating(relax),
+         {{relax.GetYesControl(), "YES"}, {relax.GetNoControl(), "NO"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        std::vector<std::vector<PrintedLine>> queued(c.labels.size());
+        const auto fadingIn = [&] { return c.window->GetColor().w > 0.0f && c.window->GetColor().w < 0.9f; };
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                c.update();
+                for (std::size_t b = 0; b < c.labels.size(); ++b)
+                    queued[b] = Queued(c.labels[b].control->GetButton());
+            },
+            [&] { return fadingIn() && !queued[0].empty(); }, 600));
+        const float menuAlpha = c.window->GetColor().w;
+        for (std::size_t b = 0; b < c.labels.size(); ++b) {
+            ASSERT_EQ(queued[b].size(), 1u) << c.labels[b].key;
+            const PrintedLine& label = queued[b][0];
+            EXPECT_EQ(label.key, c.labels[b].key);
+            EXPECT_EQ(label.alignment, Brassmoth::GUIAlign::CenterX | Brassmoth::GUIAlign::CenterY) << label.key;
+            EXPECT_EQ(label.font, 1u) << label.key;
+            EXPECT_FLOAT_EQ(label.alpha, c.fullColour ? 1.0f : menuAlpha) << label.key;
+        }
+        c.hide();
+        ASSERT_TRUE(RunUntil(c.update, [&] { return !c.window->GetFrameWindow()->IsVisible(); }, 600));
     }
 }
 
