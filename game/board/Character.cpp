@@ -183,15 +183,15 @@ void Character::PlaySound(std::uint32_t id) {
 }
 
 void Character::PlaceRoot() {
-    if ((mode == MenuMode || mode == UpgradeMode) && background != nullptr) {
+    const bool menus = mode == MenuMode || mode == UpgradeMode;
+    if (menus && background != nullptr) {
         rootWindow->SetParent(background->GetMenuFrame());
         rootWindow->SetLayer(MenuLayer);
-        rootWindow->position = Vector2(0.0f, 0.0f);
     } else {
         rootWindow->SetParent(gameData->GetChildLayer());
         rootWindow->SetLayer(1);
-        rootWindow->position = Vector2(LevelPlacementX, LevelPlacementY);
     }
+    rootWindow->position = menus ? Vector2(0.0f, 0.0f) : Vector2(LevelPlacementX, LevelPlacementY);
 }
 
 void Character::Show(std::int32_t newMode) {

@@ -112,8 +112,13 @@ protected:
                    static_cast<int>(std::floor(box.GetScreenMax().x)) - 2,
                    static_cast<int>(std::floor(box.GetScreenMax().y)) - 2};
     }
+    // The window that shows the control: its content once the opening
+    // animation has ended, the animated one before.
     static const GUIWindow* Drawn(const GUIControl* control) {
-        return control->GetAnimatedWindow() != nullptr ? control->GetAnimatedWindow() : control->GetContentWindow();
+        const GUIWindow* content = control->GetContentWindow();
+        if (content != nullptr && content->GetModel() != nullptr && content->IsVisible())
+            return content;
+        return control->GetAnimatedWindow() != nullptr ? control->GetAnimatedWindow() : content;
     }
     // Every control of the screen but its frame.
     static std::vector<Box> ControlBoxes(const GUIMenuWindow& screen) {
