@@ -47,6 +47,7 @@
 #include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUITextWindows.h"
 #include "game/screens/GUIUpgradeWindow.h"
+#include "game/screens/LevelScreenFrames.h"
 
 #include <array>
 #include <cmath>
@@ -212,6 +213,8 @@ std::string Game::GetLanguageCode() const {
 void Game::CreateScreens() {
     menuWindowManager = std::make_unique<GUIMenuWindowManager>(background.get());
     character = std::make_unique<Character>(engine, levels, profiles, soundPlayer, resources, background.get());
+    levelScreenFrames = std::make_unique<LevelScreenFrames>(engine->GetGUIManager(), resources->GetChildLayer(),
+                                                            background->GetMenuFrame());
     upgradeWindow = std::make_unique<GUIUpgradeWindow>(engine, character.get(), menuWindowManager.get(),
                                                        background->GetMenuFrame());
     introductionWindow = std::make_unique<GUIIntroductionWindow>(engine, soundPlayer, resources,
@@ -326,32 +329,32 @@ GUIGameLogicWindowBase* Game::CreateGameLogicWindow() {
 
 GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow() {
     return new GUIGameLogicPauseWindow(engine, soundPlayer, resources, menuWindowManager.get(),
-                                       background->GetMenuFrame());
+                                       levelScreenFrames->GetFront());
 }
 
 GUIGameLogicMenuWindowBase* Game::CreateGameLogicMenuWindow() {
     return new GUIGameLogicMenuWindow(engine, soundPlayer, resources, menuWindowManager.get(), profiles,
-                                      background->GetMenuFrame());
+                                      levelScreenFrames->GetFront());
 }
 
 GUIGameLogicMenuExitWindowBase* Game::CreateGameLogicMenuExitWindow() {
     return new GUIGameLogicMenuExitWindow(engine, soundPlayer, resources, menuWindowManager.get(),
-                                          background->GetMenuFrame());
+                                          levelScreenFrames->GetFront());
 }
 
 GUIGameLogicRestartWindowBase* Game::CreateGameLogicRestartWindow() {
     return new GUIGameLogicRestartWindow(engine, soundPlayer, resources, menuWindowManager.get(),
-                                         background->GetMenuFrame());
+                                         levelScreenFrames->GetFront());
 }
 
 GUIGameLogicGameExitWindowBase* Game::CreateGameLogicGameExitWindow() {
     return new GUIGameLogicGameExitWindow(engine, soundPlayer, resources, menuWindowManager.get(),
-                                          background->GetMenuFrame());
+                                          levelScreenFrames->GetFront());
 }
 
 GUILevelCompleteWindowBase* Game::CreateLevelCompleteWindow() {
     auto* screen = new GUILevelCompleteWindow(engine, resources, soundPlayer, levels, profiles,
-                                              menuWindowManager.get(), background->GetMenuFrame());
+                                              menuWindowManager.get(), levelScreenFrames->GetLevelComplete());
     levelCompleteDetails = screen;
     return screen;
 }
@@ -366,7 +369,8 @@ GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() {
 }
 
 GUIGameOverWindowBase* Game::CreateGameOverWindow() {
-    return new GUIGameOverWindow(engine, soundPlayer, resources, menuWindowManager.get(), background->GetMenuFrame());
+    return new GUIGameOverWindow(engine, soundPlayer, resources, menuWindowManager.get(),
+                                 levelScreenFrames->GetFront());
 }
 
 DataKeeper* Game::CreateGameLogicData(GameFramework::StageEntry* stage, GameFramework::LevelEntry* level) {

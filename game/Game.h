@@ -5,16 +5,18 @@
 // level camera's two console variables, loads the game's text files and its
 // sound table, makes every manager, resource set and screen through the
 // base's factories, keeps the objects the base does not know (the menu
-// background, the menu window manager, the guide character and the three
-// overlay windows: upgrade, introduction, relax), updates them each frame
+// background, the menu window manager, the guide character, the parents of
+// the level's own screens and the three overlay windows: upgrade,
+// introduction, relax), updates them each frame
 // before the base's screens, and ties the screens into the game's flow:
 // which screen follows which, which music plays, when the cursor's trail
 // sparkles and when the character shows, speaks and leaves.
 //
-// The constructor runs the whole start-up (the base's StartUp). The six
+// The constructor runs the whole start-up (the base's StartUp). The seven
 // objects are owned and are destroyed in the reverse order of their
-// declaration (relax, introduction, upgrade, character, menu window manager,
-// background) before the base's screens, managers and engine, also when
+// declaration (relax, introduction, upgrade, level screens' parents,
+// character, menu window manager, background) before the base's screens,
+// managers and engine, also when
 // start-up throws. They exist only once the start-up loading has finished
 // (the background from the game-loading screen's creation); until then the
 // per-frame update, the dispatch, the clear and every handler that would
@@ -42,6 +44,7 @@ class GUIBackgroundWindow;
 class GUIGameCursor;
 class GUIMenuWindowManager;
 class LevelManager;
+class LevelScreenFrames;
 class ProfileManager;
 
 class Game : public GameFramework::GameBase {
@@ -163,6 +166,7 @@ private:
     std::unique_ptr<GUIBackgroundWindow> background;
     std::unique_ptr<GUIMenuWindowManager> menuWindowManager;
     std::unique_ptr<Character> character;
+    std::unique_ptr<LevelScreenFrames> levelScreenFrames;
     std::unique_ptr<UpgradeOverlay> upgradeWindow;
     std::unique_ptr<ShownOverlay> introductionWindow;
     std::unique_ptr<ShownOverlay> relaxWindow;

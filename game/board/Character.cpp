@@ -183,13 +183,15 @@ void Character::PlaySound(std::uint32_t id) {
 }
 
 void Character::PlaceRoot() {
-    if ((mode == MenuMode || mode == UpgradeMode) && background != nullptr) {
+    const bool menus = mode == MenuMode || mode == UpgradeMode;
+    if (menus && background != nullptr) {
         rootWindow->SetParent(background->GetMenuFrame());
         rootWindow->SetLayer(MenuLayer);
     } else {
         rootWindow->SetParent(gameData->GetChildLayer());
         rootWindow->SetLayer(1);
     }
+    rootWindow->position = menus ? Vector2(0.0f, 0.0f) : Vector2(LevelPlacementX, LevelPlacementY);
 }
 
 void Character::Show(std::int32_t newMode) {
@@ -212,6 +214,10 @@ void Character::StartUpgrade() {
     upgradeTimer = 0.0f;
     upgradeSoundPending = 1;
     mode = UpgradeMode;
+    // The level's end left the figure at the level placement; the upgrade
+    // view shows it where the menus do.
+    if (IsDrawn())
+        rootWindow->position = Vector2(0.0f, 0.0f);
 }
 
 void Character::Praise(std::int32_t level) {
@@ -228,6 +234,8 @@ void Character::LevelEnd() {
     levelEndTimer = 0.0f;
     mode = MenuMode;
     Say("CHARACTER_LEVEL_END", 1.2f);
+    // The figure keeps its level placement: where the menus have it, the
+    // HUD panel would cover it.
     if (IsDrawn() && background != nullptr) {
         rootWindow->SetParent(background->GetMenuFrame());
         rootWindow->SetLayer(MenuLayer);

@@ -10,7 +10,9 @@
 // updates it once per frame and deletes it at shutdown. It hangs under the
 // resource set's HUD layer in a level (modes 5 and 0) and under the menu
 // background's menu frame in the menus, at the level's end and in the upgrade
-// view (modes 2 and 12). The board asks for praise, the level-end speech and
+// view (modes 2 and 12). In a level and at its end the root stands at the
+// level placement, right of the HUD panel; in the menus and the upgrade view
+// at the GUI's origin. The board asks for praise, the level-end speech and
 // the leave; those calls are also recorded in order, so the rules that ask
 // for them can be checked. With a null engine or resource set the figure is
 // not drawn at all and only records; with a null background the menu modes
@@ -115,6 +117,13 @@ public:
     static constexpr std::int32_t LevelMode = 5;
     static constexpr std::int32_t UpgradeMode = 12;
     static constexpr std::uint32_t MenuLayer = 20;
+    // Where the root stands in GUI units. The figure's models are drawn for
+    // the menus' lower-left corner; in a level (and through its end) the
+    // root moves right by this much, so that the figure stands just right of
+    // the HUD panel (x 0 to 160) and the bubble grows along the screen's
+    // bottom edge, below the board, instead of both lying under the panel.
+    static constexpr float LevelPlacementX = 156.0f;
+    static constexpr float LevelPlacementY = 0.0f;
 
     // Any of the collaborators may be null while the figure is not drawn.
     Character(Brassmoth::Engine* engine, LevelManager* levelManager, ProfileManager* profileManager,

@@ -355,10 +355,12 @@ std::vector<float> CameraNumbers(const LevelDesign& level) {
     const float reach = std::sqrt(halfX * halfX + halfY * halfY) + CellRadius;
     const float tanHalf = 0.5773503f;  // vertical half-angle of 30 degrees
     // The HUD's panel covers the picture's left fifth, so the circle keeps
-    // its distance from the middle to that panel, not to the picture's edge.
-    const float heightFlat = reach / tanHalf * 1.3f;
+    // its distance from the middle to that panel, not to the picture's edge;
+    // below, it keeps clear of the band where the guide figure's speech
+    // bubble grows (the picture's lowest fifth).
+    const float heightFlat = reach / tanHalf * 1.42f;
     // Tilted: looking down at 55 degrees from the same distance along the view.
-    const float along = reach / tanHalf * 1.25f;
+    const float along = reach / tanHalf * 1.6f;
     const float heightTilted = along * 0.819152f;
     const float distance = along * 0.573576f;
     // The HUD stands at the screen's left; the board moves a little right.

@@ -3,7 +3,9 @@
 // (the player turns it freely; the camera lesson makes a full turn), after
 // the intro, every corner of every cell's box projected through the level
 // camera onto a 1024 x 768 picture lies inside the picture and outside the
-// rectangles of the HUD's models. Projection only, nothing is drawn. A
+// rectangles of the HUD's models and of the guide figure where a level
+// shows it: its body, and its speech bubble from its left end to the
+// screen's right edge, as wide as any speech may grow it. Projection only, nothing is drawn. A
 // failure names the level and the pose; the camera files come from the data
 // builder.
 
@@ -32,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -101,6 +104,26 @@ protected:
         return rectangles;
     }
 
+    // The figure and its bubbles at the level placement, in pixels of the
+    // picture; the figure's appearing frames reach below the screen, which
+    // shows only its part above the bottom edge.
+    std::vector<Rectangle> FigureRectangles() const {
+        const float sx = Width / 800.0f;
+        const float sy = Height / 600.0f;
+        const float x = Character::LevelPlacementX;
+        const float y = Character::LevelPlacementY;
+        const BoundingBox& body = gameData->GetCharacterModel()->GetBox();
+        std::vector<Rectangle> rectangles{{"figure", (x + body.GetMin().x) * sx,
+                                           std::max(0.0f, y + body.GetMin().y) * sy, (x + body.GetMax().x) * sx,
+                                           (y + body.GetMax().y) * sy}};
+        for (std::size_t b = 0; b < gameData->GetCharacterTextModels().size(); ++b) {
+            const BoundingBox& bubble = gameData->GetCharacterTextModels()[b]->GetBox();
+            rectangles.push_back({"bubble " + std::to_string(b + 1), (x + bubble.GetMin().x) * sx,
+                                  (y + bubble.GetMin().y) * sy, Width, (y + bubble.GetMax().y) * sy});
+        }
+        return rectangles;
+    }
+
     Platform::ScopedManualClock clock;
     std::int32_t cameraType = 2;
     float cameraValue = 1.0f;
@@ -109,8 +132,10 @@ protected:
     std::unique_ptr<GameFramework::GameSoundPlayer> sounds;
 };
 
-TEST_F(CameraFramingTest, EveryCellOfEveryLevelStaysInThePictureAndClearOfTheHud) {
-    const std::vector<Rectangle> hud = HudRectangles();
+TEST_F(CameraFramingTest, EveryCellOfEveryLevelStaysInThePictureAndClearOfTheHudAndTheFigure) {
+    std::vector<Rectangle> hud = HudRectangles();
+    const std::vector<Rectangle> figure = FigureRectangles();
+    hud.insert(hud.end(), figure.begin(), figure.end());
     CameraManager* cameras = engine->GetCameraManager();
     engine->BeginFrame();
     engine->EndFrame(0);
@@ -169,7 +194,8 @@ TEST_F(CameraFramingTest, EveryCellOfEveryLevelStaysInThePictureAndClearOfTheHud
                             for (const Rectangle& r : hud) {
                                 if (!failed && pixel.x > r.left && pixel.x < r.right && pixel.y > r.bottom &&
                                     pixel.y < r.top) {
-                                    failures.push_back(what.str() + " lies under the HUD's " + r.name);
+                                    failures.push_back(what.str() + " lies under the HUD's or the figure's " +
+                                                       r.name);
                                     failed = true;
                                 }
                             }
@@ -184,6 +210,7 @@ TEST_F(CameraFramingTest, EveryCellOfEveryLevelStaysInThePictureAndClearOfTheHud
     }
     EXPECT_GT(levelsChecked, 0u);
     EXPECT_TRUE(failures.empty()) << failures.size() << " poses fail, the first: " << failures.front();
+
 }
 
 }  // namespace

@@ -146,6 +146,32 @@ TEST_F(CharacterTest, ShowsInTheHudLayerInALevel) {
     EXPECT_EQ(BodyRange(), Body::MenuAppear);
 }
 
+// In a level the figure stands right of the HUD panel (GUI x 0 to 160) and
+// keeps that place through the level's end; the menus and the upgrade view
+// show it at the GUI's origin, as their pictures were drawn.
+TEST_F(CharacterTest, StandsRightOfTheHudPanelInALevelAndAtTheOriginInTheMenus) {
+    const Vector2 level(Character::LevelPlacementX, Character::LevelPlacementY);
+    const Vector2 origin(0.0f, 0.0f);
+    const auto at = [&](const Vector2& want, const char* where) {
+        EXPECT_FLOAT_EQ(character->GetRootWindow()->position.x, want.x) << where;
+        EXPECT_FLOAT_EQ(character->GetRootWindow()->position.y, want.y) << where;
+    };
+    character->Show(5);
+    at(level, "the level's begin");
+    ASSERT_TRUE(RunUntil([&] { return BodyRange() == Body::Idle; }, 5.0));
+    EXPECT_GE(character->GetFigureWindow()->GetModel()->GetBox().GetScreenMin().x, 160.0f);
+    character->LevelEnd();
+    at(level, "the level's end");
+    character->StartUpgrade();
+    at(origin, "the upgrade view after a stage");
+    character->Show(2);
+    at(origin, "the menus");
+    character->Show(5);
+    at(level, "the next level");
+    character->Show(12);
+    at(origin, "the upgrade view");
+}
+
 // The level's begin: appear (47 frames at 18 a second), idle with the smile
 // (11 frames at 24), the talking face, 0.65 s, then the greeting's two lines
 // typed top to bottom, held 1.2 s after the last letter, faded in 0.5 s.

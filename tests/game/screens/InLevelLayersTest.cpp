@@ -1,0 +1,322 @@
+// What a level shows over its board, drawn on the test display with the
+// built data, as the game hangs it: the HUD, the guide figure at its level
+// placement with a three-line speech, and each screen a level opens over
+// them (pause, the in-level menu, the leave, restart and quit
+// confirmations, game over, level complete) under the level screens'
+// parents. The same frame is drawn again (no time passing) without the HUD,
+// then without the figure; the pixels over each control of the screen must
+// not change, nor those over the figure and its bubble when the HUD goes.
+// The in-level menu's check boxes are then clicked where they are drawn.
+
+#include "engine/gui/GUIButton.h"
+#include "engine/gui/GUIWindow.h"
+#include "engine/render/BoundingBox.h"
+#include "engine/render/Image.h"
+#include "engine/render/Model.h"
+#include "framework/GameLogicBase.h"
+#include "game/board/Character.h"
+#include "game/screens/GUIControl.h"
+#include "game/screens/GUIEndWindows.h"
+#include "game/screens/GUIGameLogicMenuWindow.h"
+#include "game/screens/GUIGameLogicMenus.h"
+#include "game/screens/GUIGameLogicProgress.h"
+#include "game/screens/GUIGameLogicWindow.h"
+#include "game/screens/GUILevelCompleteWindow.h"
+#include "game/screens/LevelScreenFrames.h"
+#include "tests/game/screens/MenuWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Quillmoor;
+using Brassmoth::GUIWindow;
+namespace GUIWindowFlag = Brassmoth::GUIWindowFlag;
+using ScreenTest::WriteShot;
+
+// A presented frame, kept while the next is drawn.
+struct Picture {
+    int width = 0, height = 0;
+    std::uint32_t bytesPerPixel = 0;
+    std::vector<std::uint8_t> data;
+};
+
+struct Box {
+    std::string name;
+    int left, bottom, right, top;  // pixels, inclusive, origin bottom-left
+};
+
+// A level half through its mana with most of its energy left, so that both
+// bars show a fill.
+class HalfwayLevel : public HudLevel {
+public:
+    void Read(HudLevelReadings& out) const override {
+        out.mana = 5;
+        out.manaTarget = 10;
+        out.energy = 8;
+        out.initialEnergy = 10;
+        out.manaEffects = &effects;
+    }
+    void SetView3D(bool) override {}
+
+    std::vector<Brassmoth::Vector2> effects;
+};
+
+class InLevelLayersTest : public ScreenTest::MenuWindowFixture {
+protected:
+    InLevelLayersTest() {
+        background->FadeOut();  // a level has loaded
+        frames = std::make_unique<LevelScreenFrames>(gui, resources->GetChildLayer(), MenuParent());
+        hud = std::make_unique<GUIGameLogicWindow>(engine.get(), profiles.get(), resources, menuManager);
+        hud->SetLevelBinder([this](GameFramework::GameLogicBase*) { return &level; });
+        logic = std::make_unique<GameFramework::GameLogicBase>(engine.get(), soundPlayer, nullptr, nullptr, 0);
+        figure = std::make_unique<Character>(engine.get(), levels.get(), profiles.get(), soundPlayer, resources,
+                                             background.get());
+        others = [this] {
+            hud->Update();
+            figure->Update();
+        };
+    }
+    ~InLevelLayersTest() override {
+        figure.reset();
+        hud->Hide();
+        hud->SetLevelBinder(nullptr);
+        hud.reset();
+        frames.reset();
+    }
+
+    // The HUD shown and opened, the figure in the level speaking three lines
+    // for long, or at the level's end; the speech typed and its bubble grown.
+    void StartLevel(bool levelEnd) {
+        hud->Show(logic.get());
+        figure->Show(Character::LevelMode);
+        if (levelEnd)
+            figure->LevelEnd();
+        else
+            figure->Say("CHARACTER_TUTORIAL_MAKE_SWAP_0", 1000.0f);
+    }
+
+    // A window's model where it is drawn, one pixel inside its edges.
+    static Box BoxOf(const std::string& name, const GUIWindow* window) {
+        const Brassmoth::BoundingBox& box = window->GetModel()->GetBox();
+        return Box{name, static_cast<int>(std::ceil(box.GetScreenMin().x)) + 1,
+                   static_cast<int>(std::ceil(box.GetScreenMin().y)) + 1,
+                   static_cast<int>(std::floor(box.GetScreenMax().x)) - 2,
+                   static_cast<int>(std::floor(box.GetScreenMax().y)) - 2};
+    }
+    // The window that shows the control: its content once the opening
+    // animation has ended, the animated one before.
+    static const GUIWindow* Drawn(const GUIControl* control) {
+        const GUIWindow* content = control->GetContentWindow();
+        if (content != nullptr && content->GetModel() != nullptr && content->IsVisible())
+            return content;
+        return control->GetAnimatedWindow() != nullptr ? control->GetAnimatedWindow() : content;
+    }
+    // Every control of the screen but its frame.
+    static std::vector<Box> ControlBoxes(const GUIMenuWindow& screen) {
+        std::vector<Box> boxes;
+        const std::vector<GUIControl*>& controls = screen.GetControls();
+        for (std::size_t i = 1; i < controls.size(); ++i)
+            if (const GUIWindow* window = Drawn(controls[i]);
+                window != nullptr && window->GetModel() != nullptr && window->IsVisible())
+                boxes.push_back(BoxOf("control " + std::to_string(i), window));
+        return boxes;
+    }
+
+    // Pixels inside the boxes that differ between the two pictures by more
+    // than a rounding step, counted per box, for each box where they are
+    // more than a twentieth of it: a drawn sparkle or two may move between
+    // two drawings, a window over a control changes most of its pixels.
+    static std::string Differences(const Picture& a, const Picture& b, const std::vector<Box>& boxes) {
+        std::ostringstream report;
+        const int width = a.width, height = a.height;
+        const std::uint32_t bytes = a.bytesPerPixel;
+        for (const Box& box : boxes) {
+            int count = 0;
+            for (int y = std::max(0, box.bottom); y <= std::min(height - 1, box.top); ++y)
+                for (int x = std::max(0, box.left); x <= std::min(width - 1, box.right); ++x) {
+                    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * bytes;
+                    for (std::uint32_t c = 0; c < 3; ++c)
+                        if (std::abs(int(a.data[at + c]) - int(b.data[at + c])) > 2) {
+                            ++count;
+                            break;
+                        }
+                }
+            const int area = (box.right - box.left + 1) * (box.top - box.bottom + 1);
+            if (count * 20 > area)
+                report << " " << box.name << " (" << box.left << ".." << box.right << ", " << box.bottom << ".."
+                       << box.top << "): " << count << " pixels;";
+        }
+        return report.str();
+    }
+
+    // The last frame drawn again without time passing.
+    template <typename Screen>
+    Picture Redraw(Screen& screen, const std::string& shot = "") {
+        Frame(Updating(screen), 0.0);
+        const Brassmoth::Image& image = Capture();
+        if (!shot.empty())
+            WriteShot(image, shot);
+        Picture picture{
+            static_cast<int>(image.GetWidth()), static_cast<int>(image.GetHeight()), image.GetBytesPerPixel(), {}};
+        picture.data.assign(image.GetData(), image.GetData() + static_cast<std::size_t>(picture.width) *
+                                                                   picture.height * picture.bytesPerPixel);
+        return picture;
+    }
+    static void SetShown(GUIWindow* window, bool shown) {
+        if (shown)
+            window->AddFlags(GUIWindowFlag::Shown);
+        else
+            window->RemoveFlags(GUIWindowFlag::Shown);
+    }
+
+    // The pictures with everything, without the HUD and without the figure;
+    // the pixels over the boxes the same in all three.
+    template <typename Screen>
+    void ExpectUncovered(Screen& screen, const std::string& name, const std::vector<Box>& boxes) {
+        const Picture all = Redraw(screen, "in-level-" + name + ".png");
+        SetShown(hud->GetRoot(), false);
+        const Picture withoutHud = Redraw(screen);
+        SetShown(hud->GetRoot(), true);
+        SetShown(figure->GetRootWindow(), false);
+        const Picture withoutFigure = Redraw(screen);
+        SetShown(figure->GetRootWindow(), true);
+        EXPECT_EQ(Differences(all, withoutHud, boxes), "") << name << ": the HUD covers";
+        EXPECT_EQ(Differences(all, withoutFigure, boxes), "") << name << ": the figure or its bubble covers";
+    }
+
+    // Opens the screen over the level, checks it, closes it again.
+    template <typename Screen>
+    void Check(Screen& screen, const std::string& name, bool levelEnd, const std::function<void()>& show) {
+        SCOPED_TRACE(name);
+        StartLevel(levelEnd);
+        show();
+        WaitOpen(screen);
+        RunUntil(
+            Updating(screen), [] { return false; }, 100);  // the speech typed, the bubble grown
+        ExpectUncovered(screen, name, ControlBoxes(screen));
+        screen.SetOpen(false);
+        ASSERT_TRUE(RunUntil(
+            Updating(screen), [&] { return !screen.GetFrameWindow()->IsVisible() && menuManager->turn != 0; }, 600));
+        screen.Hide();
+        hud->Hide();
+        figure->StopSpeaking();
+        RunUntil(
+            Updating(screen), [] { return false; }, 30);
+    }
+
+    HalfwayLevel level;
+    std::unique_ptr<LevelScreenFrames> frames;
+    std::unique_ptr<GUIGameLogicWindow> hud;
+    std::unique_ptr<GameFramework::GameLogicBase> logic;
+    std::unique_ptr<Character> figure;
+};
+
+TEST_F(InLevelLayersTest, InALevelTheFigureAndItsWholeBubbleShowBesideTheHud) {
+    GUIGameLogicPauseWindow pause(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    StartLevel(false);
+    ASSERT_TRUE(RunUntil(
+        Updating(pause), [&] { return hud->GetAlpha() > 0.999f; }, 300));
+    RunUntil(
+        Updating(pause), [] { return false; }, 150);
+    const GUIWindow* bubble = figure->GetBubbleWindow(2);
+    ASSERT_TRUE(bubble->IsVisible());
+    const std::vector<Box> figureBoxes{BoxOf("figure", figure->GetFigureWindow()), BoxOf("bubble", bubble)};
+    // Right of the HUD panel (GUI x 0 to 160), inside the screen.
+    for (const Box& box : figureBoxes) {
+        EXPECT_GE(box.left, 160) << box.name;
+        EXPECT_LE(box.right, 800) << box.name;
+        EXPECT_GE(box.bottom, 0) << box.name;
+    }
+    const Picture all = Redraw(pause, "in-level-figure.png");
+    SetShown(hud->GetRoot(), false);
+    const Picture withoutHud = Redraw(pause);
+    SetShown(hud->GetRoot(), true);
+    EXPECT_EQ(Differences(all, withoutHud, figureBoxes), "") << "the HUD covers the figure or its bubble";
+    SetShown(figure->GetRootWindow(), false);
+    const Picture withoutFigure = Redraw(pause);
+    SetShown(figure->GetRootWindow(), true);
+    EXPECT_NE(Differences(all, withoutFigure, {figureBoxes[0]}), "") << "the figure is drawn";
+    EXPECT_NE(Differences(all, withoutFigure, {figureBoxes[1]}), "") << "the bubble is drawn";
+}
+
+TEST_F(InLevelLayersTest, NoControlOfThePauseLiesUnderTheHudOrTheFigure) {
+    GUIGameLogicPauseWindow pause(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    Check(pause, "pause", false, [&] { pause.Show(); });
+}
+
+TEST_F(InLevelLayersTest, NoControlOfTheInLevelMenuLiesUnderTheHudOrTheFigure) {
+    GUIGameLogicMenuWindow menu(engine.get(), soundPlayer, resources, menuManager, profiles.get(), frames->GetFront());
+    Check(menu, "menu", false, [&] { menu.Show(); });
+}
+
+TEST_F(InLevelLayersTest, NoControlOfTheLeaveConfirmationLiesUnderTheHudOrTheFigure) {
+    GUIGameLogicMenuExitWindow leave(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    Check(leave, "leave", false, [&] { leave.Show(); });
+}
+
+TEST_F(InLevelLayersTest, NoControlOfTheRestartConfirmationLiesUnderTheHudOrTheFigure) {
+    GUIGameLogicRestartWindow restart(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    Check(restart, "restart", false, [&] { restart.Show(); });
+}
+
+TEST_F(InLevelLayersTest, NoControlOfTheQuitConfirmationLiesUnderTheHudOrTheFigure) {
+    GUIGameLogicGameExitWindow quit(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    Check(quit, "quit", false, [&] { quit.Show(); });
+}
+
+TEST_F(InLevelLayersTest, NoControlOfGameOverLiesUnderTheHudOrTheFigure) {
+    GUIGameOverWindow over(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    Check(over, "game-over", false, [&] { over.Show(); });
+}
+
+TEST_F(InLevelLayersTest, NoControlOfLevelCompleteLiesUnderTheHudOrTheFigureAtTheLevelsEnd) {
+    GUILevelCompleteWindow complete(engine.get(), resources, soundPlayer, levels.get(), profiles.get(), menuManager,
+                                    frames->GetLevelComplete());
+    Check(complete, "level-complete", true, [&] { complete.Show(0, 0, 30.0f); });
+}
+
+TEST_F(InLevelLayersTest, LevelCompleteLeavesTheHudsBarsInView) {
+    GUILevelCompleteWindow complete(engine.get(), resources, soundPlayer, levels.get(), profiles.get(), menuManager,
+                                    frames->GetLevelComplete());
+    StartLevel(true);
+    complete.Show(0, 0, 30.0f);
+    WaitOpen(complete);
+    // The bars with their labels: the pixels there do not change when the
+    // window goes.
+    const std::vector<Box> bars{BoxOf("mana bar", hud->GetManaBar()->GetBackgroundControl()->GetContentWindow()),
+                                BoxOf("energy bar", hud->GetEnergyBar()->GetBackgroundControl()->GetContentWindow())};
+    const Picture all = Redraw(complete);
+    SetShown(complete.GetFrameWindow(), false);
+    const Picture withoutWindow = Redraw(complete);
+    SetShown(complete.GetFrameWindow(), true);
+    EXPECT_EQ(Differences(all, withoutWindow, bars), "") << "level complete covers the HUD's bars";
+}
+
+TEST_F(InLevelLayersTest, TheInLevelMenusCheckBoxesAnswerClicksWhereTheyAreDrawn) {
+    GUIGameLogicMenuWindow menu(engine.get(), soundPlayer, resources, menuManager, profiles.get(), frames->GetFront());
+    StartLevel(false);
+    menu.Show();
+    WaitOpen(menu);
+    RunUntil(
+        Updating(menu), [] { return false; }, 100);  // the speech typed, the bubble grown
+    const std::vector<Box> boxes{BoxOf("fullscreen box", Drawn(menu.GetFullscreenBoxControl())),
+                                 BoxOf("relax box", Drawn(menu.GetRelaxBoxControl()))};
+    ExpectUncovered(menu, "menu-boxes", boxes);
+    const bool fullscreen = menu.GetFullscreenChoice();
+    ASSERT_EQ(profile->relaxMode, 0u);
+    ClickOn(menu, menu.GetFullscreenBoxControl());
+    EXPECT_NE(menu.GetFullscreenChoice(), fullscreen);
+    ClickOn(menu, menu.GetRelaxBoxControl());
+    EXPECT_EQ(profile->relaxMode, 1u);
+}
+
+}  // namespace
