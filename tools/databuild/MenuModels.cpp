@@ -287,7 +287,10 @@ void RoundedBox(cairo_t* c, double x0, double y0, double x1, double y1, double r
 }
 
 // Normal, hovered, pressed, disabled.
-const double StateColours[4][3] = {{0.36, 0.56, 0.26}, {0.48, 0.70, 0.32}, {0.26, 0.40, 0.18}, {0.55, 0.55, 0.50}};
+// Normal, hovered, pressed and disabled: dark enough that the white, amber
+// and young-leaf labels stand out; the hovered one leans to olive, its label
+// turns amber.
+const double StateColours[4][3] = {{0.16, 0.28, 0.10}, {0.20, 0.30, 0.12}, {0.11, 0.20, 0.07}, {0.30, 0.30, 0.28}};
 
 void Fill(cairo_t* c, const Cell& cell, double r, double g, double b) {
     cairo_rectangle(c, cell.x0, cell.y0, cell.x1 - cell.x0, cell.y1 - cell.y0);
@@ -296,12 +299,13 @@ void Fill(cairo_t* c, const Cell& cell, double r, double g, double b) {
 }
 
 void PaintLooks(cairo_t* c) {
-    // Parchment with a bark rim and a few moss tufts in the corners.
+    // Dark walnut with a light bark rim and a few moss tufts in the corners:
+    // the screens print in white and light colours on it.
     const Cell parchment = LookCell(Look::Parchment, 0);
     RoundedBox(c, parchment.x0 + 4, parchment.y0 + 4, parchment.x1 - 4, parchment.y1 - 4, 18);
-    cairo_set_source_rgb(c, 0.93, 0.86, 0.68);
+    cairo_set_source_rgb(c, 0.20, 0.15, 0.09);
     cairo_fill_preserve(c);
-    cairo_set_source_rgb(c, 0.45, 0.30, 0.15);
+    cairo_set_source_rgb(c, 0.55, 0.38, 0.19);
     cairo_set_line_width(c, 8);
     cairo_stroke(c);
     for (const auto& tuft : {std::pair<double, double>{22, 22}, {234, 22}, {22, 234}, {234, 234}}) {
@@ -378,7 +382,9 @@ void PaintLooks(cairo_t* c) {
     cairo_fill(c);
     Fill(c, LookCell(Look::Track, 0), 0.45, 0.30, 0.15);
     Fill(c, LookCell(Look::TrackV, 0), 0.45, 0.30, 0.15);
-    Fill(c, LookCell(Look::PanelLight, 0), 0.97, 0.93, 0.80);
+    // Fields of values (the HUD's level and score, the name box, rows):
+    // bark, under white print.
+    Fill(c, LookCell(Look::PanelLight, 0), 0.30, 0.20, 0.10);
 }
 
 // A garden seen from above: after its stage green and in flower, before bare earth.
