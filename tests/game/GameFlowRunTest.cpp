@@ -52,6 +52,7 @@
 #include "game/screens/GUIGameLogicMenus.h"
 #include "game/screens/GUILevelCompleteWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
+#include "game/screens/GUIMapElement.h"
 #include "game/screens/GUIOptionsWindow.h"
 #include "game/screens/GUIProfileWindows.h"
 #include "game/screens/GUIProfilesWindow.h"
@@ -746,6 +747,18 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     // through its menu, so that a game is in progress.
     MainMenuButton("main menu start in relax mode", Quillmoor::GUIMainMenuWindow::Start);
     WaitFullyOpen("level map open in relax mode", LevelMap);
+    // The map with a passed marker under the pointer.
+    run.Do("the pointer over a passed marker", [](GameRun& r) {
+        for (const auto& element : LevelMap(r)->GetElements())
+            if (element->GetState() == Quillmoor::MapMarkerState::Passed && element->GetButton() != nullptr) {
+                r.MovePointer(GameRun::HitCentre(*element->GetButton()));
+                return;
+            }
+        r.Fail("no passed marker on the map");
+    });
+    auto hovering = std::make_shared<std::uint32_t>(0);
+    run.Then("the marker hovered", 0, [hovering](GameRun&) { return ++*hovering >= 3; });
+    Picture(*gallery, "level map hovered");
     ClickControl("level map start in relax mode", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
     auto energy = std::make_shared<std::uint32_t>(0);
     run.Wait("a level in play in relax mode", 900, [](GameRun& r) { return InSomeLevel(r); });
