@@ -5,9 +5,9 @@
 // loading, level 1-1 with the HUD, a pause by SPACE, the level won through
 // the pointer and the mouse button, level complete, the next level, a level
 // lost on purpose (one move's energy left), game over, the high scores (OK)
-// and the relax offer accepted; the options changed and applied; a second
-// profile made and renamed, a third made and deleted, the first chosen again
-// in the list; a level won in relax mode (no energy spent) and the next one
+// and the relax offer accepted; My garden and back; the options changed and
+// applied; a second profile made and renamed, a third made and deleted, the
+// first chosen again in the list; a level won in relax mode (no energy spent) and the next one
 // left through the in-level menu, so that a game is in progress; start shows
 // the continue screen, whose CONTINUE goes straight back into the saved
 // level, left the same way; its NEW GAME resets the game and shows the map;
@@ -483,7 +483,7 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
         return lines;
     });
 
-    // About 3900 frames.
+    // About 4700 frames.
     run.SetFrameLimit(6000);
     auto record = std::make_shared<FlowRecord>();
     run.EveryFrame([record](GameRun& r) { record->Frame(r); });
