@@ -291,6 +291,9 @@ void RoundedBox(cairo_t* c, double x0, double y0, double x1, double y1, double r
 // and young-leaf labels stand out; the hovered one leans to olive, its label
 // turns amber.
 const double StateColours[4][3] = {{0.16, 0.28, 0.10}, {0.20, 0.30, 0.12}, {0.11, 0.20, 0.07}, {0.30, 0.30, 0.28}};
+// The rims tell the looks apart: bark, gold when hovered, near black when
+// pressed, grey when disabled.
+const double RimColours[4][3] = {{0.45, 0.30, 0.15}, {0.95, 0.80, 0.35}, {0.08, 0.05, 0.02}, {0.50, 0.50, 0.46}};
 
 void Fill(cairo_t* c, const Cell& cell, double r, double g, double b) {
     cairo_rectangle(c, cell.x0, cell.y0, cell.x1 - cell.x0, cell.y1 - cell.y0);
@@ -323,16 +326,20 @@ void PaintLooks(cairo_t* c) {
         const double* colour = StateColours[state];
         const Cell button = LookCell(Look::Button, state);
         RoundedBox(c, button.x0 + 2, button.y0 + 2, button.x1 - 2, button.y1 - 2, 10);
+        const double* rim = RimColours[state];
         cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
         cairo_fill_preserve(c);
-        cairo_set_source_rgb(c, 0.40, 0.27, 0.13);
+        cairo_set_source_rgb(c, rim[0], rim[1], rim[2]);
         cairo_set_line_width(c, 3);
         cairo_stroke(c);
 
         const Cell small = LookCell(Look::SmallButton, state);
         RoundedBox(c, small.x0 + 2, small.y0 + 2, small.x1 - 2, small.y1 - 2, 6);
         cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
-        cairo_fill(c);
+        cairo_fill_preserve(c);
+        cairo_set_source_rgb(c, rim[0], rim[1], rim[2]);
+        cairo_set_line_width(c, 2);
+        cairo_stroke(c);
 
         // An arrow pointing right.
         const Cell arrow = LookCell(Look::Arrow, state);
@@ -342,7 +349,7 @@ void PaintLooks(cairo_t* c) {
         cairo_close_path(c);
         cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
         cairo_fill_preserve(c);
-        cairo_set_source_rgb(c, 0.40, 0.27, 0.13);
+        cairo_set_source_rgb(c, rim[0], rim[1], rim[2]);
         cairo_set_line_width(c, 2);
         cairo_stroke(c);
     }
@@ -350,10 +357,11 @@ void PaintLooks(cairo_t* c) {
     for (std::uint32_t state = 0; state < 8; ++state) {
         const Cell box = LookCell(Look::Check, state);
         const double* colour = StateColours[state >= 6 ? 3 : state % 3];
+        const double* rim = RimColours[state >= 6 ? 3 : state % 3];
         RoundedBox(c, box.x0 + 3, box.y0 + 3, box.x1 - 3, box.y1 - 3, 5);
         cairo_set_source_rgb(c, 0.95, 0.90, 0.74);
         cairo_fill_preserve(c);
-        cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
+        cairo_set_source_rgb(c, rim[0], rim[1], rim[2]);
         cairo_set_line_width(c, 3);
         cairo_stroke(c);
         if ((state >= 3 && state <= 5) || state == 7) {

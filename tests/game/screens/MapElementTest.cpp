@@ -63,7 +63,7 @@ TEST_F(MapElementTest, AMarkerIsItsModelAShadowAndAHitButtonOverTheModel) {
     };
     const Quillmoor::MapModels& models = resources->GetMapModels();
     const std::vector<Case> cases = {
-        {0, models.start, 14}, {1, models.finish, 14}, {2, models.checkPoint, 14}, {3, models.path, 8}};
+        {0, models.start, 18}, {1, models.finish, 18}, {2, models.checkPoint, 18}, {3, models.path, 14}};
     for (const Case& c : cases) {
         std::unique_ptr<GUIMapElement> marker = Make(c.type, 300, 200);
         ASSERT_NE(marker->GetMarkerWindow()->GetModel(), nullptr) << c.type;
