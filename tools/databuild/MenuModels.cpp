@@ -286,11 +286,10 @@ void RoundedBox(cairo_t* c, double x0, double y0, double x1, double y1, double r
     cairo_close_path(c);
 }
 
-// Normal, hovered, pressed, disabled.
 // Normal, hovered, pressed and disabled: dark enough that the white, amber
-// and young-leaf labels stand out; the hovered one leans to olive, its label
-// turns amber.
-const double StateColours[4][3] = {{0.16, 0.28, 0.10}, {0.20, 0.30, 0.12}, {0.11, 0.20, 0.07}, {0.30, 0.30, 0.28}};
+// and young-leaf labels stand out; the hovered one is darkest (its label
+// turns amber), the pressed one bark.
+const double StateColours[4][3] = {{0.16, 0.28, 0.10}, {0.08, 0.13, 0.05}, {0.30, 0.16, 0.06}, {0.30, 0.30, 0.28}};
 // The rims tell the looks apart: bark, gold when hovered, near black when
 // pressed, grey when disabled.
 const double RimColours[4][3] = {{0.45, 0.30, 0.15}, {0.95, 0.80, 0.35}, {0.08, 0.05, 0.02}, {0.50, 0.50, 0.46}};
@@ -330,7 +329,7 @@ void PaintLooks(cairo_t* c) {
         cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
         cairo_fill_preserve(c);
         cairo_set_source_rgb(c, rim[0], rim[1], rim[2]);
-        cairo_set_line_width(c, 3);
+        cairo_set_line_width(c, 5);
         cairo_stroke(c);
 
         const Cell small = LookCell(Look::SmallButton, state);
@@ -362,7 +361,7 @@ void PaintLooks(cairo_t* c) {
         cairo_set_source_rgb(c, 0.95, 0.90, 0.74);
         cairo_fill_preserve(c);
         cairo_set_source_rgb(c, rim[0], rim[1], rim[2]);
-        cairo_set_line_width(c, 3);
+        cairo_set_line_width(c, 5);
         cairo_stroke(c);
         if ((state >= 3 && state <= 5) || state == 7) {
             // A leaf for the tick.

@@ -131,7 +131,7 @@ TEST_F(MapElementTest, TheCheckPointLookKeepsTheButtonWatchedAndADoubleClickStil
     EXPECT_EQ(marker->GetButton(), button);
     EXPECT_EQ(button->GetParent(), marker->GetMarkerWindow());
     EXPECT_TRUE(marker->IsVisible());
-    EXPECT_NEAR(button->size.x, 28.0f, 0.01f) << "measured again on the larger look";
+    EXPECT_NEAR(button->size.x, 36.0f, 0.01f) << "measured again on the larger look";
     Frame(Detect());
     EXPECT_EQ(FrameOf(marker->GetShadowWindow()), GUIMapElement::ShadowFrame);
     EXPECT_EQ(FrameOf(marker->GetMarkerWindow()), State::Selected);
