@@ -5,9 +5,9 @@
 // loading, level 1-1 with the HUD, a pause by SPACE, the level won through
 // the pointer and the mouse button, level complete, the next level, a level
 // lost on purpose (one move's energy left), game over, the high scores (OK)
-// and the relax offer accepted; the options changed and applied; a second
-// profile made and renamed, a third made and deleted, the first chosen again
-// in the list; a level won in relax mode (no energy spent) and the next one
+// and the relax offer accepted; My garden and back; the options changed and
+// applied; a second profile made and renamed, a third made and deleted, the
+// first chosen again in the list; a level won in relax mode (no energy spent) and the next one
 // left through the in-level menu, so that a game is in progress; start shows
 // the continue screen, whose CONTINUE goes straight back into the saved
 // level, left the same way; its NEW GAME resets the game and shows the map;
@@ -52,9 +52,13 @@
 #include "game/screens/GUIGameLogicMenus.h"
 #include "game/screens/GUILevelCompleteWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
+#include "game/screens/GUIMapElement.h"
 #include "game/screens/GUIOptionsWindow.h"
 #include "game/screens/GUIProfileWindows.h"
 #include "game/screens/GUIProfilesWindow.h"
+#include "game/screens/GUIUpgradeWindow.h"
+#include "game/GUIGameLogicTextManager.h"
+#include "tests/game/Gallery.h"
 #include "tests/game/GameRunFixture.h"
 #include "tools/scriptedplay/InputPlayer.h"
 #include "tools/scriptedplay/ScriptedPlayer.h"
@@ -72,6 +76,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,6 +151,59 @@ struct FlowRecord {
                 trail.push_back(name + (run.GetGame().GetGameCursor()->IsTrailEnabled() ? " trail" : " no trail"));
         }
         previous = shown;
+    }
+};
+
+// Which screens the gallery pictures by itself: each screen the first time
+// it comes on (the level map each time: its markers change), once nothing
+// shown is opening, fading or loading. The level, its HUD and the loading
+// screens are pictured by the script where it wants them.
+struct GalleryPlan {
+    std::vector<std::string> waiting;
+    std::set<std::string> pictured;
+    std::vector<std::string> previous;
+    bool pointsPictured = false;
+
+    static bool Settled(GameRun& run) {
+        const std::string screens = run.DescribeScreens();
+        for (const char* state : {"opening", "asked to open", "loading"})
+            if (screens.find(state) != std::string::npos)
+                return false;
+        return true;
+    }
+
+    void Frame(GameRun& run, GameRunFixtures::Gallery& gallery) {
+        const std::vector<std::string> shown = run.ShownScreens();
+        for (const std::string& name : shown) {
+            if (name == "level" || name == "HUD" || name == "game loading" || name == "level loading" ||
+                name == "upgrade" ||
+                std::find(previous.begin(), previous.end(), name) != previous.end())
+                continue;
+            if (pictured.count(name) == 0 || name == "level map")
+                waiting.push_back(name);
+        }
+        previous = shown;
+        waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                     [&shown](const std::string& name) {
+                                         return std::find(shown.begin(), shown.end(), name) == shown.end();
+                                     }),
+                      waiting.end());
+        if (!waiting.empty() && !gallery.IsPending() && Settled(run)) {
+            gallery.Shoot(waiting.front());
+            pictured.insert(waiting.front());
+            waiting.erase(waiting.begin());
+        }
+        // The first floating points over the board at their full size and
+        // strength.
+        auto* logic = dynamic_cast<Quillmoor::GameLogic*>(run.GetParts().gameLogic);
+        if (!pointsPictured && logic != nullptr && logic->GetTextManager() != nullptr && !gallery.IsPending())
+            for (const auto& text : logic->GetTextManager()->GetTexts())
+                if (text->IsActive() && text->GetAlpha() >= 1.0f &&
+                    text->GetSize() >= Quillmoor::GUIGameLogicText::FullSize) {
+                    gallery.Shoot("level points");
+                    pointsPictured = true;
+                    break;
+                }
     }
 };
 
@@ -353,6 +411,13 @@ protected:
     // first run's, as TableText writes it.
     void SecondStart(const std::string& table);
 
+    // A picture of the next frame for the gallery, taken before the script
+    // goes on.
+    void Picture(GameRunFixtures::Gallery& gallery, const std::string& name) {
+        run.Do("picture " + name, [&gallery, name](GameRun&) { gallery.Shoot(name); });
+        run.Wait("picture " + name + " taken", 30, [&gallery](GameRun&) { return !gallery.IsPending(); });
+    }
+
     std::unique_ptr<ScriptedPlay::InputPlayer> player;
 };
 
@@ -418,13 +483,18 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
         return lines;
     });
 
-    // About 3900 frames.
+    // About 4700 frames.
     run.SetFrameLimit(6000);
     auto record = std::make_shared<FlowRecord>();
     run.EveryFrame([record](GameRun& r) { record->Frame(r); });
+    // Pictures of the screens beside the data builder's contact sheet.
+    auto gallery = std::make_shared<GameRunFixtures::Gallery>(MOSSGARDEN_GALLERY_DIR);
+    auto plan = std::make_shared<GalleryPlan>();
+    run.EveryFrame([gallery, plan](GameRun& r) { plan->Frame(r, *gallery); });
     // The high scores' button label as the GUI draws it, each time it changes.
     auto labels = std::make_shared<std::vector<std::string>>();
-    run.ListenToSteps([this, labels](const std::string& step) {
+    run.ListenToSteps([this, labels, gallery](const std::string& step) {
+        gallery->OnStep(run, step);
         if (step != "GUIManager::Render" || !run.HasGame() || HighScores(run) == nullptr ||
             !GameRun::IsFullyOpen(*HighScores(run)))
             return;
@@ -469,6 +539,23 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
         EXPECT_TRUE(r.GetParts().cursor->IsVisible());
         EXPECT_TRUE(r.GetGame().GetCharacter()->IsShown()) << "the guide comes on for the level";
         EXPECT_EQ(r.GetGame().GetBackground()->state, 6) << "the background waits for the return from the level";
+    });
+    // The guide's first lesson: its bubble, typed out (25 letters a second).
+    run.Wait("level 1-1's first tutorial bubble", 900,
+             [](GameRun& r) { return !r.GetGame().GetCharacter()->IsSilent(); });
+    auto typing = std::make_shared<std::uint32_t>(0);
+    run.Then("level 1-1's first tutorial bubble typed", 0, [typing](GameRun& r) {
+        if (r.GetGame().GetCharacter()->IsSilent())
+            r.Fail("the guide fell silent before its first bubble was typed");
+        return ++*typing >= 90;
+    });
+    Picture(*gallery, "level 1-1 tutorial");
+    run.Do("the statistics shown", [](GameRun& r) {
+        r.GetBase().GetEngine()->GetConfig()->SetValue("d_show_statistics", "1");
+    });
+    Picture(*gallery, "level 1-1 statistics");
+    run.Do("the statistics hidden", [](GameRun& r) {
+        r.GetBase().GetEngine()->GetConfig()->SetValue("d_show_statistics", "0");
     });
     run.Key("SPACE pauses", "Space");
     WaitFullyOpen("pause open", [](GameRun& r) {
@@ -566,6 +653,20 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
         EXPECT_EQ(CurrentProfile(r)->relaxOfferPending, 0);
     });
 
+    // My garden: the upgrade scene from the main menu, its prompt clicked
+    // away; the main menu after it.
+    MainMenuButton("main menu my garden", Quillmoor::GUIMainMenuWindow::ShowPlace);
+    run.Wait("the garden's prompt shown", 600, [](GameRun& r) {
+        auto* upgrade = As<Quillmoor::GUIUpgradeWindow>(r.GetGame().GetUpgradeWindow());
+        return upgrade != nullptr && upgrade->GetPromptAlpha() >= 1.0f;
+    });
+    Picture(*gallery, "upgrade");
+    run.Click("the garden's prompt", [](GameRun& r) -> const Brassmoth::GUIWindow* {
+        return As<Quillmoor::GUIUpgradeWindow>(r.GetGame().GetUpgradeWindow())->GetPromptWindow();
+    });
+    WaitFullyOpen("main menu after the garden", MainMenu);
+    Picture(*gallery, "main menu after the garden");
+
     // The options: the music a step quieter, windowed, the previous mode.
     auto musicBefore = std::make_shared<float>(0.0f);
     MainMenuButton("main menu options", Quillmoor::GUIMainMenuWindow::Options);
@@ -646,6 +747,18 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     // through its menu, so that a game is in progress.
     MainMenuButton("main menu start in relax mode", Quillmoor::GUIMainMenuWindow::Start);
     WaitFullyOpen("level map open in relax mode", LevelMap);
+    // The map with a passed marker under the pointer.
+    run.Do("the pointer over a passed marker", [](GameRun& r) {
+        for (const auto& element : LevelMap(r)->GetElements())
+            if (element->GetState() == Quillmoor::MapMarkerState::Passed && element->GetButton() != nullptr) {
+                r.MovePointer(GameRun::HitCentre(*element->GetButton()));
+                return;
+            }
+        r.Fail("no passed marker on the map");
+    });
+    auto hovering = std::make_shared<std::uint32_t>(0);
+    run.Then("the marker hovered", 0, [hovering](GameRun&) { return ++*hovering >= 3; });
+    Picture(*gallery, "level map hovered");
     ClickControl("level map start in relax mode", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
     auto energy = std::make_shared<std::uint32_t>(0);
     run.Wait("a level in play in relax mode", 900, [](GameRun& r) { return InSomeLevel(r); });
@@ -722,7 +835,9 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
                                          "introduction", "level map", "level loading", "HUD",         "pause"};
     for (std::size_t level = 0; level + 1 < won; ++level)
         expected.insert(expected.end(), {"level complete", "level loading", "HUD"});
-    expected.insert(expected.end(), {"game over", "high scores", "relax", "main menu", "options", "main menu",
+    // The garden is no menu window: the main menu closes for it and opens after it.
+    expected.insert(expected.end(), {"game over", "high scores", "relax", "main menu", "main menu",
+                                     "options", "main menu",
                                      "profiles", "new profile", "profiles", "rename profile", "profiles",
                                      "new profile", "profiles", "delete profile", "profiles", "main menu",
                                      "level map", "level loading", "HUD", "level complete", "level loading", "HUD",
@@ -742,6 +857,24 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
         else if (name == "HUD" || name == "game over")
             trail.push_back(name + " no trail");
     EXPECT_EQ(record->trail, trail);
+
+    // Every text the GUI printed on the pictures stands out from its
+    // surround: 4.5:1, the floating points over the board 3:1.
+    EXPECT_GE(gallery->GetPictures().size(), 20u);
+    std::size_t measured = 0;
+    for (const GameRunFixtures::TextContrast& text : gallery->GetMeasured()) {
+        if (text.glyphPixels == 0)
+            continue;
+        ++measured;
+        const double needed = text.fontId == Quillmoor::GUIGameLogicText::Font ? 3.0 : 4.5;
+        EXPECT_GE(text.ratio, needed) << text.picture << ": \"" << text.text << "\" in font " << text.fontId
+                                      << ", glyphs " << text.glyph.x << "," << text.glyph.y << "," << text.glyph.z
+                                      << " on " << text.surround.x << "," << text.surround.y << ","
+                                      << text.surround.z;
+    }
+    EXPECT_GE(measured, 60u) << "texts measured";
+    std::printf("the gallery: %zu pictures, %zu texts measured, in %s\n", gallery->GetPictures().size(), measured,
+                gallery->GetFolder().c_str());
 
     // The user folder.
     std::string userFolder;

@@ -44,13 +44,22 @@ Mesh Scaled(float x0, float y0, float x1, float y1, float s, float dx = 0, float
     return Plane(cx - hx, cy - hy, cx + hx, cy + hy, 0);
 }
 
+// A picture laid once over its quads: clamped at its edges, so that the
+// filter never blends one edge's texels into the opposite edge (the garden's
+// opaque bottom row would show as a seam along the top of its hills).
+DataWriters::MaterialRecord PictureMaterial(const std::string& picture) {
+    DataWriters::MaterialRecord material = TextureMaterial(picture + ".jpg", picture + "_alpha.jpg");
+    for (DataWriters::StageRecord& stage : material.stages)
+        stage.addressU = stage.addressV = 0;
+    return material;
+}
+
 void WriteAnimated(GameFolder& folder, const std::string& name, std::uint32_t frames, float rate,
                    const std::function<Mesh(float)>& frameAt, const std::string& picture) {
     std::vector<Mesh> meshes;
     for (std::uint32_t f = 0; f < frames; ++f)
         meshes.push_back(frameAt(static_cast<float>(f) / static_cast<float>(frames - 1)));
-    WriteModel(folder, name, AnimatedModel(meshes, rate, GuiFlags),
-               TextureMaterial(picture + ".jpg", picture + "_alpha.jpg"));
+    WriteModel(folder, name, AnimatedModel(meshes, rate, GuiFlags), PictureMaterial(picture));
 }
 
 void Picture(GameFolder& folder, const std::string& name, int width, int height,
@@ -87,15 +96,16 @@ void PaintPlaque(cairo_t* c) {
     cairo_arc(c, 480, 32, 28, -Pi / 2, Pi / 2);
     cairo_arc(c, 32, 32, 28, Pi / 2, 1.5 * Pi);
     cairo_close_path(c);
-    cairo_set_source_rgb(c, 0.50, 0.34, 0.17);
+    // Dark wood: the messages are printed on it in white.
+    cairo_set_source_rgb(c, 0.30, 0.20, 0.10);
     cairo_fill_preserve(c);
-    cairo_set_source_rgb(c, 0.30, 0.19, 0.09);
+    cairo_set_source_rgb(c, 0.55, 0.38, 0.19);
     cairo_set_line_width(c, 4);
     cairo_stroke(c);
     for (int grain = 0; grain < 5; ++grain) {
         cairo_move_to(c, 40, 14 + 9 * grain);
         cairo_curve_to(c, 180, 10 + 9 * grain, 330, 18 + 9 * grain, 472, 14 + 9 * grain);
-        cairo_set_source_rgba(c, 0.36, 0.23, 0.11, 0.6);
+        cairo_set_source_rgba(c, 0.22, 0.14, 0.07, 0.6);
         cairo_set_line_width(c, 1.5);
         cairo_stroke(c);
     }
@@ -143,7 +153,7 @@ void PaintGarden(cairo_t* c) {
 void PaintMist(cairo_t* c) {
     for (int i = 0; i < 7; ++i) {
         cairo_pattern_t* puff = cairo_pattern_create_radial(20 + 36 * i, 32, 0, 20 + 36 * i, 32, 30);
-        cairo_pattern_add_color_stop_rgba(puff, 0, 0.92, 0.96, 0.90, 0.45);
+        cairo_pattern_add_color_stop_rgba(puff, 0, 0.92, 0.96, 0.90, 0.16);
         cairo_pattern_add_color_stop_rgba(puff, 1, 0.92, 0.96, 0.90, 0.0);
         cairo_set_source(c, puff);
         cairo_paint(c);
@@ -241,8 +251,7 @@ void WriteBackground(GameFolder& folder, std::uint32_t stageCount) {
         for (auto& v : piece.vertices)
             v.u = a + (b - a) * v.u;
         WriteModel(folder, Opening + "title_en_" + std::to_string(i),
-                   StaticModel(piece, GuiFlags | DataWriters::ModelStatic),
-                   TextureMaterial("title_en.jpg", "title_en_alpha.jpg"));
+                   StaticModel(piece, GuiFlags | DataWriters::ModelStatic), PictureMaterial("title_en"));
     }
     folder.WriteLines(TitleCountList, {std::to_string(TitlePieceCount)});
 
@@ -262,7 +271,9 @@ void WriteBackground(GameFolder& folder, std::uint32_t stageCount) {
         } else if (entry.name == "mist") {
             Picture(folder, name, 256, 64, PaintMist);
             WriteAnimated(folder, name, 32, 8, [](float t) {
-                return Strip(-40, 150, 840, 300, 8, [t](float x, float& dx, float& dy) {
+                // A faint ground mist over the foot of the hills, not a band
+                // across the night sky.
+                return Strip(-40, 20, 840, 110, 8, [t](float x, float& dx, float& dy) {
                     dx = 30 * Sway(t, static_cast<float>(Pi) * x);
                     dy = 0;
                 });

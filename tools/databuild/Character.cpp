@@ -156,7 +156,8 @@ void PaintBubble(cairo_t* c) {
     cairo_line_to(c, 6, 100);
     cairo_arc(c, 24, 20, 18, Pi, 1.5 * Pi);
     cairo_close_path(c);
-    cairo_set_source_rgba(c, 0.96, 0.92, 0.78, 0.92);
+    // Dark, under the white lines the figure speaks.
+    cairo_set_source_rgba(c, 0.18, 0.13, 0.08, 0.94);
     cairo_fill_preserve(c);
     cairo_set_source_rgb(c, 0.42, 0.28, 0.14);
     cairo_set_line_width(c, 3);

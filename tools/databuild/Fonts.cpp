@@ -127,7 +127,42 @@ struct RasterGlyph {
     char16_t character;
     std::uint32_t width;          // cell width = advance, texels
     std::vector<std::uint8_t> coverage;  // width x line height, top row first
+    // With a rim: the coverage of glyph and rim together, and how much of
+    // each texel is glyph (255) rather than rim (0).
+    std::vector<std::uint8_t> ink;
 };
+
+// The glyph's coverage spread by radius texels (a disc) becomes its alpha;
+// the share the glyph itself covers keeps the print colour, the rest is rim.
+void AddRim(RasterGlyph& glyph, int line, int radius) {
+    const int width = static_cast<int>(glyph.width);
+    std::vector<std::uint8_t> spread(glyph.coverage.size(), 0);
+    for (int y = 0; y < line; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t most = 0;
+            for (int dy = -radius; dy <= radius; ++dy)
+                for (int dx = -radius; dx <= radius; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (dx * dx + dy * dy > radius * radius || sx < 0 || sy < 0 || sx >= width || sy >= line)
+                        continue;
+                    most = std::max(most, glyph.coverage[static_cast<std::size_t>(sy) * width + sx]);
+                }
+            spread[static_cast<std::size_t>(y) * width + x] = most;
+        }
+    glyph.ink.resize(spread.size());
+    for (std::size_t i = 0; i < spread.size(); ++i)
+        glyph.ink[i] = spread[i] == 0 ? 0 : static_cast<std::uint8_t>(255 * glyph.coverage[i] / spread[i]);
+    glyph.coverage = std::move(spread);
+}
+
+// Glyph coverage lifted toward full, so that thin strokes of the small sizes
+// show the print colour instead of a blend with whatever lies behind them.
+std::uint8_t Ink(std::uint8_t coverage) {
+    return static_cast<std::uint8_t>(std::lround(255.0 * std::pow(coverage / 255.0, 0.55)));
+}
+
+// The rim's grey: near black, so that the print colour reads on light cells.
+constexpr int RimShade = 24;
 
 std::string Number(float value) {
     char text[32];
@@ -139,19 +174,19 @@ std::string Number(float value) {
 
 const std::vector<FontSpec>& FontSpecs() {
     static const std::vector<FontSpec> specs = {
-        {"DejaVuSans.ttf", 12, 16, 255, 255, 255},              // 0 small info
+        {"DejaVuSans.ttf", 12, 16, 255, 255, 255, 0.8f},        // 0 small info
         {"DejaVuSans-Bold.ttf", 16, 20, 255, 255, 255},         // 1 labels, captions
-        {"DejaVuSans.ttf", 16, 20, 255, 255, 255},              // 2 body lines, bubbles
+        {"DejaVuSans.ttf", 16, 20, 255, 255, 255, 0.8f},        // 2 body lines, bubbles
         // Rows hold a name of 20 letters: the profile list's 190-unit rows
         // and the high-score column from 301 to the score at 525.
-        {"DejaVuSansCondensed.ttf", 14, 18, 255, 255, 255},       // 3 values, rows
-        {"DejaVuSansCondensed-Bold.ttf", 14, 18, 255, 214, 102},  // 4 highlighted: amber
-        {"DejaVuSansCondensed.ttf", 14, 18, 190, 240, 150},       // 5 hovered row: young leaf
+        {"DejaVuSansCondensed.ttf", 14, 18, 255, 255, 255, 0.8f},   // 3 values, rows
+        {"DejaVuSansCondensed-Bold.ttf", 14, 18, 255, 214, 102},    // 4 highlighted: amber
+        {"DejaVuSansCondensed.ttf", 14, 18, 190, 240, 150, 0.8f},   // 5 hovered row: young leaf
         {"DejaVuSans-Bold.ttf", 18, 20, 255, 255, 255},         // 6 HUD numbers, name box
         {"DejaVuSerif-Bold.ttf", 22, 28, 255, 255, 255},        // 7 main menu
         {"DejaVuSerif-Bold.ttf", 22, 28, 255, 226, 140},        // 8 main menu hovered
         {"DejaVuSerif-Bold.ttf", 22, 28, 176, 214, 120},        // 9 main menu pressed
-        {"DejaVuSans-Bold.ttf", 22, 32, 255, 255, 255},         // 10 floating points
+        {"DejaVuSans-Bold.ttf", 22, 32, 255, 255, 255, 0.0f, 3},  // 10 floating points
     };
     return specs;
 }
@@ -201,7 +236,10 @@ void WriteFonts(GameFolder& folder, const std::u16string& extraCharacters) {
             if (index == 0)
                 throw std::runtime_error(std::string("the face ") + spec.face + " has no glyph for U+" +
                                          std::to_string(static_cast<unsigned>(c)));
-            if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0)
+            if (FT_Load_Glyph(f, index, FT_LOAD_TARGET_LIGHT) != 0 ||
+                (spec.embolden > 0.0f && f->glyph->format == FT_GLYPH_FORMAT_OUTLINE &&
+                 FT_Outline_Embolden(&f->glyph->outline, static_cast<FT_Pos>(spec.embolden * 64.0f)) != 0) ||
+                FT_Render_Glyph(f->glyph, FT_RENDER_MODE_LIGHT) != 0)
                 throw std::runtime_error(std::string("cannot render a glyph of ") + spec.face);
             const FT_GlyphSlot slot = f->glyph;
             RasterGlyph glyph;
@@ -219,11 +257,13 @@ void WriteFonts(GameFolder& folder, const std::u16string& extraCharacters) {
                     const int x = slot->bitmap_left + static_cast<int>(column);
                     if (x < 0 || x >= static_cast<int>(glyph.width))
                         continue;
-                    const std::uint8_t value = bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column];
+                    const std::uint8_t value = Ink(bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column]);
                     std::uint8_t& cell = glyph.coverage[static_cast<std::size_t>(y) * glyph.width + x];
                     cell = std::max(cell, value);
                 }
             }
+            if (spec.outline > 0)
+                AddRim(glyph, line, spec.outline);
             glyphs.push_back(std::move(glyph));
         }
 
@@ -271,9 +311,15 @@ void WriteFonts(GameFolder& folder, const std::u16string& extraCharacters) {
             for (int row = 0; row < line; ++row) {
                 // Image row 0 is the bottom of the picture.
                 const std::uint32_t imageRow = height - 1 - (top + static_cast<std::uint32_t>(row));
-                for (std::uint32_t column = 0; column < glyph.width; ++column)
-                    pixels[4 * (static_cast<std::size_t>(imageRow) * width + left + column) + 3] =
-                        glyph.coverage[static_cast<std::size_t>(row) * glyph.width + column];
+                for (std::uint32_t column = 0; column < glyph.width; ++column) {
+                    const std::size_t at = static_cast<std::size_t>(row) * glyph.width + column;
+                    std::uint8_t* texel = pixels + 4 * (static_cast<std::size_t>(imageRow) * width + left + column);
+                    texel[3] = glyph.coverage[at];
+                    if (!glyph.ink.empty())
+                        for (int channel = 0; channel < 3; ++channel)
+                            texel[channel] = static_cast<std::uint8_t>(
+                                (texel[channel] * glyph.ink[at] + RimShade * (255 - glyph.ink[at])) / 255);
+                }
             }
             Brassmoth::GUIGlyph record;
             record.u = static_cast<float>(left) / static_cast<float>(width);

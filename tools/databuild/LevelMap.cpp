@@ -16,49 +16,64 @@ const char* const Folder = "data\\ui\\menus\\map\\models\\";
 const char* const Markers[] = {"start", "finish", "check_point", "path", "path_check_point"};
 const double Pi = 3.14159265358979;
 
-// One look of a marker in a 32 x 32 cell: the shape of its kind in the
-// colour of its state.
-void MarkerLook(cairo_t* c, int kind, int look) {
-    const double colours[6][3] = {{0.95, 0.85, 0.55}, {0.55, 0.75, 0.40}, {1.0, 1.0, 0.80},
-                                  {1.0, 0.80, 0.20}, {0.55, 0.55, 0.55}, {0.0, 0.0, 0.0}};
-    const double* colour = colours[look];
-    const double alpha = look == 5 ? 0.45 : 1.0;
-    cairo_set_source_rgba(c, colour[0], colour[1], colour[2], alpha);
+// The outline of a marker kind in a 32 x 32 cell, as one path.
+void MarkerShape(cairo_t* c, int kind) {
     switch (kind) {
     case 0:  // start: a sprouting seed
-        cairo_arc(c, 16, 20, 8, 0, 2 * Pi);
-        cairo_fill(c);
-        cairo_move_to(c, 16, 12);
-        cairo_curve_to(c, 16, 6, 22, 4, 26, 6);
-        cairo_set_line_width(c, 3);
-        cairo_stroke(c);
+        cairo_arc(c, 16, 19, 9, 0, 2 * Pi);
+        cairo_new_sub_path(c);
+        cairo_move_to(c, 15, 10);
+        cairo_curve_to(c, 15, 3, 24, 1, 28, 4);
+        cairo_curve_to(c, 26, 9, 21, 11, 17, 10);
+        cairo_close_path(c);
         break;
     case 1:  // finish: a five-petal flower
         for (int p = 0; p < 5; ++p) {
-            cairo_arc(c, 16 + 8 * std::cos(2 * Pi * p / 5), 16 + 8 * std::sin(2 * Pi * p / 5), 6, 0, 2 * Pi);
-            cairo_fill(c);
+            cairo_new_sub_path(c);
+            cairo_arc(c, 16 + 7.5 * std::cos(2 * Pi * p / 5), 16 + 7.5 * std::sin(2 * Pi * p / 5), 6.5, 0, 2 * Pi);
         }
-        cairo_arc(c, 16, 16, 4, 0, 2 * Pi);
-        cairo_set_source_rgba(c, 0.5, 0.3, 0.1, alpha);
-        cairo_fill(c);
         break;
     case 2:  // check point: a ring stone
         cairo_arc(c, 16, 16, 13, 0, 2 * Pi);
-        cairo_arc_negative(c, 16, 16, 6, 2 * Pi, 0);
-        cairo_fill(c);
+        cairo_new_sub_path(c);
+        cairo_arc_negative(c, 16, 16, 5, 2 * Pi, 0);
         break;
-    case 3:  // path: a pebble
-        cairo_arc(c, 16, 16, 6, 0, 2 * Pi);
-        cairo_fill(c);
+    default:  // path and path check point: a pebble
+        cairo_arc(c, 16, 16, kind == 3 ? 11 : 12, 0, 2 * Pi);
         break;
-    default:  // path check point: a larger pebble with a rim
-        cairo_arc(c, 16, 16, 10, 0, 2 * Pi);
-        cairo_fill(c);
-        cairo_arc(c, 16, 16, 10, 0, 2 * Pi);
-        cairo_set_source_rgba(c, 1, 1, 1, alpha);
-        cairo_set_line_width(c, 2);
+    }
+}
+
+// One look of a marker in a 32 x 32 cell: the shape of its kind in the
+// colour of its state, with a dark rim that holds on light and dark maps.
+// Looks: reachable (orange), passed (leaf green), hovered (pale gold with a
+// white halo), selected (gold with a white halo), locked (grey), shadow.
+void MarkerLook(cairo_t* c, int kind, int look) {
+    const double colours[6][3] = {{1.0, 0.55, 0.15}, {0.45, 0.80, 0.30}, {1.0, 0.95, 0.55},
+                                  {1.0, 0.78, 0.10}, {0.58, 0.58, 0.60}, {0.0, 0.0, 0.0}};
+    const double* colour = colours[look];
+    if (look == 2 || look == 3) {
+        cairo_arc(c, 16, 16, 14.5, 0, 2 * Pi);
+        cairo_set_source_rgb(c, 1.0, 1.0, 0.95);
+        cairo_set_line_width(c, 3);
         cairo_stroke(c);
-        break;
+    }
+    MarkerShape(c, kind);
+    if (look == 5) {
+        cairo_set_source_rgba(c, 0, 0, 0, 0.45);
+        cairo_fill(c);
+        return;
+    }
+    cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
+    cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
+    cairo_fill_preserve(c);
+    cairo_set_source_rgb(c, 0.15, 0.09, 0.04);
+    cairo_set_line_width(c, 2.5);
+    cairo_stroke(c);
+    if (kind == 1) {
+        cairo_arc(c, 16, 16, 4, 0, 2 * Pi);
+        cairo_set_source_rgb(c, 0.5, 0.3, 0.1);
+        cairo_fill(c);
     }
 }
 
@@ -104,7 +119,9 @@ void WriteLevelMap(GameFolder& folder) {
         });
         const std::string name = std::string(Folder) + Markers[kind];
         SavePicture(folder, sheet, name + ".jpg", name + "_alpha.jpg");
-        const float half = kind == 3 ? 8.0f : 14.0f;
+        // Pebbles of the levels along the path about 20 GUI units across,
+        // the stage markers about 36.
+        const float half = kind == 3 ? 14.0f : 18.0f;
         std::vector<Mesh> frames;
         for (std::uint32_t look = 0; look < MarkerFrames; ++look) {
             Mesh frame = Plane(-half, -half, half, half, 0);

@@ -291,8 +291,13 @@ void RoundedBox(cairo_t* c, double x0, double y0, double x1, double y1, double r
     cairo_close_path(c);
 }
 
-// Normal, hovered, pressed, disabled.
-const double StateColours[4][3] = {{0.36, 0.56, 0.26}, {0.48, 0.70, 0.32}, {0.26, 0.40, 0.18}, {0.55, 0.55, 0.50}};
+// Normal, hovered, pressed and disabled: dark enough that the white, amber
+// and young-leaf labels stand out; the hovered one is darkest (its label
+// turns amber), the pressed one bark.
+const double StateColours[4][3] = {{0.16, 0.28, 0.10}, {0.08, 0.13, 0.05}, {0.30, 0.16, 0.06}, {0.30, 0.30, 0.28}};
+// The rims tell the looks apart: bark, gold when hovered, near black when
+// pressed, grey when disabled.
+const double RimColours[4][3] = {{0.45, 0.30, 0.15}, {0.95, 0.80, 0.35}, {0.08, 0.05, 0.02}, {0.50, 0.50, 0.46}};
 
 void Fill(cairo_t* c, const Cell& cell, double r, double g, double b) {
     cairo_rectangle(c, cell.x0, cell.y0, cell.x1 - cell.x0, cell.y1 - cell.y0);
@@ -301,12 +306,13 @@ void Fill(cairo_t* c, const Cell& cell, double r, double g, double b) {
 }
 
 void PaintLooks(cairo_t* c) {
-    // Parchment with a bark rim and a few moss tufts in the corners.
+    // Dark walnut with a light bark rim and a few moss tufts in the corners:
+    // the screens print in white and light colours on it.
     const Cell parchment = LookCell(Look::Parchment, 0);
     RoundedBox(c, parchment.x0 + 4, parchment.y0 + 4, parchment.x1 - 4, parchment.y1 - 4, 18);
-    cairo_set_source_rgb(c, 0.93, 0.86, 0.68);
+    cairo_set_source_rgb(c, 0.20, 0.15, 0.09);
     cairo_fill_preserve(c);
-    cairo_set_source_rgb(c, 0.45, 0.30, 0.15);
+    cairo_set_source_rgb(c, 0.55, 0.38, 0.19);
     cairo_set_line_width(c, 8);
     cairo_stroke(c);
     for (const auto& tuft : {std::pair<double, double>{22, 22}, {234, 22}, {22, 234}, {234, 234}}) {
@@ -324,16 +330,20 @@ void PaintLooks(cairo_t* c) {
         const double* colour = StateColours[state];
         const Cell button = LookCell(Look::Button, state);
         RoundedBox(c, button.x0 + 2, button.y0 + 2, button.x1 - 2, button.y1 - 2, 10);
+        const double* rim = RimColours[state];
         cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
         cairo_fill_preserve(c);
-        cairo_set_source_rgb(c, 0.40, 0.27, 0.13);
-        cairo_set_line_width(c, 3);
+        cairo_set_source_rgb(c, rim[0], rim[1], rim[2]);
+        cairo_set_line_width(c, 5);
         cairo_stroke(c);
 
         const Cell small = LookCell(Look::SmallButton, state);
         RoundedBox(c, small.x0 + 2, small.y0 + 2, small.x1 - 2, small.y1 - 2, 6);
         cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
-        cairo_fill(c);
+        cairo_fill_preserve(c);
+        cairo_set_source_rgb(c, rim[0], rim[1], rim[2]);
+        cairo_set_line_width(c, 2);
+        cairo_stroke(c);
 
         // An arrow pointing right.
         const Cell arrow = LookCell(Look::Arrow, state);
@@ -343,7 +353,7 @@ void PaintLooks(cairo_t* c) {
         cairo_close_path(c);
         cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
         cairo_fill_preserve(c);
-        cairo_set_source_rgb(c, 0.40, 0.27, 0.13);
+        cairo_set_source_rgb(c, rim[0], rim[1], rim[2]);
         cairo_set_line_width(c, 2);
         cairo_stroke(c);
     }
@@ -351,11 +361,12 @@ void PaintLooks(cairo_t* c) {
     for (std::uint32_t state = 0; state < 8; ++state) {
         const Cell box = LookCell(Look::Check, state);
         const double* colour = StateColours[state >= 6 ? 3 : state % 3];
+        const double* rim = RimColours[state >= 6 ? 3 : state % 3];
         RoundedBox(c, box.x0 + 3, box.y0 + 3, box.x1 - 3, box.y1 - 3, 5);
         cairo_set_source_rgb(c, 0.95, 0.90, 0.74);
         cairo_fill_preserve(c);
-        cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
-        cairo_set_line_width(c, 3);
+        cairo_set_source_rgb(c, rim[0], rim[1], rim[2]);
+        cairo_set_line_width(c, 5);
         cairo_stroke(c);
         if ((state >= 3 && state <= 5) || state == 7) {
             // A leaf for the tick.
@@ -383,7 +394,9 @@ void PaintLooks(cairo_t* c) {
     cairo_fill(c);
     Fill(c, LookCell(Look::Track, 0), 0.45, 0.30, 0.15);
     Fill(c, LookCell(Look::TrackV, 0), 0.45, 0.30, 0.15);
-    Fill(c, LookCell(Look::PanelLight, 0), 0.97, 0.93, 0.80);
+    // Fields of values (the HUD's level and score, the name box, rows):
+    // bark, under white print.
+    Fill(c, LookCell(Look::PanelLight, 0), 0.30, 0.20, 0.10);
 }
 
 // A garden seen from above: after its stage green and in flower, before bare earth.

@@ -63,7 +63,7 @@ TEST_F(MapElementTest, AMarkerIsItsModelAShadowAndAHitButtonOverTheModel) {
     };
     const Quillmoor::MapModels& models = resources->GetMapModels();
     const std::vector<Case> cases = {
-        {0, models.start, 14}, {1, models.finish, 14}, {2, models.checkPoint, 14}, {3, models.path, 8}};
+        {0, models.start, 18}, {1, models.finish, 18}, {2, models.checkPoint, 18}, {3, models.path, 14}};
     for (const Case& c : cases) {
         std::unique_ptr<GUIMapElement> marker = Make(c.type, 300, 200);
         ASSERT_NE(marker->GetMarkerWindow()->GetModel(), nullptr) << c.type;
@@ -131,7 +131,7 @@ TEST_F(MapElementTest, TheCheckPointLookKeepsTheButtonWatchedAndADoubleClickStil
     EXPECT_EQ(marker->GetButton(), button);
     EXPECT_EQ(button->GetParent(), marker->GetMarkerWindow());
     EXPECT_TRUE(marker->IsVisible());
-    EXPECT_NEAR(button->size.x, 28.0f, 0.01f) << "measured again on the larger look";
+    EXPECT_NEAR(button->size.x, 36.0f, 0.01f) << "measured again on the larger look";
     Frame(Detect());
     EXPECT_EQ(FrameOf(marker->GetShadowWindow()), GUIMapElement::ShadowFrame);
     EXPECT_EQ(FrameOf(marker->GetMarkerWindow()), State::Selected);

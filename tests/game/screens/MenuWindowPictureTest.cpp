@@ -86,16 +86,16 @@ TEST_F(MenuWindowPictureTest, AMenuWindowShowsItsFrameTitleAndButtonWhereTheirMo
     ASSERT_EQ(picture.GetHeight(), 600u);
     ScreenTest::WriteShot(picture, "menu-window.png");
 
-    // The parchment of the frame, inside it and away from its widgets, and
-    // not outside it.
+    // The frame's dark walnut field (under the screens' light print), inside
+    // it and away from its widgets, and not outside it.
     const DataBuild::MenuModel frame = Model("small_window\\window");
     const Rgb inside = PixelAt(picture, static_cast<int>(frame.x0) + 40, static_cast<int>(frame.y1) - 60);
-    EXPECT_GT(inside.r, 200);
-    EXPECT_GT(inside.g, 180);
-    EXPECT_GT(inside.b, 120);
-    EXPECT_LT(inside.b, inside.r - 30) << "parchment, warm";
+    EXPECT_GT(inside.r, 30);
+    EXPECT_LT(inside.r, 90);
+    EXPECT_LT(inside.g, 70);
+    EXPECT_LT(inside.b, inside.r - 15) << "walnut, warm";
     const Rgb outside = PixelAt(picture, static_cast<int>(frame.x0) - 30, static_cast<int>(frame.y0) + 100);
-    EXPECT_FALSE(outside.r > 200 && outside.g > 180 && outside.b > 120 && outside.b < outside.r - 30);
+    EXPECT_FALSE(outside.r > 30 && outside.r < 90 && outside.g < 70 && outside.b < outside.r - 15);
 
     // The button's green face in the middle of its model.
     const DataBuild::MenuModel face = Model("controls\\button_small");
