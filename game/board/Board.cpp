@@ -319,6 +319,7 @@ bool Board::TrySwap(Cell* a, Cell* b) {
     }
     GetItem(a)->MoveTo(a->GetPosition());
     GetItem(b)->MoveTo(b->GetPosition());
+    cascadeBarrenSteps = 0;
     if (!relax && energy > 0)
         --energy;
     PlaySound(SoundSwap);
@@ -633,16 +634,25 @@ void Board::ProcessRemovals() {
                 item->SetBonus(bonusManager->CreateBonus(request.kind));
     }
 
+    std::uint32_t hits = 0;
+    for (const RemovalEntry& entry : entries)
+        if (entry.hit)
+            ++hits;
+    cascadeBarrenSteps = hits == 0 ? cascadeBarrenSteps + 1 : 0;
+
     // 7. Chains: each listed area is recorded once. The lists are copied
     // first because recording searches groups again into the same lists, and
     // an area listed from several start cells, or already waiting in a
-    // record, is recorded only while some cell of it is held by none.
-    FindGroups(3);
-    std::vector<std::vector<Cell*>> chains(groups.begin(), groups.begin() + groupCount);
-    for (const std::vector<Cell*>& chain : chains) {
-        bool free = std::any_of(chain.begin(), chain.end(), [&](const Cell* c) { return !IsHeldByRecord(c); });
-        if (free)
-            RemoveGroups(chain.front());
+    // record, is recorded only while some cell of it is held by none. A
+    // cascade that has long stopped clearing layers is ended here.
+    if (cascadeBarrenSteps < CascadeBarrenLimit) {
+        FindGroups(3);
+        std::vector<std::vector<Cell*>> chains(groups.begin(), groups.begin() + groupCount);
+        for (const std::vector<Cell*>& chain : chains) {
+            bool free = std::any_of(chain.begin(), chain.end(), [&](const Cell* c) { return !IsHeldByRecord(c); });
+            if (free)
+                RemoveGroups(chain.front());
+        }
     }
 
     // 8. The swap list, once nothing is pending.
@@ -650,10 +660,6 @@ void Board::ProcessRemovals() {
         FindPossibleSwaps();
 
     // 9. Mana.
-    std::uint32_t hits = 0;
-    for (const RemovalEntry& entry : entries)
-        if (entry.hit)
-            ++hits;
     std::uint32_t gain = ComputeManaGain(hits, removedThisFrame);
     mana += gain;
     removalsWithoutProgress = gain == 0 ? removalsWithoutProgress + 1 : 0;

@@ -23,6 +23,13 @@
 // held by pending records is not recorded again. A step that removes fewer
 // than three items earns no mana bonus. A failed board is not dealt again.
 //
+// A refill keeps its last type even when that type makes a match, so with
+// few kinds a cascade can re-form the same area without end and the level
+// never ends. A cascade that has made CascadeBarrenLimit removal steps in a
+// row that cleared no layer since the player's last kept swap records no more
+// chains: the match the refill made stays on the board until a later removal
+// step records it. A cascade that clears layers is never cut short.
+//
 // The board validates nothing of its input (the level data has been read and
 // checked). Items belong to the item manager; the board only points at them.
 // Main thread only.
@@ -102,6 +109,9 @@ public:
     static constexpr std::uint32_t ColorDestruction = 2;
     // Removal steps in a row without a cleared layer before a rescue bonus.
     static constexpr std::uint32_t RescueAfter = 9;
+    // Removal steps in a row that clear no layer after a kept swap before
+    // the refill's chains are no longer recorded.
+    static constexpr std::uint32_t CascadeBarrenLimit = 10;
     // The possible-swap search stops at the first cell reached with this many.
     static constexpr std::uint32_t SwapListLimit = 5;
 
@@ -262,6 +272,8 @@ private:
     std::uint32_t maximumScore = 0;
     bool relax = false;
     std::uint32_t removalsWithoutProgress = 0;
+    // Removal steps in a row that cleared no layer since the last kept swap.
+    std::uint32_t cascadeBarrenSteps = 0;
     // Scratch of the group growth: membership by cell index.
     std::vector<std::uint8_t> inGroup;
 };

@@ -200,6 +200,9 @@ void Character::Show(std::int32_t newMode) {
     leaving = 0;
     levelEndPending = 0;
     upgradeSoundPending = 0;
+    // A praise of the level before (the failing step praises after the
+    // leave) would open the new one before any move.
+    praisePending = 0;
     if (!IsDrawn())
         return;
     PlaceRoot();
@@ -210,6 +213,8 @@ void Character::Show(std::int32_t newMode) {
 }
 
 void Character::StartUpgrade() {
+    // A praise still waiting from the level would follow the upgrade's cheer.
+    praisePending = 0;
     upgradePending = 1;
     upgradeTimer = 0.0f;
     upgradeSoundPending = 1;

@@ -171,6 +171,11 @@ void Item::MoveTo(const Vector3& target) {
 }
 
 void Item::Wiggle() {
+    // A wiggle that cuts a move's take-off short takes the move's cell as
+    // home at once: the board already holds the item there, and the item
+    // settles and turns there once the wiggle is over.
+    if (phase == Moving)
+        home = moveTarget;
     SetRange(RangeTakeOff, FrameRate, false);
     animation->Play();
     SetPhase(Wiggling);
@@ -261,6 +266,15 @@ void Item::Update() {
             }
         } else if (!rangeDone) {
             Approach(GetRestingPoint(), RiseSpeed * dt);
+        } else if (moving) {
+            // A wiggle that came during a move ends as the move does: a glide
+            // onto the resting point of its cell, then the turn.
+            sinking = false;
+            SetPhase(Standing);
+            SetRange(RangeFly, FrameRate, true);
+            animation->RandomizeStart();
+            animation->Play();
+            StartSettle();
         } else {
             // The sink ran as many frames as the rise, give or take one: it
             // ends on the resting point so that wiggles never drift.

@@ -25,7 +25,14 @@
 // the end of a settle that finishes a move 3 (its turn), an idle pause that
 // runs out 1 and 1 more when the standing range restarts; the end of a wiggle
 // or of a turn selects the standing range without playing it and draws
-// nothing. Particle effects draw numbers of their own while they run.
+// nothing, but the end of a wiggle that came during a move draws 4 (its
+// settle's flight range). Particle effects draw numbers of their own while
+// they run.
+//
+// A wiggle may replace a move (a bad swap or a hint on an item still moving):
+// a move's cell becomes its home at once, and after the wiggle the item
+// settles there and turns, so that an item at rest always stands on the cell
+// that holds it.
 //
 // Angles are radians. The model and its three effects are made on the first
 // appearance, without a camera (so they hold the default camera), and kept

@@ -1,8 +1,11 @@
 // Every level of the built game played from its first deal by the scripted
-// player, five seeds each, on the recording backend and a manual clock: each
-// run must win and keep at least a quarter of its initial energy, so that a
-// player less efficient than the greedy rule still wins. A level that does
-// not is a fault of the data builder's level table.
+// player, five seeds each and twenty on the 3-kind levels (where a refill
+// most often has to make a match), on the recording backend and a manual
+// clock at the game's frame step: each run must win and keep at least a
+// quarter of its initial energy, so that a player less efficient than the
+// greedy rule still wins, and no cascade may run more than 50 removal steps
+// after a move. A level that does not win is a fault of the data builder's
+// level table; a cascade that does not end is a fault of the board's rules.
 
 #include "engine/Engine.h"
 #include "engine/Error.h"
@@ -32,12 +35,11 @@
 
 namespace {
 
-const std::uint32_t Seeds[] = {1, 2, 3, 4, 5};
-
 struct LevelCase {
     std::uint32_t stage;
     std::uint32_t index;
     std::string board;
+    std::uint32_t seeds;  // seeds 1 to this
 };
 
 // Names the level in the test's listing.
@@ -51,7 +53,8 @@ std::vector<LevelCase> BuiltLevels() {
     const auto& stages = DataBuild::LevelDesigns();
     for (std::uint32_t stage = 0; stage < stages.size(); ++stage)
         for (std::uint32_t index = 0; index < stages[stage].size(); ++index)
-            cases.push_back({stage, index, stages[stage][index].board});
+            cases.push_back(
+                {stage, index, stages[stage][index].board, stages[stage][index].itemKinds == 3 ? 20u : 5u});
     return cases;
 }
 
@@ -165,21 +168,24 @@ TEST_P(EveryLevelTest, IsWonInEveryRunWithAQuarterOfItsEnergyLeft) {
 
     std::vector<std::uint32_t> used;
     std::uint32_t initial = 0;
-    for (std::uint32_t seed : Seeds) {
+    std::uint32_t longestCascade = 0;
+    for (std::uint32_t seed = 1; seed <= level.seeds; ++seed) {
         const ScriptedPlay::LevelRun run = Play(level.stage, level.index, seed);
         const std::string name = level.board + ", seed " + std::to_string(seed);
         initial = run.initialEnergy;
-        EXPECT_EQ(run.fault, "") << name;
+        EXPECT_EQ(run.fault, "") << "level " << level.stage + 1 << "-" << level.index + 1 << " " << name;
         EXPECT_TRUE(run.complete) << name << ": lost after " << run.moves << " moves";
         EXPECT_GE(4 * static_cast<std::uint64_t>(run.energyLeft), run.initialEnergy)
             << name << ": " << run.energyLeft << " of " << run.initialEnergy << " energy left";
         used.push_back(run.initialEnergy - run.energyLeft);
+        longestCascade = std::max(longestCascade, run.longestCascade);
     }
     std::sort(used.begin(), used.end());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("level %u-%u %s: initial energy %u, used %u / %u / %u (fewest / median / most), %.1f s\n",
-                level.stage + 1, level.index + 1, level.board.c_str(), initial, used.front(),
-                used[used.size() / 2], used.back(), seconds);
+    std::printf("level %u-%u %s, %u seeds: initial energy %u, used %u / %u / %u (fewest / median / most), "
+                "longest cascade %u removal steps, %.1f s\n",
+                level.stage + 1, level.index + 1, level.board.c_str(), level.seeds, initial, used.front(),
+                used[used.size() / 2], used.back(), longestCascade, seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Built, EveryLevelTest, ::testing::ValuesIn(BuiltLevels()),
@@ -196,6 +202,24 @@ TEST_F(ScriptedLevelsTest, TheRunsCoverEveryLevelOfTheGame) {
     ASSERT_EQ(listed.size(), built.size());
     for (std::size_t i = 0; i < built.size(); ++i)
         EXPECT_EQ(listed[i], built[i].board);
+}
+
+// A cascade longer than the run allows stops the run with a fault that says
+// so: level 1-2 played again with the limit one step below its longest
+// cascade stops at the step past the limit, even when that step ends the
+// level.
+TEST_F(ScriptedLevelsTest, ACascadePastTheLimitStopsTheRun) {
+    const ScriptedPlay::LevelRun whole = Play(0, 1, 1);
+    ASSERT_EQ(whole.fault, "");
+    ASSERT_GE(whole.longestCascade, 2u);
+    limits.maximumCascadeSteps = whole.longestCascade - 1;
+    const ScriptedPlay::LevelRun cut = Play(0, 1, 1);
+    EXPECT_EQ(cut.fault.rfind("a cascade of more than " + std::to_string(whole.longestCascade - 1) +
+                                  " removal steps after move ",
+                              0),
+              0u)
+        << cut.fault;
+    EXPECT_LE(cut.moves, whole.moves);
 }
 
 // A run is the same whatever the engine ran before it: played as the new

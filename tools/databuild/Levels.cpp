@@ -428,6 +428,28 @@ void WriteEnvironment(GameFolder& folder, const std::string& name, std::uint32_t
 
 }  // namespace
 
+DataWriters::BoardFile BoardFileOf(const LevelDesign& level) {
+    float minX, minY, maxX, maxY;
+    Extent(level, minX, minY, maxX, maxY);
+    const float centreX = 0.5f * (minX + maxX), centreY = 0.5f * (minY + maxY);
+    DataWriters::BoardFile board;
+    for (const CellDesign& cell : level.cells) {
+        DataWriters::BoardCellRecord record;
+        record.layers = cell.layers;
+        record.closed = cell.closed;
+        record.blocked = cell.blocked;
+        record.x = static_cast<std::uint32_t>(cell.x);
+        record.y = static_cast<std::uint32_t>(cell.y);
+        CellPosition(cell.x, cell.y, record.position[0], record.position[1]);
+        record.position[0] -= centreX;
+        record.position[1] -= centreY;
+        board.width = std::max(board.width, record.x + 1);
+        board.height = std::max(board.height, record.y + 1);
+        board.cells.push_back(record);
+    }
+    return board;
+}
+
 void WriteLevels(GameFolder& folder) {
     const auto& stages = LevelDesigns();
     folder.WriteLines("data\\levels\\stages_info.ini", {std::to_string(stages.size())});
@@ -440,25 +462,7 @@ void WriteLevels(GameFolder& folder) {
             lines.push_back(level.board + " " + std::to_string(level.itemKinds) + " " + level.environment + " " +
                             Number(level.energyFactor));
 
-            float minX, minY, maxX, maxY;
-            Extent(level, minX, minY, maxX, maxY);
-            const float centreX = 0.5f * (minX + maxX), centreY = 0.5f * (minY + maxY);
-            DataWriters::BoardFile board;
-            for (const CellDesign& cell : level.cells) {
-                DataWriters::BoardCellRecord record;
-                record.layers = cell.layers;
-                record.closed = cell.closed;
-                record.blocked = cell.blocked;
-                record.x = static_cast<std::uint32_t>(cell.x);
-                record.y = static_cast<std::uint32_t>(cell.y);
-                CellPosition(cell.x, cell.y, record.position[0], record.position[1]);
-                record.position[0] -= centreX;
-                record.position[1] -= centreY;
-                board.width = std::max(board.width, record.x + 1);
-                board.height = std::max(board.height, record.y + 1);
-                board.cells.push_back(record);
-            }
-            folder.WriteBinary("data\\boards\\" + level.board + ".blf", board.Bytes());
+            folder.WriteBinary("data\\boards\\" + level.board + ".blf", BoardFileOf(level).Bytes());
             folder.WriteLines("data\\boards\\" + level.board + ".ini", {std::to_string(ProgressValue(level))});
             std::string camera;
             for (float value : CameraNumbers(level))

@@ -6,6 +6,7 @@
 // and (x+-1, y+-1).
 
 #include "tools/databuild/GameFolder.h"
+#include "tools/writers/BoardWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -45,6 +46,9 @@ void CellPosition(int x, int y, float& px, float& py);
 
 // heightFlat, offsetFlat, heightTilted, offsetTilted, distance.
 std::vector<float> CameraNumbers(const LevelDesign& level);
+
+// The board file of the level: its cells centred on the board's middle.
+DataWriters::BoardFile BoardFileOf(const LevelDesign& level);
 
 void WriteLevels(GameFolder& folder);
 

@@ -119,6 +119,7 @@ LevelRun PlayLevel(Brassmoth::Engine* engine, Platform::ManualClock& clock, Game
     ScriptedPlayer player(board);
     float idleTime = 0.0f;
     std::uint32_t idleFrames = 0;
+    std::uint32_t cascade = 0;
     while (!board.IsComplete() && !board.IsFailed()) {
         if (run.frames >= limits.maximumFrames) {
             run.fault = "no end after " + std::to_string(limits.maximumFrames) + " frames";
@@ -134,6 +135,7 @@ LevelRun PlayLevel(Brassmoth::Engine* engine, Platform::ManualClock& clock, Game
             board.TrySwap(first, second);
             ++run.moves;
             idleFrames = 0;
+            cascade = 0;
         } else {
             ++idleFrames;
         }
@@ -150,6 +152,8 @@ LevelRun PlayLevel(Brassmoth::Engine* engine, Platform::ManualClock& clock, Game
             }
         } else {
             idleTime = 0.0f;
+            idleFrames = 0;
+            run.longestCascade = std::max(run.longestCascade, ++cascade);
         }
         itemManager.Update();
         bonusManager.Update();
@@ -157,6 +161,12 @@ LevelRun PlayLevel(Brassmoth::Engine* engine, Platform::ManualClock& clock, Game
         ++run.frames;
         if (limits.afterFrame)
             limits.afterFrame();
+        // Also when the step past the limit ended the level.
+        if (cascade > limits.maximumCascadeSteps) {
+            run.fault = "a cascade of more than " + std::to_string(limits.maximumCascadeSteps) +
+                        " removal steps after move " + std::to_string(run.moves);
+            break;
+        }
     }
     run.complete = board.IsComplete();
     run.failed = board.IsFailed();

@@ -62,14 +62,20 @@ struct LevelRun {
     std::uint32_t moves = 0;
     std::uint32_t initialEnergy = 0;
     std::uint32_t energyLeft = 0;
+    // The most removal steps (frames whose board update removed items) that
+    // followed one move before the next.
+    std::uint32_t longestCascade = 0;
     std::string fault;  // why a run stopped short; empty for a won or lost level
 };
 
 struct RunLimits {
     double frameStep = 1.0 / 30.0;
     std::uint32_t maximumFrames = 20000;
-    // Frames in a row without a move played.
+    // Frames in a row with neither a move played nor items removed.
     std::uint32_t maximumIdleFrames = 600;
+    // Removal steps after one move: a cascade that runs longer never ends
+    // for a player who waits for a still board.
+    std::uint32_t maximumCascadeSteps = 50;
     // Run after every frame (a recording backend may drop its log there).
     std::function<void()> afterFrame;
 };

@@ -63,7 +63,7 @@ protected:
         Platform::ResetKeyState();
     }
 
-    void MakeInputBoard(float energyFactor = 1.0f, bool relax = false) {
+    void MakeInputBoard(float energyFactor = 1.0f, bool relax = false, const std::vector<int>& types = Types) {
         std::vector<DataWriters::BoardCellRecord> cells = HexCells(5, 9);
         // Placed as the data builder places a level's cells: its layout,
         // centred on the origin.
@@ -77,7 +77,7 @@ protected:
         }
         cells[11].blocked = true;
         MakeBoard(5, 9, cells, 5, energyFactor, relax);
-        DealTypes(Types);
+        DealTypes(types);
         board->FindPossibleSwaps();
         ASSERT_TRUE(Settle());
         for (const auto& cell : board->GetCells())
@@ -341,6 +341,62 @@ TEST_F(BoardInputTest, APressElsewhereMovesTheSelectionAndADragOntoTheSameTypeDo
     InputFrame();
     EXPECT_EQ(sounds, (Sounds{Board::SoundSelect, Board::SoundSelect}));
     EXPECT_TRUE(board->GetPendingRemovals().empty());
+}
+
+// A bad swap played with an item still taking off from a kept swap: the item
+// wiggles in place of its move, and once the board is still it rests on the
+// cell that holds it, as every other item does. The second swap comes at
+// once, or a few frames later while the take-off still runs. With (3,5) of
+// type 2 in place of 3, swapping (1,5) and (1,7) after the first swap makes
+// nothing.
+TEST_F(BoardInputTest, AnItemWiggledDuringItsTakeOffComesToRestOnItsNewCell) {
+    std::vector<int> types = Types;
+    types[14] = 2;
+    for (int delay : {0, 3, 5}) {
+        SCOPED_TRACE("frames between the swaps: " + std::to_string(delay));
+        MakeInputBoard(1.0f, false, types);
+        SetView(Views[0]);
+        const auto centre = [&](Cell* cell) { return Projected(cell, SamplePoints(cell)[0]); };
+        const auto drag = [&](Cell* from, Cell* to) {
+            PointAt(centre(from));
+            InputFrame();
+            Button(true);
+            InputFrame();
+            PointAt(centre(to));
+            InputFrame();
+            Button(false);
+            InputFrame();
+        };
+        Item* moved = board->GetItem(At(0, 4));
+        drag(At(0, 4), At(1, 5));
+        ASSERT_EQ(board->GetItem(At(1, 5)), moved) << "the column of type 0 is made";
+        for (int frame = 0; frame < delay; ++frame)
+            InputFrame();
+        ASSERT_EQ(moved->GetPhase(), Item::Moving) << "still taking off";
+        sounds.clear();
+        drag(At(1, 5), At(1, 7));
+        EXPECT_EQ(sounds, (Sounds{Board::SoundSelect, Board::SoundBadSwap}));
+        ASSERT_EQ(board->GetItem(At(1, 5)), moved);
+        EXPECT_EQ(moved->GetPhase(), Item::Wiggling);
+
+        bool still = false;
+        for (int frame = 0; frame < 900 && !still; ++frame) {
+            InputFrame();
+            still = board->GetPendingRemovals().empty();
+            for (Item* item : board->GetItems())
+                still = still && (!item || (item->IsReady() && item->GetPhase() == Item::Standing));
+        }
+        ASSERT_TRUE(still);
+        for (const auto& cell : board->GetCells()) {
+            Item* item = board->GetItem(cell.get());
+            ASSERT_NE(item, nullptr);
+            const Vector3 place = cell->GetPosition();
+            EXPECT_NEAR(item->GetPosition().x, place.x, 0.01f) << cell->GetX() << "," << cell->GetY();
+            EXPECT_NEAR(item->GetPosition().y, place.y, 0.01f) << cell->GetX() << "," << cell->GetY();
+            EXPECT_NEAR(item->GetPosition().z, item->GetRestingPoint().z, 0.01f);
+        }
+        EXPECT_FALSE(moved->IsMoving()) << "the move has ended";
+    }
 }
 
 }  // namespace

@@ -389,6 +389,52 @@ TEST_F(CharacterTest, AKeyDoesNotShortenASpeechInALevel) {
     EXPECT_FALSE(character->IsSilent());
 }
 
+// A praise still waiting when a level ends (the board praises the failing
+// step after the figure was told to leave, and a praise never comes out in
+// the menus' pose) is dropped: the next level and the upgrade view start with
+// no pending speech, and no praise is said or sounded there.
+TEST_F(CharacterTest, ANewLevelOrTheUpgradeDropsAWaitingPraise) {
+    struct Case {
+        const char* name;
+        int leftMode;  // the mode the figure was in when the praise came
+        std::function<void()> enter;
+    };
+    const Case cases[] = {
+        {"next level", 5, [&] { character->Show(5); }},
+        {"upgrade", 2, [&] { character->StartUpgrade(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        character->Show(c.leftMode);
+        ASSERT_TRUE(RunUntil([&] { return BodyRange() == Body::Idle || BodyRange() == Body::MenuIdle; }, 5.0));
+        if (c.leftMode == 5) {
+            // The failing step: the leave first, then the step's praise.
+            character->Leave();
+            character->Praise(1);
+            ASSERT_TRUE(RunUntil([&] { return !character->IsShown(); }, 6.0));
+        } else {
+            character->Praise(1);
+            Run(1.0);
+        }
+        ASSERT_TRUE(character->IsPraisePending());
+
+        played.clear();
+        c.enter();
+        EXPECT_FALSE(character->IsPraisePending());
+        std::vector<std::string> said;
+        for (int frame = 0; frame < 500; ++frame) {
+            Frame();
+            if (said.empty() || said.back() != character->GetSpeechKey())
+                said.push_back(character->GetSpeechKey());
+        }
+        for (const std::string& key : said)
+            EXPECT_EQ(key.rfind("CHARACTER_PRAISE_", 0), std::string::npos) << key;
+        for (std::uint32_t id : played)
+            EXPECT_TRUE(c.leftMode == 2 && id == 6) << "sound " << id << " (only the upgrade's own cheer)";
+        character->StopSpeaking();
+    }
+}
+
 TEST_F(CharacterTest, StopSpeakingHidesTheFigureAtOnce) {
     character->Show(5);
     Run(0.5);
