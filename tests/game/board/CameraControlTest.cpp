@@ -23,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -180,9 +181,12 @@ TEST_F(CameraControlTest, WordsThatAreNoNumbersAndMissingWordsReadZero) {
     EXPECT_FLOAT_EQ(camera.GetDistance(), 0.0f);
 }
 
-TEST_F(CameraControlTest, AMissingCameraFileIsAFileErrorFromTheConstructor) {
+// A level cannot be shown without its camera: the game ends in the fatal
+// error that names the file.
+TEST_F(CameraControlTest, AMissingCameraFileIsAFatalErrorNamingTheFile) {
     level.cameraName = "nowhere_camera";
-    EXPECT_THROW(Make("1"), FileError);
+    const std::string text = TestSupport::ErrorText<FatalError>([&] { Make("1"); });
+    EXPECT_NE(text.find("nowhere_camera"), std::string::npos) << text;
 }
 
 TEST_F(CameraControlTest, StartsAtAQuarterTurnFromTheSavedViewType) {

@@ -9,6 +9,7 @@
 #include "framework/ScoreKeeper.h"
 #include "game/board/Environment.h"
 #include "tests/game/board/LevelFixture.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,8 @@ TEST_F(GameLogicTest, ALevelOutOfEnergyEndsInStateThreeAndTheFigureLeaves) {
 
 TEST_F(GameLogicTest, AMissingCameraFileStopsTheLevelInItsConstructor) {
     level.cameraName = "nowhere_camera";
-    EXPECT_THROW(MakeLevel(4, 4, HexCells(4, 4)), Brassmoth::FileError);
+    const std::string text = TestSupport::ErrorText<Brassmoth::FatalError>([&] { MakeLevel(4, 4, HexCells(4, 4)); });
+    EXPECT_NE(text.find("nowhere_camera"), std::string::npos) << "the fatal error names the file: " << text;
     EXPECT_EQ(logic, nullptr);
     // What the constructor had built is gone: the board's borders and the
     // light were given back (a leak would fail the sanitized run).
