@@ -14,6 +14,9 @@
 #   8 cores (taskset -c 0-7; 1409 tests, when the long display tests had
 #     four servers and the others one shared): build 268 s, tests 546 s,
 #     fuzzing 189 s, ThreadSanitizer 70 s: 17 min 55 s in all.
+#   8 cores, 2026-12-16, a build folder already built (1487 tests): tests
+#     732 s, fuzzing 209 s, ThreadSanitizer 84 s. The slowest: the whole-game
+#     run 217 s, the level-flow runs 76-176 s, the game-flow runs 28-52 s.
 # The same day began at 1 h 46 min 38 s at two cores (build 2316 s, tests
 # 1865 s, fuzzing 663 s, ThreadSanitizer 1553 s). What brought it down: the
 # ThreadSanitizer build makes only its one program; the fuzz and
@@ -54,7 +57,7 @@ slowest_tests() {
   awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
        /^"[^"]*" end time:/ { name = "" }
        /^Test time = / && name != "" { printf "%8.1f s  %s\n", $4, name; name = "" }' "$log" |
-    sort -rn | head -20 >&2
+    sort -rn | head -20 >&2 || true  # head closes the pipe early: sort's SIGPIPE is no failure
 }
 summary() {
   local status=$?
