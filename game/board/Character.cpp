@@ -257,8 +257,10 @@ void Character::Leave() {
 void Character::StopSpeaking() {
     praisePending = 0;
     leaving = 0;
-    if (IsDrawn())
-        figureWindow->RemoveFlags(GUIWindowFlag::Shown);
+    if (!IsDrawn())
+        return;
+    figureWindow->RemoveFlags(GUIWindowFlag::Shown);
+    HideSpeech();
 }
 
 void Character::Say(const std::string& key, float seconds) {
@@ -299,6 +301,13 @@ void Character::Say(const std::string& key, float seconds) {
     for (std::uint32_t other = 0; other < BubbleCount; ++other)
         if (other != bubble)
             HideBubble(other);
+}
+
+void Character::HideSpeech() {
+    for (std::uint32_t bubble = 0; bubble < BubbleCount; ++bubble)
+        HideBubble(bubble);
+    for (std::u16string& text : lineTexts)
+        text.clear();
 }
 
 void Character::HideBubble(std::uint32_t bubble) {
@@ -413,8 +422,10 @@ void Character::UpdateAnimations(float dt) {
     if (InRange(body, CharacterBody::Leave, CharacterBody::MenuLeave)) {
         if (face->GetCurrentRange() == 0 && Finished(face))
             PlayFace(1, true);
-        if (Finished(body))
+        if (Finished(body)) {
             figureWindow->RemoveFlags(GUIWindowFlag::Shown);
+            HideSpeech();
+        }
     }
     if (InRange(body, CharacterBody::LevelEndTurn, CharacterBody::UpgradeTurn) && face->GetCurrentRange() == 0 &&
         Finished(face))

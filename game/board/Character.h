@@ -145,7 +145,9 @@ public:
     // The figure leaves (a lost level, or the player leaves): at once in
     // modes 2 and 12, after 1.1 s otherwise.
     void Leave();
-    // The figure is hidden at once, without its leaving.
+    // The figure is hidden at once, without its leaving, and its speech with
+    // it: a bubble hangs beside the figure, not under it, and would stay
+    // drawn over the screens that follow.
     void StopSpeaking();
     // Shows the bubble for the key's lines; the speech stays for seconds
     // after its last line is typed.
@@ -193,6 +195,9 @@ private:
     // Parents the root window by mode: the menu frame in modes 2 and 12.
     void PlaceRoot();
     void HideBubble(std::uint32_t bubble);
+    // Every bubble hidden and the lines still to type dropped: the figure has
+    // gone, and Update no longer runs the speech to its fade.
+    void HideSpeech();
     void UpdateAnimations(float dt);
     void UpdateBubble(float dt);
 

@@ -446,4 +446,39 @@ TEST_F(CharacterTest, StopSpeakingHidesTheFigureAtOnce) {
     EXPECT_FALSE(character->IsPraisePending());
 }
 
+// A figure that goes while it speaks takes its bubble along, whether it is
+// hidden at once (the player leaves the level) or walks off: the bubble
+// hangs beside the figure, and nothing fades it once the figure is gone.
+TEST_F(CharacterTest, AFigureThatGoesTakesItsSpeechBubbleAlong) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool walksOff;  // Leave and its animation, else StopSpeaking
+    };
+    const Case cases[] = {{"hidden in a level", 5, false},
+                          {"walks off in a level", 5, true},
+                          {"walks off in the menus", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        character->Show(c.mode);
+        Run(0.2);
+        character->Say("CHARACTER_LEVEL_BEGIN", 1000.0f);
+        Run(0.3);  // the top line half typed
+        ASSERT_EQ(ShownBubble(), 2);
+        ASSERT_FALSE(Typed(2, 1).empty());
+        if (c.walksOff) {
+            character->Leave();
+            ASSERT_TRUE(RunUntil([&] { return !character->IsShown(); }, 8.0));
+        } else {
+            character->StopSpeaking();
+        }
+        EXPECT_EQ(ShownBubble(), 0);
+        EXPECT_TRUE(character->IsSilent());
+        EXPECT_TRUE(Typed(2, 1).empty());
+        EXPECT_TRUE(character->GetPendingLines()[0].empty()) << "the lower line would be typed on the next speech";
+        Run(0.5);
+        EXPECT_EQ(ShownBubble(), 0) << "nothing brings the bubble back";
+    }
+}
+
 }  // namespace
