@@ -33,9 +33,10 @@ public:
     // hangs there at layer 20.
     static constexpr std::uint32_t LevelCompleteLayer = 30;
     // How far right level complete moves: the big window's frame (x 60 to
-    // 740) then ends at the screen's right edge, and its panel, bar and
-    // button start right of the HUD panel.
-    static constexpr float LevelCompleteShift = 60.0f;
+    // 740) then ends 20 units inside the screen's right edge, its rim whole
+    // in view, and its panel (x 120 to 680), bar and button start right of
+    // the HUD panel.
+    static constexpr float LevelCompleteShift = 40.0f;
 
     LevelScreenFrames(Brassmoth::GUIManager* gui, Brassmoth::GUIWindow* hudLayer, Brassmoth::GUIWindow* menuFrame);
     ~LevelScreenFrames();

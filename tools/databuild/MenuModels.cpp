@@ -188,7 +188,10 @@ const Entry Table[] = {
     {"game_logic", "energy", R::Fill, L::EnergyFill, 99, 114, 131, 326},
     {"game_logic", "energy_text_area", R::Area, L::Clear, 70, 110, 90, 330},
 
-    {"level_complete", "frame", R::Picture, L::PanelLight, 100, 120, 700, 500},
+    // Narrower than the big window's text area: the game moves the window 40
+    // units right, and the panel must still start right of the HUD's (x 0
+    // to 160).
+    {"level_complete", "frame", R::Picture, L::PanelLight, 120, 120, 680, 500},
     // Only the stage picture's place: a model of more than one frame would be
     // taken for the picture's opening animation and the picture could not fade.
     {"level_complete", "upgrade", R::Area, L::Clear, 272, 290, 528, 482},

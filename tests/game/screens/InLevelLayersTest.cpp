@@ -301,6 +301,34 @@ TEST_F(InLevelLayersTest, LevelCompleteLeavesTheHudsBarsInView) {
     EXPECT_EQ(Differences(all, withoutWindow, bars), "") << "level complete covers the HUD's bars";
 }
 
+// Moved right to leave the bars in view, the window must still lie wholly on
+// the screen: its frame's box inside it, and no pixel of the screen's border
+// rows and columns changes when the window goes (its rim ends before them).
+TEST_F(InLevelLayersTest, LevelCompleteLiesWhollyOnTheScreen) {
+    GUILevelCompleteWindow complete(engine.get(), resources, soundPlayer, levels.get(), profiles.get(), menuManager,
+                                    frames->GetLevelComplete());
+    StartLevel(true);
+    complete.Show(0, 0, 30.0f);
+    WaitOpen(complete);
+    const Picture all = Redraw(complete, "in-level-level-complete-on-screen.png");
+    const Brassmoth::BoundingBox& frame = complete.GetFrameWindow()->GetModel()->GetBox();
+    EXPECT_GE(frame.GetScreenMin().x, 0.0f);
+    EXPECT_GE(frame.GetScreenMin().y, 0.0f);
+    EXPECT_LT(frame.GetScreenMax().x, static_cast<float>(all.width));
+    EXPECT_LT(frame.GetScreenMax().y, static_cast<float>(all.height));
+    SetShown(complete.GetFrameWindow(), false);
+    const Picture withoutWindow = Redraw(complete);
+    SetShown(complete.GetFrameWindow(), true);
+    constexpr int Band = 3;
+    const std::vector<Box> borders{{"left border", 0, 0, Band - 1, all.height - 1},
+                                   {"right border", all.width - Band, 0, all.width - 1, all.height - 1},
+                                   {"bottom border", 0, 0, all.width - 1, Band - 1},
+                                   {"top border", 0, all.height - Band, all.width - 1, all.height - 1}};
+    for (const Box& border : borders)
+        EXPECT_EQ(Differences(all, withoutWindow, {border}), "") << "level complete reaches the screen's "
+                                                                 << border.name;
+}
+
 TEST_F(InLevelLayersTest, TheInLevelMenusCheckBoxesAnswerClicksWhereTheyAreDrawn) {
     GUIGameLogicMenuWindow menu(engine.get(), soundPlayer, resources, menuManager, profiles.get(), frames->GetFront());
     StartLevel(false);
