@@ -127,42 +127,13 @@ struct RasterGlyph {
     char16_t character;
     std::uint32_t width;          // cell width = advance, texels
     std::vector<std::uint8_t> coverage;  // width x line height, top row first
-    // With a rim: the coverage of glyph and rim together, and how much of
-    // each texel is glyph (255) rather than rim (0).
-    std::vector<std::uint8_t> ink;
 };
-
-// The glyph's coverage spread by radius texels (a disc) becomes its alpha;
-// the share the glyph itself covers keeps the print colour, the rest is rim.
-void AddRim(RasterGlyph& glyph, int line, int radius) {
-    const int width = static_cast<int>(glyph.width);
-    std::vector<std::uint8_t> spread(glyph.coverage.size(), 0);
-    for (int y = 0; y < line; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t most = 0;
-            for (int dy = -radius; dy <= radius; ++dy)
-                for (int dx = -radius; dx <= radius; ++dx) {
-                    const int sx = x + dx, sy = y + dy;
-                    if (dx * dx + dy * dy > radius * radius || sx < 0 || sy < 0 || sx >= width || sy >= line)
-                        continue;
-                    most = std::max(most, glyph.coverage[static_cast<std::size_t>(sy) * width + sx]);
-                }
-            spread[static_cast<std::size_t>(y) * width + x] = most;
-        }
-    glyph.ink.resize(spread.size());
-    for (std::size_t i = 0; i < spread.size(); ++i)
-        glyph.ink[i] = spread[i] == 0 ? 0 : static_cast<std::uint8_t>(255 * glyph.coverage[i] / spread[i]);
-    glyph.coverage = std::move(spread);
-}
 
 // Glyph coverage lifted toward full, so that thin strokes of the small sizes
 // show the print colour instead of a blend with whatever lies behind them.
 std::uint8_t Ink(std::uint8_t coverage) {
     return static_cast<std::uint8_t>(std::lround(255.0 * std::pow(coverage / 255.0, 0.55)));
 }
-
-// The rim's grey: near black, so that the print colour reads on light cells.
-constexpr int RimShade = 24;
 
 std::string Number(float value) {
     char text[32];
@@ -186,7 +157,10 @@ const std::vector<FontSpec>& FontSpecs() {
         {"DejaVuSerif-Bold.ttf", 22, 28, 255, 255, 255},        // 7 main menu
         {"DejaVuSerif-Bold.ttf", 22, 28, 255, 226, 140},        // 8 main menu hovered
         {"DejaVuSerif-Bold.ttf", 22, 28, 176, 214, 120},        // 9 main menu pressed
-        {"DejaVuSans-Bold.ttf", 22, 32, 255, 255, 255, 0.0f, 3},  // 10 floating points
+        // Thickened and without a dark rim: the points float over green
+        // moss and dark soil alike, and only light strokes that make most of
+        // what they draw stand out from both (a rim matches the soil).
+        {"DejaVuSans-Bold.ttf", 22, 32, 255, 255, 255, 1.6f},   // 10 floating points
     };
     return specs;
 }
@@ -262,8 +236,6 @@ void WriteFonts(GameFolder& folder, const std::u16string& extraCharacters) {
                     cell = std::max(cell, value);
                 }
             }
-            if (spec.outline > 0)
-                AddRim(glyph, line, spec.outline);
             glyphs.push_back(std::move(glyph));
         }
 
@@ -315,10 +287,6 @@ void WriteFonts(GameFolder& folder, const std::u16string& extraCharacters) {
                     const std::size_t at = static_cast<std::size_t>(row) * glyph.width + column;
                     std::uint8_t* texel = pixels + 4 * (static_cast<std::size_t>(imageRow) * width + left + column);
                     texel[3] = glyph.coverage[at];
-                    if (!glyph.ink.empty())
-                        for (int channel = 0; channel < 3; ++channel)
-                            texel[channel] = static_cast<std::uint8_t>(
-                                (texel[channel] * glyph.ink[at] + RimShade * (255 - glyph.ink[at])) / 255);
                 }
             }
             Brassmoth::GUIGlyph record;

@@ -21,11 +21,9 @@ struct FontSpec {
     float size;           // glyph height in GUI units
     std::uint32_t pixels; // raster line height in texels
     std::uint8_t red, green, blue;
-    // Strokes thickened by this many texels (regular faces at small sizes).
+    // Strokes thickened by this many texels (regular faces at small sizes,
+    // the floating points).
     float embolden = 0.0f;
-    // A dark rim of this many texels around every glyph, for text that
-    // floats over the board, whatever lies under it.
-    int outline = 0;
 };
 
 // Font ids 0 to 10, in font-list order.
