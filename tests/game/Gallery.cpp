@@ -6,11 +6,13 @@
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextManager.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/render/BoundingBox.h"
 #include "engine/render/Image.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelFile.h"
 #include "engine/render/ModelManager.h"
 #include "engine/render/RenderSystem.h"
+#include "game/screens/GUIMenuWindow.h"
 #include "tests/support/PictureFile.h"
 #include "tools/scriptedplay/GameRun.h"
 
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 
 namespace GameRunFixtures {
 
@@ -74,6 +77,11 @@ std::vector<TextContrast> MeasureTexts(const Brassmoth::Image& withTexts, const 
         TextContrast result;
         result.text = box.text;
         result.fontId = box.fontId;
+        result.covered = box.covered;
+        if (box.covered) {
+            results.push_back(result);
+            continue;
+        }
         std::vector<std::uint8_t> glyph[3];
         std::vector<std::uint8_t> ring[3];
         for (int y = std::max(0, box.bottom - RingWidth); y < std::min(height, box.top + RingWidth); ++y)
@@ -130,6 +138,63 @@ void Gallery::NoteTexts(ScriptedPlay::GameRun& run) {
     const float scaleX = static_cast<float>(renderer->GetRenderTargetWidth()) / gui->GetScreenWidth();
     const float scaleY = static_cast<float>(renderer->GetRenderTargetHeight()) / gui->GetScreenHeight();
     boxes.clear();
+    // The frames of the open screens, where they are drawn (pixels).
+    struct Frame {
+        const Brassmoth::GUIWindow* window;
+        float left, bottom, right, top;
+    };
+    std::vector<Frame> frames;
+    const auto addFrame = [&frames](auto* screen) {
+        const auto* menu = dynamic_cast<const Quillmoor::GUIMenuWindow*>(screen);
+        if (menu == nullptr || !menu->IsOpen())
+            return;
+        const Brassmoth::GUIWindow* frame = menu->GetFrameWindow();
+        if (frame == nullptr || !frame->IsVisible() || frame->GetModel() == nullptr)
+            return;
+        const Brassmoth::BoundingBox& box = frame->GetModel()->GetBox();
+        frames.push_back(
+            {frame, box.GetScreenMin().x, box.GetScreenMin().y, box.GetScreenMax().x, box.GetScreenMax().y});
+    };
+    const ScriptedPlay::GameParts parts = run.GetParts();
+    addFrame(parts.welcome);
+    addFrame(parts.exit);
+    addFrame(parts.mainMenu);
+    addFrame(parts.profilesWindow);
+    addFrame(parts.newProfile);
+    addFrame(parts.renameProfile);
+    addFrame(parts.deleteProfile);
+    addFrame(parts.nameConflict);
+    addFrame(parts.levelMap);
+    addFrame(parts.continueGame);
+    addFrame(parts.highScores);
+    addFrame(parts.options);
+    addFrame(parts.help);
+    addFrame(parts.pause);
+    addFrame(parts.levelMenu);
+    addFrame(parts.menuExit);
+    addFrame(parts.restart);
+    addFrame(parts.gameExit);
+    addFrame(parts.levelComplete);
+    addFrame(parts.stageComplete);
+    addFrame(parts.gameComplete);
+    addFrame(parts.gameOver);
+    const auto within = [](const Brassmoth::GUIWindow* window, const Brassmoth::GUIWindow* ancestor) {
+        for (; window != nullptr; window = window->GetParent())
+            if (window == ancestor)
+                return true;
+        return false;
+    };
+    // Under a frame drawn in front of the text (nearer: a smaller depth) that
+    // overlaps the text's box, the text not being the frame's own.
+    const auto covered = [&](const Brassmoth::GUIWindow& window, const TextBox& box) {
+        for (const Frame& frame : frames)
+            if (!within(&window, frame.window) &&
+                frame.window->GetDepth() < window.GetDepth() - Brassmoth::GUIWindow::TextDepthOffset &&
+                frame.left < static_cast<float>(box.right) && frame.right > static_cast<float>(box.left) &&
+                frame.bottom < static_cast<float>(box.top) && frame.top > static_cast<float>(box.bottom))
+                return true;
+        return false;
+    };
     gui->VisitWidgets([&](const Brassmoth::GUIWindow& window) {
         if (!window.IsVisible())
             return;
@@ -169,6 +234,7 @@ void Gallery::NoteTexts(ScriptedPlay::GameRun& run) {
             box.bottom = static_cast<int>(std::floor(y0 * scaleY));
             box.right = static_cast<int>(std::ceil(x1 * scaleX));
             box.top = static_cast<int>(std::ceil(y1 * scaleY));
+            box.covered = covered(window, box);
             boxes.push_back(box);
         }
     });
@@ -218,6 +284,12 @@ void Gallery::Take(ScriptedPlay::GameRun& run) {
     std::ofstream report(folder + "/contrast.txt", std::ios::app);
     for (TextContrast& result : MeasureTexts(drawn, bare, boxes)) {
         result.picture = fileName;
+        if (result.covered) {
+            report << std::left << std::setw(28) << fileName << " font " << std::right << std::setw(2)
+                   << result.fontId << "  under an open screen's frame  \"" << result.text << "\"\n";
+            measured.push_back(result);
+            continue;
+        }
         char line[160];
         std::snprintf(line, sizeof line, "%-28s font %2u  %6.2f:1  glyphs %3.0f,%3.0f,%3.0f on %3.0f,%3.0f,%3.0f  %zu px  ",
                       fileName.c_str(), result.fontId, result.ratio, result.glyph.x, result.glyph.y, result.glyph.z,

@@ -13,6 +13,13 @@
 // contrast is (L1 + 0.05) / (L2 + 0.05) of the relative luminances of the
 // glyph pixels' median colour and the ring's median colour.
 //
+// A text whose box lies, wholly or in part, under the frame of an open
+// screen drawn in front of it (the HUD's labels under the in-level menu,
+// pause or a confirmation) is listed as covered and not measured: those
+// screens cover the inactive HUD on purpose, and what shows of a cut text is
+// not there to be read. Whether a screen's own controls are covered is the
+// in-level screens' layer test's to check.
+//
 // Pictures are written as NN-name.png into the folder (made when missing;
 // older pictures there are removed when the gallery is made), with
 // contrast.txt listing every text measured. Main thread only; the run calls
@@ -46,12 +53,14 @@ struct TextBox {
     std::string text;  // UTF-8
     std::uint32_t fontId = 0;
     int left = 0, bottom = 0, right = 0, top = 0;
+    bool covered = false;  // under an open screen's frame drawn in front of it
 };
 
 struct TextContrast {
     std::string picture;
     std::string text;
     std::uint32_t fontId = 0;
+    bool covered = false;  // not measured: glyphPixels 0, ratio 0
     std::size_t glyphPixels = 0;
     Brassmoth::Vector4 glyph;     // median colour, 0-255
     Brassmoth::Vector4 surround;  // median colour, 0-255
@@ -62,8 +71,8 @@ constexpr int RingWidth = 4;
 
 // The contrast of each text between the frame drawn with texts and the same
 // frame drawn without them (pictures of one size, 3 or 4 bytes per pixel,
-// blue first). A text whose box changes no pixel has no glyph pixels and a
-// ratio of 0.
+// blue first). A text whose box changes no pixel, or that is covered, has no
+// glyph pixels and a ratio of 0.
 std::vector<TextContrast> MeasureTexts(const Brassmoth::Image& withTexts, const Brassmoth::Image& withoutTexts,
                                        const std::vector<TextBox>& boxes);
 

@@ -32,6 +32,7 @@
 #include "engine/Window.h"
 #include "engine/gui/GUICursor.h"
 #include "engine/gui/GUISlider.h"
+#include "engine/gui/GUIWindow.h"
 #include "framework/GameLogicBase.h"
 #include "framework/GameSoundPlayer.h"
 #include "framework/HighScoresTable.h"
@@ -58,6 +59,7 @@
 #include "game/screens/GUIProfilesWindow.h"
 #include "game/screens/GUIUpgradeWindow.h"
 #include "game/GUIGameLogicTextManager.h"
+#include "gametools/GUITextPrinter.h"
 #include "tests/game/Gallery.h"
 #include "tests/game/GameRunFixture.h"
 #include "tools/scriptedplay/InputPlayer.h"
@@ -134,6 +136,30 @@ struct LosingState {
     int levels = 0;
 };
 
+// The guide's speech at rest: silent, or its bubble at full strength (not
+// fading in or out) with every line typed. A picture taken then measures
+// the bubble as the player reads it.
+bool GuideSpeechAtRest(const Quillmoor::Character& guide, bool typed) {
+    if (guide.IsSilent())
+        return true;
+    for (std::uint32_t bubble = 0; bubble < Quillmoor::Character::BubbleCount; ++bubble) {
+        const Brassmoth::GUIWindow* window = guide.GetBubbleWindow(bubble);
+        if (!window->IsVisible())
+            continue;
+        if (window->GetColor().w < 1.0f)
+            return false;
+        if (!typed)
+            return true;
+        // The top line's text stays noted for the whole speech; a lower
+        // one is dropped once it starts typing.
+        for (std::uint32_t line = 0; line <= bubble; ++line)
+            if (!guide.GetLinePrinter(bubble, line)->IsFinished() ||
+                (line < bubble && !guide.GetPendingLines()[line].empty()))
+                return false;
+    }
+    return true;
+}
+
 // What the run saw, frame by frame: each screen as it came on.
 struct FlowRecord {
     std::vector<std::string> appeared;
@@ -194,16 +220,24 @@ struct GalleryPlan {
             waiting.erase(waiting.begin());
         }
         // The first floating points over the board at their full size and
-        // strength.
+        // strength, none of them growing or fading, the guide's speech at
+        // rest: a settled picture.
         auto* logic = dynamic_cast<Quillmoor::GameLogic*>(run.GetParts().gameLogic);
-        if (!pointsPictured && logic != nullptr && logic->GetTextManager() != nullptr && !gallery.IsPending())
-            for (const auto& text : logic->GetTextManager()->GetTexts())
-                if (text->IsActive() && text->GetAlpha() >= 1.0f &&
-                    text->GetSize() >= Quillmoor::GUIGameLogicText::FullSize) {
-                    gallery.Shoot("level points");
-                    pointsPictured = true;
-                    break;
-                }
+        if (pointsPictured || logic == nullptr || logic->GetTextManager() == nullptr || gallery.IsPending() ||
+            !GuideSpeechAtRest(*run.GetGame().GetCharacter(), false))
+            return;
+        bool steady = false;
+        for (const auto& text : logic->GetTextManager()->GetTexts()) {
+            if (!text->IsActive())
+                continue;
+            if (text->GetAlpha() < 1.0f || text->GetSize() < Quillmoor::GUIGameLogicText::FullSize)
+                return;
+            steady = true;
+        }
+        if (steady) {
+            gallery.Shoot("level points");
+            pointsPictured = true;
+        }
     }
 };
 
@@ -543,11 +577,11 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     // The guide's first lesson: its bubble, typed out (25 letters a second).
     run.Wait("level 1-1's first tutorial bubble", 900,
              [](GameRun& r) { return !r.GetGame().GetCharacter()->IsSilent(); });
-    auto typing = std::make_shared<std::uint32_t>(0);
-    run.Then("level 1-1's first tutorial bubble typed", 0, [typing](GameRun& r) {
-        if (r.GetGame().GetCharacter()->IsSilent())
+    run.Then("level 1-1's first tutorial bubble typed", 300, [](GameRun& r) {
+        const Quillmoor::Character& guide = *r.GetGame().GetCharacter();
+        if (guide.IsSilent())
             r.Fail("the guide fell silent before its first bubble was typed");
-        return ++*typing >= 90;
+        return GuideSpeechAtRest(guide, true);
     });
     Picture(*gallery, "level 1-1 tutorial");
     run.Do("the statistics shown", [](GameRun& r) {
@@ -859,43 +893,17 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     EXPECT_EQ(record->trail, trail);
 
     // Every text the GUI printed on the pictures stands out from its
-    // surround: 4.5:1, the floating points over the board 3:1. The texts
-    // below are known to fall short and are still open; each is printed with
-    // its figures instead of failing the run, and leaves this list once it is
-    // mended.
-    struct KnownShort {
-        const char* picture;
-        std::uint32_t fontId;
-        const char* text;  // nullptr: every text of the font on the picture
-        const char* why;
-    };
-    const KnownShort knownShort[] = {
-        {"06-level-1-1-tutorial.png", 2, nullptr, "the guide's bubble in a level is drawn faint"},
-        {"07-level-1-1-statistics.png", 2, nullptr, "the guide's bubble in a level is drawn faint"},
-        {"09-level-points.png", 2, nullptr, "the guide's bubble in a level is drawn faint"},
-        {"09-level-points.png", Quillmoor::GUIGameLogicText::Font, nullptr,
-         "the points' dark rim counts among their glyph pixels over the soil of cleared cells"},
-        {"22-in-level-menu.png", 1, "Menu", "the HUD's own button, under the open in-level menu"},
-        {"24-continue.png", 1, "Cancel", "an empty guide bubble stays over the button after a level is left"},
-    };
-    const auto shortAndKnown = [&](const GameRunFixtures::TextContrast& text) -> const KnownShort* {
-        for (const KnownShort& known : knownShort)
-            if (text.picture == known.picture && text.fontId == known.fontId &&
-                (known.text == nullptr || text.text == known.text))
-                return &known;
-        return nullptr;
-    };
+    // surround: 4.5:1, the floating points over the board 3:1.
     EXPECT_GE(gallery->GetPictures().size(), 20u);
+    const std::vector<std::string>& pictures = gallery->GetPictures();
+    EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(),
+                            [](const std::string& name) { return name.find("-level-points.png") != std::string::npos; }))
+        << "no picture of the floating points with the guide's speech at rest";
     std::size_t measured = 0;
     for (const GameRunFixtures::TextContrast& text : gallery->GetMeasured()) {
         if (text.glyphPixels == 0)
             continue;
         ++measured;
-        if (const KnownShort* known = shortAndKnown(text)) {
-            std::printf("known short (%s): %s: \"%s\" in font %u, %.2f:1\n", known->why, text.picture.c_str(),
-                        text.text.c_str(), text.fontId, text.ratio);
-            continue;
-        }
         const double needed = text.fontId == Quillmoor::GUIGameLogicText::Font ? 3.0 : 4.5;
         EXPECT_GE(text.ratio, needed) << text.picture << ": \"" << text.text << "\" in font " << text.fontId
                                       << ", glyphs " << text.glyph.x << "," << text.glyph.y << "," << text.glyph.z
