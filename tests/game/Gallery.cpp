@@ -185,13 +185,18 @@ void Gallery::NoteTexts(ScriptedPlay::GameRun& run) {
         return false;
     };
     // Under a frame drawn in front of the text (nearer: a smaller depth) that
-    // overlaps the text's box, the text not being the frame's own.
+    // overlaps the text's box by more than the box's rounding, the text not
+    // being the frame's own: a text whose box only touches the frame's edge
+    // is whole in view and measured.
+    constexpr float Touch = 2.0f;
     const auto covered = [&](const Brassmoth::GUIWindow& window, const TextBox& box) {
         for (const Frame& frame : frames)
             if (!within(&window, frame.window) &&
                 frame.window->GetDepth() < window.GetDepth() - Brassmoth::GUIWindow::TextDepthOffset &&
-                frame.left < static_cast<float>(box.right) && frame.right > static_cast<float>(box.left) &&
-                frame.bottom < static_cast<float>(box.top) && frame.top > static_cast<float>(box.bottom))
+                std::min(frame.right, static_cast<float>(box.right)) -
+                        std::max(frame.left, static_cast<float>(box.left)) > Touch &&
+                std::min(frame.top, static_cast<float>(box.top)) -
+                        std::max(frame.bottom, static_cast<float>(box.bottom)) > Touch)
                 return true;
         return false;
     };
