@@ -2,6 +2,7 @@
 
 #include "platform/ExecutablePath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -136,10 +137,19 @@ bool ReadHive(const std::string& path, std::string& text) {
     } else if (static_cast<std::uint64_t>(info.st_size) > RegistryHiveLimit) {
         fault = "is larger than 1 MiB";
     } else {
-        // The size may change while it is read: one byte over the limit is enough to know.
-        text.resize(RegistryHiveLimit + 1);
+        // The size may change while it is read: the text grows past the size
+        // found until the file ends, up to one byte over the limit, which is
+        // enough to know. (A buffer of the whole limit would cost a megabyte
+        // for every look-up.)
+        const std::size_t limit = RegistryHiveLimit + 1;
+        text.resize(static_cast<std::size_t>(info.st_size) + 1);
         std::size_t filled = 0;
-        while (filled < text.size()) {
+        while (true) {
+            if (filled == text.size()) {
+                if (text.size() == limit)
+                    break;
+                text.resize(std::min(2 * text.size(), limit));
+            }
             const ssize_t got = read(descriptor, &text[filled], text.size() - filled);
             if (got < 0 && errno == EINTR)
                 continue;

@@ -8,6 +8,8 @@
 #include "engine/MessageManager.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,11 +34,28 @@ inline std::vector<std::string> DirectoryNames(const std::string& pack) {
     return names;
 }
 
+// Where an entry is read: the last size bytes of one buffer kept for the
+// process, the bytes before them poisoned (up to the sanitizer's 8-byte
+// granule), so a write outside the entry is still a finding. A fresh buffer
+// per entry would cost more than the reading itself for entries of megabytes
+// (every page new to the process).
+inline std::uint8_t* EntryBuffer(std::uint32_t size) {
+    static std::vector<std::uint8_t> buffer;
+    ASAN_UNPOISON_MEMORY_REGION(buffer.data(), buffer.size());
+    if (buffer.size() < size) {
+        buffer.clear();
+        buffer.shrink_to_fit();
+        buffer.resize(size);
+    }
+    std::uint8_t* entry = buffer.data() + (buffer.size() - size);
+    ASAN_POISON_MEMORY_REGION(buffer.data(), buffer.size() - size);
+    return entry;
+}
+
 // Loads the pack file at path, whose first bytes are head, then checks and
 // reads each entry its directory names and lists one folder. A pack that is
 // refused has logged why.
-inline void LoadAndRead(Brassmoth::MessageManager& log, const std::string& path, const std::string& head) {
-    log.ClearMessages();
+inline void ReadPack(Brassmoth::MessageManager& log, const std::string& path, const std::string& head) {
     std::unique_ptr<Brassmoth::PackFile> packFile;
     if (!FuzzSupport::Tolerate([&] { packFile = std::make_unique<Brassmoth::PackFile>(&log, path); }))
         return;
@@ -46,12 +65,18 @@ inline void LoadAndRead(Brassmoth::MessageManager& log, const std::string& path,
             continue;
         FuzzSupport::Tolerate([&] {
             packFile->CheckEntry(name);  // before anything is allocated for the entry
-            std::vector<std::uint8_t> bytes(entrySize);
-            packFile->ReadFile(name, bytes.data());
+            packFile->ReadFile(name, EntryBuffer(entrySize));
         });
     }
     std::vector<std::string> listed;
     packFile->FindFiles("profiles", "*.prf", listed);
+}
+
+// The log's lines go with the input that wrote them: an input that leaves more
+// allocated than it found is run again by libFuzzer to look for a leak.
+inline void LoadAndRead(Brassmoth::MessageManager& log, const std::string& path, const std::string& head) {
+    ReadPack(log, path, head);
+    log.ClearMessages();
 }
 
 }  // namespace FuzzPack

@@ -9,9 +9,7 @@
 #include "tests/fuzz/FuzzRegistry.h"
 #include "tests/fuzz/FuzzSupport.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,39 +18,46 @@ namespace {
 
 enum class Hive { File, LinkToFile, OverLimit, Folder, Fifo, LinkToZero, Kinds };
 
-// Makes the hive path name the chosen kind of thing, the text inside where it
-// can hold one.
-void MakeHive(Hive kind, const std::string& path, const std::string& text, const TestSupport::TempDir& folder) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-    const std::string file = folder.File("hive-text.ini");
-    switch (kind) {
-    case Hive::File:
-    case Hive::OverLimit:
-        folder.Write("hive.ini", text);
-        if (kind == Hive::OverLimit && truncate(path.c_str(), Platform::RegistryHiveLimit + 1 + text.size()) != 0)
+// One hive path of each kind, made once; an input writes only the text of
+// the kinds that hold one.
+class Hives {
+public:
+    Hives() {
+        folder.Write("folder.ini/inside.ini", "[K]\nA=1\n");
+        if (symlink(folder.File("text.ini").c_str(), Path(Hive::LinkToFile).c_str()) != 0 ||
+            mkfifo(Path(Hive::Fifo).c_str(), 0600) != 0 || symlink("/dev/zero", Path(Hive::LinkToZero).c_str()) != 0)
             std::abort();
-        break;
-    case Hive::LinkToFile:
-        folder.Write("hive-text.ini", text);
-        if (symlink(file.c_str(), path.c_str()) != 0)
-            std::abort();
-        break;
-    case Hive::Folder:
-        folder.Write("hive.ini/inside.ini", text);
-        break;
-    case Hive::Fifo:
-        if (mkfifo(path.c_str(), 0600) != 0)
-            std::abort();
-        break;
-    case Hive::LinkToZero:
-        if (symlink("/dev/zero", path.c_str()) != 0)
-            std::abort();
-        break;
-    case Hive::Kinds:
-        break;
     }
-}
+
+    std::string Path(Hive kind) const {
+        static const char* const names[] = {"file.ini", "link.ini", "over.ini", "folder.ini", "fifo.ini", "zero.ini"};
+        return folder.File(names[static_cast<int>(kind)]);
+    }
+
+    // Puts text where the kind's path leads (for a file past the limit, at
+    // its start, the rest zeros) and gives the path.
+    std::string Make(Hive kind, const std::string& text) const {
+        switch (kind) {
+        case Hive::File:
+            folder.Write("file.ini", text);
+            break;
+        case Hive::LinkToFile:
+            folder.Write("text.ini", text);
+            break;
+        case Hive::OverLimit:
+            folder.Write("over.ini", text);
+            if (truncate(Path(kind).c_str(), Platform::RegistryHiveLimit + 1 + text.size()) != 0)
+                std::abort();
+            break;
+        default:
+            break;
+        }
+        return Path(kind);
+    }
+
+private:
+    TestSupport::TempDir folder;
+};
 
 }  // namespace
 
@@ -65,14 +70,12 @@ std::vector<std::string> FuzzSupport::Seeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static TestSupport::TempDir folder;
+    static const Hives hives;
     FuzzRegistry::Lookup lookup;
     if (size < 1 || !FuzzRegistry::Split(FuzzSupport::AsString(data + 1, size - 1), lookup))
         return 0;
     const Hive kind = static_cast<Hive>(data[0] % static_cast<int>(Hive::Kinds));
-    const std::string path = folder.File("hive.ini");
-    MakeHive(kind, path, lookup.hive, folder);
-    Platform::SetRegistryHivePath(Platform::RegistryRoot::CurrentUser, path);
+    Platform::SetRegistryHivePath(Platform::RegistryRoot::CurrentUser, hives.Make(kind, lookup.hive));
 
     std::string read = "unchanged";
     const bool found = Platform::ReadRegistryText(Platform::RegistryRoot::CurrentUser, lookup.key, lookup.value, read);
