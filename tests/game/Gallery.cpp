@@ -17,6 +17,7 @@
 #include "tools/scriptedplay/GameRun.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -108,12 +109,20 @@ std::vector<TextContrast> MeasureTexts(const Brassmoth::Image& withTexts, const 
     return results;
 }
 
-Gallery::Gallery(std::string folderPath) : folder(std::move(folderPath)) {
+Gallery::Gallery(std::string folderPath, Start start) : folder(std::move(folderPath)) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().extension() == ".png" || entry.path().filename() == "contrast.txt")
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const bool picture = entry.path().extension() == ".png";
+        const std::string name = entry.path().filename().string();
+        if (start == Start::AfterExisting)
+            earlier += picture && name.size() > 3 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+                               std::isdigit(static_cast<unsigned char>(name[1])) && name[2] == '-'
+                           ? 1
+                           : 0;
+        else if (picture || entry.path().filename() == "contrast.txt")
             std::filesystem::remove(entry.path(), error);
+    }
 }
 
 void Gallery::Shoot(const std::string& name) {
@@ -278,7 +287,7 @@ void Gallery::Take(ScriptedPlay::GameRun& run) {
     models->Render();
 
     char number[8];
-    std::snprintf(number, sizeof number, "%02zu-", pictures.size() + 1);
+    std::snprintf(number, sizeof number, "%02zu-", earlier + pictures.size() + 1);
     std::string fileName = number + name + ".png";
     std::replace(fileName.begin(), fileName.end(), ' ', '-');
     pictures.push_back(fileName);

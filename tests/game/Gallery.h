@@ -21,8 +21,9 @@
 // in-level screens' layer test's to check.
 //
 // Pictures are written as NN-name.png into the folder (made when missing;
-// older pictures there are removed when the gallery is made), with
-// contrast.txt listing every text measured. Main thread only; the run calls
+// older pictures there are removed when the gallery is made, unless it goes
+// on from them: a later process then numbers its pictures after theirs),
+// with contrast.txt listing every text measured. Main thread only; the run calls
 // OnStep from its step listener.
 
 #include "engine/Vector4.h"
@@ -78,7 +79,9 @@ std::vector<TextContrast> MeasureTexts(const Brassmoth::Image& withTexts, const 
 
 class Gallery {
 public:
-    explicit Gallery(std::string folder);
+    enum class Start { Afresh, AfterExisting };
+
+    explicit Gallery(std::string folder, Start start = Start::Afresh);
 
     // A picture of the next frame drawn, saved as NN-name.png; pictures
     // asked for together are taken one a frame, in order.
@@ -97,6 +100,8 @@ private:
 
     std::string folder;
     std::vector<std::string> pending;
+    // Pictures of an earlier gallery in the folder, numbered before these.
+    std::size_t earlier = 0;
     bool textsNoted = false;
     std::vector<TextBox> boxes;
     std::vector<std::string> pictures;

@@ -16,10 +16,14 @@
 // folder then holds the configuration, the log, the profiles, their list and
 // the high scores, and the log no error.
 // Then a second start over the same user folder, in a process of its own,
-// with one more profile standing on the second stage: no welcome screen, the
+// with one more profile standing on the last stage: no welcome screen, the
 // main menu greets the profile current at the end of the first run, start
 // skips the introduction, the high scores are kept, and the prepared
-// profile's stage shows in the background only while it is current.
+// profile's stages show in the background only while it is current. That
+// profile ends the game: the last level chosen on the map, the quit and the
+// restart confirmations answered No, the level won, level complete at the
+// stage's end, the stage's upgrade scene, game complete, the high scores.
+// Both runs leave pictures in the gallery (see Gallery.h).
 
 #include "game/Game.h"
 
@@ -36,6 +40,7 @@
 #include "framework/GameLogicBase.h"
 #include "framework/GameSoundPlayer.h"
 #include "framework/HighScoresTable.h"
+#include "framework/LevelManagerBase.h"
 #include "framework/ProfileManagerBase.h"
 #include "framework/screens/GUIGameCursorBase.h"
 #include "framework/screens/GUIGameLogicWindowBase.h"
@@ -51,12 +56,15 @@
 #include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUIGameLogicMenuWindow.h"
 #include "game/screens/GUIGameLogicMenus.h"
+#include "game/screens/GUIGameLogicWindow.h"
 #include "game/screens/GUILevelCompleteWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMapElement.h"
+#include "game/screens/GUIMenuWindowManager.h"
 #include "game/screens/GUIOptionsWindow.h"
 #include "game/screens/GUIProfileWindows.h"
 #include "game/screens/GUIProfilesWindow.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUIUpgradeWindow.h"
 #include "game/GUIGameLogicTextManager.h"
 #include "gametools/GUITextPrinter.h"
@@ -254,6 +262,80 @@ Quillmoor::GUIStartGameLogicWindow* LevelMap(GameRun& run) {
     return As<Quillmoor::GUIStartGameLogicWindow>(run.GetParts().levelMap);
 }
 
+// The states of the level map's markers drawn at full strength, by name
+// ("passed", "selected", "reachable", "locked", and "hovered" for a marker
+// under the pointer).
+std::set<std::string> DrawnMarkerStates(GameRun& run) {
+    std::set<std::string> states;
+    Quillmoor::GUIStartGameLogicWindow* map = LevelMap(run);
+    if (map == nullptr || !GameRun::IsShown(map))
+        return states;
+    for (const auto& element : map->GetElements()) {
+        const Brassmoth::GUIWindow* marker = element->GetMarkerWindow();
+        if (marker == nullptr || !element->IsVisible() || marker->GetColor().w < 0.99f)
+            continue;
+        if (element->IsHovered()) {
+            states.insert("hovered");
+            continue;
+        }
+        switch (element->GetState()) {
+        case Quillmoor::MapMarkerState::Passed:
+            states.insert("passed");
+            break;
+        case Quillmoor::MapMarkerState::Selected:
+            states.insert("selected");
+            break;
+        case Quillmoor::MapMarkerState::Reachable:
+            states.insert("reachable");
+            break;
+        case Quillmoor::MapMarkerState::Locked:
+            states.insert("locked");
+            break;
+        default:
+            break;
+        }
+    }
+    return states;
+}
+
+// The gallery hears the engine's steps; each picture of the level map adds
+// the marker states it shows to the set.
+void ListenForPictures(GameRun& run, GameRunFixtures::Gallery& gallery, std::set<std::string>& mapStates,
+                       const std::string& step) {
+    const std::size_t before = gallery.GetPictures().size();
+    gallery.OnStep(run, step);
+    if (gallery.GetPictures().size() > before && gallery.GetPictures().back().find("level-map") != std::string::npos)
+        for (const std::string& state : DrawnMarkerStates(run))
+            mapStates.insert(state);
+}
+
+// The guide's words typed out in a bubble at its full strength.
+bool GuideSpeechTyped(const Quillmoor::Character& guide) {
+    if (guide.IsSilent())
+        return false;
+    for (std::uint32_t bubble = 0; bubble < Quillmoor::Character::BubbleCount; ++bubble) {
+        const Brassmoth::GUIWindow* window = guide.GetBubbleWindow(bubble);
+        if (window == nullptr || !window->IsVisible())
+            continue;
+        if (window->GetColor().w < 1.0f)
+            return false;
+        // The lines are typed top to bottom: each one finished, none waiting.
+        for (std::uint32_t line = 0; line <= bubble; ++line)
+            if (!guide.GetLinePrinter(bubble, line)->IsFinished() ||
+                (line < bubble && !guide.GetPendingLines()[line].empty()))
+                return false;
+    }
+    return true;
+}
+
+// The game's last level: (stage, level).
+std::pair<std::uint32_t, std::uint32_t> LastLevel(GameRun& run) {
+    const GameFramework::LevelManagerBase* levels = run.GetParts().levels;
+    const std::uint32_t stage = levels->GetStageCount() > 0 ? levels->GetStageCount() - 1 : 0;
+    const std::uint32_t count = levels->GetLevelCount(stage);
+    return {stage, count > 0 ? count - 1 : 0};
+}
+
 // The row of the profile list that shows the name (null: none does).
 Quillmoor::GUIControl* RowOf(GameRun& run, const std::u16string& name) {
     Quillmoor::GUIProfilesWindow* list = ProfileList(run);
@@ -441,9 +523,18 @@ protected:
     }
 
     // The second start's script: from the logos to the main menu, the
-    // profiles chosen, the program asked to quit. The expected table is the
-    // first run's, as TableText writes it.
-    void SecondStart(const std::string& table);
+    // profiles chosen, the last level of the game won by the prepared
+    // profile, the program asked to quit. The expected table is the first
+    // run's, as TableText writes it.
+    void SecondStart(const std::string& table, GameRunFixtures::Gallery& gallery);
+    // The prepared profile, on the last stage with every level reached, ends
+    // the game: the map with the levels still reachable after its current
+    // one, the last level chosen and started; in it the quit confirmation
+    // from the HUD's close button and the restart confirmation (asked for
+    // directly: nothing in the game asks for it), both answered No; the
+    // level won, level complete at the stage's end, the stage's upgrade
+    // scene, game complete through its pages, the high scores.
+    void EndTheGame(GameRunFixtures::Gallery& gallery);
 
     // A picture of the next frame for the gallery, taken before the script
     // goes on.
@@ -455,9 +546,117 @@ protected:
     std::unique_ptr<ScriptedPlay::InputPlayer> player;
 };
 
-void WholeGameRunTest::SecondStart(const std::string& table) {
-    // About 630 frames.
-    run.SetFrameLimit(1500);
+void WholeGameRunTest::EndTheGame(GameRunFixtures::Gallery& gallery) {
+    const std::string name = "the game's last level";
+    MainMenuButton("Quill: main menu start", Quillmoor::GUIMainMenuWindow::Start);
+    WaitFullyOpen("Quill: level map open", LevelMap);
+    run.Wait("the map's title typed", 120,
+             [](GameRun& r) { return r.GetGame().GetMenuWindowManager()->IsMessageDone(); });
+    Picture(gallery, "level map reachable");
+    run.Click("Quill: the last level's marker", [](GameRun& r) -> const Brassmoth::GUIWindow* {
+        const auto [stage, level] = LastLevel(r);
+        for (const auto& element : LevelMap(r)->GetElements())
+            if (element->GetStage() == stage && element->GetLevel() == level &&
+                element->GetState() == Quillmoor::MapMarkerState::Reachable)
+                return element->GetButton();
+        return nullptr;
+    });
+    ClickControl("Quill: level map start", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
+    run.Wait(name + " in play", 900, [](GameRun& r) {
+        return InLevel(r, LastLevel(r).first, LastLevel(r).second) && !Level(r)->GetCameraControl()->IsIntroActive() &&
+               As<Quillmoor::GUIGameLogicWindow>(r.GetParts().hud)->GetCloseControl()->GetButton()->IsEnabled();
+    });
+    // The guide's greeting over first: the confirmations' pictures show the
+    // level as it stands once nothing moves.
+    auto greeted = std::make_shared<bool>(false);
+    run.Then("the guide's greeting said", 600, [greeted](GameRun& r) {
+        const bool silent = r.GetGame().GetCharacter()->IsSilent();
+        *greeted = *greeted || !silent;
+        return *greeted && silent;
+    });
+    auto gameExit = [](GameRun& r) { return As<Quillmoor::GUIGameLogicGameExitWindow>(r.GetParts().gameExit); };
+    ClickControl("the HUD's close button",
+                 [](GameRun& r) { return As<Quillmoor::GUIGameLogicWindow>(r.GetParts().hud)->GetCloseControl(); });
+    WaitFullyOpen("quit confirmation open", gameExit);
+    Picture(gallery, "quit confirmation");
+    ClickControl("quit confirmation no", [gameExit](GameRun& r) { return gameExit(r)->GetButtons().GetNoControl(); });
+    run.Wait("back in the level after the quit confirmation", 300,
+             [](GameRun& r) { return InSomeLevel(r) && !GameRun::IsShown(r.GetParts().gameExit); });
+    auto levelMenu = [](GameRun& r) { return As<Quillmoor::GUIGameLogicMenuWindow>(r.GetParts().levelMenu); };
+    run.Key("ESCAPE for the in-level menu", "Escape");
+    WaitFullyOpen("in-level menu open", levelMenu);
+    run.Do("the restart confirmation asked for",
+           [](GameRun& r) { r.GetParts().levelMenu->SetResult(GameFramework::ScreenResultAskRestart); });
+    auto restart = [](GameRun& r) { return As<Quillmoor::GUIGameLogicRestartWindow>(r.GetParts().restart); };
+    WaitFullyOpen("restart confirmation open", restart);
+    Picture(gallery, "restart confirmation");
+    ClickControl("restart confirmation no", [restart](GameRun& r) { return restart(r)->GetButtons().GetNoControl(); });
+    WaitFullyOpen("in-level menu open again", levelMenu);
+    ClickControl("in-level menu return", [levelMenu](GameRun& r) { return levelMenu(r)->GetReturnControl(); });
+    // At rest the board is one mana short of its target, and a move played
+    // through the pointer wins the level.
+    auto manaSet = std::make_shared<bool>(false);
+    run.Then(name + " won", 3000, [this, manaSet](GameRun& r) {
+        Quillmoor::GameLogic* logic = Level(r);
+        if (!*manaSet) {
+            if (!InLevel(r, LastLevel(r).first, LastLevel(r).second) || logic->GetCameraControl()->IsIntroActive() ||
+                !ScriptedPlay::ScriptedPlayer(*logic->GetBoard()).IsStill())
+                return false;
+            const std::uint32_t target = logic->GetBoard()->GetManaTarget();
+            logic->GetBoard()->SetMana(target > 0 ? target - 1 : 0);
+            *manaSet = true;
+        }
+        return Play(r, std::to_string(LastLevel(r).first + 1) + "-" + std::to_string(LastLevel(r).second + 1), true);
+    });
+    WaitFullyOpen("level complete at the stage's end open", LevelComplete);
+    // The stage's picture at its "after" image, the bar full.
+    run.Wait("the stage's mana counted", 300, [](GameRun& r) { return LevelComplete(r)->GetCountProgress() >= 1.0f; });
+    Picture(gallery, "level complete at the stage's end");
+    ClickControl("level complete upgrade", [](GameRun& r) { return LevelComplete(r)->GetButtonControl(); });
+    // The stage's upgrade scene with the guide's cheer typed out; a key ends
+    // the cheer, and once the guide has gone a click ends the scene.
+    auto upgrade = [](GameRun& r) { return As<Quillmoor::GUIUpgradeWindow>(r.GetGame().GetUpgradeWindow()); };
+    run.Wait("the guide's cheer typed in the stage's upgrade scene", 900, [upgrade](GameRun& r) {
+        return upgrade(r) != nullptr && upgrade(r)->GetMode() == Quillmoor::UpgradeOverlay::AfterStage &&
+               GuideSpeechTyped(*r.GetGame().GetCharacter());
+    });
+    Picture(gallery, "upgrade after the stage");
+    run.Key("a key ends the guide's cheer", "Space");
+    run.Wait("the guide gone from the upgrade scene", 300, [upgrade](GameRun& r) {
+        return !r.GetGame().GetCharacter()->IsShown() &&
+               upgrade(r)->GetClock() >= Quillmoor::GUIUpgradeWindow::InputDelay;
+    });
+    run.Click("the stage's upgrade prompt",
+              [upgrade](GameRun& r) -> const Brassmoth::GUIWindow* { return upgrade(r)->GetPromptWindow(); });
+    auto complete = [](GameRun& r) { return As<Quillmoor::GUIGameCompleteWindow>(r.GetParts().gameComplete); };
+    WaitFullyOpen("game complete open", complete);
+    run.Wait("game complete's first page shown", 300,
+             [complete](GameRun& r) { return complete(r)->GetPageAlpha() >= 1.0f && complete(r)->GetLineCount() > 0; });
+    Picture(gallery, "game complete");
+    // Continue on each page; the last one ends the screen.
+    auto pages = std::make_shared<ScriptedPlay::ClickSteps>();
+    run.Then("game complete's pages turned", 3000, [complete, pages](GameRun& r) {
+        if (pages->Busy()) {
+            pages->Step(r, complete(r)->GetContinueControl()->GetButton());
+            return false;
+        }
+        if (!GameRun::IsShown(r.GetParts().gameComplete))
+            return true;
+        if (GameRun::IsFullyOpen(*complete(r)) && complete(r)->GetPageAlpha() >= 1.0f)
+            pages->Step(r, complete(r)->GetContinueControl()->GetButton());
+        return false;
+    });
+    WaitFullyOpen("high scores after the game complete", HighScores);
+    ThroughHighScores();
+    run.Do("the game completed", [](GameRun& r) {
+        if (CurrentProfile(r)->gameCompleted == 0 || CurrentProfile(r)->gameCompleteSpeechPending != 0)
+            r.Fail("the game is not noted as completed in the profile");
+    });
+}
+
+void WholeGameRunTest::SecondStart(const std::string& table, GameRunFixtures::Gallery& gallery) {
+    // About 1900 frames.
+    run.SetFrameLimit(3000);
     run.EveryFrame([](GameRun& r) {
         for (const std::string& name : r.ShownScreens())
             if (name == "welcome" || name == "introduction")
@@ -494,16 +693,40 @@ void WholeGameRunTest::SecondStart(const std::string& table) {
                  [name, wanted](GameRun& r) {
                      return CurrentProfile(r)->GetDisplayName() == name && StageScenery(r, 1) == wanted;
                  });
+        if (narrow == "Quill")
+            EndTheGame(gallery);
     }
 }
 
 TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondStartOverTheSameFolder) {
     const auto started = std::chrono::steady_clock::now();
+    // The last level of the game, for the profile prepared for the second start.
+    auto last = std::make_shared<std::pair<std::uint32_t, std::uint32_t>>(0, 0);
     // The second start's process, made before anything of the game runs here.
     LaterProcess second([this](const std::string& table) {
-        SecondStart(table);
+        // Its pictures go on from the first run's; every text on them is
+        // checked here as there.
+        GameRunFixtures::Gallery gallery(MOSSGARDEN_GALLERY_DIR, GameRunFixtures::Gallery::Start::AfterExisting);
+        std::set<std::string> mapStates;
+        run.ListenToSteps([this, &gallery, &mapStates](const std::string& step) {
+            ListenForPictures(run, gallery, mapStates, step);
+        });
+        SecondStart(table, gallery);
         const int code = run.Run();
         std::vector<std::string> lines = run.GetFailures();
+        for (const GameRunFixtures::TextContrast& text : gallery.GetMeasured()) {
+            const double needed = text.fontId == Quillmoor::GUIGameLogicText::Font ? 3.0 : 4.5;
+            char figures[160];
+            std::snprintf(figures, sizeof figures, "in font %u, %.2f:1, glyphs %.0f,%.0f,%.0f on %.0f,%.0f,%.0f",
+                          text.fontId, text.ratio, text.glyph.x, text.glyph.y, text.glyph.z, text.surround.x,
+                          text.surround.y, text.surround.z);
+            if (text.glyphPixels > 0 && text.ratio < needed)
+                lines.push_back(text.picture + ": \"" + text.text + "\" " + figures);
+        }
+        if (mapStates.count("reachable") == 0)
+            lines.push_back("no reachable marker on the second start's level map picture");
+        std::printf("the second start's gallery: %zu pictures, %zu texts\n", gallery.GetPictures().size(),
+                    gallery.GetMeasured().size());
         for (const std::string& box : run.GetBoxes())
             lines.push_back("error box: " + box);
         if (code != 0)
@@ -527,8 +750,9 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     run.EveryFrame([gallery, plan](GameRun& r) { plan->Frame(r, *gallery); });
     // The high scores' button label as the GUI draws it, each time it changes.
     auto labels = std::make_shared<std::vector<std::string>>();
-    run.ListenToSteps([this, labels, gallery](const std::string& step) {
-        gallery->OnStep(run, step);
+    auto mapStates = std::make_shared<std::set<std::string>>();
+    run.ListenToSteps([this, labels, gallery, mapStates](const std::string& step) {
+        ListenForPictures(run, *gallery, *mapStates, step);
         if (step != "GUIManager::Render" || !run.HasGame() || HighScores(run) == nullptr ||
             !GameRun::IsFullyOpen(*HighScores(run)))
             return;
@@ -549,6 +773,11 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     });
     run.Wait("the game data loaded behind the background", 900,
              [](GameRun& r) { return r.GetGame().GetMenuWindowManager() != nullptr; });
+    run.Do("the last level of the game", [last](GameRun& r) {
+        *last = LastLevel(r);
+        EXPECT_GT(last->first, 0u) << "more than one stage";
+        EXPECT_GE(last->second, 2u) << "three levels or more in the last stage";
+    });
     run.Do("the cursor with its trail", [](GameRun& r) {
         EXPECT_TRUE(r.GetParts().cursor->IsVisible());
         EXPECT_EQ(r.GetGame().GetBackground()->resourcesReady, 1);
@@ -790,8 +1019,12 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
             }
         r.Fail("no passed marker on the map");
     });
+    // Taken while the first locked marker after the furthest level shows at
+    // its full strength (it fades in and out, once every two seconds).
     auto hovering = std::make_shared<std::uint32_t>(0);
-    run.Then("the marker hovered", 0, [hovering](GameRun&) { return ++*hovering >= 3; });
+    run.Then("the marker hovered, a locked marker shown", 150, [hovering](GameRun& r) {
+        return ++*hovering >= 3 && DrawnMarkerStates(r).count("locked") != 0;
+    });
     Picture(*gallery, "level map hovered");
     ClickControl("level map start in relax mode", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
     auto energy = std::make_shared<std::uint32_t>(0);
@@ -911,6 +1144,10 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
                                       << text.surround.z;
     }
     EXPECT_GE(measured, 60u) << "texts measured";
+    // The marker states the level map's pictures show (reachable ones on the
+    // second start's).
+    for (const char* state : {"hovered", "locked", "passed", "selected"})
+        EXPECT_EQ(mapStates->count(state), 1u) << "no " << state << " marker on the level map's pictures";
     std::printf("the gallery: %zu pictures, %zu texts measured, in %s\n", gallery->GetPictures().size(), measured,
                 gallery->GetFolder().c_str());
 
@@ -938,8 +1175,10 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     const std::vector<std::string> errors = GameRunFixtures::LoggedErrors(GameRunFixtures::ReadLog(run.DataHome()));
     EXPECT_TRUE(errors.empty()) << errors.front();
 
-    // The second start: one more profile on the second stage, made as the
-    // game makes one, beside the first run's.
+    // The second start: one more profile, made as the game makes one,
+    // beside the first run's: on the last stage with every level of it
+    // reached, two levels before the last one; its introduction, lessons
+    // and relax offer are behind it.
     {
         Brassmoth::MessageManager log{"Test", false, false, "", ""};
         Brassmoth::FileManager fileManager{&log, userFolder, ""};
@@ -948,7 +1187,15 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
         GameFramework::GameSoundPlayer soundPlayer{&log, &config, nullptr, &timers, 0.5f, 0.5f};
         Quillmoor::ProfileManager profiles(&log, &fileManager, &soundPlayer, userFolder);
         auto* quill = static_cast<Quillmoor::Profile*>(profiles.AddProfile(u"Quill"));
-        quill->currentStage = 1;
+        quill->currentStage = quill->furthestStage = last->first;
+        quill->currentLevel = last->second >= 2 ? last->second - 2 : 0;
+        quill->furthestLevel = last->second;
+        for (std::uint8_t* flag :
+             {&quill->introductionPending, &quill->relaxOfferPending, &quill->tutorialSwapPending,
+              &quill->tutorialDoubleManaPending, &quill->tutorialClosedCellPending, &quill->tutorialWebItemPending,
+              &quill->tutorialFirstBonusPending, &quill->tutorialSecondBonusPending,
+              &quill->tutorialThirdBonusPending, &quill->tutorialCameraPending})
+            *flag = 0;
         quill->Save();
     }
     const auto secondStarted = std::chrono::steady_clock::now();
