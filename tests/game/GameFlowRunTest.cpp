@@ -309,25 +309,6 @@ void ListenForPictures(GameRun& run, GameRunFixtures::Gallery& gallery, std::set
             mapStates.insert(state);
 }
 
-// The guide's words typed out in a bubble at its full strength.
-bool GuideSpeechTyped(const Quillmoor::Character& guide) {
-    if (guide.IsSilent())
-        return false;
-    for (std::uint32_t bubble = 0; bubble < Quillmoor::Character::BubbleCount; ++bubble) {
-        const Brassmoth::GUIWindow* window = guide.GetBubbleWindow(bubble);
-        if (window == nullptr || !window->IsVisible())
-            continue;
-        if (window->GetColor().w < 1.0f)
-            return false;
-        // The lines are typed top to bottom: each one finished, none waiting.
-        for (std::uint32_t line = 0; line <= bubble; ++line)
-            if (!guide.GetLinePrinter(bubble, line)->IsFinished() ||
-                (line < bubble && !guide.GetPendingLines()[line].empty()))
-                return false;
-    }
-    return true;
-}
-
 // The game's last level: (stage, level).
 std::pair<std::uint32_t, std::uint32_t> LastLevel(GameRun& run) {
     const GameFramework::LevelManagerBase* levels = run.GetParts().levels;
@@ -618,7 +599,8 @@ void WholeGameRunTest::EndTheGame(GameRunFixtures::Gallery& gallery) {
     auto upgrade = [](GameRun& r) { return As<Quillmoor::GUIUpgradeWindow>(r.GetGame().GetUpgradeWindow()); };
     run.Wait("the guide's cheer typed in the stage's upgrade scene", 900, [upgrade](GameRun& r) {
         return upgrade(r) != nullptr && upgrade(r)->GetMode() == Quillmoor::UpgradeOverlay::AfterStage &&
-               GuideSpeechTyped(*r.GetGame().GetCharacter());
+               !r.GetGame().GetCharacter()->IsSilent() &&
+               GuideSpeechAtRest(*r.GetGame().GetCharacter(), true);
     });
     Picture(gallery, "upgrade after the stage");
     run.Key("a key ends the guide's cheer", "Space");
