@@ -10,14 +10,17 @@
 // Text is one line of UTF-16 units: a line feed draws nothing and advances
 // like a character without glyph. White space is the C library's iswspace
 // over single units, case the simple one-to-one mapping, both independent
-// of the process locale.
+// of the process locale. A layout is not for concurrent use: measuring
+// writes its store of remembered measures.
 
 #include "engine/Vector2.h"
 #include "engine/gui/GUIFontFile.h"
 #include "engine/render/Vertex.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace Brassmoth {
 
@@ -57,6 +60,12 @@ protected:
     virtual void QuadsChanged(std::uint32_t count) { (void)count; }
 
 private:
+    friend class GUIFontLayout;
+    // The records of the next quad, null when the batch is full; the quad
+    // counts once QuadWritten gives it its colour.
+    ColorVertex* NextQuad();
+    void QuadWritten(std::uint32_t color);
+
     std::uint32_t quadCount = 0;
 };
 
@@ -85,7 +94,9 @@ public:
                  GUIGlyphBatch& batch) const;
     // Width and height of the bounding box of the turned line; size < 0 means
     // the font's size. A given size sets the advances only: each character's
-    // box is GetCharBox's, at the font's size.
+    // box is GetCharBox's, at the font's size. Results are remembered per
+    // text, angle, sizes, space width, spacing and monospace (the GUI measures
+    // the same lines every frame); new glyphs forget them.
     Vector2 GetTextSize(const std::u16string& text, float angle, float size) const;
     // The corners of c's box at p, in quad order, at the font's size: a
     // character that draws is size x width factor wide, any other size x space
@@ -109,14 +120,33 @@ public:
     bool monospace = false;
 
 private:
-    // Calls visit(box pen, draw pen, c) for each character, pens relative to
-    // the line's start, with the advances of size s; the box pen is where the
-    // character's box is measured, the draw pen where its glyph goes.
+    // Calls visit(box pen, draw pen, c, c's glyph or null) for each
+    // character, pens relative to the line's start, with the advances of
+    // size s; the box pen is where the character's box is measured, the draw
+    // pen where its glyph goes.
     template <typename Visit>
     void WalkLine(const std::u16string& text, float angle, float s, Visit visit) const;
+    // MakeGlyphQuad's records of the glyph at p, turned by the angle of
+    // cosine and sine.
+    void WriteGlyphQuad(const Vector2& p, float cosine, float sine, const GUIGlyph& glyph, ColorVertex* quad) const;
+
+    Vector2 MeasureText(const std::u16string& text, float angle, float s) const;
+
+    // A remembered measure: the inputs that decide it, bit for bit, and the
+    // result. Stored under the hash of its inputs; a colliding measure takes
+    // the slot.
+    struct MeasuredText {
+        std::u16string text;
+        std::uint32_t angle = 0, advanceSize = 0, size = 0, spaceWidth = 0, spacing = 0;
+        bool monospace = false;
+        Vector2 extent;
+    };
+    // At most this many are kept; a full store is emptied before the next.
+    static constexpr std::size_t MaxMeasuredTexts = 256;
 
     GUIGlyphTable glyphs;
     float maxWidth = 0.0f;
+    mutable std::unordered_map<std::size_t, MeasuredText> measured;
 };
 
 }  // namespace Brassmoth

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 using namespace Brassmoth;
@@ -76,6 +78,53 @@ TEST(GUIFontLayout, MeasuresLinesAgainstHandComputedBoxes)
         layout.spacing = c.spacing;
         layout.spaceWidth = c.spaceWidth;
         ExpectNear(layout.GetTextSize(c.text, c.angle, c.size), c.expected, c.name);
+    }
+}
+
+TEST(GUIFontLayout, ARememberedMeasureGivesWayWhenTextFontOrSizeChange)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        float angle;
+        float size;  // given to GetTextSize
+        void (*change)(GUIFontLayout&);
+    } cases[] = {
+        {"nothing changed", u"aiB A", 0.0f, -1.0f, [](GUIFontLayout&) {}},
+        {"another text of the same length", u"aBB A", 0.0f, -1.0f, [](GUIFontLayout&) {}},
+        {"another angle", u"aiB A", Pi / 4, -1.0f, [](GUIFontLayout&) {}},
+        {"a given size", u"aiB A", 0.0f, 20.0f, [](GUIFontLayout&) {}},
+        {"the font's size", u"aiB A", 0.0f, -1.0f, [](GUIFontLayout& l) { l.size = 20.0f; }},
+        {"the font's size under a given size", u"aiB A", 0.0f, 10.0f, [](GUIFontLayout& l) { l.size = 20.0f; }},
+        {"the space width", u"aiB A", 0.0f, -1.0f, [](GUIFontLayout& l) { l.spaceWidth = 0.5f; }},
+        {"the spacing", u"aiB A", 0.0f, -1.0f, [](GUIFontLayout& l) { l.spacing = 2.0f; }},
+        {"monospace", u"aiB A", 0.0f, -1.0f, [](GUIFontLayout& l) { l.monospace = true; }},
+        {"new glyphs", u"aiB A", 0.0f, -1.0f,
+         [](GUIFontLayout& l) { l.SetGlyphs(Table({{u'B', {0.0f, 0.0f, 0.1f, 0.1f, 2.0f}}})); }},
+        {"case variants", u"aiB A", 0.0f, -1.0f, [](GUIFontLayout& l) { l.AddCaseVariants(); }},
+    };
+    const auto same = [](const Vector2& a, const Vector2& b) {
+        return std::memcmp(&a.x, &b.x, sizeof a.x) == 0 && std::memcmp(&a.y, &b.y, sizeof a.y) == 0;
+    };
+    for (const Case& c : cases) {
+        GUIFontLayout layout = Letters();
+        layout.size = 10.0f;
+        // The first measure is remembered; pad with enough others that the
+        // store is emptied once in between.
+        const Vector2 first = layout.GetTextSize(u"aiB A", 0.0f, -1.0f);
+        for (int i = 0; i < 300; ++i)
+            layout.GetTextSize(std::u16string(static_cast<std::size_t>(i % 40 + 1), u'B') + (i < 40 ? u"" : u"A"),
+                               static_cast<float>(i / 40), -1.0f);
+        layout.GetTextSize(u"aiB A", 0.0f, -1.0f);
+        c.change(layout);
+        GUIFontLayout fresh = Letters();
+        c.change(fresh);
+        const Vector2 expected = fresh.GetTextSize(c.text, c.angle, c.size);
+        EXPECT_TRUE(same(layout.GetTextSize(c.text, c.angle, c.size), expected)) << c.name;
+        EXPECT_TRUE(same(layout.GetTextSize(c.text, c.angle, c.size), expected)) << c.name << ", measured again";
+        if (std::string(c.name) != "nothing changed") {
+            EXPECT_FALSE(same(first, expected)) << c.name << ": the change must change the measure";
+        }
     }
 }
 
