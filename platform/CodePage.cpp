@@ -188,9 +188,7 @@ bool IsSpaceByte(unsigned char byte) {
 
 // Names of keys, commands and files are ASCII, and every page holds ASCII
 // as it is: only A to Z change case there, without a walk of the page's table.
-unsigned char ToLowerByte(unsigned char byte) {
-    if (byte < 0x80)
-        return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+unsigned char ToLowerHighByte(unsigned char byte) {
     char16_t unit;
     unsigned char lower;
     if (DecodeByte(byte, unit) && EncodeUnit(ToLowerUnit(unit), lower))
@@ -198,9 +196,7 @@ unsigned char ToLowerByte(unsigned char byte) {
     return byte;
 }
 
-unsigned char ToUpperByte(unsigned char byte) {
-    if (byte < 0x80)
-        return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
+unsigned char ToUpperHighByte(unsigned char byte) {
     char16_t unit;
     unsigned char upper;
     if (DecodeByte(byte, unit) && EncodeUnit(ToUpperUnit(unit), upper))

@@ -31,9 +31,21 @@ char16_t ToUpperUnit(char16_t unit);
 
 // The same for bytes of the current code page; a byte whose other case the
 // page cannot hold keeps its case.
+// ASCII bytes are answered inline: names are looked up by their case-folded
+// form many times a frame.
 bool IsSpaceByte(unsigned char byte);
-unsigned char ToLowerByte(unsigned char byte);
-unsigned char ToUpperByte(unsigned char byte);
+unsigned char ToLowerHighByte(unsigned char byte);  // bytes 0x80-0xFF
+unsigned char ToUpperHighByte(unsigned char byte);  // bytes 0x80-0xFF
+inline unsigned char ToLowerByte(unsigned char byte) {
+    if (byte >= 0x80)
+        return ToLowerHighByte(byte);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+inline unsigned char ToUpperByte(unsigned char byte) {
+    if (byte >= 0x80)
+        return ToUpperHighByte(byte);
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
+}
 
 // Narrow text in the current code page as UTF-8, for the window system
 // (window titles, message boxes). Undefined bytes are skipped; the result
