@@ -4,8 +4,14 @@
 # holding one profile, and starts the game from a copy of it five times at
 # one rendering thread and five times at the machine's core count, each
 # start a process of its own, under one virtual X server with Mesa's
-# software renderer. Prints one table of the medians of the five starts
-# (see bench/game_bench.cpp for what each line measures).
+# software renderer. Each start runs the game twice, on the scripted runs'
+# manual clock (1/30 s a frame) and on the real clock (its timed animation at
+# its own length, 150 level frames), and the floor program
+# (bench/first_picture_floor.cpp: the engine's window and GL context
+# presenting one clear) once. Prints one table of the medians of the five
+# starts (see bench/game_bench.cpp for what each line measures): the manual
+# clock's lines, then the real clock's timed animation, frames and work, and
+# the main-thread CPU to the first picture beside the floor's.
 #
 # With a second game folder (another build's <build>/game, made by this
 # script from another checkout), the two programs start in turns, start by
@@ -18,7 +24,7 @@
 # build's parallel jobs (3); MOSSGARDEN_BENCH_KEEP: a path prefix under which
 # each column's lines of "name value" pairs are kept.
 set -euo pipefail
-bench_targets=(game_bench game_data compile_counter)
+bench_targets=(game_bench game_data compile_counter first_picture_floor)
 source "$(dirname "$0")/preamble.sh"
 starts="${1:-5}"
 other="${2:-}"
@@ -32,14 +38,19 @@ LP_NUM_THREADS=1 "$build/game/game_bench" --prepare "$work/user" 2>"$work/prepar
 threads=(1 "$(nproc)")
 programs=("$build/game")
 [ -z "$other" ] || programs+=("$(cd "$other" && pwd)")
-# Columns: one per thread count and program, named lp<threads>p<index>.
+# Columns: one per thread count and program, named lp<threads>p<index>;
+# each has a file of manual-clock lines, one of real-clock lines (.real) and
+# one of the floor's lines (.floor).
 columns=()
 for lp in "${threads[@]}"; do
   for p in "${!programs[@]}"; do
     columns+=("lp${lp}p$p")
     : >"$work/lp${lp}p$p"
+    : >"$work/lp${lp}p$p.real"
+    : >"$work/lp${lp}p$p.floor"
   done
 done
+floor="$build/bench/first_picture_floor"
 load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 for ((s = 0; s < starts; s++)); do
   for lp in "${threads[@]}"; do
@@ -49,6 +60,15 @@ for ((s = 0; s < starts; s++)); do
         echo "bench/game.sh: a start of ${programs[$p]} failed at LP_NUM_THREADS=$lp: $(tail -n 1 "$work/start.err")" >&2
       fi
       grep -h "^game_bench" "$work/start.err" >&2 || true
+      if ! LD_PRELOAD="$build/game/libcompile_counter.so" LP_NUM_THREADS=$lp \
+           "${programs[$p]}/game_bench" --user "$work/user" --frames 150 --real-clock \
+           >>"$work/lp${lp}p$p.real" 2>"$work/start.err"; then
+        echo "bench/game.sh: a real-clock start of ${programs[$p]} failed at LP_NUM_THREADS=$lp: $(tail -n 1 "$work/start.err")" >&2
+      fi
+      grep -h "^game_bench" "$work/start.err" >&2 || true
+      if ! LP_NUM_THREADS=$lp "$floor" >>"$work/lp${lp}p$p.floor" 2>"$work/start.err"; then
+        echo "bench/game.sh: the floor program failed at LP_NUM_THREADS=$lp: $(tail -n 1 "$work/start.err")" >&2
+      fi
     done
   done
 done
@@ -74,6 +94,8 @@ rows=(
   "level_ms|process start to the first frame of level 1-1 (ms)"
   "game_load_ms|game-loading screen, shown to answered (ms)"
   "level_load_ms|level-loading screen, shown to answered (ms)"
+  "game_load_frame_ms|  game data load, the screen's longest frame (ms)"
+  "level_load_frame_ms|  level load, the screen's longest frame (ms)"
   "frame_ms|level 1-1 frame time, median (ms)"
   "frame_p95_ms|level 1-1 frame time, 95th percentile (ms)"
   "frame_worst_ms|level 1-1 frame time, worst (ms)"
@@ -94,15 +116,53 @@ rows=(
   "frames|level 1-1 frames measured"
   "player_faults|scripted player's give-ups"
 )
-for row in "${rows[@]}"; do
-  printf '%-58s' "${row#*|}"
-  for column in "${columns[@]}"; do printf '%18s' "$(median_of "$work/$column" "${row%%|*}")"; done
-  echo
-done
+print_rows() {  # file suffix, rows...
+  local suffix="$1" row column
+  shift
+  for row in "$@"; do
+    printf '%-58s' "${row#*|}"
+    for column in "${columns[@]}"; do printf '%18s' "$(median_of "$work/$column$suffix" "${row%%|*}")"; done
+    echo
+  done
+}
+print_rows "" "${rows[@]}"
+echo "on the real clock:"
+print_rows .real \
+  "logos_ms|timed animation: the logos, shown to gone (ms)" \
+  "menu_intro_ms|timed animation: the menu intro, logos gone to main menu (ms)" \
+  "first_present_ms|process start to the first presented frame (ms)" \
+  "main_menu_ms|process start to the first frame of the main menu (ms)" \
+  "level_ms|process start to the first frame of level 1-1 (ms)" \
+  "game_load_ms|work: game-loading screen, shown to answered (ms)" \
+  "level_load_ms|work: level-loading screen, shown to answered (ms)" \
+  "game_load_frame_ms|work: game data load, the screen's longest frame (ms)" \
+  "game_load_cpu_ms|work: game data load, main-thread CPU over the screen (ms)" \
+  "level_load_frame_ms|work: level load, the screen's longest frame (ms)" \
+  "level_load_cpu_ms|work: level load, main-thread CPU over the screen (ms)" \
+  "first_present_cpu_ms|work: main-thread CPU to the first presented frame (ms)" \
+  "frame_ms|level 1-1 frame time, median (ms)" \
+  "frame_p95_ms|level 1-1 frame time, 95th percentile (ms)" \
+  "frame_worst_ms|level 1-1 frame time, worst (ms)" \
+  "raster_wait_ms|raster threads' run-queue wait per frame, mean (ms)" \
+  "rss_kib|resident memory in level 1-1 (KiB)" \
+  "frames|level 1-1 frames measured"
+echo "the floor (one clear presented by the engine's window and GL context):"
+print_rows .floor \
+  "floor_cpu_ms|main-thread CPU to its first presented frame (ms)" \
+  "floor_wall_ms|process start to its first presented frame (ms)"
+printf '%-58s' "main-thread CPU to the first picture above the floor (ms)"
 for column in "${columns[@]}"; do
-  echo "$column: $(wc -l <"$work/$column") of $starts starts measured"
+  game_cpu="$(median_of "$work/$column" first_present_cpu_ms)"
+  floor_cpu="$(median_of "$work/$column.floor" floor_cpu_ms)"
+  printf '%18s' "$(awk -v g="$game_cpu" -v f="$floor_cpu" 'BEGIN { if (g == "-" || f == "-") print "-"; else printf "%.1f", g - f }')"
+done
+echo
+for column in "${columns[@]}"; do
+  echo "$column: $(wc -l <"$work/$column") of $starts starts measured, $(wc -l <"$work/$column.real") on the real clock, $(wc -l <"$work/$column.floor") floors"
 done
 echo "machine load (1, 5, 15 min): $load_before before, $load_after after"
 if [ -n "${MOSSGARDEN_BENCH_KEEP:-}" ]; then
-  for column in "${columns[@]}"; do cp "$work/$column" "$MOSSGARDEN_BENCH_KEEP.$column"; done
+  for column in "${columns[@]}"; do
+    for suffix in "" .real .floor; do cp "$work/$column$suffix" "$MOSSGARDEN_BENCH_KEEP.$column$suffix"; done
+  done
 fi

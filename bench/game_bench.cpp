@@ -7,10 +7,15 @@
 //                                   where a name is typed, through the
 //                                   introduction into level 1-1) and copies
 //                                   it to <folder>
-//   game_bench --user <folder> [--frames N]
+//   game_bench --user <folder> [--frames N] [--real-clock]
 //                                   one measured start from a copy of it:
 //                                   the main menu's start and the level
-//                                   map's clicked through the window layer
+//                                   map's clicked through the window layer;
+//                                   with --real-clock the game reads the
+//                                   real clock instead of the run's manual
+//                                   one, so its timed animations take their
+//                                   own length and its frames their real
+//                                   time
 //
 // A measured start prints one line of "name value" pairs:
 //   first_present_ms, main_menu_ms, level_ms: from the process's start to the
@@ -18,6 +23,14 @@
 //     shown in, and to the first frame of level 1-1 with its HUD;
 //   game_load_ms, level_load_ms: each loading screen's start (the first frame
 //     it is shown in) to its answer (the first frame it is gone);
+//   game_load_frame_ms, level_load_frame_ms, game_load_cpu_ms,
+//     level_load_cpu_ms: the work of each loading screen: its longest frame
+//     (the load runs in one frame) and the main thread's CPU time over the
+//     frames it is shown in;
+//   logos_ms, menu_intro_ms: the time before the main menu: the logos' first
+//     frame to their first frame gone (a timed animation), and that frame to
+//     the main menu's first (the menu background's timed intro, with the
+//     game-loading screen's work, game_load_ms, behind it);
 //   over N frames of level 1-1 after the camera's intro, the input player
 //     moving: frame_ms and frame_p95_ms (wall time between two frames),
 //     engine_cpu_ms (the main thread's CPU time in the engine's begin- and
@@ -48,12 +61,15 @@
 // the last end-frame step are taken at their own starts (both only clear a
 // list). The process's start is read from /proc (10 ms resolution).
 
+#include "bench/ProcessClock.h"
 #include "engine/Engine.h"
 #include "framework/GameLogicBase.h"
 #include "framework/screens/GUIGameLogicWindowBase.h"
 #include "framework/screens/GUILoadingWindowBase.h"
 #include "game/board/CameraControl.h"
 #include "game/board/GameLogic.h"
+#include "game/screens/GUILogosWindow.h"
+#include "platform/Clock.h"
 #include "tools/scriptedplay/GameRun.h"
 #include "tools/scriptedplay/InputPlayer.h"
 
@@ -88,32 +104,13 @@ namespace {
 using ScriptedPlay::GameRun;
 using ScriptedPlay::InputAction;
 
-double Now(clockid_t clock) {
-    timespec time{};
-    clock_gettime(clock, &time);
-    return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_nsec) / 1.0e6;
-}
+using BenchClock::Now;
 
 double Wall() {
     return Now(CLOCK_MONOTONIC);
 }
 double Cpu() {
     return Now(CLOCK_THREAD_CPUTIME_ID);
-}
-
-// Milliseconds since the process started, on CLOCK_MONOTONIC's scale.
-double ProcessStart() {
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The fields after the command's closing parenthesis; starttime is the
-    // 22nd field of the line, the 20th after it.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    for (int i = 0; i < 20 && fields >> field;)
-        ++i;
-    const double startMs = std::stod(field) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-    // CLOCK_BOOTTIME counts from boot like starttime; shift to CLOCK_MONOTONIC.
-    return Wall() - (Now(CLOCK_BOOTTIME) - startMs);
 }
 
 long ResidentKib() {
@@ -246,8 +243,10 @@ int Prepare(const std::string& folder) {
     return 0;
 }
 
-int Measure(const std::string& folder, std::uint32_t frameCount, double processStart) {
+int Measure(const std::string& folder, std::uint32_t frameCount, bool realClock, double processStart) {
     GameRun run;
+    if (realClock)
+        Platform::SetClock(nullptr);
     CopyFolder(folder + "/data", run.DataHome());
     CopyFolder(folder + "/config", run.ConfigHome());
 
@@ -258,6 +257,10 @@ int Measure(const std::string& folder, std::uint32_t frameCount, double processS
     const double loadStart = LoadAverage();
     double loadEnd = 0.0;
     double gameLoadStart = 0.0, gameLoad = 0.0, levelLoadStart = 0.0, levelLoad = 0.0;
+    double logosStart = 0.0, logos = 0.0, logosEnd = 0.0;
+    // Each loading screen's longest frame and main-thread CPU time.
+    double previousFrame = 0.0, gameLoadFrame = 0.0, levelLoadFrame = 0.0;
+    double gameLoadCpuStart = 0.0, gameLoadCpu = 0.0, levelLoadCpuStart = 0.0, levelLoadCpu = 0.0;
     bool presentPending = false, welcomeSeen = false;
     FrameSteps steps;
     std::vector<double> frameMs, engineCpu, engineNoDraw, gameCpu;
@@ -279,20 +282,44 @@ int Measure(const std::string& folder, std::uint32_t frameCount, double processS
         const ScriptedPlay::GameParts parts = r.GetParts();
         const double now = Wall();
         welcomeSeen = welcomeSeen || GameRun::IsShown(parts.welcome);
+        // The logos hold their splash windows from their making to their Hide.
+        const auto* logosScreen = dynamic_cast<const Quillmoor::GUILogosWindow*>(parts.logos);
+        const bool logosShown = logosScreen != nullptr &&
+                                (logosScreen->GetFirstSplash() != nullptr || logosScreen->GetSecondSplash() != nullptr);
+        if (logosShown && logosStart == 0.0)
+            logosStart = now;
+        if (!logosShown && logosStart != 0.0 && logos == 0.0) {
+            logos = now - logosStart;
+            logosEnd = now;
+        }
         if (mainMenu == 0.0 && GameRun::IsShown(parts.mainMenu))
             mainMenu = now;
+        const double cpu = Cpu();
+        const double frameTime = previousFrame != 0.0 ? now - previousFrame : 0.0;
+        previousFrame = now;
         const bool gameLoading = parts.gameLoading && parts.gameLoading->GetKeeper() != nullptr;
-        if (gameLoading && gameLoadStart == 0.0)
+        if (gameLoading && gameLoadStart == 0.0) {
             gameLoadStart = now;
-        if (!gameLoading && gameLoadStart != 0.0 && gameLoad == 0.0)
+            gameLoadCpuStart = cpu;
+        } else if (gameLoadStart != 0.0 && gameLoad == 0.0) {
+            // The frame that ends here was one of the screen's.
+            gameLoadFrame = std::max(gameLoadFrame, frameTime);
+        }
+        if (!gameLoading && gameLoadStart != 0.0 && gameLoad == 0.0) {
             gameLoad = now - gameLoadStart;
+            gameLoadCpu = cpu - gameLoadCpuStart;
+        }
         const bool levelLoading = parts.levelLoading && parts.levelLoading->GetKeeper() != nullptr;
         if (levelLoading && levelLoadStart == 0.0) {
             levelLoadStart = now;
+            levelLoadCpuStart = cpu;
             levelLoadCompilesAtStart = CompilesSoFar();
+        } else if (levelLoadStart != 0.0 && levelLoad == 0.0) {
+            levelLoadFrame = std::max(levelLoadFrame, frameTime);
         }
         if (!levelLoading && levelLoadStart != 0.0 && levelLoad == 0.0) {
             levelLoad = now - levelLoadStart;
+            levelLoadCpu = cpu - levelLoadCpuStart;
             levelLoadCompiles.calls = CompilesSoFar().calls - levelLoadCompilesAtStart.calls;
         }
         if (level == 0.0 && InFirstLevel(r))
@@ -373,35 +400,47 @@ int Measure(const std::string& folder, std::uint32_t frameCount, double processS
         "frame_ms %.2f frame_p95_ms %.2f engine_cpu_ms %.2f engine_nodraw_cpu_ms %.2f game_cpu_ms %.2f "
         "rss_kib %ld frames %zu player_faults %u frame_worst_ms %.2f frames_over_50_ms %u first_present_cpu_ms %.1f "
         "compiles %u compile_ms %.1f long_frames_compiling %u level_load_compiles %u "
-        "raster_wait_ms %.3f raster_wait_max_ms %.3f raster_threads %zu load_start %.2f load_end %.2f\n",
+        "raster_wait_ms %.3f raster_wait_max_ms %.3f raster_threads %zu load_start %.2f load_end %.2f "
+        "logos_ms %.1f menu_intro_ms %.1f game_load_frame_ms %.1f level_load_frame_ms %.1f game_load_cpu_ms %.1f "
+        "level_load_cpu_ms %.1f\n",
         firstPresent - processStart, mainMenu - processStart, level - processStart, gameLoad, levelLoad,
         Median(frameMs), Percentile95(frameMs), Median(engineCpu), Median(engineNoDraw), Median(gameCpu), residentKib,
         frameMs.size(), playerFaults, frameMs.empty() ? 0.0 : *std::max_element(frameMs.begin(), frameMs.end()),
         longFrames, firstPresentCpu, measuredCompiles.calls, measuredCompiles.ms, longFramesCompiling,
-        levelLoadCompiles.calls, rasterWait, rasterWaitMax, rasterThreads, loadStart, loadEnd);
+        levelLoadCompiles.calls, rasterWait, rasterWaitMax, rasterThreads, loadStart, loadEnd, logos,
+        mainMenu != 0.0 && logosEnd != 0.0 ? mainMenu - logosEnd : 0.0, gameLoadFrame, levelLoadFrame, gameLoadCpu,
+        levelLoadCpu);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double processStart = ProcessStart();
+    const double processStart = BenchClock::ProcessStart();
     std::string prepare, user;
     std::uint32_t frames = 600;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool realClock = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--real-clock") == 0) {
+            realClock = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
         if (std::strcmp(argv[i], "--prepare") == 0)
             prepare = argv[i + 1];
         else if (std::strcmp(argv[i], "--user") == 0)
             user = argv[i + 1];
         else if (std::strcmp(argv[i], "--frames") == 0)
             frames = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+        ++i;
     }
     if (prepare.empty() == user.empty()) {
-        std::fprintf(stderr, "usage: game_bench --prepare <folder> | --user <folder> [--frames N]\n");
+        std::fprintf(stderr, "usage: game_bench --prepare <folder> | --user <folder> [--frames N] [--real-clock]\n");
         return 2;
     }
     try {
-        return prepare.empty() ? Measure(user, frames, processStart) : Prepare(prepare);
+        return prepare.empty() ? Measure(user, frames, realClock, processStart) : Prepare(prepare);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "game_bench: %s\n", error.what());
         return 1;
