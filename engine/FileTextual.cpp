@@ -12,11 +12,11 @@ namespace {
 
 constexpr char16_t ByteOrderMark = 0xFEFF;
 
-bool IsBlank(char unit) {
+bool IsBlankUnit(char unit) {
     return Platform::IsSpaceByte(static_cast<unsigned char>(unit));
 }
 
-bool IsBlank(char16_t unit) {
+bool IsBlankUnit(char16_t unit) {
     return Platform::IsSpaceUnit(unit);
 }
 
@@ -233,7 +233,7 @@ bool FileTextual::ReadLineOf(Text& out, bool stripComments, bool wordOnly) {
         atLineStart = false;
     } else if (wordOnly) {
         // c ended the previous read: one blank (CR included) is skipped.
-        if (IsBlank(c))
+        if (IsBlankUnit(c))
             ReadUnit(c);
     } else if (c == cr) {
         ReadUnit(c);
@@ -245,7 +245,7 @@ bool FileTextual::ReadLineOf(Text& out, bool stripComments, bool wordOnly) {
     out.clear();
     const Unit comment[] = {'/', '/', 0};
     bool words = wordOnly;
-    while (c != cr && c != lf && !endOfFile && !(words && IsBlank(c))) {
+    while (c != cr && c != lf && !endOfFile && !(words && IsBlankUnit(c))) {
         out += c;
         if (stripComments && words && out == comment)
             words = false;  // the comment runs to the end of the line

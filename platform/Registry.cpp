@@ -48,7 +48,7 @@ char AsciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
+bool KeyEqualNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -95,13 +95,13 @@ bool FindRegistryText(const std::string& hiveText, const std::string& keyPath,
             continue;
         if (line[0] == '[') {
             std::size_t close = line.rfind(']');
-            inKey = close != std::string::npos && EqualNoCase(Trimmed(line, 1, close), keyPath);
+            inKey = close != std::string::npos && KeyEqualNoCase(Trimmed(line, 1, close), keyPath);
             continue;
         }
         if (!inKey)
             continue;
         std::size_t equals = line.find('=');
-        if (equals == std::string::npos || !EqualNoCase(Trimmed(line, 0, equals), valueName))
+        if (equals == std::string::npos || !KeyEqualNoCase(Trimmed(line, 0, equals), valueName))
             continue;
         std::string value = Trimmed(line, equals + 1, line.size());
         if (value.size() >= RegistryValueLimit)

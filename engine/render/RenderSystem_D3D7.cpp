@@ -37,7 +37,7 @@ std::uint32_t PackArgb(const Vector4& c) {
     return ColorByte(c.w) << 24 | ColorByte(c.x) << 16 | ColorByte(c.y) << 8 | ColorByte(c.z);
 }
 
-D3D7::Color4 DeviceColor(const Vector4& c) {
+D3D7::Color4 DeviceColor4(const Vector4& c) {
     D3D7::Color4 out;
     out.r = c.x;
     out.g = c.y;
@@ -809,10 +809,10 @@ void RenderSystem_D3D7::SetMaterial(const Vector4& ambient, const Vector4& diffu
                                     const Vector4& emissive, float power) {
     if (!device) return;
     D3D7::Material7 material;
-    material.diffuse = DeviceColor(diffuse);
-    material.ambient = DeviceColor(ambient);
-    material.specular = DeviceColor(specular);
-    material.emissive = DeviceColor(emissive);
+    material.diffuse = DeviceColor4(diffuse);
+    material.ambient = DeviceColor4(ambient);
+    material.specular = DeviceColor4(specular);
+    material.emissive = DeviceColor4(emissive);
     material.power = power;
     CheckResult("RenderSystem_D3D7::SetMaterial", device->SetMaterial(material));
 }

@@ -17,11 +17,11 @@ using namespace Brassmoth;
 
 namespace {
 
-constexpr float HalfPi = 1.57079632679f;
+constexpr float ShadowQuarterTurn = 1.57079632679f;
 // Fully opaque within this height above the shadow, gone FadeSpan above that.
 constexpr float OpaqueHeight = 1.0f;
 constexpr float FadeSpan = 50.0f;
-constexpr float GoneAlpha = 0.0001f;
+constexpr float ShadowGoneAlpha = 0.0001f;
 
 }  // namespace
 
@@ -63,7 +63,7 @@ void Shadow::Update() {
     const Vector3& flying = item->GetPosition();
     const float d = std::fabs(flying.z - height);
     const Matrix4 matrix = MatrixTranslation(Vector3(flying.x, flying.y, height))
-                               .Multiply(MatrixRotationZ(item->GetHeading() + HalfPi));
+                               .Multiply(MatrixRotationZ(item->GetHeading() + ShadowQuarterTurn));
     model->SetWorldMatrix(matrix);
     model->GetBox().SetMatrix(matrix);
 
@@ -71,7 +71,7 @@ void Shadow::Update() {
     const Vector4 color(1.0f, 1.0f, 1.0f, alpha);
     if (color != model->GetColor())
         model->SetColor(color);
-    if (alpha < GoneAlpha)
+    if (alpha < ShadowGoneAlpha)
         model->ClearFlags(ModelFlag::Visible);
     previousItem = item;
 }

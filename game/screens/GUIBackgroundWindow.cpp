@@ -44,7 +44,7 @@ namespace WindowFlag = Brassmoth::GUIWindowFlag;
 
 namespace {
 
-constexpr float GoneAlpha = 0.0001f;
+constexpr float SceneGoneAlpha = 0.0001f;
 constexpr std::uint32_t ParticleEmissionKeys = 6;
 
 const std::string BackgroundList = "data\\ui\\menus\\background\\background.ini";
@@ -248,8 +248,9 @@ void GUIBackgroundWindow::ClearAppearDone() { appearDone = 0; }
 bool GUIBackgroundWindow::CanAppear() const { return zoomedIn == 0 && !IsShown(textBoard); }
 
 bool GUIBackgroundWindow::IsTransitionDone() const {
-    if (sceneVisible != 0 && menusShown == 0 && std::fabs(sceneAlpha - 1.0f) <= GoneAlpha) return true;
-    return menusShown != 0 && sceneAlpha < GoneAlpha;
+    if (sceneVisible != 0 && menusShown == 0 && std::fabs(sceneAlpha - 1.0f) <= SceneGoneAlpha)
+        return true;
+    return menusShown != 0 && sceneAlpha < SceneGoneAlpha;
 }
 
 void GUIBackgroundWindow::ShowMessage(const std::u16string& text) {
@@ -391,7 +392,7 @@ void GUIBackgroundWindow::UpdateSceneAlpha(float dt) {
     // Seen: the text asked for (not an older one being erased) shows at least
     // one character while the message can be seen.
     if (!messageAsked.empty() && messagePrinter->GetShownText() == messageAsked &&
-        !messagePrinter->GetVisibleText().empty() && messageAlpha > GoneAlpha)
+        !messagePrinter->GetVisibleText().empty() && messageAlpha > SceneGoneAlpha)
         messageSeen = true;
 }
 
@@ -451,7 +452,8 @@ void GUIBackgroundWindow::UpdateStates() {
         if (turnRequested != 0) state = 5;
         break;
     case 5:
-        if (sceneAlpha > GoneAlpha) state = 6;
+        if (sceneAlpha > SceneGoneAlpha)
+            state = 6;
         break;
     case 6:
         if (zoomInRequested != 0) {
@@ -527,7 +529,7 @@ void GUIBackgroundWindow::UpdateScenery(float dt) {
         for (std::vector<SceneryWindow>* list : {&plainModels, &thematicModels, &stageModels})
             for (SceneryWindow& scenery : *list) SetAlpha(scenery, sceneAlpha);
         SetWindowAlpha(textBoard, sceneAlpha);
-        if (sceneAlpha <= GoneAlpha) {
+        if (sceneAlpha <= SceneGoneAlpha) {
             for (std::vector<SceneryWindow>* list : {&plainModels, &thematicModels, &stageModels})
                 for (SceneryWindow& scenery : *list) {
                     SetAlpha(scenery, 0.0f);
@@ -581,7 +583,8 @@ void GUIBackgroundWindow::UpdateScenery(float dt) {
             if (scenery.stage > reachedStage) {
                 if (!IsShown(scenery.window)) continue;
                 SetAlpha(scenery, std::max(0.0f, scenery.alpha - 2.0f * dt));
-                if (scenery.alpha <= GoneAlpha) Hide(scenery.window);
+                if (scenery.alpha <= SceneGoneAlpha)
+                    Hide(scenery.window);
             } else {
                 if (!IsShown(scenery.window)) {
                     if (!thematicVisible) continue;

@@ -21,7 +21,7 @@ const Vector2 NameTextOffset(28.0f, 4.0f);
 Vector2 Minus(const Vector2& a, const Vector2& b) { return Vector2(a.x - b.x, a.y - b.y); }
 Vector2 Plus(const Vector2& a, const Vector2& b) { return Vector2(a.x + b.x, a.y + b.y); }
 
-Brassmoth::AnimationControl* AnimationOf(const Brassmoth::GUIWindow* window) {
+Brassmoth::AnimationControl* ControlAnimationOf(const Brassmoth::GUIWindow* window) {
     if (window == nullptr || window->GetModel() == nullptr) return nullptr;
     return window->GetModel()->GetAnimationControl();
 }
@@ -33,7 +33,7 @@ bool IsShownFlag(const Brassmoth::GUIWindow* window) {
 std::uint32_t FrameCountOf(const Brassmoth::Model* model) { return model != nullptr ? model->GetFrameCount() : 0; }
 
 void PlayRange(Brassmoth::GUIWindow* window, std::int32_t range) {
-    Brassmoth::AnimationControl* animation = AnimationOf(window);
+    Brassmoth::AnimationControl* animation = ControlAnimationOf(window);
     if (animation == nullptr) return;
     animation->SetRange(range);
     animation->SetTime(0.0f);
@@ -151,7 +151,7 @@ GUIControl::GUIControl(Brassmoth::Engine* engine, GameData* resources, std::uint
     case GUIControlKind::Window:
         contentWindow = gui->CreateWindowFromModel(plainFlags, Origin, UnitSize, content, parent);
         if (FrameCountOf(content) > 1) {
-            Brassmoth::AnimationControl* animation = AnimationOf(contentWindow);
+            Brassmoth::AnimationControl* animation = ControlAnimationOf(contentWindow);
             animation->AddRange(ClosingRange + 1, FrameCountOf(content) - 1, FrameCountOf(content) - 1);
             animation->SetRange(ClosingRange + 1);
         }
@@ -192,7 +192,7 @@ GUIControl::GUIControl(Brassmoth::Engine* engine, GameData* resources, std::uint
         } else {
             animatedWindow = gui->CreateWindowFromModel(0, Origin, UnitSize, animated, parent);
         }
-        Brassmoth::AnimationControl* animation = AnimationOf(animatedWindow);
+        Brassmoth::AnimationControl* animation = ControlAnimationOf(animatedWindow);
         const std::uint32_t last = FrameCountOf(animated) - 1;
         animation->AddRange(OpeningRange, 0, last);
         animation->AddRange(ClosingRange, last, 0);
@@ -248,7 +248,7 @@ void GUIControl::Hide() {
 }
 
 bool GUIControl::IsBusy() const {
-    const Brassmoth::AnimationControl* animation = AnimationOf(animatedWindow);
+    const Brassmoth::AnimationControl* animation = ControlAnimationOf(animatedWindow);
     return animation != nullptr && animation->IsPlaying();
 }
 
@@ -257,7 +257,8 @@ bool GUIControl::IsShown() const {
 }
 
 void GUIControl::SetAnimationSpeed(float framesPerSecond) {
-    if (Brassmoth::AnimationControl* animation = AnimationOf(animatedWindow)) animation->SetSpeed(framesPerSecond);
+    if (Brassmoth::AnimationControl* animation = ControlAnimationOf(animatedWindow))
+        animation->SetSpeed(framesPerSecond);
 }
 
 void GUIControl::Update() {
@@ -282,7 +283,7 @@ void GUIControl::Update() {
     }
 
     // 2. The animation's end swaps to the widget, or hides the animation.
-    const Brassmoth::AnimationControl* animation = AnimationOf(animatedWindow);
+    const Brassmoth::AnimationControl* animation = ControlAnimationOf(animatedWindow);
     const bool stopped = !animation->IsPlaying();
     const bool same = animatedWindow == contentWindow;
     if (IsShownFlag(animatedWindow) && animation->GetCurrentRange() == static_cast<std::int32_t>(OpeningRange) &&

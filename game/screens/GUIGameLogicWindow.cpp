@@ -44,7 +44,7 @@ constexpr float ManaProgressSortOffset = 1.1f;
 constexpr float EffectMargin = 5.0f;
 constexpr float Upward = 1.5707964f;
 
-bool IsShownFlag(const Brassmoth::GUIWindow* window) {
+bool ShownFlagOn(const Brassmoth::GUIWindow* window) {
     return window && (window->GetFlags() & Brassmoth::GUIWindowFlag::Shown) != 0;
 }
 
@@ -253,7 +253,7 @@ void GUIGameLogicWindow::Update() {
         if (anyShown)
             root->RemoveFlags(Brassmoth::GUIWindowFlag::Shown);
     }
-    if (!IsShownFlag(root) || !root->IsVisible())
+    if (!ShownFlagOn(root) || !root->IsVisible())
         return;
 
     UpdateBars(dt);

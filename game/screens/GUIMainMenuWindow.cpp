@@ -19,18 +19,18 @@ using Brassmoth::Vector4;
 
 namespace {
 
-struct ButtonSpec {
+struct MainMenuButton {
     std::uint32_t model;  // main_menu button_<n>
     std::uint32_t layer;
     const char* key;
 };
 
-const ButtonSpec Buttons[GUIMainMenuWindow::ButtonCount] = {
+const MainMenuButton MainMenuButtons[GUIMainMenuWindow::ButtonCount] = {
     {6, 1, "MAIN_MENU_START"},          {5, 2, "MAIN_MENU_HIGH_SCORES"}, {4, 3, "MAIN_MENU_OPTIONS"},
     {3, 4, "MAIN_MENU_CHANGE_PROFILE"}, {2, 5, "MAIN_MENU_SHOW_PLACE"},  {0, 7, "MAIN_MENU_EXIT"},
 };
 
-const Vector4 White(1, 1, 1, 1);
+const Vector4 LabelWhite(1, 1, 1, 1);
 
 }  // namespace
 
@@ -40,14 +40,14 @@ GUIMainMenuWindow::GUIMainMenuWindow(Brassmoth::Engine* engine, GameFramework::G
     : GUIMenuWindow(engine, soundPlayer, resources, menuManager, FrameStyle, parent), profileManager(profileManager) {
     const MenuModels& models = resources->GetMenuModels();
     for (std::uint32_t i = 0; i < ButtonCount; ++i) {
-        GUIControl* control = CreateMenuButton(engine, resources, models.mainMenu.buttons[Buttons[i].model],
+        GUIControl* control = CreateMenuButton(engine, resources, models.mainMenu.buttons[MainMenuButtons[i].model],
                                                models.controls.buttonMainMenu, frameWindow);
         control->SetAnimationSpeed(ButtonAnimationSpeed);
         AddControl(control);
         buttonControls[i] = control;
         buttons[i] = control->GetButton();
         if (buttons[i] != nullptr)
-            buttons[i]->SetLayer(Buttons[i].layer);
+            buttons[i]->SetLayer(MainMenuButtons[i].layer);
     }
     textWindow = gui->CreateWindowFromModel(3, Vector2(396, 7), Vector2(0, 0), nullptr, frameWindow);
     textWindow->SetLayer(10);
@@ -78,14 +78,14 @@ void GUIMainMenuWindow::Update() {
     if (!frameWindow->IsVisible())
         return;
 
-    textWindow->PrintText(1, 0, Vector2(0, 0), White, std::u16string(39, u' '));
+    textWindow->PrintText(1, 0, Vector2(0, 0), LabelWhite, std::u16string(39, u' '));
     const bool enabled = IsOpen() && !AnyControlBusy();
     for (std::uint32_t i = 0; i < ButtonCount; ++i) {
         Brassmoth::GUIButton* button = buttons[i];
         const std::uint32_t font = button->state == Brassmoth::GUIButtonState::Hovered   ? HoveredLabelFont
                                    : button->state == Brassmoth::GUIButtonState::Pressed ? PressedLabelFont
                                                                                           : LabelFont;
-        button->PrintTextByKey(3, font, Vector2(0, 0), White, Buttons[i].key);
+        button->PrintTextByKey(3, font, Vector2(0, 0), LabelWhite, MainMenuButtons[i].key);
         button->SetEnabled(enabled);
     }
 

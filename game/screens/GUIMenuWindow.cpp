@@ -16,7 +16,7 @@ namespace Quillmoor {
 
 namespace {
 
-constexpr float GoneAlpha = 0.0001f;
+constexpr float MenuGoneAlpha = 0.0001f;
 
 struct MenuFrameModels {
     const Brassmoth::Model* frame = nullptr;
@@ -150,7 +150,7 @@ void GUIMenuWindow::Update() {
     if (isOpen == 0) {
         const float before = color.w;
         color.w = std::max(0.0f, color.w - FadeOutRate * t);
-        if (before >= GoneAlpha && color.w < GoneAlpha) {
+        if (before >= MenuGoneAlpha && color.w < MenuGoneAlpha) {
             for (GUIControl* control : controls) control->Hide();
         }
         if (wasShown && !frame->IsShown()) turn = 1;

@@ -21,8 +21,8 @@ using GameFramework::ScreenResult;
 namespace {
 
 // Lines and labels into the frame, centred.
-constexpr std::uint32_t LineAlignment = Brassmoth::GUIAlign::CenterX;
-constexpr std::uint32_t LineFont = 2;
+constexpr std::uint32_t ProfileLineAlignment = Brassmoth::GUIAlign::CenterX;
+constexpr std::uint32_t ProfileLineFont = 2;
 
 }  // namespace
 
@@ -71,8 +71,8 @@ bool NameEntryControls::IsConfirmed() const {
 bool NameEntryControls::IsCancelClicked() const { return IsClicked(cancelControl); }
 
 void NameEntryControls::PrintTexts(const char* cancelKey) {
-    window.GetFrameWindow()->PrintTextByKey(LineAlignment, LineFont, Vector2(0, LabelHeight), window.GetColor(),
-                                            "ENTER_YOUR_NAME");
+    window.GetFrameWindow()->PrintTextByKey(ProfileLineAlignment, ProfileLineFont, Vector2(0, LabelHeight),
+                                            window.GetColor(), "ENTER_YOUR_NAME");
     PrintButtonLabel(okControl, window.GetColor(), "OK");
     PrintButtonLabel(cancelControl, window.GetColor(), cancelKey);
 }
@@ -237,7 +237,8 @@ void GUIDeleteProfileWindow::Update() {
                                                  : GameFramework::ScreenResultNewProfile;
     }
     for (std::int32_t i = 0; i < 3; ++i)
-        frameWindow->PrintText(LineAlignment, LineFont, Vector2(0, 152.0f - 23.0f * float(i)), color, GetLine(i));
+        frameWindow->PrintText(ProfileLineAlignment, ProfileLineFont, Vector2(0, 152.0f - 23.0f * float(i)), color,
+                               GetLine(i));
     PrintButtonLabel(yesControl, color, "YES");
     PrintButtonLabel(noControl, color, "NO");
 }
@@ -274,7 +275,7 @@ void GUIProfileNameConflictWindow::Update() {
         result = origin == GameFramework::NameConflictFromNewProfile ? GameFramework::ScreenResultNewProfile
                                                                      : GameFramework::ScreenResultRenameProfile;
     for (std::int32_t i = 0; i < 2; ++i)
-        frameWindow->PrintTextByKey(LineAlignment, LineFont, Vector2(0, 134.0f - 23.0f * float(i)), color,
+        frameWindow->PrintTextByKey(ProfileLineAlignment, ProfileLineFont, Vector2(0, 134.0f - 23.0f * float(i)), color,
                                     "PROFILE_NAME_CONFLICT_TEXT_", i);
     PrintButtonLabel(okControl, color, "OK");
 }

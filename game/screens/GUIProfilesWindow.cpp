@@ -18,13 +18,13 @@ using Brassmoth::Vector2;
 
 namespace {
 
-struct ButtonSpec {
+struct ProfilesButton {
     const char* key;
     GameFramework::ScreenResult answer;
 };
 
 // profiles button_<n> in this order.
-const ButtonSpec Buttons[GUIProfilesWindow::ButtonCount] = {
+const ProfilesButton ProfilesButtons[GUIProfilesWindow::ButtonCount] = {
     {"PROFILES_NEW", GameFramework::ScreenResultNewProfile},
     {"PROFILES_RENAME", GameFramework::ScreenResultRenameProfile},
     {"PROFILES_DELETE", GameFramework::ScreenResultDeleteProfile},
@@ -152,13 +152,13 @@ void GUIProfilesWindow::Update() {
 
     for (std::uint32_t i = 0; i < ButtonCount; ++i) {
         if (IsClicked(buttonControls[i])) {
-            result = Buttons[i].answer;
+            result = ProfilesButtons[i].answer;
             if (i == Rename || i == Delete) {
                 const GameFramework::ProfileBase* current = profiles->GetCurrentProfile();
                 selectedName = current != nullptr ? current->GetDisplayName() : std::u16string();
             }
         }
-        PrintButtonLabel(buttonControls[i], color, Buttons[i].key);
+        PrintButtonLabel(buttonControls[i], color, ProfilesButtons[i].key);
     }
 }
 

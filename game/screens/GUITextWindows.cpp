@@ -17,8 +17,8 @@ namespace {
 
 // Lines are centred across the frame in the body font, as on every menu
 // screen; the help's headings take the rows font.
-constexpr std::uint32_t LineAlignment = 1;
-constexpr std::uint32_t LineFont = 2;
+constexpr std::uint32_t TextLineAlignment = 1;
+constexpr std::uint32_t TextLineFont = 2;
 constexpr std::uint32_t HeadingFont = 3;
 
 GUIControl* Button(Brassmoth::Engine* engine, GameData* resources, const Brassmoth::Model* animated,
@@ -85,8 +85,8 @@ void GUIExitWindow::Update() {
         }
     }
     for (std::int32_t i = 0; i < 2; ++i)
-        frame->GetContentWindow()->PrintTextByKey(LineAlignment, LineFont, Vector2(0, 147.0f - 23.0f * float(i)),
-                                                  color, "EXIT_TEXT_", i);
+        frame->GetContentWindow()->PrintTextByKey(TextLineAlignment, TextLineFont,
+                                                  Vector2(0, 147.0f - 23.0f * float(i)), color, "EXIT_TEXT_", i);
     PrintButtonLabel(noControl, color, "NO");
     PrintButtonLabel(yesControl, color, "YES");
 }
@@ -139,7 +139,7 @@ void GUIHelpWindow::Update() {
     if (IsClicked(backControl))
         result = GameFramework::ScreenResultMainMenu;
     for (std::uint32_t i = 0; i < LineCount; ++i)
-        frame->GetContentWindow()->PrintTextByKey(LineAlignment, IsHeading(i) ? HeadingFont : LineFont,
+        frame->GetContentWindow()->PrintTextByKey(TextLineAlignment, IsHeading(i) ? HeadingFont : TextLineFont,
                                                   Vector2(0, LineHeight(i)), color, "HELP_TEXT_", std::int32_t(i));
     PrintButtonLabel(backControl, color, "BACK");
 }

@@ -6,11 +6,11 @@ using namespace Brassmoth;
 
 namespace {
 
-const Vector4 White(1, 1, 1, 1);
-const Vector4 Green(0, 1, 0, 1);
+const Vector4 LineWhite(1, 1, 1, 1);
+const Vector4 LineGreen(0, 1, 0, 1);
 
 // Ten units a character, a line break nothing, 'W' wider than the screen.
-float Measure(const std::u16string& text) {
+float MeasureLine(const std::u16string& text) {
     float width = 0.0f;
     for (char16_t c : text)
         width += c == u'\n' ? 0.0f : c == u'W' ? 1000.0f : 10.0f;
@@ -40,44 +40,44 @@ void ExpectPieces(const ConsoleOutput& output, const std::vector<Piece>& expecte
 
 // Rows of one character each: "0\n", "1\n"...
 ConsoleOutput Rows(int count) {
-    ConsoleOutput output(Measure, 100.0f);
+    ConsoleOutput output(MeasureLine, 100.0f);
     for (int i = 0; i < count; ++i)
-        output.Print(White, std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"\n");
+        output.Print(LineWhite, std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"\n");
     return output;
 }
 
 }  // namespace
 
 TEST(ConsoleOutput, TextWiderThanTheScreenIsSplitAtTheOverflowingCharacter) {
-    ConsoleOutput output(Measure, 100.0f);
-    output.Print(White, u"abcdefghijklmno\n");
+    ConsoleOutput output(MeasureLine, 100.0f);
+    output.Print(LineWhite, u"abcdefghijklmno\n");
     ExpectPieces(output, {{u"abcdefghij\n", true}, {u"klmno\n", true}});
     EXPECT_EQ(output.GetCompleteRowCount(), 2u);
 }
 
 TEST(ConsoleOutput, TextWithoutLineBreakLeavesTheRowOpenForTheNextPrint) {
-    ConsoleOutput output(Measure, 100.0f);
-    output.Print(White, u"");
+    ConsoleOutput output(MeasureLine, 100.0f);
+    output.Print(LineWhite, u"");
     EXPECT_TRUE(output.GetLines().empty());
-    output.Print(White, u"ab");
-    output.Print(Green, u"cd\nef\n");
+    output.Print(LineWhite, u"ab");
+    output.Print(LineGreen, u"cd\nef\n");
     ExpectPieces(output, {{u"ab", false}, {u"cd\n", true}, {u"ef\n", true}});
     EXPECT_EQ(output.GetLines()[0].width, 20.0f);
     EXPECT_EQ(output.GetLines()[1].color.x, 0.0f);
 }
 
 TEST(ConsoleOutput, CharacterWiderThanTheScreenIsPlacedAloneOnItsRow) {
-    ConsoleOutput output(Measure, 100.0f);
-    output.Print(White, u"xWy\n");
+    ConsoleOutput output(MeasureLine, 100.0f);
+    output.Print(LineWhite, u"xWy\n");
     ExpectPieces(output, {{u"x\n", true}, {u"W\n", true}, {u"y\n", true}});
-    output.Print(White, u"W");
+    output.Print(LineWhite, u"W");
     EXPECT_EQ(output.GetLines().back().text, u"W");
 }
 
 TEST(ConsoleOutput, UnscrolledRowsRiseFromTheRowAboveTheFirstRowPosition) {
     ConsoleOutput output = Rows(3);
-    output.Print(White, u"ab");
-    output.Print(Green, u"c");
+    output.Print(LineWhite, u"ab");
+    output.Print(LineGreen, u"c");
     std::uint32_t scroll = 0;
     const std::vector<ConsolePlacement> placed = output.Layout(scroll, 22.0f, 10.0f, 292.0f, 22.0f);
     ASSERT_EQ(placed.size(), 5u);

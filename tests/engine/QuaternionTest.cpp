@@ -12,7 +12,7 @@ using TestSupport::ExpectVectorNear;
 
 namespace {
 
-const float Pi = 3.14159265358979f;
+const float PiRadians = 3.14159265358979f;
 
 void ExpectQuaternion(const Quaternion& actual, const Quaternion& expected, float tolerance = 1e-6f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -49,9 +49,9 @@ TEST(Quaternion, FromAxisAngleNormalisesTheAxisAndFallsBackToIdentity) {
     } cases[] = {
         {Vector3(0, 0, 0), 1.0f, Quaternion(0, 0, 0, 1)},
         {Vector3(0.00005f, 0, 0), 1.0f, Quaternion(0, 0, 0, 1)},
-        {Vector3(0, 0, 2), Pi, Quaternion(0, 0, 1, std::cos(Pi / 2))},
-        {Vector3(3, 0, 0), Pi / 2, Quaternion(std::sin(Pi / 4), 0, 0, std::cos(Pi / 4))},
-        {Vector3(0, -1, 0), Pi / 3, Quaternion(0, -0.5f, 0, std::cos(Pi / 6))},
+        {Vector3(0, 0, 2), PiRadians, Quaternion(0, 0, 1, std::cos(PiRadians / 2))},
+        {Vector3(3, 0, 0), PiRadians / 2, Quaternion(std::sin(PiRadians / 4), 0, 0, std::cos(PiRadians / 4))},
+        {Vector3(0, -1, 0), PiRadians / 3, Quaternion(0, -0.5f, 0, std::cos(PiRadians / 6))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "axis (" << c.axis.x << ", " << c.axis.y << ", "
@@ -74,13 +74,13 @@ TEST(Quaternion, MultiplyMatchesTheHamiltonProductWithTheArgumentOnTheLeft) {
 }
 
 TEST(Quaternion, RotateXComposesAfterTheHeldRotation) {
-    Quaternion q = Quaternion::FromAxisAngle(Vector3(0, 0, 1), Pi / 2);
-    q.RotateX(Pi / 2);
+    Quaternion q = Quaternion::FromAxisAngle(Vector3(0, 0, 1), PiRadians / 2);
+    q.RotateX(PiRadians / 2);
     // Z first takes x to y, then X takes y to z.
     ExpectVectorNear(Rotate(q, Vector3(1, 0, 0)), Vector3(0, 0, 1));
 
-    Quaternion r = Quaternion::FromAxisAngle(Vector3(1, 0, 0), Pi / 2);
-    r.RotateZ(Pi / 2);
+    Quaternion r = Quaternion::FromAxisAngle(Vector3(1, 0, 0), PiRadians / 2);
+    r.RotateZ(PiRadians / 2);
     // X first keeps x, then Z takes x to y.
     ExpectVectorNear(Rotate(r, Vector3(1, 0, 0)), Vector3(0, 1, 0));
 }
@@ -90,7 +90,7 @@ TEST(Quaternion, ToMatrixGivesAPureRotationForAnyLength) {
     Quaternion(0, 0, 0, 2).ToMatrix(m);
     EXPECT_TRUE(m.IsIdentity());
 
-    const float angles[] = {0.3f, -1.2f, Pi};
+    const float angles[] = {0.3f, -1.2f, PiRadians};
     for (float angle : angles) {
         Quaternion q = Quaternion::FromAxisAngle(Vector3(0, 0, 1), angle);
         Quaternion scaled(q.x * 3, q.y * 3, q.z * 3, q.w * 3);
@@ -120,11 +120,11 @@ TEST(Quaternion, SlerpTakesTheShorterArc) {
     ExpectQuaternion(Quaternion::Slerp(q, Quaternion(-q.x, -q.y, -q.z, -q.w), 0.3f), q);
 
     Quaternion start;
-    Quaternion end = Quaternion::FromAxisAngle(Vector3(0, 0, 1), Pi / 2);
+    Quaternion end = Quaternion::FromAxisAngle(Vector3(0, 0, 1), PiRadians / 2);
     struct Case {
         float t;
         float angle;
-    } cases[] = {{0.0f, 0.0f}, {0.5f, Pi / 4}, {0.25f, Pi / 8}, {1.0f, Pi / 2}};
+    } cases[] = {{0.0f, 0.0f}, {0.5f, PiRadians / 4}, {0.25f, PiRadians / 8}, {1.0f, PiRadians / 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "t " << c.t);
         ExpectQuaternion(Quaternion::Slerp(start, end, c.t),
@@ -132,5 +132,5 @@ TEST(Quaternion, SlerpTakesTheShorterArc) {
     }
     // Negated target: the same rotation reached the short way.
     ExpectQuaternion(Quaternion::Slerp(start, Quaternion(-end.x, -end.y, -end.z, -end.w), 0.5f),
-                     Quaternion::FromAxisAngle(Vector3(0, 0, 1), Pi / 4), 1e-5f);
+                     Quaternion::FromAxisAngle(Vector3(0, 0, 1), PiRadians / 4), 1e-5f);
 }

@@ -11,16 +11,16 @@ using namespace Brassmoth;
 
 namespace {
 
-struct Tracked {
-    Tracked(std::string name, std::vector<std::string>& deleted) : name(std::move(name)), deleted(deleted) {}
-    virtual ~Tracked() { deleted.push_back(name); }
+struct TrackedSlot {
+    TrackedSlot(std::string name, std::vector<std::string>& deleted) : name(std::move(name)), deleted(deleted) {}
+    virtual ~TrackedSlot() { deleted.push_back(name); }
     std::string name;
     std::vector<std::string>& deleted;
 };
 
-std::vector<std::string> Walk(const SlotRegistry<Tracked>& registry) {
+std::vector<std::string> Walk(const SlotRegistry<TrackedSlot>& registry) {
     std::vector<std::string> names;
-    registry.ForEach([&](Tracked* object) { names.push_back(object->name); });
+    registry.ForEach([&](TrackedSlot* object) { names.push_back(object->name); });
     return names;
 }
 
@@ -29,24 +29,24 @@ std::vector<std::string> Walk(const SlotRegistry<Tracked>& registry) {
 TEST(SlotRegistryTest, FreedSlotsAreReusedOldestFirstAndTheWalkKeepsCreationOrder) {
     std::vector<std::string> deleted;
     {
-        SlotRegistry<Tracked> registry;
-        auto add = [&](const char* name) { return registry.Add(std::make_unique<Tracked>(name, deleted)); };
-        Tracked* a = add("a");
-        Tracked* b = add("b");
-        Tracked* c = add("c");
+        SlotRegistry<TrackedSlot> registry;
+        auto add = [&](const char* name) { return registry.Add(std::make_unique<TrackedSlot>(name, deleted)); };
+        TrackedSlot* a = add("a");
+        TrackedSlot* b = add("b");
+        TrackedSlot* c = add("c");
 
         EXPECT_TRUE(registry.Destroy(c));
         EXPECT_TRUE(registry.Destroy(a));
         EXPECT_EQ(deleted, (std::vector<std::string>{"c", "a"}));
         EXPECT_FALSE(registry.Destroy(a));
         EXPECT_FALSE(registry.Destroy(nullptr));
-        Tracked stranger("stranger", deleted);
+        TrackedSlot stranger("stranger", deleted);
         EXPECT_FALSE(registry.Destroy(&stranger));
         EXPECT_EQ(registry.GetSlot(0), nullptr);
 
-        Tracked* d = add("d");  // slot 2, freed first
-        Tracked* e = add("e");  // slot 0
-        Tracked* f = add("f");  // a new slot 3
+        TrackedSlot* d = add("d");  // slot 2, freed first
+        TrackedSlot* e = add("e");  // slot 0
+        TrackedSlot* f = add("f");  // a new slot 3
         EXPECT_EQ(registry.GetSlot(2), d);
         EXPECT_EQ(registry.GetSlot(0), e);
         EXPECT_EQ(registry.GetSlot(3), f);
@@ -55,7 +55,7 @@ TEST(SlotRegistryTest, FreedSlotsAreReusedOldestFirstAndTheWalkKeepsCreationOrde
 
         // Lookups by creation order and by object, as the sound managers make them.
         EXPECT_EQ(registry.GetCount(), 4u);
-        const Tracked* inOrder[] = {b, d, e, f, nullptr, nullptr};
+        const TrackedSlot* inOrder[] = {b, d, e, f, nullptr, nullptr};
         const std::size_t indices[] = {0, 1, 2, 3, 4, 1000};
         for (std::size_t i = 0; i < std::size(indices); ++i)
             EXPECT_EQ(registry.Get(indices[i]), inOrder[i]) << indices[i];
@@ -72,11 +72,11 @@ TEST(SlotRegistryTest, FreedSlotsAreReusedOldestFirstAndTheWalkKeepsCreationOrde
 
 TEST(SlotRegistryTest, DeleteAllDestroysInCreationOrderAndKeepsTheSlots) {
     std::vector<std::string> deleted;
-    SlotRegistry<Tracked> registry;
+    SlotRegistry<TrackedSlot> registry;
     for (const char* name : {"a", "b", "c"})
-        registry.Add(std::make_unique<Tracked>(name, deleted));
+        registry.Add(std::make_unique<TrackedSlot>(name, deleted));
     registry.Destroy(registry.GetSlot(0));
-    registry.Add(std::make_unique<Tracked>("d", deleted));  // slot 0, last in the walk
+    registry.Add(std::make_unique<TrackedSlot>("d", deleted));  // slot 0, last in the walk
     deleted.clear();
 
     registry.DeleteAll();
@@ -84,6 +84,6 @@ TEST(SlotRegistryTest, DeleteAllDestroysInCreationOrderAndKeepsTheSlots) {
     EXPECT_EQ(registry.GetCount(), 0u);
     EXPECT_EQ(registry.GetSlotCount(), 3u);
     // The slots come back in the order their objects went.
-    registry.Add(std::make_unique<Tracked>("e", deleted));
+    registry.Add(std::make_unique<TrackedSlot>("e", deleted));
     EXPECT_EQ(registry.FindSlot(registry.Get(0)), 1);
 }

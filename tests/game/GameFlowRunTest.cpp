@@ -93,15 +93,12 @@
 
 namespace {
 
+using GameRunFixtures::As;
+using GameRunFixtures::CurrentProfile;
 using GameRunFixtures::GameRunTest;
 using Quillmoor::Game;
 using ScriptedPlay::GameRun;
 using ScriptedPlay::InputAction;
-
-template <typename Screen, typename Base>
-Screen* As(Base* base) {
-    return dynamic_cast<Screen*>(base);
-}
 
 // The track playing on the channel, or -1.
 int ChannelTrack(GameRun& run, std::uint32_t channel) {
@@ -125,10 +122,6 @@ bool InLevel(GameRun& run, std::uint32_t stage, std::uint32_t level) {
 bool InSomeLevel(GameRun& run) {
     Quillmoor::GameLogic* logic = Level(run);
     return logic != nullptr && InLevel(run, logic->GetStage(), logic->GetLevel());
-}
-
-Quillmoor::Profile* CurrentProfile(GameRun& run) {
-    return static_cast<Quillmoor::Profile*>(run.GetParts().profiles->GetCurrentProfile());
 }
 
 std::string CurrentName(GameRun& run) {
@@ -929,10 +922,14 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
             ->GetDecreaseButton();
     });
     run.Click("fullscreen box", [](GameRun& r) -> const Brassmoth::GUIWindow* {
-        return As<Quillmoor::GUIOptionsWindow>(r.GetParts().options)->GetVolumes().GetFullscreenBoxControl()->GetCheckBox();
+        return As<Quillmoor::GUIOptionsWindow>(r.GetParts().options)
+            ->GetVolumes()
+            .GetFullscreenBoxControl()
+            ->GetCheckBox();
     });
-    ClickControl("previous mode",
-                 [](GameRun& r) { return As<Quillmoor::GUIOptionsWindow>(r.GetParts().options)->GetPreviousControl(); });
+    ClickControl("previous mode", [](GameRun& r) {
+        return As<Quillmoor::GUIOptionsWindow>(r.GetParts().options)->GetPreviousControl();
+    });
     ClickControl("options apply",
                  [](GameRun& r) { return As<Quillmoor::GUIOptionsWindow>(r.GetParts().options)->GetApplyControl(); });
     WaitFullyOpen("main menu after the options", MainMenu);
@@ -953,14 +950,16 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     // the first chosen again.
     MainMenuButton("main menu change profile", Quillmoor::GUIMainMenuWindow::ChangeProfile);
     ProfileListButton("new profile", Quillmoor::GUIProfilesWindow::New);
-    EnterName("second profile", [](GameRun& r) { return As<Quillmoor::GUINewProfileWindow>(r.GetParts().newProfile); },
-              "Moss");
+    EnterName(
+        "second profile", [](GameRun& r) { return As<Quillmoor::GUINewProfileWindow>(r.GetParts().newProfile); },
+        "Moss");
     ProfileListButton("rename", Quillmoor::GUIProfilesWindow::Rename);
-    EnterName("rename", [](GameRun& r) { return As<Quillmoor::GUIRenameProfileWindow>(r.GetParts().renameProfile); },
-              "wort");
+    EnterName(
+        "rename", [](GameRun& r) { return As<Quillmoor::GUIRenameProfileWindow>(r.GetParts().renameProfile); }, "wort");
     ProfileListButton("another new profile", Quillmoor::GUIProfilesWindow::New);
-    EnterName("third profile", [](GameRun& r) { return As<Quillmoor::GUINewProfileWindow>(r.GetParts().newProfile); },
-              "Fern");
+    EnterName(
+        "third profile", [](GameRun& r) { return As<Quillmoor::GUINewProfileWindow>(r.GetParts().newProfile); },
+        "Fern");
     WaitFullyOpen("profile list with the third", ProfileList);
     run.Do("three profiles, the third current", [](GameRun& r) {
         EXPECT_EQ(r.GetParts().profiles->GetProfileCount(), 3u);
@@ -1066,7 +1065,8 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     WaitFullyOpen("exit open", [](GameRun& r) { return As<Quillmoor::GUIExitWindow>(r.GetParts().exit); });
     auto table = std::make_shared<std::string>();
     run.Do("the high scores as they stand", [table](GameRun& r) { *table = TableText(*r.GetParts().highScoreTable); });
-    ClickControl("exit yes", [](GameRun& r) { return As<Quillmoor::GUIExitWindow>(r.GetParts().exit)->GetYesControl(); });
+    ClickControl("exit yes",
+                 [](GameRun& r) { return As<Quillmoor::GUIExitWindow>(r.GetParts().exit)->GetYesControl(); });
     run.KeepRunningAfterScript();
 
     EXPECT_TRUE(RunClean(0)) << "the program quits by itself and returns 0";

@@ -6,7 +6,9 @@
 // fails the test with its step and the screens shown.
 
 #include "engine/gui/GUIButton.h"
+#include "framework/ProfileManagerBase.h"
 #include "game/Game.h"
+#include "game/Profile.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIHighScoresWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
@@ -27,6 +29,17 @@
 #include <vector>
 
 namespace GameRunFixtures {
+
+// The screen behind one of the run's parts, or null when it is another.
+template <typename Screen, typename Base>
+Screen* As(Base* base) {
+    return dynamic_cast<Screen*>(base);
+}
+
+// The player the game plays as.
+inline Quillmoor::Profile* CurrentProfile(ScriptedPlay::GameRun& run) {
+    return static_cast<Quillmoor::Profile*>(run.GetParts().profiles->GetCurrentProfile());
+}
 
 // The game's log (one HTML file in the user data folder).
 inline std::string ReadLog(const std::string& userData) {

@@ -64,18 +64,11 @@
 
 namespace {
 
+using GameRunFixtures::As;
+using GameRunFixtures::CurrentProfile;
 using ScriptedPlay::GameRun;
 using ScriptedPlay::InputAction;
 using namespace Quillmoor;
-
-template <typename Screen, typename Base>
-Screen* As(Base* base) {
-    return dynamic_cast<Screen*>(base);
-}
-
-Profile* CurrentProfile(GameRun& r) {
-    return static_cast<Profile*>(r.GetParts().profiles->GetCurrentProfile());
-}
 
 class LevelFlowRunTest : public GameRunFixtures::GameRunTest {
 protected:

@@ -18,7 +18,7 @@ TEST(PresentRect, FitsThePictureWithItsAspectCentred) {
         {0, 0, 800, 600, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        Rect r = ComputePresentRect(c.drawW, c.drawH, c.modeW, c.modeH);
+        Platform::D3D7::Rect r = ComputePresentRect(c.drawW, c.drawH, c.modeW, c.modeH);
         EXPECT_EQ(r.left, c.left);
         EXPECT_EQ(r.top, c.top);
         EXPECT_EQ(r.right, c.right);

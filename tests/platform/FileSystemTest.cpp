@@ -15,9 +15,9 @@ using TestSupport::TempDir;
 namespace {
 
 // Sets an environment variable for the life of the object, then puts it back.
-class ScopedEnvironment {
+class ScopedVariable {
 public:
-    ScopedEnvironment(const char* name, const char* value) : name(name) {
+    ScopedVariable(const char* name, const char* value) : name(name) {
         if (const char* old = std::getenv(name))
             previous = old;
         if (value)
@@ -25,7 +25,7 @@ public:
         else
             unsetenv(name);
     }
-    ~ScopedEnvironment() {
+    ~ScopedVariable() {
         if (previous)
             setenv(name, previous->c_str(), 1);
         else
@@ -125,20 +125,20 @@ TEST(FileSystem, SearchSortsWithoutCaseAndNeverListsLinkedFolders) {
 TEST(FileSystem, AppDataFolderComesFromAbsoluteXdgDataHomeElseHome) {
     TempDir dir;
     {
-        ScopedEnvironment data("XDG_DATA_HOME", dir.File("xdg/share").c_str());
+        ScopedVariable data("XDG_DATA_HOME", dir.File("xdg/share").c_str());
         EXPECT_EQ(Platform::GetAppDataPath(), dir.File("xdg/share"));
         EXPECT_TRUE(std::filesystem::is_directory(dir.File("xdg/share")));
     }
     {
-        ScopedEnvironment data("XDG_DATA_HOME", "relative/share");
-        ScopedEnvironment home("HOME", dir.File("home").c_str());
+        ScopedVariable data("XDG_DATA_HOME", "relative/share");
+        ScopedVariable home("HOME", dir.File("home").c_str());
         EXPECT_EQ(Platform::GetAppDataPath(), dir.File("home/.local/share"));
         EXPECT_TRUE(std::filesystem::is_directory(dir.File("home/.local/share")));
         EXPECT_FALSE(std::filesystem::exists(dir.File("relative")));
     }
     {
-        ScopedEnvironment data("XDG_DATA_HOME", nullptr);
-        ScopedEnvironment home("HOME", nullptr);
+        ScopedVariable data("XDG_DATA_HOME", nullptr);
+        ScopedVariable home("HOME", nullptr);
         EXPECT_EQ(Platform::GetAppDataPath(), "");
     }
 }

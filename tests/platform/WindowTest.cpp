@@ -76,7 +76,7 @@ protected:
 
 TEST_F(WindowLayerTest, WindowsAreCreatedPlacedAndDestroyedWithTheirChildren) {
     WindowHandle parent = Open(WindowStyle::Windowed, 100, 50, 320, 240);
-    Rect rect{};
+    Platform::Rect rect{};
     ASSERT_TRUE(GetWindowRect(parent, rect));
     EXPECT_EQ(rect.left, 100);
     EXPECT_EQ(rect.top, 50);
@@ -105,7 +105,7 @@ TEST_F(WindowLayerTest, WindowsAreCreatedPlacedAndDestroyedWithTheirChildren) {
 
 TEST_F(WindowLayerTest, RequestedSizesAreClampedPerAxis) {
     WindowHandle window = Open(WindowStyle::Windowed, 0, 0, 0, 20000);
-    Rect rect{};
+    Platform::Rect rect{};
     ASSERT_TRUE(GetWindowRect(window, rect));
     EXPECT_EQ(rect.right - rect.left, 1);
     EXPECT_EQ(rect.bottom - rect.top, 16384);
@@ -287,7 +287,7 @@ TEST_F(WindowLayerTest, EmulatedFullscreenLetterboxesAndMapsTheCursor) {
     ASSERT_TRUE(ReadWindowShown(window, shown));
     EXPECT_EQ(shown.width, desktopWidth);
     EXPECT_EQ(shown.height, desktopHeight);
-    Rect picture{};
+    Platform::Rect picture{};
     ASSERT_TRUE(GetPictureRect(window, picture));
     int width = picture.right - picture.left, height = picture.bottom - picture.top;
     // Aspect kept, one side filled, centred.
@@ -367,7 +367,7 @@ TEST_F(WindowLayerTest, EmulatedFullscreenLetterboxesAndMapsTheCursor) {
 TEST_F(WindowLayerTest, EmulatedFullscreenMapsEveryClientPixelBackToItself) {
     WindowHandle window = Open(WindowStyle::Fullscreen, 0, 0, 1024, 768);
     Pump();
-    Rect picture{};
+    Platform::Rect picture{};
     ASSERT_TRUE(GetPictureRect(window, picture));
     ASSERT_NE(picture.right - picture.left, 1024) << "the test needs a scaled picture";
     int wrong = 0;

@@ -17,8 +17,6 @@ namespace {
 
 const std::string Opening = "data\\ui\\menus\\models\\background\\";
 const std::string Scenery = "data\\ui\\menus\\background\\models\\";
-const double Pi = 3.14159265358979;
-constexpr std::uint32_t GuiFlags = DataWriters::ModelTriangleList | DataWriters::ModelVisible;
 
 // A rectangle cut into columns; shape moves each column edge (0 to 1 across)
 // by dx and its top by dy.

@@ -15,7 +15,7 @@ namespace {
 
 using DataWriters::FileVertex;
 
-const float Pi = 3.14159265f;
+const float PiFloat = 3.14159265f;
 const char* const CellFolder = "data\\game_objects\\cell\\";
 const char* const ButterflyFolder = "data\\game_objects\\butterfly\\";
 const char* const ShadowFolder = "data\\game_objects\\shadow\\";
@@ -33,7 +33,7 @@ const ButterflyLook Looks[5] = {
 
 void HexPath(cairo_t* c, double cx, double cy, double r) {
     for (int i = 0; i < 6; ++i)
-        cairo_line_to(c, cx + r * std::cos(Pi / 3 * i), cy + r * std::sin(Pi / 3 * i));
+        cairo_line_to(c, cx + r * std::cos(PiFloat / 3 * i), cy + r * std::sin(PiFloat / 3 * i));
     cairo_close_path(c);
 }
 
@@ -49,7 +49,7 @@ void CellPicture(cairo_t* c, bool twoLayers, bool closed, bool webbed) {
     for (int i = 0; i < 90; ++i) {
         seed = seed * 1664525u + 1013904223u;
         const double x = 14 + (seed >> 8) % 100, y = 14 + (seed >> 16) % 100;
-        cairo_arc(c, x, y, 2 + (seed >> 4) % 4, 0, 2 * Pi);
+        cairo_arc(c, x, y, 2 + (seed >> 4) % 4, 0, 2 * PiFloat);
         const double light = ((seed >> 12) % 2) ? 0.12 : -0.08;
         cairo_set_source_rgba(c, 0.45 + light, 0.70 + light, 0.30 + light, 0.6);
         cairo_fill(c);
@@ -77,7 +77,7 @@ void CellPicture(cairo_t* c, bool twoLayers, bool closed, bool webbed) {
         cairo_set_line_width(c, 1.5);
         for (int i = 0; i < 6; ++i) {
             cairo_move_to(c, 64, 64);
-            cairo_line_to(c, 64 + 60 * std::cos(Pi / 3 * i + 0.5), 64 + 60 * std::sin(Pi / 3 * i + 0.5));
+            cairo_line_to(c, 64 + 60 * std::cos(PiFloat / 3 * i + 0.5), 64 + 60 * std::sin(PiFloat / 3 * i + 0.5));
         }
         for (int r = 14; r < 60; r += 12)
             HexPath(c, 64, 64, r);
@@ -95,7 +95,7 @@ void SoilPicture(cairo_t* c) {
         seed = seed * 1664525u + 1013904223u;
         const double x = (seed >> 8) % 128, y = (seed >> 16) % 128;
         const bool pebble = (seed >> 5) % 9 == 0;
-        cairo_arc(c, x, y, pebble ? 2.5 : 1.5 + (seed >> 3) % 3, 0, 2 * Pi);
+        cairo_arc(c, x, y, pebble ? 2.5 : 1.5 + (seed >> 3) % 3, 0, 2 * PiFloat);
         if (pebble)
             cairo_set_source_rgba(c, 0.62, 0.55, 0.45, 0.9);
         else
@@ -125,7 +125,7 @@ void ButterflyPicture(cairo_t* c, const ButterflyLook& look) {
         case 0:
             for (const auto& spot : {std::array<double, 3>{8, -8, 2.2}, std::array<double, 3>{12, -4, 1.6},
                                      std::array<double, 3>{7, 6, 1.8}}) {
-                cairo_arc(c, spot[0], spot[1], spot[2], 0, 2 * Pi);
+                cairo_arc(c, spot[0], spot[1], spot[2], 0, 2 * PiFloat);
                 cairo_fill(c);
             }
             break;
@@ -138,9 +138,9 @@ void ButterflyPicture(cairo_t* c, const ButterflyLook& look) {
             cairo_stroke(c);
             break;
         case 2:
-            cairo_arc(c, 9, -7, 3.5, 0, 2 * Pi);
+            cairo_arc(c, 9, -7, 3.5, 0, 2 * PiFloat);
             cairo_fill(c);
-            cairo_arc(c, 9, -7, 2.0, 0, 2 * Pi);
+            cairo_arc(c, 9, -7, 2.0, 0, 2 * PiFloat);
             cairo_set_source_rgb(c, 1.0, 0.95, 0.70);
             cairo_fill(c);
             break;
@@ -163,7 +163,7 @@ void ButterflyPicture(cairo_t* c, const ButterflyLook& look) {
             }
             cairo_stroke(c);
             for (int i = 0; i < 6; ++i) {
-                cairo_arc(c, 4 + 2 * i, -13 + i, 0.9, 0, 2 * Pi);
+                cairo_arc(c, 4 + 2 * i, -13 + i, 0.9, 0, 2 * PiFloat);
                 cairo_fill(c);
             }
             break;
@@ -186,8 +186,8 @@ void ButterflyPicture(cairo_t* c, const ButterflyLook& look) {
 // stands (frames 25 to 60).
 float WingAngle(std::uint32_t f) {
     if (f >= 25 && f < 60)
-        return 0.35f + 0.25f * std::sin(2 * Pi * static_cast<float>(f - 25) / 35.0f);
-    return 0.15f + 1.0f * std::fabs(std::sin(Pi * static_cast<float>(f) / 6.0f));
+        return 0.35f + 0.25f * std::sin(2 * PiFloat * static_cast<float>(f - 25) / 35.0f);
+    return 0.15f + 1.0f * std::fabs(std::sin(PiFloat * static_cast<float>(f) / 6.0f));
 }
 
 // Two wings hinged on the body (the y axis), lifted by the angle; the shadow
@@ -212,7 +212,7 @@ void Glow(cairo_t* c, double red, double green, double blue, int shape) {
     if (shape == 0) {  // a six-pointed star
         for (int i = 0; i < 12; ++i) {
             const double r = i % 2 ? 26 : 62;
-            cairo_line_to(c, 64 + r * std::cos(Pi / 6 * i), 64 + r * std::sin(Pi / 6 * i));
+            cairo_line_to(c, 64 + r * std::cos(PiFloat / 6 * i), 64 + r * std::sin(PiFloat / 6 * i));
         }
         cairo_close_path(c);
         cairo_fill(c);
@@ -223,7 +223,7 @@ void Glow(cairo_t* c, double red, double green, double blue, int shape) {
     } else {  // rings
         cairo_set_line_width(c, 9);
         for (int r = 18; r <= 58; r += 20) {
-            cairo_arc(c, 64, 64, r, 0, 2 * Pi);
+            cairo_arc(c, 64, 64, r, 0, 2 * PiFloat);
             cairo_stroke(c);
         }
     }
@@ -249,9 +249,9 @@ Mesh PointerMesh(float lift) {
         mesh.vertices.insert(mesh.vertices.end(), {a, b, c});
         mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2});
     };
-    const float apothemRatio = std::cos(Pi / 6);
+    const float apothemRatio = std::cos(PiFloat / 6);
     for (int i = 0; i < 6; ++i) {
-        const float a0 = Pi / 3 * i, a1 = Pi / 3 * (i + 1), am = (a0 + a1) / 2;
+        const float a0 = PiFloat / 3 * i, a1 = PiFloat / 3 * (i + 1), am = (a0 + a1) / 2;
         const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
         const float cm = std::cos(am), sm = std::sin(am);
         // The head's side, sloping out and up from the tip.
@@ -361,7 +361,7 @@ void WriteBoardPieces(GameFolder& folder) {
         if (f < 10)
             scale = 0.3f + 0.07f * static_cast<float>(f);
         else if (f < 40)
-            scale = 1.0f + 0.05f * std::sin(2 * Pi * static_cast<float>(f - 10) / 15.0f);
+            scale = 1.0f + 0.05f * std::sin(2 * PiFloat * static_cast<float>(f - 10) / 15.0f);
         else
             scale = 1.0f - 0.07f * static_cast<float>(std::min<std::uint32_t>(f, 50) - 40);
         Mesh frame = Plane(-CellModelRadius, -CellModelRadius, CellModelRadius, CellModelRadius, 0.4f);
@@ -378,7 +378,7 @@ void WriteBoardPieces(GameFolder& folder) {
         cairo_set_line_width(c, 2.5);
         for (int i = 0; i < 6; ++i) {
             cairo_move_to(c, 64, 64);
-            cairo_line_to(c, 64 + 62 * std::cos(Pi / 3 * i + 0.5), 64 + 62 * std::sin(Pi / 3 * i + 0.5));
+            cairo_line_to(c, 64 + 62 * std::cos(PiFloat / 3 * i + 0.5), 64 + 62 * std::sin(PiFloat / 3 * i + 0.5));
         }
         for (int r = 12; r < 62; r += 12)
             HexPath(c, 64, 64, r);
@@ -404,7 +404,7 @@ void WriteBoardPieces(GameFolder& folder) {
     SavePicture(folder, tip, cells + "tip.jpg", cells + "tip_alpha.jpg");
     std::vector<Mesh> tipFrames;
     for (int f = 0; f < 20; ++f)
-        tipFrames.push_back(PointerMesh(5 * std::sin(2 * Pi * f / 20.0f)));
+        tipFrames.push_back(PointerMesh(5 * std::sin(2 * PiFloat * f / 20.0f)));
     WriteModel(folder, cells + "cell_tip", AnimatedModel(tipFrames, 20), TextureMaterial("tip.jpg", "tip_alpha.jpg"));
 
     // Border pieces: a low bark rail along the layout hex's side facing
@@ -432,7 +432,7 @@ void WriteBoardPieces(GameFolder& folder) {
                   {1, 1, 0, 0, 1, h, apothem + t, z1}, {0, 1, 0, 0, 1, -h, apothem + t, z1});
         rail.Quad({0, 0, 0, -1, 0, -h, apothem - t, z0}, {1, 0, 0, -1, 0, h, apothem - t, z0},
                   {1, 1, 0, -1, 0, h, apothem - t, z1}, {0, 1, 0, -1, 0, -h, apothem - t, z1});
-        rail.Transform(1, -Pi / 3 * d, 0, 0, 0);
+        rail.Transform(1, -PiFloat / 3 * d, 0, 0, 0);
         WriteModel(folder, "data\\game_objects\\board_border\\border_" + std::to_string(d), StaticModel(rail),
                    TextureMaterial("bark.jpg"));
     }
@@ -479,7 +479,7 @@ void WriteBoardPieces(GameFolder& folder) {
         std::vector<Mesh> frames;
         for (int f = 0; f < 24; ++f) {
             Mesh frame = Plane(-14, -14, 14, 14, 0);
-            const float phase = 2 * Pi * static_cast<float>(f) / 24.0f;
+            const float phase = 2 * PiFloat * static_cast<float>(f) / 24.0f;
             if (b == 2)
                 frame.Transform(1.0f + 0.15f * std::sin(phase), 0, 0, 0, 1.0f);
             else

@@ -13,17 +13,15 @@ namespace DataBuild {
 
 namespace {
 
-const std::string Folder = "data\\ui\\menus\\character\\";
+const std::string CharacterFolder = "data\\ui\\menus\\character\\";
 const std::string Sheet = "ui\\menus\\textures\\character_color.jpg";
 const std::string SheetAlpha = "ui\\menus\\textures\\character_alpha.jpg";
-const double Pi = 3.14159265358979;
-constexpr std::uint32_t GuiFlags = DataWriters::ModelTriangleList | DataWriters::ModelVisible;
 
 // Where the figure stands: the screen's lower-left corner, the bubbles to its right.
 constexpr float FigureX0 = 8, FigureX1 = 152, FigureY0 = 0, FigureY1 = 144;
 
 // The face a sheet frame shows, by the ranges the figure's code plays.
-struct Face {
+struct CharacterFace {
     double eyes;   // 1 open, 0 closed
     double mouth;  // 0 closed, 1 wide open
     double smile;  // curve of the mouth
@@ -31,9 +29,9 @@ struct Face {
     double hop;    // lift of the body, pixels
 };
 
-Face FaceOf(std::uint32_t frame) {
+CharacterFace FaceOf(std::uint32_t frame) {
     const double f = frame;
-    Face face{1, 0, 0.3, 0, 0};
+    CharacterFace face{1, 0, 0.3, 0, 0};
     if (frame < 27) {
         // Idle, blinking now and then.
         face.eyes = (frame == 8 || frame == 9 || frame == 21 || frame == 22) ? 0 : 1;
@@ -63,7 +61,7 @@ Face FaceOf(std::uint32_t frame) {
 }
 
 // One 64 x 64 cell: a round moss body with a leaf on top.
-void PaintFigure(cairo_t* c, const Face& face) {
+void PaintFigure(cairo_t* c, const CharacterFace& face) {
     cairo_translate(c, 32, 36 - face.hop);
     for (int side : {-1, 1}) {
         cairo_move_to(c, 16.0 * side, 4);
@@ -167,14 +165,15 @@ void PaintBubble(cairo_t* c) {
 }  // namespace
 
 std::vector<std::string> CharacterModels() {
-    std::vector<std::string> names{Folder + "character"};
+    std::vector<std::string> names{CharacterFolder + "character"};
     for (int lines = 1; lines <= 4; ++lines)
-        names.push_back(Folder + "text_size" + std::to_string(lines));
+        names.push_back(CharacterFolder + "text_size" + std::to_string(lines));
     return names;
 }
 
 std::vector<std::string> CharacterTextures() {
-    return {"data\\" + Sheet, "data\\" + SheetAlpha, Folder + "bubble.jpg", Folder + "bubble_alpha.jpg"};
+    return {"data\\" + Sheet, "data\\" + SheetAlpha, CharacterFolder + "bubble.jpg",
+            CharacterFolder + "bubble_alpha.jpg"};
 }
 
 void WriteCharacter(GameFolder& folder) {
@@ -193,11 +192,12 @@ void WriteCharacter(GameFolder& folder) {
     std::vector<Mesh> body;
     for (std::uint32_t frame = 0; frame < FigureFrames; ++frame)
         body.push_back(BodyFrame(frame));
-    WriteModel(folder, Folder + "character", AnimatedModel(body, 24, GuiFlags), TextureMaterial(Sheet, SheetAlpha));
+    WriteModel(folder, CharacterFolder + "character", AnimatedModel(body, 24, GuiFlags),
+               TextureMaterial(Sheet, SheetAlpha));
 
     Brassmoth::Image bubble;
     DrawPicture(bubble, &folder.Log(), 128, 128, PaintBubble);
-    SavePicture(folder, bubble, Folder + "bubble.jpg", Folder + "bubble_alpha.jpg");
+    SavePicture(folder, bubble, CharacterFolder + "bubble.jpg", CharacterFolder + "bubble_alpha.jpg");
     // Heights hold the line windows (32; 36, 63; 38, 63, 88; 35 to 89) and a line of font 2 above the top one.
     const float heights[4] = {52, 80, 104, 106};
     for (int lines = 1; lines <= 4; ++lines) {
@@ -206,7 +206,7 @@ void WriteCharacter(GameFolder& folder) {
             const float t = static_cast<float>(f) / (BubbleFrames - 1);
             frames.push_back(Bubble(heights[lines - 1], 40 + (BubbleWidth - 40) * t));
         }
-        WriteModel(folder, Folder + "text_size" + std::to_string(lines), AnimatedModel(frames, 25, GuiFlags),
+        WriteModel(folder, CharacterFolder + "text_size" + std::to_string(lines), AnimatedModel(frames, 25, GuiFlags),
                    TextureMaterial("bubble.jpg", "bubble_alpha.jpg"));
     }
 }

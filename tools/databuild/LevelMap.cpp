@@ -12,9 +12,8 @@ namespace DataBuild {
 
 namespace {
 
-const char* const Folder = "data\\ui\\menus\\map\\models\\";
+const char* const MapFolder = "data\\ui\\menus\\map\\models\\";
 const char* const Markers[] = {"start", "finish", "check_point", "path", "path_check_point"};
-const double Pi = 3.14159265358979;
 
 // The outline of a marker kind in a 32 x 32 cell, as one path.
 void MarkerShape(cairo_t* c, int kind) {
@@ -82,15 +81,15 @@ void MarkerLook(cairo_t* c, int kind, int look) {
 std::vector<std::string> MapMarkerModels() {
     std::vector<std::string> names;
     for (const char* marker : Markers)
-        names.push_back(std::string(Folder) + marker);
+        names.push_back(std::string(MapFolder) + marker);
     return names;
 }
 
 std::vector<std::string> MapMarkerTextures() {
     std::vector<std::string> names;
     for (const char* marker : Markers) {
-        names.push_back(std::string(Folder) + marker + ".jpg");
-        names.push_back(std::string(Folder) + marker + "_alpha.jpg");
+        names.push_back(std::string(MapFolder) + marker + ".jpg");
+        names.push_back(std::string(MapFolder) + marker + "_alpha.jpg");
     }
     return names;
 }
@@ -117,7 +116,7 @@ void WriteLevelMap(GameFolder& folder) {
                 cairo_restore(c);
             }
         });
-        const std::string name = std::string(Folder) + Markers[kind];
+        const std::string name = std::string(MapFolder) + Markers[kind];
         SavePicture(folder, sheet, name + ".jpg", name + "_alpha.jpg");
         // Pebbles of the levels along the path about 20 GUI units across,
         // the stage markers about 36.

@@ -203,7 +203,7 @@ std::vector<std::vector<LevelDesign>> MakeDesigns() {
     return stages;
 }
 
-std::string Number(float value) {
+std::string LevelNumber(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
     return text;
@@ -460,13 +460,13 @@ void WriteLevels(GameFolder& folder) {
             if (!fault.empty())
                 throw std::runtime_error("board " + level.board + ": " + fault);
             lines.push_back(level.board + " " + std::to_string(level.itemKinds) + " " + level.environment + " " +
-                            Number(level.energyFactor));
+                            LevelNumber(level.energyFactor));
 
             folder.WriteBinary("data\\boards\\" + level.board + ".blf", BoardFileOf(level).Bytes());
             folder.WriteLines("data\\boards\\" + level.board + ".ini", {std::to_string(ProgressValue(level))});
             std::string camera;
             for (float value : CameraNumbers(level))
-                camera += (camera.empty() ? "" : " ") + Number(value);
+                camera += (camera.empty() ? "" : " ") + LevelNumber(value);
             folder.WriteLines("data\\boards\\" + level.board + "_camera.ini",
                               {"// heightFlat offsetFlat heightTilted offsetTilted distance", camera});
         }

@@ -21,10 +21,9 @@ const std::string GardenSheet = "ui\\menus\\models\\controls\\stage_gardens.jpg"
 // picture cross-fades by its vertices' alpha.
 const std::string GardenAlpha = "ui\\menus\\models\\controls\\stage_gardens_alpha.jpg";
 constexpr double SheetSize = 512;
-const double Pi = 3.14159265358979;
 
 // A rectangle of a sheet in Cairo's pixels (y down).
-struct Cell {
+struct SheetCell {
     double x0, y0, x1, y1;
 };
 
@@ -32,7 +31,7 @@ struct Cell {
 enum class Look { Clear, Parchment, HudPanel, Button, Arrow, Check, SmallButton, ManaFill, EnergyFill, BarBack, Thumb,
                   Track, TrackV, PanelLight, Garden };
 
-Cell LookCell(Look look, std::uint32_t state) {
+SheetCell LookCell(Look look, std::uint32_t state) {
     const double k = state;
     switch (look) {
     case Look::Clear: return {392, 392, 504, 504};
@@ -205,7 +204,7 @@ std::string ModelName(const Entry& entry) {
 }
 
 // One quad over the entry's rectangle showing the sheet's cell, turned.
-Mesh LookQuad(float x0, float y0, float x1, float y1, const Cell& cell, Turn turn) {
+Mesh LookQuad(float x0, float y0, float x1, float y1, const SheetCell& cell, Turn turn) {
     const float u0 = static_cast<float>(cell.x0 / SheetSize), u1 = static_cast<float>(cell.x1 / SheetSize);
     const float v0 = static_cast<float>(1 - cell.y1 / SheetSize), v1 = static_cast<float>(1 - cell.y0 / SheetSize);
     auto corner = [&](float a, float b) {
@@ -242,7 +241,7 @@ DataWriters::ModelFile BuildModel(const Entry& e, std::uint32_t stageCount) {
         // Unrolls from the top edge down, showing more of the parchment.
         for (std::uint32_t f = 0; f < FrameFrames; ++f) {
             const float t = std::max(0.04f, static_cast<float>(f) / (FrameFrames - 1));
-            Cell cell = LookCell(e.look, 0);
+            SheetCell cell = LookCell(e.look, 0);
             cell.y1 = cell.y0 + (cell.y1 - cell.y0) * t;
             frames.push_back(LookQuad(e.x0, e.y1 - (e.y1 - e.y0) * t, e.x1, e.y1, cell, e.turn));
         }
@@ -265,9 +264,9 @@ DataWriters::ModelFile BuildModel(const Entry& e, std::uint32_t stageCount) {
         break;
     case R::Fill: {
         // Frame 1 is the empty bar: a tall bar drains to its bottom, a wide one to its left.
-        const Cell full = LookCell(e.look, 0);
+        const SheetCell full = LookCell(e.look, 0);
         frames.push_back(LookQuad(e.x0, e.y0, e.x1, e.y1, full, e.turn));
-        Cell empty = full;
+        SheetCell empty = full;
         if (e.y1 - e.y0 > e.x1 - e.x0) {
             empty.y0 = empty.y1;
             frames.push_back(LookQuad(e.x0, e.y0, e.x1, e.y0, empty, e.turn));
@@ -302,7 +301,7 @@ const double StateColours[4][3] = {{0.16, 0.28, 0.10}, {0.08, 0.13, 0.05}, {0.30
 // pressed, grey when disabled.
 const double RimColours[4][3] = {{0.45, 0.30, 0.15}, {0.95, 0.80, 0.35}, {0.08, 0.05, 0.02}, {0.50, 0.50, 0.46}};
 
-void Fill(cairo_t* c, const Cell& cell, double r, double g, double b) {
+void Fill(cairo_t* c, const SheetCell& cell, double r, double g, double b) {
     cairo_rectangle(c, cell.x0, cell.y0, cell.x1 - cell.x0, cell.y1 - cell.y0);
     cairo_set_source_rgb(c, r, g, b);
     cairo_fill(c);
@@ -311,7 +310,7 @@ void Fill(cairo_t* c, const Cell& cell, double r, double g, double b) {
 void PaintLooks(cairo_t* c) {
     // Dark walnut with a light bark rim and a few moss tufts in the corners:
     // the screens print in white and light colours on it.
-    const Cell parchment = LookCell(Look::Parchment, 0);
+    const SheetCell parchment = LookCell(Look::Parchment, 0);
     RoundedBox(c, parchment.x0 + 4, parchment.y0 + 4, parchment.x1 - 4, parchment.y1 - 4, 18);
     cairo_set_source_rgb(c, 0.20, 0.15, 0.09);
     cairo_fill_preserve(c);
@@ -325,13 +324,13 @@ void PaintLooks(cairo_t* c) {
     }
 
     // The HUD's panel: dark moss with a bark edge on its right.
-    const Cell hud = LookCell(Look::HudPanel, 0);
+    const SheetCell hud = LookCell(Look::HudPanel, 0);
     Fill(c, hud, 0.16, 0.26, 0.12);
     Fill(c, {hud.x1 - 12, hud.y0, hud.x1, hud.y1}, 0.40, 0.27, 0.13);
 
     for (std::uint32_t state = 0; state < 4; ++state) {
         const double* colour = StateColours[state];
-        const Cell button = LookCell(Look::Button, state);
+        const SheetCell button = LookCell(Look::Button, state);
         RoundedBox(c, button.x0 + 2, button.y0 + 2, button.x1 - 2, button.y1 - 2, 10);
         const double* rim = RimColours[state];
         cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
@@ -340,7 +339,7 @@ void PaintLooks(cairo_t* c) {
         cairo_set_line_width(c, 5);
         cairo_stroke(c);
 
-        const Cell small = LookCell(Look::SmallButton, state);
+        const SheetCell small = LookCell(Look::SmallButton, state);
         RoundedBox(c, small.x0 + 2, small.y0 + 2, small.x1 - 2, small.y1 - 2, 6);
         cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
         cairo_fill_preserve(c);
@@ -349,7 +348,7 @@ void PaintLooks(cairo_t* c) {
         cairo_stroke(c);
 
         // An arrow pointing right.
-        const Cell arrow = LookCell(Look::Arrow, state);
+        const SheetCell arrow = LookCell(Look::Arrow, state);
         cairo_move_to(c, arrow.x0 + 6, arrow.y0 + 4);
         cairo_line_to(c, arrow.x1 - 4, (arrow.y0 + arrow.y1) / 2);
         cairo_line_to(c, arrow.x0 + 6, arrow.y1 - 4);
@@ -362,7 +361,7 @@ void PaintLooks(cairo_t* c) {
     }
     // Check box: 0-2 unchecked, 3-5 checked, 6 and 7 disabled.
     for (std::uint32_t state = 0; state < 8; ++state) {
-        const Cell box = LookCell(Look::Check, state);
+        const SheetCell box = LookCell(Look::Check, state);
         const double* colour = StateColours[state >= 6 ? 3 : state % 3];
         const double* rim = RimColours[state >= 6 ? 3 : state % 3];
         RoundedBox(c, box.x0 + 3, box.y0 + 3, box.x1 - 3, box.y1 - 3, 5);
@@ -380,7 +379,7 @@ void PaintLooks(cairo_t* c) {
             cairo_fill(c);
         }
     }
-    const Cell mana = LookCell(Look::ManaFill, 0);
+    const SheetCell mana = LookCell(Look::ManaFill, 0);
     cairo_pattern_t* glow = cairo_pattern_create_linear(mana.x0, 0, mana.x1, 0);
     cairo_pattern_add_color_stop_rgb(glow, 0, 0.30, 0.70, 0.55);
     cairo_pattern_add_color_stop_rgb(glow, 0.5, 0.60, 0.95, 0.80);
@@ -391,7 +390,7 @@ void PaintLooks(cairo_t* c) {
     cairo_pattern_destroy(glow);
     Fill(c, LookCell(Look::EnergyFill, 0), 0.92, 0.66, 0.20);
     Fill(c, LookCell(Look::BarBack, 0), 0.34, 0.22, 0.11);
-    const Cell thumb = LookCell(Look::Thumb, 0);
+    const SheetCell thumb = LookCell(Look::Thumb, 0);
     cairo_arc(c, (thumb.x0 + thumb.x1) / 2, (thumb.y0 + thumb.y1) / 2, 14, 0, 2 * Pi);
     cairo_set_source_rgb(c, 0.86, 0.72, 0.30);
     cairo_fill(c);
@@ -405,7 +404,7 @@ void PaintLooks(cairo_t* c) {
 // A garden seen from above: after its stage green and in flower, before bare earth.
 void PaintGardens(cairo_t* c, std::uint32_t stageCount) {
     for (std::uint32_t f = 0; f < 2 * stageCount; ++f) {
-        const Cell cell = LookCell(Look::Garden, f);
+        const SheetCell cell = LookCell(Look::Garden, f);
         const bool after = f % 2 == 0;
         const std::uint32_t stage = f / 2;
         Fill(c, cell, after ? 0.30 : 0.42, after ? 0.52 : 0.33, after ? 0.22 : 0.22);
@@ -439,7 +438,7 @@ SheetRect MenuModelLook(const std::string& name, std::uint32_t look) {
         const std::uint32_t looks = e.role == R::Looks4 ? 4u : e.role == R::Looks8 ? 8u : 0u;
         if (look >= looks)
             break;
-        const Cell cell = LookCell(e.look, look);
+        const SheetCell cell = LookCell(e.look, look);
         return {cell.x0, cell.y0, cell.x1, cell.y1};
     }
     throw std::runtime_error("no look " + std::to_string(look) + " of " + name);

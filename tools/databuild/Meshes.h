@@ -14,6 +14,10 @@
 
 namespace DataBuild {
 
+constexpr double Pi = 3.14159265358979;
+// The flags of a menu's model: drawn as a triangle list and shown.
+constexpr std::uint32_t GuiFlags = DataWriters::ModelTriangleList | DataWriters::ModelVisible;
+
 struct Mesh {
     std::vector<DataWriters::FileVertex> vertices;
     std::vector<std::uint32_t> indices;

@@ -13,7 +13,7 @@ namespace DataBuild {
 
 namespace {
 
-const char* const Folder = "data\\ui\\menus\\particles\\";
+const char* const ParticleFolder = "data\\ui\\menus\\particles\\";
 
 struct SystemSpec {
     const char* name;
@@ -48,17 +48,17 @@ const SystemSpec Specs[] = {
 std::vector<std::string> ParticleSystemNames() {
     std::vector<std::string> names;
     for (const SystemSpec& spec : Specs)
-        names.push_back(std::string(Folder) + spec.name);
+        names.push_back(std::string(ParticleFolder) + spec.name);
     return names;
 }
 
 std::vector<std::string> ParticleTextures() {
-    return {std::string(Folder) + "sparkle.jpg", std::string(Folder) + "sparkle_alpha.jpg"};
+    return {std::string(ParticleFolder) + "sparkle.jpg", std::string(ParticleFolder) + "sparkle_alpha.jpg"};
 }
 
 bool IsGuiParticleSystem(const std::string& name) {
     for (const SystemSpec& spec : Specs)
-        if (std::string(Folder) + spec.name == name)
+        if (std::string(ParticleFolder) + spec.name == name)
             return spec.gui;
     return false;
 }
@@ -74,7 +74,8 @@ void WriteParticleSystems(GameFolder& folder) {
         cairo_paint(c);
         cairo_pattern_destroy(glow);
     });
-    SavePicture(folder, sparkle, std::string(Folder) + "sparkle.jpg", std::string(Folder) + "sparkle_alpha.jpg");
+    SavePicture(folder, sparkle, std::string(ParticleFolder) + "sparkle.jpg",
+                std::string(ParticleFolder) + "sparkle_alpha.jpg");
 
     for (const SystemSpec& spec : Specs) {
         Brassmoth::ParticleParameters p;
@@ -106,7 +107,7 @@ void WriteParticleSystems(GameFolder& folder) {
         image.boundsMin[0] = -spec.halfWidth, image.boundsMax[0] = spec.halfWidth;
         image.boundsMin[1] = -spec.halfHeight, image.boundsMax[1] = spec.halfHeight;
         image.boundsMin[2] = image.boundsMax[2] = 0;
-        const std::string name = std::string(Folder) + spec.name;
+        const std::string name = std::string(ParticleFolder) + spec.name;
         folder.WriteBinary(name + ".psf", image.Bytes(p));
         DataWriters::MaterialRecord material = TextureMaterial("sparkle.jpg", "sparkle_alpha.jpg");
         folder.WriteBinary(name + ".srf", material.Bytes());

@@ -30,7 +30,7 @@ using SceneTest::Scene;
 
 namespace {
 
-constexpr double Step = 1.0 / 16.0;
+constexpr double FieldStep = 1.0 / 16.0;
 
 // Five particles as the period begins, none after, in a one-second period.
 ParticleParameters Burst() {
@@ -69,7 +69,7 @@ protected:
             if (before)
                 before(i);
             const std::uint32_t alive = system->GetLiveCount();
-            scene.Frame(Step);
+            scene.Frame(FieldStep);
             births.push_back(system->GetLiveCount() - alive);
         }
         return births;
@@ -220,7 +220,7 @@ TEST_F(ParticleFieldsTest, HalvedEmissionValuesGiveHalfTheParticles) {
             system->Start();
         }
         for (int i = 0; i < c.frames; ++i)
-            scene.Frame(Step);
+            scene.Frame(FieldStep);
         EXPECT_EQ(c.full, full->GetLiveCount()) << c.what;
         EXPECT_EQ(c.full / 2, half->GetLiveCount()) << c.what;
         scene.particles->DestroyParticleSystem(full);
@@ -277,7 +277,7 @@ TEST(ParticleFieldsGLTest, AlphaScaledByHalfDrawsHalfAlphaSprites) {
             color.w *= c.scale;
             system->SetColorKey(k, color);
         }
-        scene.Frame(Step);
+        scene.Frame(FieldStep);
         ASSERT_EQ(1u, system->GetLiveCount());
         const Sprite* sprite = system->GetSpriteGroup()->GetSprites().Get(system->GetSimulation().GetParticle(99).sprite);
         ASSERT_NE(nullptr, sprite);

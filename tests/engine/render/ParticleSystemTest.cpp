@@ -25,7 +25,7 @@ using SceneTest::RecordedScene;
 namespace {
 
 // Five still particles at once, each living 0.2 s, in a one-second period.
-ParticleParameters Burst() {
+ParticleParameters SparkBurst() {
     ParticleParameters p;
     p.interpolate = 0;
     for (std::uint32_t k = 0; k < ParticleKeyCount; ++k) {
@@ -59,7 +59,7 @@ TEST_F(ParticleSystemTest, LoadsFromItsFileWithItsMaterial) {
     ParticleFileImage image;
     image.capacity = 20;
     image.shape = ParticleEmitterBox;
-    ParticleParameters parameters = Burst();
+    ParticleParameters parameters = SparkBurst();
     parameters.speedSpread[2] = 0.5f;
     Write("spark", image, parameters);
     image.version = 203;
@@ -113,7 +113,7 @@ TEST_F(ParticleSystemTest, AnUnreadableFileOrMaterialGivesTheSelfMadeSystem) {
     };
     for (const Case& c : cases) {
         ParticleFileImage image;
-        ParticleParameters parameters = Burst();
+        ParticleParameters parameters = SparkBurst();
         c.plant(image, parameters);
         scene.dir.Write("data/fx/bad.psf", image.Bytes(parameters));
         if (c.material)
@@ -137,7 +137,7 @@ TEST_F(ParticleSystemTest, AnUnreadableFileOrMaterialGivesTheSelfMadeSystem) {
 }
 
 TEST_F(ParticleSystemTest, InstancesStartStoppedWithTheirOwnSpriteGroup) {
-    Write("spark", ParticleFileImage(), Burst());
+    Write("spark", ParticleFileImage(), SparkBurst());
     std::unique_ptr<ParticleSystem> spark(particles.LoadParticleSystem("fx\\spark.psf", nullptr));
     spark->SetEmitterShape(ParticleEmitterBox);
     spark->Start();
@@ -166,7 +166,7 @@ TEST_F(ParticleSystemTest, InstancesStartStoppedWithTheirOwnSpriteGroup) {
 }
 
 TEST_F(ParticleSystemTest, RegisteredSystemsEmitAndFinishOnlyWhileVisible) {
-    Write("spark", ParticleFileImage(), Burst());
+    Write("spark", ParticleFileImage(), SparkBurst());
     std::unique_ptr<ParticleSystem> spark(particles.LoadParticleSystem("fx\\spark.psf", nullptr));
     ParticleSystem* shown = particles.CreateParticleSystemInstance(spark.get());
     ParticleSystem* hidden = particles.CreateParticleSystemInstance(spark.get());
@@ -191,7 +191,7 @@ TEST_F(ParticleSystemTest, RegisteredSystemsEmitAndFinishOnlyWhileVisible) {
 
 TEST_F(ParticleSystemTest, AutoHideHidesASystemOnceItsLastParticleIsGone) {
     // A one-shot burst in the second fifth of a quarter-second period.
-    ParticleParameters parameters = Burst();
+    ParticleParameters parameters = SparkBurst();
     parameters.period = 0.25f;
     parameters.emission[0] = 0.0f;
     parameters.emission[1] = 5.0f;
@@ -225,7 +225,7 @@ TEST_F(ParticleSystemTest, AutoHideHidesASystemOnceItsLastParticleIsGone) {
 // The loading thread makes and drops templates, each registering a sprite
 // group and its model, while the main thread runs frames over them.
 TEST_F(ParticleSystemTest, ALoadingThreadMayMakeTemplatesWhileFramesRun) {
-    Write("spark", ParticleFileImage(), Burst());
+    Write("spark", ParticleFileImage(), SparkBurst());
     std::unique_ptr<ParticleSystem> spark(particles.LoadParticleSystem("fx\\spark.psf", nullptr));
     ParticleSystem* running = particles.CreateParticleSystemInstance(spark.get());
     running->SetLooping(1);

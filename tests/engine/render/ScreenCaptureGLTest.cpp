@@ -25,14 +25,15 @@ using D3D7Test::NearColor;
 
 constexpr std::uint32_t Width = 64;
 constexpr std::uint32_t Height = 48;
-constexpr std::uint32_t Red = 0xFFFF0000, Blue = 0xFF0000FF;
+constexpr std::uint32_t CaptureRed = 0xFFFF0000, Blue = 0xFF0000FF;
 
 // Points (x, y from the bottom) and the colour drawn there: the red quad
 // covers x 16..31 and y 24..35.
 struct Probe {
     std::uint32_t x, y, colour;
 };
-const Probe Probes[] = {{24, 30, Red}, {17, 25, Red}, {30, 34, Red}, {24, 17, Blue}, {5, 40, Blue}, {50, 5, Blue}, {40, 30, Blue}};
+const Probe Probes[] = {{24, 30, CaptureRed}, {17, 25, CaptureRed}, {30, 34, CaptureRed}, {24, 17, Blue},
+                        {5, 40, Blue},        {50, 5, Blue},        {40, 30, Blue}};
 
 class ScreenCaptureGLTest : public TestSupport::WindowFixture {
 protected:
@@ -93,10 +94,10 @@ protected:
         ASSERT_EQ(device->BeginScene(), Ok);
         ASSERT_EQ(device->Clear(ClearTarget, Blue, 1.0f, 0), Ok);
         const float x0 = -0.5f, x1 = 0.0f, y0 = 0.0f, y1 = 0.5f;
-        std::vector<ColouredVertex> v = {{x0, y0, 0.5f, 0, 0, -1, Red, 0, 0},
-                                         {x1, y0, 0.5f, 0, 0, -1, Red, 1, 0},
-                                         {x1, y1, 0.5f, 0, 0, -1, Red, 1, 1},
-                                         {x0, y1, 0.5f, 0, 0, -1, Red, 0, 1}};
+        std::vector<ColouredVertex> v = {{x0, y0, 0.5f, 0, 0, -1, CaptureRed, 0, 0},
+                                         {x1, y0, 0.5f, 0, 0, -1, CaptureRed, 1, 0},
+                                         {x1, y1, 0.5f, 0, 0, -1, CaptureRed, 1, 1},
+                                         {x0, y1, 0.5f, 0, 0, -1, CaptureRed, 0, 1}};
         std::vector<std::uint16_t> indices = {0, 1, 2, 0, 2, 3};
         ASSERT_EQ(device->DrawIndexedPrimitive(Primitive::TriangleList, FvfColorVertex, v.data(), 4, indices.data(),
                                                6, 2, 0),

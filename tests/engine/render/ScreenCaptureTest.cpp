@@ -19,8 +19,8 @@ using Brassmoth::Image;
 using Brassmoth::ScreenCapture;
 namespace Avi = Platform::Avi;
 
-constexpr std::uint32_t Width = 40;
-constexpr std::uint32_t Height = 32;
+constexpr std::uint32_t ShotWidth = 40;
+constexpr std::uint32_t ShotHeight = 32;
 
 // The scripted picture of frame n: a blue ground with a red block at
 // x 16..31, y 0..15 (from the bottom; one whole JPEG block of 16 x 16 pixels,
@@ -56,11 +56,11 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         Options options;
-        options.width = Width;
-        options.height = Height;
+        options.width = ShotWidth;
+        options.height = ShotHeight;
         OpenOrReport(options);
         ASSERT_TRUE(window);
-        ScriptPicture(Width, Height);
+        ScriptPicture(ShotWidth, ShotHeight);
         capture = std::make_unique<ScreenCapture>(&log, &files, &config, window.get());
     }
 
@@ -109,18 +109,18 @@ protected:
         SCOPED_TRACE(name);
         Image image;
         ASSERT_TRUE(image.Load(&log, &files, "ScreenCaptures\\" + name));
-        ASSERT_EQ(image.GetWidth(), Width);
-        ASSERT_EQ(image.GetHeight(), Height);
+        ASSERT_EQ(image.GetWidth(), ShotWidth);
+        ASSERT_EQ(image.GetHeight(), ShotHeight);
         const std::uint32_t bytes = image.GetBytesPerPixel();
         ASSERT_GE(bytes, 3u);
         int worst = 0;
-        for (std::uint32_t y = 0; y < Height; ++y)
-            for (std::uint32_t x = 0; x < Width; ++x) {
+        for (std::uint32_t y = 0; y < ShotHeight; ++y)
+            for (std::uint32_t x = 0; x < ShotWidth; ++x) {
                 // The decoder's chroma upsampling blends across the block's edge.
                 bool nearEdge = (x >= 14 && x < 18) || (x >= 30 && x < 34) || (y >= 14 && y < 18);
                 if (tolerance > 0 && nearEdge)
                     continue;
-                const std::uint8_t* p = image.GetData() + (std::size_t(y) * Width + x) * bytes;
+                const std::uint8_t* p = image.GetData() + (std::size_t(y) * ShotWidth + x) * bytes;
                 Colour c = ScriptedColour(x, y, frame);
                 worst = std::max({worst, std::abs(p[0] - c.red), std::abs(p[1] - c.green), std::abs(p[2] - c.blue)});
             }
@@ -228,9 +228,9 @@ TEST_F(ScreenCaptureTest, RecordsOneFramePerFrameAt33FramesPerSecond) {
     EXPECT_EQ(Count("Error"), 0);
 
     TestSupport::ParsedAvi avi = Movie("movie000.avi");
-    TestSupport::ExpectUncompressedMovie(avi, Width, Height, 33, 3);
+    TestSupport::ExpectUncompressedMovie(avi, ShotWidth, ShotHeight, 33, 3);
     for (std::uint32_t n = 0; n < avi.frames.size(); ++n) {
-        Platform::WindowPicture expected = ScriptedPicture(Width, Height, n);
+        Platform::WindowPicture expected = ScriptedPicture(ShotWidth, ShotHeight, n);
         EXPECT_EQ(avi.frames[n], std::string(expected.pixels.begin(), expected.pixels.end())) << "frame " << n;
     }
 }
@@ -248,7 +248,7 @@ TEST_F(ScreenCaptureTest, MovieFolderIsCreatedWhenMissing) {
     ASSERT_FALSE(dir.Exists("ScreenCaptures"));
     Frame({"sc_start_movie_record"});
     Frame({"sc_stop_movie_record"});
-    TestSupport::ExpectUncompressedMovie(Movie("movie000.avi"), Width, Height, 33, 1);
+    TestSupport::ExpectUncompressedMovie(Movie("movie000.avi"), ShotWidth, ShotHeight, 33, 1);
 }
 
 TEST_F(ScreenCaptureTest, ScreenshotFrameWritesNoMovieFrame) {
@@ -260,7 +260,7 @@ TEST_F(ScreenCaptureTest, ScreenshotFrameWritesNoMovieFrame) {
     Frame({"sc_stop_movie_record"});
     TestSupport::ParsedAvi avi = Movie("movie000.avi");
     ASSERT_EQ(avi.frames.size(), 2u);
-    Platform::WindowPicture third = ScriptedPicture(Width, Height, 2);
+    Platform::WindowPicture third = ScriptedPicture(ShotWidth, ShotHeight, 2);
     EXPECT_EQ(avi.frames[1], std::string(third.pixels.begin(), third.pixels.end()));
     ExpectPicture("picture000.bmp", 1, 0);
 }
@@ -309,26 +309,26 @@ TEST_F(ScreenCaptureTest, FailedFirstGrabEndsTheStartCleanly) {
 TEST_F(ScreenCaptureTest, ResizeDuringRecordingStopsWithTheFramesSoFar) {
     Frame({"sc_start_movie_record"});
     Frame();
-    ScriptPicture(Width + 2, Height);  // the picture grew
+    ScriptPicture(ShotWidth + 2, ShotHeight);  // the picture grew
     Frame();
     EXPECT_FALSE(capture->IsRecording());
     EXPECT_EQ(Count("Error: Failed to print image from screen!"), 1);
     EXPECT_EQ(Count("AVI record finished"), 1);
     EXPECT_EQ(Count("Failed to write to avi stream"), 0);
-    TestSupport::ExpectUncompressedMovie(Movie("movie000.avi"), Width, Height, 33, 2);
+    TestSupport::ExpectUncompressedMovie(Movie("movie000.avi"), ShotWidth, ShotHeight, 33, 2);
 }
 
 TEST_F(ScreenCaptureTest, WindowModeChangeDuringRecordingStopsIt) {
     Frame({"sc_start_movie_record"});
-    window->SetMode(Width, Height + 4, false, 1280, 1024);  // the picture keeps its old size
+    window->SetMode(ShotWidth, ShotHeight + 4, false, 1280, 1024);  // the picture keeps its old size
     Frame();
     EXPECT_FALSE(capture->IsRecording());
     EXPECT_EQ(Count("Error: Failed to print image from screen!"), 1);
-    TestSupport::ExpectUncompressedMovie(Movie("movie000.avi"), Width, Height, 33, 1);
+    TestSupport::ExpectUncompressedMovie(Movie("movie000.avi"), ShotWidth, ShotHeight, 33, 1);
 }
 
 TEST_F(ScreenCaptureTest, SizeLimitStopsWithTheWriteFailure) {
-    Avi::SetFileSizeLimit(Platform::AviWriter::FileSize(40, Width * Height * 4, 3));
+    Avi::SetFileSizeLimit(Platform::AviWriter::FileSize(40, ShotWidth * ShotHeight * 4, 3));
     Frame({"sc_start_movie_record"});
     Frame();
     Frame();
@@ -337,7 +337,7 @@ TEST_F(ScreenCaptureTest, SizeLimitStopsWithTheWriteFailure) {
     EXPECT_FALSE(capture->IsRecording());
     EXPECT_EQ(Count("Error: Failed to write to avi stream!"), 1);
     EXPECT_EQ(Count("AVI record finished"), 1);
-    TestSupport::ExpectUncompressedMovie(Movie("movie000.avi"), Width, Height, 33, 3);
+    TestSupport::ExpectUncompressedMovie(Movie("movie000.avi"), ShotWidth, ShotHeight, 33, 3);
 }
 
 TEST_F(ScreenCaptureTest, OldVideoForWindowsRefusesToRecord) {
@@ -354,7 +354,7 @@ TEST_F(ScreenCaptureTest, DestructionFinishesTheMovie) {
     Frame();
     capture.reset();
     EXPECT_EQ(Count("AVI record finished"), 1);
-    TestSupport::ExpectUncompressedMovie(Movie("movie000.avi"), Width, Height, 33, 2);
+    TestSupport::ExpectUncompressedMovie(Movie("movie000.avi"), ShotWidth, ShotHeight, 33, 2);
 }
 
 }  // namespace

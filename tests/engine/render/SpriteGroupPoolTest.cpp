@@ -13,16 +13,16 @@ using namespace Brassmoth;
 
 namespace {
 
-const Vector4 White(1, 1, 1, 1);
+const Vector4 PoolWhite(1, 1, 1, 1);
 
 TEST(SpritePoolTest, FreedSpritesComeBackOldestFirst) {
     SpritePool pool(5);
     for (std::uint32_t i = 0; i < 5; ++i)
-        EXPECT_EQ(i, pool.Add(Vector3(float(i), 0, 0), 1, White));
+        EXPECT_EQ(i, pool.Add(Vector3(float(i), 0, 0), 1, PoolWhite));
     pool.Free(3);
     pool.Free(1);
-    EXPECT_EQ(3u, pool.Add(Vector3(), 2, White));
-    EXPECT_EQ(1u, pool.Add(Vector3(), 2, White));
+    EXPECT_EQ(3u, pool.Add(Vector3(), 2, PoolWhite));
+    EXPECT_EQ(1u, pool.Add(Vector3(), 2, PoolWhite));
     EXPECT_EQ(0.0f, pool.Get(1)->rotation);
     EXPECT_EQ(2.0f, pool.Get(1)->size);
 }
@@ -30,8 +30,8 @@ TEST(SpritePoolTest, FreedSpritesComeBackOldestFirst) {
 TEST(SpritePoolTest, FullPoolAndBadFreesChangeNothing) {
     SpritePool pool(3);
     for (int i = 0; i < 3; ++i)
-        pool.Add(Vector3(), 1, White);
-    EXPECT_EQ(SpritePool::NoSprite, pool.Add(Vector3(9, 9, 9), 1, White));
+        pool.Add(Vector3(), 1, PoolWhite);
+    EXPECT_EQ(SpritePool::NoSprite, pool.Add(Vector3(9, 9, 9), 1, PoolWhite));
     EXPECT_EQ(3u, pool.GetLiveCount());
 
     pool.Free(2);
@@ -39,8 +39,8 @@ TEST(SpritePoolTest, FullPoolAndBadFreesChangeNothing) {
     pool.Free(3);                     // out of range
     pool.Free(SpritePool::NoSprite);  // what a failed add returned
     EXPECT_EQ(2u, pool.GetLiveCount());
-    EXPECT_EQ(2u, pool.Add(Vector3(), 1, White));
-    EXPECT_EQ(SpritePool::NoSprite, pool.Add(Vector3(), 1, White));
+    EXPECT_EQ(2u, pool.Add(Vector3(), 1, PoolWhite));
+    EXPECT_EQ(SpritePool::NoSprite, pool.Add(Vector3(), 1, PoolWhite));
     EXPECT_EQ(nullptr, pool.Get(3));
 }
 
@@ -78,10 +78,10 @@ TEST_F(SpriteLayoutTest, RotationTurnsCornersAboutTheViewAxis) {
     };
     const float quarter = std::acos(0.0f);
     const Case cases[] = {{0.0f, -1, -1}, {0.00005f, -1, -1}, {quarter, 1, -1}, {-quarter, -1, 1}};
-    pool.Add(Vector3(), 1, White);
+    pool.Add(Vector3(), 1, PoolWhite);
     for (const Case& c : cases) {
         pool.Get(0)->rotation = c.rotation;
-        pool.Layout(view, false, White, vertices, centre);
+        pool.Layout(view, false, PoolWhite, vertices, centre);
         EXPECT_NEAR(c.x0, Corner(0, 0).position.x, 1e-5f) << c.rotation;
         EXPECT_NEAR(c.y0, Corner(0, 0).position.y, 1e-5f) << c.rotation;
     }
@@ -89,18 +89,18 @@ TEST_F(SpriteLayoutTest, RotationTurnsCornersAboutTheViewAxis) {
 
 TEST_F(SpriteLayoutTest, SortingPutsFarSpritesFirst) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    pool.Add(Vector3(0, 0, 5), 1, White);    // depth 5
-    pool.Add(Vector3(0, 0, -5), 1, White);   // depth 15
-    pool.Add(Vector3(0, 0, nan), 1, White);  // no depth: drawn first
-    pool.Add(Vector3(0, 0, 0), 1, White);    // depth 10
+    pool.Add(Vector3(0, 0, 5), 1, PoolWhite);    // depth 5
+    pool.Add(Vector3(0, 0, -5), 1, PoolWhite);   // depth 15
+    pool.Add(Vector3(0, 0, nan), 1, PoolWhite);  // no depth: drawn first
+    pool.Add(Vector3(0, 0, 0), 1, PoolWhite);    // depth 10
     pool.Free(2);
-    pool.Layout(view, false, White, vertices, centre);
+    pool.Layout(view, false, PoolWhite, vertices, centre);
     EXPECT_EQ(5.0f, Corner(0, 0).position.z);
     EXPECT_EQ(-5.0f, Corner(1, 0).position.z);
     EXPECT_EQ(0.0f, Corner(2, 0).position.z);
 
-    pool.Add(Vector3(0, 0, nan), 1, White);
-    ASSERT_EQ(4u, pool.Layout(view, true, White, vertices, centre));
+    pool.Add(Vector3(0, 0, nan), 1, PoolWhite);
+    ASSERT_EQ(4u, pool.Layout(view, true, PoolWhite, vertices, centre));
     EXPECT_TRUE(std::isnan(Corner(0, 0).position.z));
     EXPECT_EQ(-5.0f, Corner(1, 0).position.z);
     EXPECT_EQ(0.0f, Corner(2, 0).position.z);
@@ -112,7 +112,7 @@ TEST_F(SpriteLayoutTest, SortingPutsFarSpritesFirst) {
 // emptied and filled again lists what it holds now.
 TEST_F(SpriteLayoutTest, LiveSpritesAreListedInIndexOrderWhereverTheFreeOnesLie) {
     for (std::uint32_t i = 0; i < 4; ++i)
-        pool.Add(Vector3(float(i), 0, 0), 1, White);
+        pool.Add(Vector3(float(i), 0, 0), 1, PoolWhite);
     struct Step {
         std::uint32_t freed;  // SpritePool::NoSprite: add two sprites at x 10 and 12 instead
         std::vector<float> listed;  // the x of each listed sprite, in list order
@@ -122,12 +122,12 @@ TEST_F(SpriteLayoutTest, LiveSpritesAreListedInIndexOrderWhereverTheFreeOnesLie)
     };
     for (const Step& step : steps) {
         if (step.freed == SpritePool::NoSprite) {
-            EXPECT_EQ(0u, pool.Add(Vector3(10, 0, 0), 1, White));  // the oldest freed records come back first
-            EXPECT_EQ(2u, pool.Add(Vector3(12, 0, 0), 1, White));
+            EXPECT_EQ(0u, pool.Add(Vector3(10, 0, 0), 1, PoolWhite));  // the oldest freed records come back first
+            EXPECT_EQ(2u, pool.Add(Vector3(12, 0, 0), 1, PoolWhite));
         } else {
             pool.Free(step.freed);
         }
-        const std::uint32_t count = pool.Layout(view, false, White, vertices, centre);
+        const std::uint32_t count = pool.Layout(view, false, PoolWhite, vertices, centre);
         ASSERT_EQ(step.listed.size(), count) << "after freeing " << step.freed;
         EXPECT_EQ(step.listed.size(), pool.GetLiveCount());
         float sum = 0.0f;
@@ -179,7 +179,7 @@ TEST_F(SpriteLayoutTest, EverySortedLayoutFollowsTheChangesSinceTheLastOne) {
     };
     for (const Step& step : steps) {
         step.apply();
-        const std::uint32_t count = sprites.Layout(view, step.sorted, White, buffer, centre);
+        const std::uint32_t count = sprites.Layout(view, step.sorted, PoolWhite, buffer, centre);
         ASSERT_EQ(step.listed.size(), count) << step.change;
         const ColorVertex* corners = reinterpret_cast<const ColorVertex*>(buffer.GetMemory());
         for (std::uint32_t j = 0; j < count; ++j) {
@@ -197,9 +197,9 @@ TEST_F(SpriteLayoutTest, EverySortedLayoutFollowsTheChangesSinceTheLastOne) {
 }
 
 TEST_F(SpriteLayoutTest, NoLiveSpriteListsNothing) {
-    pool.Add(Vector3(3, 3, 3), 1, White);
+    pool.Add(Vector3(3, 3, 3), 1, PoolWhite);
     pool.Free(0);
-    EXPECT_EQ(0u, pool.Layout(view, true, White, vertices, centre));
+    EXPECT_EQ(0u, pool.Layout(view, true, PoolWhite, vertices, centre));
     EXPECT_EQ(0.0f, centre.x);
     EXPECT_EQ(0.0f, centre.z);
 }

@@ -14,7 +14,7 @@ using SceneTest::RecordedScene;
 
 namespace {
 
-const Vector4 White(1, 1, 1, 1);
+const Vector4 SpriteWhite(1, 1, 1, 1);
 
 const ColorVertex& CornerOf(const SpriteGroup& group, std::uint32_t quad, std::uint32_t corner) {
     return reinterpret_cast<const ColorVertex*>(group.GetModel()->GetVertexBuffer()->GetMemory())[4 * quad + corner];
@@ -102,21 +102,21 @@ TEST_F(SpriteGroupTest, UpdateLaysOutTheLiveSpritesFarToNearFacingTheCamera) {
 TEST_F(SpriteGroupTest, AFullGroupAddsNothingAndFreeingTwiceDoesNothing) {
     SpriteGroup* group = groups.CreateRegisteredSpriteGroup(4, nullptr, nullptr);
     for (std::uint32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(i, group->AddSprite(Vector3(), 1, White));
-    EXPECT_EQ(SpritePool::NoSprite, group->AddSprite(Vector3(), 1, White));
+        EXPECT_EQ(i, group->AddSprite(Vector3(), 1, SpriteWhite));
+    EXPECT_EQ(SpritePool::NoSprite, group->AddSprite(Vector3(), 1, SpriteWhite));
     group->FreeSprite(3);
     group->FreeSprite(1);
     group->FreeSprite(1);
     group->FreeSprite(99);
-    EXPECT_EQ(3u, group->AddSprite(Vector3(), 1, White));
-    EXPECT_EQ(1u, group->AddSprite(Vector3(), 1, White));
-    EXPECT_EQ(SpritePool::NoSprite, group->AddSprite(Vector3(), 1, White));
+    EXPECT_EQ(3u, group->AddSprite(Vector3(), 1, SpriteWhite));
+    EXPECT_EQ(1u, group->AddSprite(Vector3(), 1, SpriteWhite));
+    EXPECT_EQ(SpritePool::NoSprite, group->AddSprite(Vector3(), 1, SpriteWhite));
     EXPECT_EQ(nullptr, group->GetSprite(4));
 }
 
 TEST_F(SpriteGroupTest, CopiesHaveTheirOwnModelWithOrWithoutTheSprites) {
     SpriteGroup* source = groups.CreateRegisteredSpriteGroup(2, nullptr, nullptr);
-    source->AddSprite(Vector3(1, 2, 3), 1, White);
+    source->AddSprite(Vector3(1, 2, 3), 1, SpriteWhite);
     source->SetSort(0);
     source->SetColor(Vector4(0.5f, 0.5f, 0.5f, 1));
 
@@ -131,11 +131,11 @@ TEST_F(SpriteGroupTest, CopiesHaveTheirOwnModelWithOrWithoutTheSprites) {
     }
     EXPECT_FALSE(with->GetSprite(0)->free);
     EXPECT_EQ(3.0f, with->GetSprite(0)->position.z);
-    EXPECT_EQ(1u, with->AddSprite(Vector3(), 1, White));
+    EXPECT_EQ(1u, with->AddSprite(Vector3(), 1, SpriteWhite));
     // Without its sprites every record of the copy is free and can be taken.
     EXPECT_TRUE(without->GetSprite(0)->free);
-    EXPECT_EQ(0u, without->AddSprite(Vector3(), 1, White));
-    EXPECT_EQ(1u, without->AddSprite(Vector3(), 1, White));
+    EXPECT_EQ(0u, without->AddSprite(Vector3(), 1, SpriteWhite));
+    EXPECT_EQ(1u, without->AddSprite(Vector3(), 1, SpriteWhite));
     EXPECT_EQ(3u, groups.GetSpriteGroups().size());
 
     // A template is not the manager's to destroy.

@@ -138,7 +138,7 @@ protected:
     std::unique_ptr<ShaderManager> shaders;
 };
 
-std::uint32_t Argb(int a, int r, int g, int b) {
+std::uint32_t PackedArgb(int a, int r, int g, int b) {
     return (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
 }
 
@@ -154,9 +154,9 @@ TEST_F(TextureManagerTest, OpacityBecomesAlphaAndEveryLevelIsTheBoxFilterOfTheOn
     ASSERT_EQ(levels.size(), 3u);
     for (std::uint32_t y = 0; y < 4; ++y)
         for (std::uint32_t x = 0; x < 4; ++x)
-            EXPECT_EQ(levels[0].At(x, y), Argb(60 * x + y, 10 * x + 50 * y, 7, 200)) << x << "," << y;
+            EXPECT_EQ(levels[0].At(x, y), PackedArgb(60 * x + y, 10 * x + 50 * y, 7, 200)) << x << "," << y;
     // Level 1, texel (1, 0): the 2 x 2 block at (2, 0).
-    EXPECT_EQ(levels[1].At(1, 0), Argb((120 + 180 + 121 + 181 + 2) >> 2, (20 + 30 + 70 + 80 + 2) >> 2, 7, 200));
+    EXPECT_EQ(levels[1].At(1, 0), PackedArgb((120 + 180 + 121 + 181 + 2) >> 2, (20 + 30 + 70 + 80 + 2) >> 2, 7, 200));
     EXPECT_EQ(levels[2].width, 1u);
     EXPECT_EQ(texture->GetSizeInBytes(), 4u * (16 + 4 + 1));
     EXPECT_EQ(textures->GetUsedVideoMemory(), 4u * (16 + 4 + 1));
@@ -169,9 +169,9 @@ TEST_F(TextureManagerTest, ShowMipMapsPaintsLevelOneRedAndOpaque) {
     Texture2D* texture = textures->AddTexture(false, true, "d.tga", "", diffuse.get(), nullptr);
     std::vector<Level> levels = ReadLevels(texture);
     ASSERT_EQ(levels.size(), 3u);
-    EXPECT_EQ(levels[0].At(0, 0), Argb(9, 30, 30, 30));
-    EXPECT_EQ(levels[1].At(1, 1), Argb(255, 255, 0, 0));
-    EXPECT_EQ(levels[2].At(0, 0), Argb(255, 255, 0, 0));
+    EXPECT_EQ(levels[0].At(0, 0), PackedArgb(9, 30, 30, 30));
+    EXPECT_EQ(levels[1].At(1, 1), PackedArgb(255, 255, 0, 0));
+    EXPECT_EQ(levels[2].At(0, 0), PackedArgb(255, 255, 0, 0));
 }
 
 TEST_F(TextureManagerTest, TexturesAreSharedByKeyAndCounted) {

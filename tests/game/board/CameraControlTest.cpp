@@ -41,7 +41,7 @@ namespace {
 
 // A whole number of milliseconds, the frame timer's resolution.
 constexpr double Step = 0.04;
-constexpr float QuarterTurn = 1.5707964f;
+constexpr float CameraQuarterTurn = 1.5707964f;
 
 // heightFlat 500, offsetFlat 10, heightTilted 300, offsetTilted 40, distance 400.
 const char* const CameraFile =
@@ -207,7 +207,7 @@ TEST_F(CameraControlTest, StartsAtAQuarterTurnFromTheSavedViewType) {
             EXPECT_EQ(camera.GetType(), c.expectedType);
             EXPECT_FLOAT_EQ(camera.GetValue(), c.expectedValue);
             EXPECT_FLOAT_EQ(camera.GetTargetValue(), c.expectedValue);
-            const float quarters = camera.GetStartAngle() / QuarterTurn;
+            const float quarters = camera.GetStartAngle() / CameraQuarterTurn;
             EXPECT_FLOAT_EQ(quarters, std::round(quarters));
             EXPECT_GE(quarters, 0.0f);
             EXPECT_LE(quarters, 3.0f);
@@ -221,7 +221,7 @@ TEST_F(CameraControlTest, EveryQuarterTurnComesUpAsTheStartAngle) {
     bool seen[4] = {};
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         SetRandomSeed(seed);
-        seen[static_cast<int>(std::lround(Make("1").GetStartAngle() / QuarterTurn))] = true;
+        seen[static_cast<int>(std::lround(Make("1").GetStartAngle() / CameraQuarterTurn))] = true;
     }
     EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
 }
@@ -355,9 +355,10 @@ TEST_F(CameraControlTest, TheIntroSwingsInAndTheOutroHoldsItsEndPose) {
         if (!c.active)
             expected = Expected(1.0f, 0, 0, yaw);
         else if (c.outro)
-            expected = Expected((1 - t) + t * 0.5f, t * 75, t * 400 * 1.5f, yaw - t * QuarterTurn);
+            expected = Expected((1 - t) + t * 0.5f, t * 75, t * 400 * 1.5f, yaw - t * CameraQuarterTurn);
         else
-            expected = Expected((1 - t) * 0.5f + t, (1 - t) * 75, (1 - t) * 400 * 1.5f, yaw + (1 - t) * QuarterTurn);
+            expected =
+                Expected((1 - t) * 0.5f + t, (1 - t) * 75, (1 - t) * 400 * 1.5f, yaw + (1 - t) * CameraQuarterTurn);
         EXPECT_TRUE(SamePose(PoseOf(camera), expected));
     }
 }
@@ -371,8 +372,8 @@ TEST_F(CameraControlTest, TheIntroStartsHalfTiltedAQuarterTurnOffHigherAndFarthe
     const Pose pose = PoseOf(camera);
     EXPECT_NEAR(pose.position.x - 100, 2.5f * 400 * 0.5f, 16.0f);
     EXPECT_NEAR(pose.position.z, 0.5f * 500 + 0.5f * 300 + 75, 3.0f);
-    EXPECT_TRUE(SamePose(pose, Expected(0.982f * 0.5f, 0.982f * 75, 0.982f * 600,
-                                        camera.GetStartAngle() + 0.982f * QuarterTurn)));
+    EXPECT_TRUE(SamePose(
+        pose, Expected(0.982f * 0.5f, 0.982f * 75, 0.982f * 600, camera.GetStartAngle() + 0.982f * CameraQuarterTurn)));
 }
 
 // Drawn: a red block on the board's centre and a green one beside it. A turn

@@ -42,14 +42,14 @@ namespace Body = Quillmoor::CharacterBody;
 
 namespace {
 
-const std::string GameRoot = MOSSGARDEN_GAME_ROOT;
-constexpr double Step = 0.02;  // whole milliseconds, the frame timer's resolution
+const std::string BuiltGameRoot = MOSSGARDEN_GAME_ROOT;
+constexpr double CharacterStep = 0.02;  // whole milliseconds, the frame timer's resolution
 constexpr int SpaceKey = 0x39;
 
 class CharacterTest : public TestSupport::KeeperFixture {
 protected:
     CharacterTest() {
-        settings.rootDirectory = GameRoot;
+        settings.rootDirectory = BuiltGameRoot;
         Build();
         gui = engine->GetGUIManager();
         gui->SetScreenSize(800.0f, 600.0f);
@@ -72,17 +72,19 @@ protected:
     }
 
     void Frame() {
-        clock->Advance(Step);
+        clock->Advance(CharacterStep);
         engine->BeginFrame();
         character->Update();
         engine->EndFrame(0);
-        time += Step;
+        time += CharacterStep;
     }
     // Frames until the condition holds; false when seconds run out first.
     bool RunUntil(const std::function<bool()>& condition, double seconds) {
-        return TestSupport::RunFramesUntil(condition, seconds, Step, [this] { Frame(); });
+        return TestSupport::RunFramesUntil(condition, seconds, CharacterStep, [this] { Frame(); });
     }
-    void Run(double seconds) { TestSupport::RunFrames(seconds, Step, [this] { Frame(); }); }
+    void Run(double seconds) {
+        TestSupport::RunFrames(seconds, CharacterStep, [this] { Frame(); });
+    }
 
     std::int32_t BodyRange() const { return character->GetBodyAnimation()->GetCurrentRange(); }
     std::int32_t FaceRange() const { return character->GetMaterialAnimation()->GetCurrentRange(); }

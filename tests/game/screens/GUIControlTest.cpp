@@ -30,7 +30,7 @@ using Brassmoth::Vector2;
 using Quillmoor::GUIControl;
 namespace Kind = Quillmoor::GUIControlKind;
 
-bool Shown(const Brassmoth::GUIWindow* window) {
+bool ControlShown(const Brassmoth::GUIWindow* window) {
     return (window->GetFlags() & Brassmoth::GUIWindowFlag::Shown) != 0;
 }
 
@@ -108,7 +108,7 @@ TEST_F(GUIControlTest, EachKindComesFromItsFactoryAndLiesWhereItsModelsLie) {
     EXPECT_EQ(button.GetContentWindow(), button.GetButton());
     ASSERT_NE(button.GetAnimatedWindow(), nullptr);
     EXPECT_NE(button.GetAnimatedWindow(), button.GetContentWindow());
-    EXPECT_FALSE(Shown(button.GetAnimatedWindow()));
+    EXPECT_FALSE(ControlShown(button.GetAnimatedWindow()));
     EXPECT_TRUE(button.GetButton()->hasHitRect);
     EXPECT_VECTOR(button.GetButton()->hitRectOffset, Bounds("controls\\button_small_selection_area").Corner());
     EXPECT_VECTOR(button.GetButton()->hitRectSize, Bounds("controls\\button_small_selection_area").Size());
@@ -162,8 +162,8 @@ TEST_F(GUIControlTest, ABusyOpeningSwapsToTheWidgetAndTheClosingHidesTheAnimatio
     still.Show();
     EXPECT_TRUE(button.IsBusy());
     EXPECT_FALSE(still.IsBusy());
-    EXPECT_TRUE(Shown(button.GetAnimatedWindow()));
-    EXPECT_FALSE(Shown(button.GetContentWindow()));
+    EXPECT_TRUE(ControlShown(button.GetAnimatedWindow()));
+    EXPECT_FALSE(ControlShown(button.GetContentWindow()));
     int busyFrames = 0;
     ASSERT_TRUE(Run([&] {
         busyFrames += button.IsBusy() ? 1 : 0;
@@ -172,16 +172,16 @@ TEST_F(GUIControlTest, ABusyOpeningSwapsToTheWidgetAndTheClosingHidesTheAnimatio
     Run([] { return true; });
     const std::uint32_t frames = button.GetAnimatedWindow()->GetModel()->GetFrameCount();
     EXPECT_NEAR(busyFrames * FrameSeconds, (frames - 1) / 32.0, 3 * FrameSeconds);
-    EXPECT_FALSE(Shown(button.GetAnimatedWindow()));
-    EXPECT_TRUE(Shown(button.GetContentWindow()));
+    EXPECT_FALSE(ControlShown(button.GetAnimatedWindow()));
+    EXPECT_TRUE(ControlShown(button.GetContentWindow()));
     EXPECT_TRUE(button.IsShown());
     EXPECT_VECTOR(button.GetContentWindow()->position,
                   Minus(Bounds("small_window\\button_0").Corner(), button.GetAnchor()));
-    EXPECT_TRUE(Shown(still.GetContentWindow())) << "shown by the colour alone";
+    EXPECT_TRUE(ControlShown(still.GetContentWindow())) << "shown by the colour alone";
 
     button.Hide();
-    EXPECT_FALSE(Shown(button.GetContentWindow()));
-    EXPECT_TRUE(Shown(button.GetAnimatedWindow()));
+    EXPECT_FALSE(ControlShown(button.GetContentWindow()));
+    EXPECT_TRUE(ControlShown(button.GetAnimatedWindow()));
     EXPECT_TRUE(button.IsBusy());
     ASSERT_TRUE(Run([&] { return !button.IsShown(); }));
     EXPECT_FALSE(button.IsBusy());

@@ -21,7 +21,7 @@ namespace {
 using Quillmoor::GUIControl;
 using Quillmoor::GUIMenuWindow;
 
-bool Shown(const Brassmoth::GUIWindow* window) {
+bool MenuShown(const Brassmoth::GUIWindow* window) {
     return (window->GetFlags() & Brassmoth::GUIWindowFlag::Shown) != 0;
 }
 
@@ -117,7 +117,8 @@ TEST_F(GUIMenuWindowTest, WindowsTakeTurnsAndFadeTheirControlsAroundTheFrame) {
             if (first.GetFrame()->IsBusy()) {
                 ++busyFrames;
                 EXPECT_EQ(first.GetColor().w, 0.0f);
-                if (Shown(button.GetContentWindow())) EXPECT_EQ(button.GetContentWindow()->GetColor().w, 0.0f);
+                if (MenuShown(button.GetContentWindow()))
+                    EXPECT_EQ(button.GetContentWindow()->GetColor().w, 0.0f);
                 EXPECT_NEAR(first.GetFrameWindow()->GetColor().w, std::clamp(positionAtUpdate / 15.0f, 0.0f, 1.0f),
                             0.6f / 255.0f);
             }
@@ -131,8 +132,8 @@ TEST_F(GUIMenuWindowTest, WindowsTakeTurnsAndFadeTheirControlsAroundTheFrame) {
         }));
     const std::uint32_t frames = first.GetFrameWindow()->GetModel()->GetFrameCount();
     EXPECT_NEAR(busyFrames * FrameSeconds, (frames - 1) / 32.0, 3 * FrameSeconds);
-    EXPECT_TRUE(Shown(button.GetContentWindow())) << "the button swaps in after its opening";
-    EXPECT_FALSE(Shown(button.GetAnimatedWindow()));
+    EXPECT_TRUE(MenuShown(button.GetContentWindow())) << "the button swaps in after its opening";
+    EXPECT_FALSE(MenuShown(button.GetAnimatedWindow()));
 
     // Full alpha 0.25 s after the opening.
     Frames(12);
@@ -156,7 +157,7 @@ TEST_F(GUIMenuWindowTest, WindowsTakeTurnsAndFadeTheirControlsAroundTheFrame) {
     EXPECT_EQ(first.GetFrameWindow()->GetModel()->GetAnimationControl()->GetCurrentRange(),
               static_cast<std::int32_t>(GUIControl::ClosingRange));
     ASSERT_TRUE(Run([&] { return second.IsOpen(); }));
-    EXPECT_FALSE(Shown(first.GetFrameWindow()));
+    EXPECT_FALSE(MenuShown(first.GetFrameWindow()));
     EXPECT_FALSE(first.GetFrame()->IsShown());
 }
 

@@ -23,16 +23,16 @@
 
 namespace {
 
-struct Rgb {
+struct PixelRgb {
     int r, g, b;
 };
 
 // Pixel (x, y) of the GUI screen (origin bottom-left) in a capture, whose
 // rows run bottom first.
-Rgb PixelAt(const Brassmoth::Image& image, int x, int y) {
+PixelRgb PixelAt(const Brassmoth::Image& image, int x, int y) {
     const std::uint8_t* p = image.GetData() + (static_cast<std::size_t>(y) * image.GetWidth() + static_cast<std::size_t>(x)) *
                                                   image.GetBytesPerPixel();
-    return Rgb{p[2], p[1], p[0]};
+    return PixelRgb{p[2], p[1], p[0]};
 }
 
 DataBuild::MenuModel Model(const std::string& name) {
@@ -89,17 +89,17 @@ TEST_F(MenuWindowPictureTest, AMenuWindowShowsItsFrameTitleAndButtonWhereTheirMo
     // The frame's dark walnut field (under the screens' light print), inside
     // it and away from its widgets, and not outside it.
     const DataBuild::MenuModel frame = Model("small_window\\window");
-    const Rgb inside = PixelAt(picture, static_cast<int>(frame.x0) + 40, static_cast<int>(frame.y1) - 60);
+    const PixelRgb inside = PixelAt(picture, static_cast<int>(frame.x0) + 40, static_cast<int>(frame.y1) - 60);
     EXPECT_GT(inside.r, 30);
     EXPECT_LT(inside.r, 90);
     EXPECT_LT(inside.g, 70);
     EXPECT_LT(inside.b, inside.r - 15) << "walnut, warm";
-    const Rgb outside = PixelAt(picture, static_cast<int>(frame.x0) - 30, static_cast<int>(frame.y0) + 100);
+    const PixelRgb outside = PixelAt(picture, static_cast<int>(frame.x0) - 30, static_cast<int>(frame.y0) + 100);
     EXPECT_FALSE(outside.r > 30 && outside.r < 90 && outside.g < 70 && outside.b < outside.r - 15);
 
     // The button's green face in the middle of its model.
     const DataBuild::MenuModel face = Model("controls\\button_small");
-    const Rgb green =
+    const PixelRgb green =
         PixelAt(picture, static_cast<int>((face.x0 + face.x1) / 2), static_cast<int>((face.y0 + face.y1) / 2));
     EXPECT_GT(green.g, green.r + 20);
     EXPECT_GT(green.g, green.b + 30);
@@ -110,7 +110,7 @@ TEST_F(MenuWindowPictureTest, AMenuWindowShowsItsFrameTitleAndButtonWhereTheirMo
         int count = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const Rgb c = PixelAt(picture, x, y);
+                const PixelRgb c = PixelAt(picture, x, y);
                 count += c.r > 225 && c.g > 225 && c.b > 225 ? 1 : 0;
             }
         return count;
@@ -173,7 +173,7 @@ std::pair<double, double> LookDistances(const Brassmoth::Image& screen, const Da
                 double nearest = 1e9;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
-                        const Rgb c = PixelAt(screen, sx + dx, sy + dy);
+                        const PixelRgb c = PixelAt(screen, sx + dx, sy + dy);
                         nearest = std::min(
                             nearest, (std::abs(c.r - p[0]) + std::abs(c.g - p[1]) + std::abs(c.b - p[2])) / 3.0);
                     }
@@ -256,7 +256,7 @@ TEST_F(MenuWindowPictureTest, EachLookOfAButtonAndOfTheCheckBoxIsDrawnAsTheSheet
         std::vector<std::uint8_t> crop;
         for (int y = 0; y < cropH; ++y)
             for (int x = 0; x < cropW; ++x) {
-                const Rgb c = PixelAt(picture, cropX + x, cropY + y);
+                const PixelRgb c = PixelAt(picture, cropX + x, cropY + y);
                 crop.insert(crop.end(), {static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.g),
                                          static_cast<std::uint8_t>(c.r)});
             }
