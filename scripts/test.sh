@@ -17,6 +17,16 @@
 #   8 cores, 2026-12-16, a build folder already built (1487 tests): tests
 #     732 s, fuzzing 209 s, ThreadSanitizer 84 s. The slowest: the whole-game
 #     run 217 s, the level-flow runs 76-176 s, the game-flow runs 28-52 s.
+# The three builds from cold (no compiler cache, 2 jobs, Ninja), 2026-12-16,
+# on the shared machine (load 10-18 from other work): CPU seconds (user+sys)
+# and wall time. Before: sanitized 2326 s (41 min 5 s), fuzz 622 s
+# (12 min 21 s), ThreadSanitizer 568 s (10 min 28 s). With each library and
+# test program compiled in unity batches of 16 and linked by gold:
+# sanitized 1155 s (one job: 34 min 32 s), fuzz 281 s (3 min 28 s),
+# ThreadSanitizer 155 s (2 min 1 s). By the build log the sanitized
+# build's test sources went from 2953 to 990 job-seconds, the libraries'
+# from 1783 to 951, the links from 296 to 161; the data builder's run is
+# 10-17 s there and 16-27 s under ThreadSanitizer.
 # The same day began at 1 h 46 min 38 s at two cores (build 2316 s, tests
 # 1865 s, fuzzing 663 s, ThreadSanitizer 1553 s). What brought it down: the
 # ThreadSanitizer build makes only its one program; the fuzz and
