@@ -6,9 +6,12 @@
 // (XDG_DATA_HOME, XDG_CONFIG_HOME and the registry hives in a temporary
 // folder), a pulled audio backend, the GL device on the test display, the
 // window's focus held, and a manual clock advanced 1/30 s per frame; error
-// boxes are recorded, not shown. The screens are driven as a player would:
-// the pointer moved to a button's hit area and the left button pressed and
-// released through the window layer.
+// boxes are recorded, not shown. A test of the flow, which reads no picture
+// back, may draw through the D3D7 layer's recording backend instead of GL
+// (DrawThroughRecording before Start): the window, its input and every
+// screen are the same, only nothing is drawn. The screens are driven as a
+// player would: the pointer moved to a button's hit area and the left
+// button pressed and released through the window layer.
 
 #include "engine/Controls.h"
 #include "engine/Engine.h"
@@ -46,6 +49,7 @@
 #include "platform/AudioBackend.h"
 #include "platform/Clock.h"
 #include "platform/D3D7.h"
+#include "platform/D3D7_Recording.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/WindowTestHooks.h"
@@ -206,6 +210,8 @@ protected:
     }
     ~GameAppFixture() override {
         game.reset();
+        Platform::D3D7::InstallDriver(nullptr);
+        recordingDriver.reset();
         GameFramework::GameBase::SetFrameDriver(nullptr);
         Platform::SetRegistryHivePath(Platform::RegistryRoot::LocalMachine, "");
         Platform::SetRegistryHivePath(Platform::RegistryRoot::CurrentUser, "");
@@ -214,6 +220,13 @@ protected:
         Platform::ReleaseFocus();
         Platform::ResetKeyState();
         Platform::SetDefaultAudioBackend(previousBackend);
+    }
+
+    // Before Start: the game draws through the recording backend, whose log
+    // is emptied every frame.
+    void DrawThroughRecording() {
+        recordingDriver = std::make_unique<Platform::D3D7::RecordingDriver>();
+        Platform::D3D7::InstallDriver(recordingDriver.get());
     }
 
     TestableGame& Start() {
@@ -230,6 +243,8 @@ protected:
         Platform::WindowMessage message;
         while (Platform::PeekMessage(message))
             Platform::DispatchMessage(message);
+        if (recordingDriver != nullptr)
+            recordingDriver->ClearLog();
         clock->Advance(FrameStep);
         game->Update();
     }
@@ -397,6 +412,7 @@ protected:
     TestSupport::ScopedEnvironment dataHome;
     TestSupport::ScopedEnvironment configHome;
     std::vector<std::string> boxes;
+    std::unique_ptr<Platform::D3D7::RecordingDriver> recordingDriver;
     std::unique_ptr<TestableGame> game;
 };
 

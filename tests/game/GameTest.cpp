@@ -373,6 +373,8 @@ TEST_F(GameFlowTest, ShowPlaceOpensTheUpgradeSceneOverTheStagePicturesAndComesBa
 // in other letter case shows the conflict, whose OK returns with the typed
 // name kept; the new profile becomes current and the main menu greets it.
 TEST_F(GameFlowTest, ANewProfileFromTheMainMenuPassesTheNameConflictAndIsGreeted) {
+    // The screens' flow is checked, never a picture.
+    DrawThroughRecording();
     Start();
     ASSERT_NO_FATAL_FAILURE(ToMainMenu());
     ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::ChangeProfile), "change profile"));
@@ -415,6 +417,9 @@ TEST_F(GameFlowTest, TheWelcomeScreensExitAsksToQuitAndNoReturnsToIt) {
 
 class GameLevelFlowTest : public GameFlowTest {
 protected:
+    // These tests check the flow and read no picture back.
+    GameLevelFlowTest() { DrawThroughRecording(); }
+
     // From a clean user folder into level 1-1 through the main menu and the
     // level map, clicked.
     void IntoFirstLevel() {

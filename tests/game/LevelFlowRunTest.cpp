@@ -169,8 +169,18 @@ protected:
                      [](GameRun& r) { return As<GUILevelCompleteWindow>(r.GetParts().levelComplete)->GetButtonControl(); });
     }
 
-    // The upgrade scene's prompt faded in; a picture; a click on it.
+    // The upgrade scene's prompt faded in; a picture; a click on it. The
+    // scene before its prompt (the figure's speech, the background's turn),
+    // which no check looks at, is strided through; the prompt fades in at
+    // the game's own rate.
     void ThroughUpgrade(const std::string& picture, std::uint32_t mode) {
+        run.Do("upgrade strided", [](GameRun& r) { r.SetClockStride(3); });
+        run.Wait("upgrade prompt due", 3600, [mode](GameRun& r) {
+            const auto* upgrade = static_cast<GUIUpgradeWindow*>(r.GetGame().GetUpgradeWindow());
+            return upgrade->IsOpening() && upgrade->GetMode() == mode &&
+                   upgrade->GetClock() >= GUIUpgradeWindow::PromptDelay;
+        });
+        run.Do("upgrade at the game's own rate", [](GameRun& r) { r.SetClockStride(1); });
         run.Wait("upgrade prompt faded in", 3600, [mode](GameRun& r) {
             const auto* upgrade = static_cast<GUIUpgradeWindow*>(r.GetGame().GetUpgradeWindow());
             return upgrade->IsOpening() && upgrade->GetMode() == mode && upgrade->GetPromptAlpha() > 0.999f;
@@ -181,10 +191,12 @@ protected:
         });
     }
 
-    // "Player" made on the welcome screen; once the main menu is open, the
-    // profile is put on the level, with everything before it reached and the
+    // "Player" made on the welcome screen (the logos, which these runs do
+    // not look at, strided through); once the main menu is open, the profile
+    // is put on the level, with everything before it reached and the
     // introduction seen.
     void PlaceProfile(std::uint32_t stage, std::uint32_t level) {
+        ScriptedPlay::StrideThroughLogos(run);
         ThroughWelcome();
         MainMenuOpen();
         run.Do("profile placed", [stage, level](GameRun& r) {
@@ -295,11 +307,15 @@ TEST_F(LevelFlowRunTest, AFreshPlayerDoubleClicksTheFirstMarkerAndWinsTheFirstTw
 // The first stage's levels after the second, each in a run of its own (a run
 // holding more of them outgrows the test's time limit on a loaded machine):
 // a profile placed on the level wins it, level complete, the next level.
+// These runs check the flow and the play, never a picture: they draw through
+// the recording backend, which leaves the pointer, the clicks and every
+// screen as they are on GL.
 class LevelFlowMiddleLevelTest : public LevelFlowRunTest, public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(LevelFlowMiddleLevelTest, APlacedProfileWinsTheLevelAndTheNextLoads) {
     const std::uint32_t level = GetParam();
     const std::string name = "level 1-" + std::to_string(level + 1);
+    run.DrawThroughRecording();
     PlaceProfile(0, level);
     StartThePlacedLevel();
     PlayLevel(name, Ending::Won);

@@ -8,7 +8,6 @@
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
-#include "platform/D3D7_Recording.h"
 #include "tools/databuild/Levels.h"
 #include "tools/scriptedplay/GameRun.h"
 
@@ -324,9 +323,8 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
         seed = seed * 31 + static_cast<unsigned char>(c);
     const std::optional<std::string> bytes = Damaged(original, damage, seed);
 
-    Platform::D3D7::RecordingDriver driver;
-    Platform::D3D7::InstallDriver(&driver);
     GameRun run;
+    run.DrawThroughRecording();
     const std::string root = run.GetFolder() + "/game";
     MirrorWithDamage(gameRoot, root, name, bytes);
     GameFramework::GameBase::SetExecutableDirectoryForTests(root);
@@ -347,10 +345,7 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
         if (*longest > LongestGap)
             r.Fail("no frame drawn for " + std::to_string(*longest) + " s");
     };
-    run.EveryFrame([&driver, drawn](GameRun& r) {
-        driver.ClearLog();
-        drawn(r);
-    });
+    run.EveryFrame(drawn);
     run.DuringLoads(drawn);
     run.AllowUnknownTexts();
     Script(run, route);
@@ -366,7 +361,6 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
     result.frames = run.GetFrame();
     result.longestGap = *longest;
     GameFramework::GameBase::SetExecutableDirectoryForTests("");
-    Platform::D3D7::InstallDriver(nullptr);
 
     bool opened = false;
     if (watch >= 0) {

@@ -13,12 +13,15 @@
 #include "framework/screens/GUILoadingWindowBase.h"
 #include "game/Game.h"
 #include "game/RunProgram.h"
+#include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMenuWindow.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUITextWindows.h"
 #include "game/screens/PagedText.h"
+#include "platform/D3D7.h"
+#include "platform/D3D7_Recording.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Window.h"
@@ -215,6 +218,11 @@ void GameRun::Type(const std::string& name, const std::string& text) {
     });
 }
 
+void GameRun::DrawThroughRecording() {
+    if (recording == nullptr)
+        recording = std::make_unique<Platform::D3D7::RecordingDriver>();
+}
+
 void GameRun::EveryFrame(std::function<void(GameRun& run)> call) {
     everyFrame.push_back(std::move(call));
 }
@@ -231,6 +239,7 @@ int GameRun::Run() {
     stepFrames = 0;
     frame = 0;
     driven = 0;
+    clockStride = 1;
     finished = false;
     quitPushed = false;
     GameBase::SetFrameDriver([this](GameBase& base) { DriveFrame(base); });
@@ -238,15 +247,18 @@ int GameRun::Run() {
     char name[] = "mossgarden";
     char* argv[] = {name, nullptr};
     int code = 1;
+    Platform::D3D7::InstallDriver(recording.get());
     try {
         code = Quillmoor::RunProgram(1, argv);
     } catch (...) {
+        Platform::D3D7::InstallDriver(nullptr);
         GameBase::SetFrameDriver(nullptr);
         Brassmoth::Engine::SetStepObserver(nullptr);
         game = nullptr;
         runningRun = nullptr;
         throw;
     }
+    Platform::D3D7::InstallDriver(nullptr);
     GameBase::SetFrameDriver(nullptr);
     Brassmoth::Engine::SetStepObserver(nullptr);
     game = nullptr;
@@ -259,7 +271,9 @@ void GameRun::DriveFrame(GameBase& base) {
     frame = driven++;
     game = &base;
     Platform::ForceFocus(base.GetEngine()->GetWindow()->GetHandle());
-    clock.Advance(FrameStep);
+    if (recording != nullptr)
+        recording->ClearLog();
+    clock.Advance(FrameStep * clockStride);
     if (frame >= frameLimit && !quitPushed)
         Fail("the run's limit of " + std::to_string(frameLimit) + " frames is reached");
     for (const auto& call : everyFrame) {
@@ -526,6 +540,15 @@ const Brassmoth::GUIWindow* ButtonOf(const Quillmoor::GUIControl* control) {
 }
 
 }  // namespace
+
+void StrideThroughLogos(GameRun& run) {
+    run.Do("logos strided", [](GameRun& r) { r.SetClockStride(3); });
+    run.Wait("logos answered", 300, [](GameRun& r) {
+        const Quillmoor::GUIBackgroundWindow* background = r.GetGame().GetBackground();
+        return background != nullptr && background->started != 0;
+    });
+    run.Do("the game's own rate", [](GameRun& r) { r.SetClockStride(1); });
+}
 
 void ThroughWelcome(GameRun& run, const std::string& name) {
     WaitFullyOpen(run, "welcome open",

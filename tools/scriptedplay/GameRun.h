@@ -18,6 +18,10 @@
 //   (its worker needs the time) and leaves the clock where it is, so a load
 //   takes no time on the run's clock however long it took;
 // - a pulled audio backend (nothing is played on a device);
+// - when asked (DrawThroughRecording), the D3D7 layer's recording backend in
+//   place of GL: the window and its input are the same, but nothing is
+//   drawn, so no picture can be read back; its log is emptied every frame
+//   so that a long run keeps no history;
 // - error boxes recorded instead of shown (GetBoxes).
 // Every frame the driver forces the focus onto the game's window (on a
 // display without a window manager nothing gives it, and the focus-loss
@@ -74,6 +78,12 @@
 namespace Brassmoth {
 class GUIWindow;
 }
+
+namespace Platform {
+namespace D3D7 {
+class RecordingDriver;
+}
+}  // namespace Platform
 
 namespace Quillmoor {
 class Game;
@@ -178,9 +188,18 @@ public:
     // the engine's step observer; this listener hears them all).
     void ListenToSteps(std::function<void(const std::string& step)> listener);
     void SetFrameLimit(std::uint32_t frames) { frameLimit = frames; }
+    // From the next frame on, each frame advances the clock by `steps`
+    // frame steps (1, the default: the game's own rate). For a stretch of
+    // timed animation no check of the run looks at; the engine's timers
+    // take at most 0.1 s a frame, so 3 is the most that shortens anything.
+    void SetClockStride(std::uint32_t steps) { clockStride = steps; }
     // An "UNKNOWN" text is no failure: a run over damaged data whose text
     // table is gone shows its keys' fallback.
     void AllowUnknownTexts() { unknownTextsAllowed = true; }
+    // The run draws through the recording backend (before Run): for a run
+    // that checks the flow rather than the pixels.
+    void DrawThroughRecording();
+    bool DrawsThroughRecording() const { return recording != nullptr; }
 
     // Runs the whole program through RunProgram (argv "mossgarden") with the
     // script; returns its exit code.
@@ -273,6 +292,7 @@ private:
     RunClock clock{*this};
     Platform::PulledAudioBackend audio;
     Platform::AudioBackend* previousBackend = nullptr;
+    std::unique_ptr<Platform::D3D7::RecordingDriver> recording;
 
     std::vector<ScriptStep> steps;
     std::size_t current = 0;
@@ -285,6 +305,7 @@ private:
     std::uint32_t frame = 0;
     std::uint32_t driven = 0;
     std::uint32_t frameLimit = DefaultFrameLimit;
+    std::uint32_t clockStride = 1;
     std::vector<std::function<void(GameRun&)>> everyFrame;
     std::function<void(const std::string&)> stepListener;
     std::function<void(GameRun&)> duringLoads;
@@ -299,6 +320,10 @@ private:
 // Frames until the menu window the getter finds is fully open.
 void WaitFullyOpen(GameRun& run, const std::string& name,
                    std::function<const Quillmoor::GUIMenuWindow*(GameRun& run)> window, std::uint32_t budget = 1800);
+// The logos at three times their pace, for a run that checks nothing of
+// them: the clock strides until the logos have answered (the menu
+// background starts), then runs at the game's own rate again.
+void StrideThroughLogos(GameRun& run);
 // A fresh user folder's welcome screen: once open, the name typed and ENTER
 // pushed.
 void ThroughWelcome(GameRun& run, const std::string& name = "Player");
