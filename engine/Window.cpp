@@ -61,7 +61,11 @@ Window::Window(MessageManager* log, Config* config, const std::string& title, Pl
     Platform::WindowClass windowClass;
     windowClass.name = ClassName;
     windowClass.procedure = &ForwardToWindow;
-    windowClass.icon = iconId != 0 ? Platform::LoadIconResource(iconId) : Platform::NoIcon;
+    std::string iconError;
+    windowClass.icon = iconId != 0 ? Platform::LoadIconResource(iconId, &iconError) : Platform::NoIcon;
+    // The window goes on without its icon.
+    if (!iconError.empty())
+        log->Warning("Failed to read the window's icon " + iconError);
     windowClass.cursor = cursor;
     log->Message("...Registering the window class...");
     // The class's first registration connects to the display; the window
@@ -210,7 +214,14 @@ void Window::RequestFocus() { Platform::PostMessage(handle, Platform::Message::S
 
 void Window::SetTitle(const std::string& title) { Platform::SetWindowTitle(handle, title); }
 
-Platform::CursorHandle Window::LoadCursor(std::uint16_t resourceId) { return Platform::LoadCursorResource(resourceId); }
+Platform::CursorHandle Window::LoadCursor(std::uint16_t resourceId) {
+    std::string error;
+    const Platform::CursorHandle cursor = Platform::LoadCursorResource(resourceId, &error);
+    // The arrow stands in for a cursor whose picture cannot be read.
+    if (!error.empty())
+        log->Warning("Failed to read the cursor " + error);
+    return cursor;
+}
 
 void Window::SetCursor(Platform::CursorHandle cursor) {
     this->cursor = cursor;

@@ -53,6 +53,8 @@ public:
     void Minimize();
     void RequestFocus();
     void SetTitle(const std::string& title);
+    // A cursor whose picture cannot be read is the arrow, with a warning
+    // naming its file.
     Platform::CursorHandle LoadCursor(std::uint16_t resourceId);
     void SetCursor(Platform::CursorHandle cursor);
 

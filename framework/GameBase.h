@@ -228,6 +228,9 @@ public:
     const std::string& GetRootDirectory() const { return rootDirectory; }
     const std::string& GetUserDirectory() const { return userDirectory; }
     std::uint32_t GetFontCount() const { return fontCount; }
+    // The error line that stopped the last LoadFonts, naming the file being
+    // read; empty when the whole list loaded.
+    const std::string& GetFontLoadError() const { return fontLoadError; }
     std::uint32_t GetConsoleFontId() const { return consoleFontId; }
     GameLogicBase* GetGameLogic() const { return gameLogic; }
     DataKeeper* GetGameData() const { return gameData; }
@@ -284,6 +287,7 @@ protected:
     LanguageManager* languageManager = nullptr;
     GameSoundPlayer* soundPlayer = nullptr;
     std::uint32_t fontCount = 0;
+    std::string fontLoadError;
     std::uint32_t consoleFontId = 0;
     DataKeeper* gameData = nullptr;
     DataKeeper* levelData = nullptr;

@@ -31,6 +31,7 @@ void GameBase::LoadFonts() {
     // The file being read when an error stops the loading: the list, or a
     // font named in it.
     std::string reading = listName;
+    fontLoadError.clear();
     try {
         std::unique_ptr<Brassmoth::FileTextual> list(
             files->OpenTextual(listName, Brassmoth::FileTextual::ModeRead, Brassmoth::TextEncoding::Ansi));
@@ -44,7 +45,8 @@ void GameBase::LoadFonts() {
     } catch (const Brassmoth::FileError& error) {
         // The fonts loaded so far stay; a start-up without its fonts must not
         // look like a good one in the log.
-        log->Error("Failed to load fonts from \"" + reading + "\": " + error.GetMessage());
+        fontLoadError = "Failed to load fonts from \"" + reading + "\": " + error.GetMessage();
+        log->Error(fontLoadError);
     }
 }
 
@@ -53,7 +55,9 @@ Brassmoth::GUIFont* GameBase::LoadListedFont(Brassmoth::FileTextual& list, Brass
     std::string fontFile;
     std::string diffuse;
     std::string opacity;
-    list.ReadWord(fontFile, false);
+    // A list that ends before its count of fonts is the list's own fault.
+    if (!list.ReadWord(fontFile, false))
+        throw Brassmoth::FileError("The list ends before font " + std::to_string(id));
     list.ReadWord(diffuse, false);
     list.ReadWord(opacity, false);
     const float size = list.ReadFloat();

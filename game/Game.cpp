@@ -9,6 +9,7 @@
 #include "engine/EngineSettings.h"
 #include "engine/Error.h"
 #include "engine/MessageManager.h"
+#include "engine/gui/GUIFont.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUISoundManager.h"
 #include "engine/render/ShaderDescriptor.h"
@@ -162,6 +163,21 @@ void Game::RegisterConsoleEntries() {
     using Type = Brassmoth::ConfigVariableType;
     config->RegisterVariable("g_camera_type", Type::Integer, false, true, &cameraType, "1", false);
     config->RegisterVariable("g_camera_value", Type::Float, false, true, &cameraValue, "1", false);
+}
+
+void Game::LoadFonts() {
+    GameBase::LoadFonts();
+    // Without its fonts no screen can say anything, not even how to go on:
+    // the game stops and names what it could not read.
+    const std::string listName = GameFramework::LanguageManager::GetFontListName(
+        languageManager->GetCurrentLanguage()->code);
+    if (!GetFontLoadError().empty())
+        log->Fatal(GetFontLoadError() + " (font list \"" + listName + "\")");
+    for (std::uint32_t id = 0; id < FontsUsed; ++id) {
+        if (fontManager->GetFont(id) == nullptr)
+            log->Fatal("The font list \"" + listName + "\" holds " + std::to_string(GetFontCount()) +
+                       " fonts; the game needs " + std::to_string(FontsUsed));
+    }
 }
 
 void Game::LoadTexts() {

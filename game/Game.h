@@ -52,6 +52,8 @@ public:
     // Music channels and tracks.
     static constexpr std::uint32_t MenuChannel = 0;
     static constexpr std::uint32_t LevelChannel = 1;
+    // The screens write in fonts 0 to 10 of the font list.
+    static constexpr std::uint32_t FontsUsed = 11;
     static constexpr std::uint32_t MenuTrack = 0;
     static constexpr std::uint32_t FirstLevelTrack = 1;  // "game0"; 2 is "game1"
     static constexpr float MusicFadeInSpeed = 0.5f;
@@ -65,6 +67,9 @@ public:
 
     void GetStartParams(Brassmoth::EngineSettings& settings) override;
     void RegisterConsoleEntries() override;
+    // The base's font list, and the fatal error naming the file and its
+    // fault when a font the screens write in is not loaded.
+    void LoadFonts() override;
     void LoadTexts() override;
     void LoadSounds() override;
     void CreateScreens() override;

@@ -38,11 +38,14 @@ bool VideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 // The image of a resource id, or null. Reading an image needs no video: the
 // program's window loads its icon before the first window class starts it.
-SDL_Surface* LoadResourceImage(std::uint32_t id) {
+SDL_Surface* LoadResourceImage(std::uint32_t id, std::string* error) {
     std::string path = ResourcePath(id);
     if (path.empty())
         return nullptr;
-    return SDL_LoadBMP(path.c_str());
+    SDL_Surface* image = SDL_LoadBMP(path.c_str());
+    if (!image && error)
+        *error = "\"" + path + "\": " + SDL_GetError();
+    return image;
 }
 
 void ReleaseImages() {
@@ -480,14 +483,14 @@ void SetCursor(CursorHandle cursor) {
     layer.currentCursor = ArrowCursor;
 }
 
-CursorHandle LoadCursorResource(std::uint32_t id) {
+CursorHandle LoadCursorResource(std::uint32_t id, std::string* error) {
     WindowLayer& layer = Layer();
     auto known = layer.cursorsById.find(id);
     if (known != layer.cursorsById.end())
         return known->second;
     if (!VideoRunning())
         return ArrowCursor;
-    SDL_Surface* image = LoadResourceImage(id);
+    SDL_Surface* image = LoadResourceImage(id, error);
     SDL_Cursor* cursor = image ? SDL_CreateColorCursor(image, 0, 0) : nullptr;
     SDL_FreeSurface(image);
     if (!cursor)
@@ -498,12 +501,12 @@ CursorHandle LoadCursorResource(std::uint32_t id) {
     return handle;
 }
 
-IconHandle LoadIconResource(std::uint32_t id) {
+IconHandle LoadIconResource(std::uint32_t id, std::string* error) {
     WindowLayer& layer = Layer();
     auto known = layer.iconsById.find(id);
     if (known != layer.iconsById.end())
         return known->second;
-    SDL_Surface* image = LoadResourceImage(id);
+    SDL_Surface* image = LoadResourceImage(id, error);
     if (!image)
         return NoIcon;
     IconHandle handle = layer.nextIcon++;

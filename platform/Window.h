@@ -170,8 +170,10 @@ void SetCursor(CursorHandle cursor);
 // Cursors and icons by resource id come from image files in the resource
 // folder; an unknown id or a missing file gives the arrow and no icon. An
 // icon loads before the first window class is registered (a cursor does not).
-CursorHandle LoadCursorResource(std::uint32_t id);
-IconHandle LoadIconResource(std::uint32_t id);
+// When the id's image file cannot be read, error (if given) receives its
+// path and the reason; it is left alone otherwise.
+CursorHandle LoadCursorResource(std::uint32_t id, std::string* error = nullptr);
+IconHandle LoadIconResource(std::uint32_t id, std::string* error = nullptr);
 void SetResourceFolder(const std::string& folder);
 
 // Bit 0x8000 set while the key is held: virtual keys (generic and sided

@@ -48,6 +48,7 @@ struct JpegSource {
     FileBinary* file;
     JOCTET* buffer;
     boolean startOfFile;
+    bool* endSupplied;  // set once the file ran out and the end marker stood in
 };
 
 void InitSource(j_decompress_ptr coder) {
@@ -64,6 +65,7 @@ bool Refill(JpegSource& source) {
     }
     const bool ended = got == 0;
     if (ended) {
+        *source.endSupplied = true;
         source.buffer[0] = 0xFF;
         source.buffer[1] = JPEG_EOI;
         got = 2;
@@ -150,6 +152,7 @@ struct JpegDecoding {
     std::uint32_t width;
     std::uint32_t height;
     std::uint32_t components;
+    bool endSupplied;  // the file ended before the picture's data did
 };
 
 // Reads the header. False when the file is no usable JPEG picture.
@@ -167,6 +170,7 @@ bool ReadJpegHeader(JpegDecoding& decoding, FileBinary* file) {
         (*decoding.coder.mem->alloc_small)(common, JPOOL_PERMANENT, JpegBufferSize * sizeof(JOCTET)));
     source->file = file;
     source->startOfFile = TRUE;
+    source->endSupplied = &decoding.endSupplied;
     source->library.init_source = InitSource;
     source->library.fill_input_buffer = FillInputBuffer;
     source->library.skip_input_data = SkipInputData;
@@ -285,6 +289,10 @@ bool Image::LoadJpeg(MessageManager* newLog, FileManager* files, const std::stri
         LogLoadError(newLog, "Incorrect \"" + name + "\" file format");
         return false;
     }
+    // A cut file still gives a whole picture; the log says it is not all
+    // there.
+    if (decoding.endSupplied && newLog != nullptr)
+        newLog->Warning("The picture \"" + name + "\" ends before its data: the rest is filled in");
     Adopt(newLog, decoding.width, decoding.height, decoding.components * 8, std::move(pixels));
     return true;
 }

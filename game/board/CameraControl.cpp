@@ -18,6 +18,7 @@
 #include "game/LevelManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Quillmoor {
 
@@ -66,11 +67,14 @@ std::string CameraControl::GetCameraFileName(const std::string& cameraName) {
 
 void CameraControl::ReadCameraFile(FileManager& files) {
     std::unique_ptr<FileTextual> file(files.OpenTextual(cameraFileName, FileTextual::ModeRead, TextEncoding::Ansi));
-    heightFlat = file->ReadFloat();
-    offsetFlat = file->ReadFloat();
-    heightTilted = file->ReadFloat();
-    offsetTilted = file->ReadFloat();
-    distance = file->ReadFloat();
+    float* const numbers[] = {&heightFlat, &offsetFlat, &heightTilted, &offsetTilted, &distance};
+    for (float* number : numbers) {
+        *number = file->ReadFloat();
+        if (!std::isfinite(*number) || std::fabs(*number) > CameraReach)
+            throw FileError("Incorrect \"" + cameraFileName + "\" file format: the view number " +
+                            FloatToText(*number, 6) + " is not a finite number within " +
+                            FloatToText(CameraReach, 0));
+    }
 }
 
 void CameraControl::StartIntro() {

@@ -14,8 +14,10 @@
 // Camera file "data\\boards\\<camera name>.ini": five whitespace-separated
 // words read as floats in the order heightFlat, offsetFlat, heightTilted,
 // offsetTilted, distance ("//" comments allowed; a word that is no number
-// reads 0, a missing word too). A file that cannot be opened is the file
-// layer's FileError from the constructor.
+// reads 0, a missing word too). A file that cannot be opened, or a number
+// that is not finite or lies beyond CameraReach (the view's products would
+// overflow into NaN poses, and the depth sorts of what is drawn need ordered
+// keys), is the fatal error naming the file from the constructor.
 //
 // The camera control drives the engine's default camera through its own
 // GameCamera and reads the board's box every frame; the box must outlive it
@@ -48,6 +50,8 @@ struct LevelEntry;
 
 class CameraControl {
 public:
+    // Far beyond any board's view, and far from a float's overflow.
+    static constexpr float CameraReach = 1.0e6f;
     static constexpr float NearClip = 50.0f;
     static constexpr float FarClip = 2000.0f;
     static constexpr float QuarterTurn = 1.5707964f;

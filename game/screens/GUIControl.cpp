@@ -7,6 +7,8 @@
 #include "engine/render/Model.h"
 #include "game/GameData.h"
 
+#include <algorithm>
+
 namespace Quillmoor {
 
 using Brassmoth::Vector2;
@@ -53,7 +55,10 @@ float GUIControl::GetWidestName(Brassmoth::Engine* engine, GameData* resources) 
     const Brassmoth::GUIFont* font = gui->GetFontManager()->GetFont(WelcomeFont);
     const std::u16string welcome = gui->GetTextManager()->GetText("MAIN_MENU_WELCOME") + u", !";
     const float welcomeWidth = font != nullptr ? font->GetTextSize(welcome, 0.0f, -1.0f).x : 0.0f;
-    return lineWidth - welcomeWidth + NameWidthAllowance;
+    // A line narrower than its greeting (a welcome-line model that could not
+    // be read stands in as a small box) leaves no room, never less: the
+    // player can still type a name and go on.
+    return std::max(lineWidth - welcomeWidth, 0.0f) + NameWidthAllowance;
 }
 
 void GUIControl::CreateScroll(const Brassmoth::Model* content, Brassmoth::GUIWindow* parent) {

@@ -103,7 +103,8 @@ public:
     static Brassmoth::Vector2 GetModelFarCorner(const Brassmoth::Model* model);
     // The widest name the welcome line takes: the width of the resource
     // set's welcome-line model minus the width, in font 1, of the text of
-    // "MAIN_MENU_WELCOME" followed by ", !", plus NameWidthAllowance.
+    // "MAIN_MENU_WELCOME" followed by ", !" (0 when that is negative), plus
+    // NameWidthAllowance.
     static float GetWidestName(Brassmoth::Engine* engine, GameData* resources);
 
     std::uint32_t GetKind() const { return kind; }

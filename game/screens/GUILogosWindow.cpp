@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/FileManager.h"
+#include "engine/MessageManager.h"
 #include "engine/TimerManager.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace Quillmoor {
 
@@ -29,6 +31,12 @@ GUILogosWindow::GUILogosWindow(Brassmoth::Engine* engine)
                                       nullptr);
     secondSplash = MakeSplash("splash1.jpg");
     firstSplash = MakeSplash("splash2.jpg");
+    // The logos go on without a missing picture; the log says which.
+    const std::pair<const char*, GUIWindow*> made[] = {{"splash1.jpg", secondSplash}, {"splash2.jpg", firstSplash}};
+    for (const auto& [name, window] : made)
+        if (window == nullptr)
+            engine->GetMessageManager()->Warning(std::string("Splash picture \"data\\") + name +
+                                                 "\" not found: the logos go without it");
     if (secondSplash == nullptr)
         std::swap(firstSplash, secondSplash);
 

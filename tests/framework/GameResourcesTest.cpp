@@ -74,6 +74,8 @@ struct FontFailureCase {
     bool listMissing;
     std::uint32_t fontsLoaded;
     const char* namedFile;
+    const char* fault;
+    const char* list = nullptr;  // null: three fonts, the second missing
 };
 
 void PrintTo(const FontFailureCase& c, std::ostream* os) { *os << c.name; }
@@ -85,11 +87,12 @@ TEST_P(FontFailures, StopTheLoadingKeepTheFontsBeforeAndLeaveOneErrorLine) {
     WriteFont("data/ui/fonts/first.fnt");
     WriteFont("data/ui/fonts/third.fnt");
     dir.Write("data/ui/fonts/en.ini",
-              c.listMissing ? std::string()
-                            : "3 0\r\n"
-                              "data\\ui\\fonts\\first.fnt f.tga f.tga 1 1 1 0 0\r\n"
-                              "data\\ui\\fonts\\missing.fnt m.tga m.tga 1 1 1 0 0\r\n"
-                              "data\\ui\\fonts\\third.fnt t.tga t.tga 1 1 1 0 0\r\n");
+              c.listMissing    ? std::string()
+              : c.list != nullptr ? std::string(c.list)
+                                  : "3 0\r\n"
+                                    "data\\ui\\fonts\\first.fnt f.tga f.tga 1 1 1 0 0\r\n"
+                                    "data\\ui\\fonts\\missing.fnt m.tga m.tga 1 1 1 0 0\r\n"
+                                    "data\\ui\\fonts\\third.fnt t.tga t.tga 1 1 1 0 0\r\n");
     if (c.listMissing)
         std::remove(dir.File("data/ui/fonts/en.ini").c_str());
     Start();
@@ -99,11 +102,28 @@ TEST_P(FontFailures, StopTheLoadingKeepTheFontsBeforeAndLeaveOneErrorLine) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(std::string("Failed to load fonts from \"") + c.namedFile + "\""), std::string::npos)
         << errors[0];
+    EXPECT_NE(errors[0].find(c.fault), std::string::npos) << errors[0];
+    // The game that cannot go on without its fonts reads the same line.
+    EXPECT_NE(errors[0].find(game->GetFontLoadError()), std::string::npos) << game->GetFontLoadError();
+    EXPECT_FALSE(game->GetFontLoadError().empty());
+}
+
+TEST_F(GameResourcesTest, AWholeFontListLeavesNoFontLoadError) {
+    WriteFont("data/ui/fonts/first.fnt");
+    dir.Write("data/ui/fonts/en.ini", "1 0\r\ndata\\ui\\fonts\\first.fnt f.tga f.tga 1 1 1 0 0\r\n");
+    Start();
+    EXPECT_NE(Font(0), nullptr);
+    EXPECT_EQ(game->GetFontLoadError(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FontFailures,
-                         ::testing::Values(FontFailureCase{"ListMissing", true, 0, "data\\ui\\fonts\\en.ini"},
-                                           FontFailureCase{"FontMissing", false, 1, "data\\ui\\fonts\\missing.fnt"}),
+                         ::testing::Values(FontFailureCase{"ListMissing", true, 0, "data\\ui\\fonts\\en.ini", "Failed to open"},
+                                           FontFailureCase{"FontMissing", false, 1, "data\\ui\\fonts\\missing.fnt",
+                                                           "Failed to open"},
+                                           // A list cut short is its own fault, not that of an empty name.
+                                           FontFailureCase{"ListEndsBeforeItsCount", false, 1, "data\\ui\\fonts\\en.ini",
+                                                           "The list ends before font 1",
+                                                           "3 0\r\ndata\\ui\\fonts\\first.fnt f.tga f.tga 1 1 1 0 0\r\n"}),
                          [](const ::testing::TestParamInfo<FontFailureCase>& info) {
                              return std::string(info.param.name);
                          });

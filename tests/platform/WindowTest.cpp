@@ -458,3 +458,21 @@ TEST_F(WindowLayerTest, IconAndCursorResourcesComeFromImagesInTheResourceFolder)
     SetCursor(ArrowCursor);
     SetResourceFolder("");
 }
+
+TEST_F(WindowLayerTest, AnUnreadableIconOrCursorImageSaysWhichFileAndWhy) {
+    Open(WindowStyle::Windowed, 0, 0, 64, 64);
+    TestSupport::TempDir data;
+    data.Write("data/ui/icon.bmp", TinyBitmap().substr(0, 10));
+    data.Write("data/ui/cursors/cursor.bmp", std::string(TinyBitmap().size(), 'Z'));
+    SetResourceFolder(data.Path());
+    std::string iconError, cursorError;
+    EXPECT_EQ(LoadIconResource(101, &iconError), NoIcon);
+    EXPECT_EQ(LoadCursorResource(1000, &cursorError), ArrowCursor);
+    EXPECT_NE(iconError.find(data.Path() + "/data/ui/icon.bmp\": "), std::string::npos) << iconError;
+    EXPECT_GT(iconError.size(), iconError.find("\": ") + 3) << "the reason follows the file";
+    EXPECT_NE(cursorError.find(data.Path() + "/data/ui/cursors/cursor.bmp\": "), std::string::npos) << cursorError;
+    std::string none;
+    EXPECT_EQ(LoadIconResource(4242, &none), NoIcon);
+    EXPECT_EQ(none, "") << "an unknown id has no file to name";
+    SetResourceFolder("");
+}

@@ -2,18 +2,20 @@
 // each damaged four ways (deleted; cut to half; cut to 10 bytes; random
 // bytes of the same size), one scripted run of the whole program per file
 // and damage going to the screen or level that reads the file
-// (tools/scriptedplay/DamagedRun.h). Prints one table row per run as it
-// ends, file | damage | outcome | detail, then the count per outcome and
-// every row that is neither (a) nor (c).
+// (tools/scriptedplay/DamagedRun.h). The files go folder by folder in
+// turn, so that a sweep cut short has tried each kind. Prints one table row
+// per run as it ends, file | damage | outcome | detail, then the count per
+// outcome and every row that is neither (a) nor (c).
 //
-//   damagesweep [--jobs N] [--root FOLDER] [--only TEXT]
+//   damagesweep [--jobs N] [--root FOLDER] [--only TEXT] [--minutes M]
 //
 // Runs go side by side, each in a process of its own on an X server of its
 // own (Xvfb, started and stopped here: the runs warp the pointer and force
 // the focus); --jobs sets how many (default 3), --root the game's folder
-// (default the build's), --only keeps the files whose names hold TEXT. A
-// run that ends without its row is a crash (with its signal), the watchdog's
-// exit code 124 or a run over RunLimit seconds a hang.
+// (default the build's), --only keeps the files whose names hold TEXT,
+// --minutes starts no run after M minutes (the runs not started count as
+// "not run"). A run that ends without its row is a crash (with its signal),
+// the watchdog's exit code 124 or a run over RunLimit seconds a hang.
 //
 //   damagesweep --row NAME DAMAGE --root FOLDER
 //
@@ -147,13 +149,31 @@ void Finish(Job& job, const Running& run, int status, bool timedOut) {
     }
 }
 
-int Sweep(const std::string& self, const std::string& root, std::size_t jobs, const std::string& only) {
-    std::vector<Job> list;
+int Sweep(const std::string& self, const std::string& root, std::size_t jobs, const std::string& only,
+          double minutes) {
+    // Folder by folder in turn, one file of each at a time: a sweep stopped
+    // early has still tried every kind of file.
+    std::map<std::string, std::vector<std::string>> byFolder;
+    std::vector<std::string> folderOrder;
     for (const DataBuild::ManifestEntry& entry : DataBuild::GameManifest()) {
         if (!only.empty() && entry.name.find(only) == std::string::npos)
             continue;
-        for (int damage = 0; damage < 4; ++damage)
-            list.push_back(Job{entry.name, damage});
+        const std::string folder = entry.name.substr(0, entry.name.find_last_of('\\') + 1);
+        if (byFolder.count(folder) == 0)
+            folderOrder.push_back(folder);
+        byFolder[folder].push_back(entry.name);
+    }
+    std::vector<Job> list;
+    for (std::size_t turn = 0, added = 1; added != 0; ++turn) {
+        added = 0;
+        for (const std::string& folder : folderOrder) {
+            const std::vector<std::string>& names = byFolder[folder];
+            if (turn >= names.size())
+                continue;
+            for (int damage = 0; damage < 4; ++damage)
+                list.push_back(Job{names[turn], damage, "not run", ""});
+            ++added;
+        }
     }
     std::vector<Server> servers;
     for (std::size_t i = 0; i < jobs; ++i) {
@@ -179,8 +199,12 @@ int Sweep(const std::string& self, const std::string& root, std::size_t jobs, co
     std::vector<bool> slotBusy(servers.size(), false);
     std::size_t next = 0, done = 0;
     const Clock::time_point sweepStart = Clock::now();
-    while (done < list.size()) {
-        for (std::size_t slot = 0; slot < servers.size() && next < list.size(); ++slot) {
+    const auto starting = [&] {
+        return next < list.size() &&
+               (minutes <= 0.0 || std::chrono::duration<double>(Clock::now() - sweepStart).count() < minutes * 60.0);
+    };
+    while (done < list.size() && (!running.empty() || starting())) {
+        for (std::size_t slot = 0; slot < servers.size() && starting(); ++slot) {
             if (slotBusy[slot])
                 continue;
             Running run{next, -1, outputs + "/" + std::to_string(next) + ".txt", Clock::now(), slot};
@@ -235,7 +259,7 @@ int Sweep(const std::string& self, const std::string& root, std::size_t jobs, co
     std::map<std::string, std::size_t> counts;
     for (const Job& job : list)
         ++counts[job.outcome];
-    std::cout << "\n" << list.size() << " runs in "
+    std::cout << "\n" << done << " of " << list.size() << " runs in "
               << int(std::chrono::duration<double>(Clock::now() - sweepStart).count()) << " s, " << servers.size()
               << " side by side:";
     for (const auto& [outcome, count] : counts)
@@ -243,7 +267,7 @@ int Sweep(const std::string& self, const std::string& root, std::size_t jobs, co
     std::cout << "\nneither (a) nor (c):\n";
     std::size_t others = 0;
     for (const Job& job : list) {
-        if (job.outcome == "a" || job.outcome == "c")
+        if (job.outcome == "a" || job.outcome == "c" || job.outcome == "not run")
             continue;
         ++others;
         std::cout << job.name << " | " << ScriptedPlay::DamageName(Damages[job.damage]) << " | " << job.outcome
@@ -260,6 +284,7 @@ int main(int argc, char** argv) {
     std::string root = MOSSGARDEN_GAME_ROOT;
     std::size_t jobs = 3;
     std::string only, rowName;
+    double minutes = 0.0;
     int rowDamage = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -267,13 +292,15 @@ int main(int argc, char** argv) {
             root = argv[++i];
         } else if (argument == "--jobs" && i + 1 < argc) {
             jobs = std::strtoul(argv[++i], nullptr, 10);
+        } else if (argument == "--minutes" && i + 1 < argc) {
+            minutes = std::strtod(argv[++i], nullptr);
         } else if (argument == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else if (argument == "--row" && i + 2 < argc) {
             rowName = argv[++i];
             rowDamage = std::atoi(argv[++i]);
         } else {
-            std::cerr << "usage: damagesweep [--jobs N] [--root FOLDER] [--only TEXT]\n"
+            std::cerr << "usage: damagesweep [--jobs N] [--root FOLDER] [--only TEXT] [--minutes M]\n"
                          "       damagesweep --row NAME DAMAGE [--root FOLDER]\n";
             return 2;
         }
@@ -290,5 +317,5 @@ int main(int argc, char** argv) {
     if (length <= 0)
         return 2;
     self[length] = '\0';
-    return Sweep(self, root, jobs, only);
+    return Sweep(self, root, jobs, only, minutes);
 }

@@ -91,10 +91,14 @@ TEST_F(ImageJpegTest, ThirtyTwoBitImagesAreWrittenAsColourAndLeftAlone) {
 
 TEST_F(ImageJpegTest, ACutScanStillDecodesToTheFullSize) {
     // The source supplies an end marker where the data stops; the library
-    // fills the missing part and the load goes on.
+    // fills the missing part and the load goes on, with a warning naming the
+    // file (a whole file gives none).
     Image image;
     MakeHalves(image, 24, {0, 0, 0}, {255, 255, 255});
     ASSERT_TRUE(image.SaveJpeg(&files, "whole.jpg", 85));
+    Image whole;
+    ASSERT_TRUE(whole.Load(&log, &files, "whole.jpg"));
+    EXPECT_EQ(LoggedText().find("ends before"), std::string::npos) << LoggedText();
     Bytes file = ReadFile("whole.jpg");
     std::size_t scan = file.find("\xFF\xDA");
     ASSERT_NE(scan, Bytes::npos);
@@ -103,6 +107,8 @@ TEST_F(ImageJpegTest, ACutScanStillDecodesToTheFullSize) {
     EXPECT_TRUE(loaded.Load(&log, &files, "cut.jpg")) << LoggedText();
     EXPECT_EQ(loaded.GetWidth(), 16u);
     EXPECT_EQ(loaded.GetHeight(), 16u);
+    EXPECT_NE(LoggedText().find("The picture \"cut.jpg\" ends before its data"), std::string::npos) << LoggedText();
+    EXPECT_EQ(log.GetMessage(log.GetMessageCount() - 1).type, LogWarning);
 }
 
 TEST_F(ImageJpegTest, SaveFailureIsLoggedWithTheName) {

@@ -189,6 +189,33 @@ TEST_F(CameraControlTest, AMissingCameraFileIsAFatalErrorNamingTheFile) {
     EXPECT_NE(text.find("nowhere_camera"), std::string::npos) << text;
 }
 
+// A view number that is not finite, or so large that the view's products
+// overflow, would give the camera NaN poses: the fatal error names the file
+// and the number. A number at the reach, negative or not, still reads.
+TEST_F(CameraControlTest, AViewNumberThatIsNotFiniteOrBeyondReachIsAFatalErrorNamingTheFile) {
+    const struct {
+        const char* file;
+        const char* number;
+    } cases[] = {
+        {"nan 10 300 40 400", "nan"},
+        {"500 10 300 40 -inf", "-inf"},
+        {"500 1e39 300 40 400", "inf"},
+        {"500 10 300 40 1000001", "1000001"},
+        {"500 10 -2e6 40 400", "-2000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dir.Write("data/boards/meadow_camera.ini", c.file);
+        const std::string text = TestSupport::ErrorText<FatalError>([&] { Make("1"); });
+        EXPECT_NE(text.find("\"data\\boards\\meadow_camera.ini\" file format"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.number), std::string::npos) << text;
+    }
+    dir.Write("data/boards/meadow_camera.ini", "-1000000 1000000 300 40 400");
+    CameraControl& camera = Make("1");
+    EXPECT_FLOAT_EQ(camera.GetHeightFlat(), -1.0e6f);
+    EXPECT_FLOAT_EQ(camera.GetOffsetFlat(), 1.0e6f);
+}
+
 TEST_F(CameraControlTest, StartsAtAQuarterTurnFromTheSavedViewType) {
     struct Case {
         const char* type;

@@ -68,6 +68,24 @@ protected:
         LoadGameData();
     }
 
+    // StartWithData over a copy of the built game whose welcome-line model
+    // (background\\text_area) is only `width` wide.
+    void StartWithWelcomeLine(float width) {
+        std::filesystem::create_directories(dir.File("game"));
+        std::filesystem::copy(MenuTest::GameRoot + "/data", dir.File("game/data"),
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(MenuTest::GameRoot + "/ui", dir.File("game/ui"), std::filesystem::copy_options::recursive);
+        {
+            DataBuild::GameFolder folder(dir.File("game"));
+            const Rect line = Bounds("background\\text_area");
+            DataBuild::WriteModel(folder, "data\\ui\\menus\\models\\background\\text_area",
+                                  DataBuild::StaticModel(DataBuild::Plane(line.x0, line.y0, line.x0 + width, line.y1, 0)),
+                                  DataBuild::TextureMaterial("ui\\menus\\models\\controls\\menu_looks.jpg"));
+        }
+        settings.rootDirectory = dir.File("game");
+        StartWithData();
+    }
+
     GUIControl& Make(std::uint32_t kind, const Brassmoth::Model* animated, const Brassmoth::Model* content,
                      const Brassmoth::Model* hitArea = nullptr, const Brassmoth::Model* textArea = nullptr) {
         made.push_back(std::make_unique<GUIControl>(engine.get(), data.get(), kind, animated, content, hitArea,
@@ -306,18 +324,7 @@ TEST_F(GUIControlTest, TheNameBoxTakesTwentyCharactersWithinTheWelcomeLine) {
 // A name wider than the welcome line allows is refused before twenty
 // characters when the welcome line is narrow.
 TEST_F(GUIControlTest, TheNameBoxRefusesANameWiderThanTheWelcomeLineAllows) {
-    std::filesystem::create_directories(dir.File("game"));
-    std::filesystem::copy(MenuTest::GameRoot + "/data", dir.File("game/data"), std::filesystem::copy_options::recursive);
-    std::filesystem::copy(MenuTest::GameRoot + "/ui", dir.File("game/ui"), std::filesystem::copy_options::recursive);
-    {
-        DataBuild::GameFolder folder(dir.File("game"));
-        const Rect line = Bounds("background\\text_area");
-        DataBuild::WriteModel(folder, "data\\ui\\menus\\models\\background\\text_area",
-                              DataBuild::StaticModel(DataBuild::Plane(line.x0, line.y0, line.x0 + 200.0f, line.y1, 0)),
-                              DataBuild::TextureMaterial("ui\\menus\\models\\controls\\menu_looks.jpg"));
-    }
-    settings.rootDirectory = dir.File("game");
-    StartWithData();
+    StartWithWelcomeLine(200.0f);
     GUIControl& name = Make(Kind::NameEditBox, Menus().smallWindow.edit, Menus().smallWindow.edit);
     Brassmoth::GUIEditBox* box = name.GetEditBox();
     const float widest = GUIControl::GetWidestName(engine.get(), data.get());
@@ -333,6 +340,22 @@ TEST_F(GUIControlTest, TheNameBoxRefusesANameWiderThanTheWelcomeLineAllows) {
     EXPECT_LT(typed.size(), 20u);
     EXPECT_LE(font6->GetTextSize(typed, 0.0f, -1.0f).x, widest);
     EXPECT_GT(font6->GetTextSize(typed + u"W", 0.0f, -1.0f).x, widest);
+}
+
+// A welcome line narrower than its own greeting (a damaged line model is a
+// 2-unit stand-in box) leaves the name the allowance alone: a player can
+// still type one.
+TEST_F(GUIControlTest, AWelcomeLineNarrowerThanItsGreetingStillTakesAName) {
+    StartWithWelcomeLine(2.0f);
+    GUIControl& name = Make(Kind::NameEditBox, Menus().smallWindow.edit, Menus().smallWindow.edit);
+    EXPECT_FLOAT_EQ(GUIControl::GetWidestName(engine.get(), data.get()), 35.0f);
+
+    name.SetColor(Brassmoth::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    for (const char* letter : {"P", "l", "a", "y"}) {
+        Platform::PushTextEvent(engine->GetWindow()->GetHandle(), letter);
+        Run([] { return true; });
+    }
+    EXPECT_GE(name.GetEditBox()->GetText().size(), 2u) << "room for a short name";
 }
 
 // Frame numbers the screens write go through SetTime: past the end of a

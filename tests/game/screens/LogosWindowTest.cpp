@@ -5,6 +5,7 @@
 #include "game/screens/GUILogosWindow.h"
 
 #include "engine/FileManager.h"
+#include "engine/MessageManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "tests/game/screens/ScreenFixture.h"
 
@@ -84,8 +85,19 @@ TEST_F(LogosWindowTest, SplashesFadeInHoldAndFadeOutOneAfterTheOther) {
             order.push_back(Red);
         if (c.splash1)
             order.push_back(Blue);
+        Brassmoth::MessageManager* log = engine->GetMessageManager();
+        const std::int32_t linesBefore = log->GetMessageCount();
         {
             GUILogosWindow logos(engine.get());
+            // A missing picture is one warning naming it.
+            std::vector<std::string> warnings;
+            for (std::int32_t i = linesBefore; i < log->GetMessageCount(); ++i)
+                if (log->GetMessage(i).type == Brassmoth::LogWarning)
+                    warnings.push_back(log->GetMessage(i).text);
+            ASSERT_EQ(warnings.size(), c.splash1 && c.splash2 ? 0u : 1u) << c.name;
+            const std::string missing = c.splash1 ? "\"data\\splash2.jpg\" not found" : "\"data\\splash1.jpg\" not found";
+            if (!warnings.empty())
+                EXPECT_NE(warnings[0].find(missing), std::string::npos) << warnings[0];
             EXPECT_NE(logos.GetSecondSplash(), nullptr) << c.name << ": a lone image sits in the second field";
             EXPECT_EQ(logos.GetFirstSplash() != nullptr, c.images == 2) << c.name;
             // Not shown yet: the screen reports nothing however long it waits.
