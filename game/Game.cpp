@@ -612,6 +612,12 @@ void Game::OnLevelCompleteResult() {
         if (character)
             character->StartUpgrade();
         levelCompleteWindow->Hide();
+        // The upgrade scene stands where the menus do: the HUD fades out and
+        // the finished level's scene goes, so that neither covers the garden
+        // or the figure. The logic itself stays until stage complete.
+        gameLogicWindow->Hide();
+        if (currentLogic && gameLogic == currentLogic)
+            currentLogic->HideScene();
         if (upgradeWindow)
             upgradeWindow->Open(UpgradeOverlay::AfterStage);
     }

@@ -3,6 +3,9 @@
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/TimerManager.h"
+#include "engine/render/CameraManager.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelManager.h"
 #include "framework/ScoreKeeper.h"
 #include "game/GUIGameLogicTextManager.h"
 #include "game/GameData.h"
@@ -110,6 +113,15 @@ void GameLogic::Update() {
     }
     if (board->IsFailed() && !itemManager->IsBusy())
         SetState(GameFramework::GameLogicFailed);
+}
+
+void GameLogic::HideScene() {
+    // The GUI draws through a camera of its own; the scene camera draws the
+    // level alone.
+    const Camera* sceneCamera = engine->GetCameraManager()->GetDefaultCamera();
+    for (Model* model : engine->GetModelManager()->GetModels())
+        if (model != nullptr && model->GetCamera() == sceneCamera)
+            model->ClearFlags(ModelFlag::Visible);
 }
 
 }  // namespace Quillmoor

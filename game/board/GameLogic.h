@@ -53,6 +53,13 @@ public:
     ~GameLogic() override;
 
     void Update() override;
+    // The level's scene is no longer drawn: every model and particle effect
+    // that the scene camera draws (board, items, borders, scenery, effects)
+    // is hidden, for the screens a finished level leaves standing until it
+    // is deleted (the upgrade scene after a stage's last level). Only for a
+    // level that has ended: its objects no longer update, so nothing shows
+    // them again; the level is deleted, not shown again.
+    void HideScene();
 
     bool IsRelax() const { return relax; }
     float GetIdleTime() const { return idleTime; }

@@ -3,10 +3,18 @@
 #include "engine/StringUtils.h"
 #include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUITextManager.h"
+#include "engine/render/BoundingBox.h"
+#include "engine/render/CameraManager.h"
+#include "engine/render/Image.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelManager.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/ShaderDescriptor.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
+#include "game/board/Character.h"
 #include "game/screens/GUIControl.h"
+#include "game/screens/GUIGameLogicWindow.h"
 #include "game/screens/GUIHighScoresWindow.h"
 #include "game/screens/GUIOptionsWindow.h"
 #include "game/screens/GUITextWindows.h"
@@ -15,6 +23,10 @@
 #include "tests/game/GameAppFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -57,6 +69,80 @@ protected:
             look();
         }
         return answers;
+    }
+
+    // The last level of the first stage loaded through the main menu and the
+    // level map, won, and level complete's button clicked: the upgrade
+    // scene after the stage opens.
+    void ToTheStagesUpgrade() {
+        Start();
+        ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+        Quillmoor::Profile* profile = CurrentProfile();
+        profile->introductionPending = 0;
+        profile->currentLevel = profile->furthestLevel = 4;
+        ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Start), "main menu start"));
+        ASSERT_TRUE(RunUntil([this] { return Settled(game->LevelMap()); }, MenuBudget, "level map open"));
+        ASSERT_TRUE(ClickOn(game->LevelMap()->GetStartControl(), "level map start"));
+        ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() != nullptr; }, 300, "level 1-5 loaded"));
+        EXPECT_EQ(game->GetGameLogic()->GetLevel(), 4u);
+        for (int i = 0; i < 40; ++i)
+            Frame();
+
+        game->GetGameLogic()->SetState(GameFramework::GameLogicCompleted);
+        ASSERT_TRUE(ClickWhenSettled(game->LevelComplete(), game->LevelComplete()->GetButtonControl(),
+                                     "level complete upgrade"));
+        ASSERT_TRUE(RunUntil([this] { return game->Upgrade()->IsOpening(); }, MenuBudget, "upgrade opened"));
+    }
+
+    // A presented frame, kept while the next is drawn.
+    struct Picture {
+        int width = 0, height = 0;
+        std::uint32_t bytesPerPixel = 0;
+        std::vector<std::uint8_t> data;
+    };
+    // The last frame drawn again with the clock standing (the timers take
+    // their least step), read back.
+    Picture Redraw() {
+        game->Update();
+        Brassmoth::Image image;
+        game->GetEngine()->GetRenderSystem()->CaptureScreen(image);
+        Picture picture{static_cast<int>(image.GetWidth()), static_cast<int>(image.GetHeight()),
+                        image.GetBytesPerPixel(), {}};
+        picture.data.assign(image.GetData(),
+                            image.GetData() + std::size_t(picture.width) * picture.height * picture.bytesPerPixel);
+        return picture;
+    }
+    // The share of the pixels in the window's drawn box (pixels, origin
+    // bottom-left; the whole picture without a window) that differ between
+    // the two pictures by more than a rounding step.
+    static double Changed(const Picture& a, const Picture& b, const Brassmoth::GUIWindow* window) {
+        int left = 0, bottom = 0, right = a.width - 1, top = a.height - 1;
+        if (window != nullptr) {
+            const Brassmoth::BoundingBox& box = window->GetModel()->GetBox();
+            left = std::max(left, static_cast<int>(std::ceil(box.GetScreenMin().x)));
+            bottom = std::max(bottom, static_cast<int>(std::ceil(box.GetScreenMin().y)));
+            right = std::min(right, static_cast<int>(std::floor(box.GetScreenMax().x)) - 1);
+            top = std::min(top, static_cast<int>(std::floor(box.GetScreenMax().y)) - 1);
+        }
+        if (right < left || top < bottom)
+            return 0.0;
+        int count = 0;
+        for (int y = bottom; y <= top; ++y)
+            for (int x = left; x <= right; ++x) {
+                const std::size_t at = (std::size_t(y) * a.width + x) * a.bytesPerPixel;
+                for (std::uint32_t c = 0; c < 3; ++c)
+                    if (std::abs(int(a.data[at + c]) - int(b.data[at + c])) > 2) {
+                        ++count;
+                        break;
+                    }
+            }
+        return double(count) / (double(right - left + 1) * (top - bottom + 1));
+    }
+    static void SetShown(Brassmoth::GUIWindow* window, bool shown) {
+        if (shown)
+            window->AddFlags(Brassmoth::GUIWindowFlag::Shown);
+        else
+            window->RemoveFlags(Brassmoth::GUIWindowFlag::Shown);
     }
 };
 
@@ -528,23 +614,8 @@ TEST_F(GameLevelFlowTest, AKeyInTheFrameTheLevelEndsOpensNothing) {
 // opens after the stage, answers 20 once, stage complete answers 13 and the
 // level map opens for the next stage.
 TEST_F(GameLevelFlowTest, AStagesLastLevelGoesThroughTheUpgradeSceneAndStageCompleteToTheNextStage) {
-    Start();
-    ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(ToTheStagesUpgrade());
     Quillmoor::Profile* profile = CurrentProfile();
-    profile->introductionPending = 0;
-    profile->currentLevel = profile->furthestLevel = 4;
-    ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Start), "main menu start"));
-    ASSERT_TRUE(RunUntil([this] { return Settled(game->LevelMap()); }, MenuBudget, "level map open"));
-    ASSERT_TRUE(ClickOn(game->LevelMap()->GetStartControl(), "level map start"));
-    ASSERT_TRUE(RunUntil([this] { return game->GetGameLogic() != nullptr; }, 300, "level 1-5 loaded"));
-    EXPECT_EQ(game->GetGameLogic()->GetLevel(), 4u);
-    for (int i = 0; i < 40; ++i)
-        Frame();
-
-    game->GetGameLogic()->SetState(GameFramework::GameLogicCompleted);
-    ASSERT_TRUE(ClickWhenSettled(game->LevelComplete(), game->LevelComplete()->GetButtonControl(),
-                                 "level complete upgrade"));
-    ASSERT_TRUE(RunUntil([this] { return game->Upgrade()->IsOpening(); }, MenuBudget, "upgrade opened"));
     EXPECT_EQ(game->Upgrade()->GetMode(), Quillmoor::UpgradeOverlay::AfterStage);
     EXPECT_FALSE(Shown("level_complete"));
     EXPECT_EQ(ChannelTrack(Game::MenuChannel), 0) << "menu music for the upgrade scene";
@@ -557,6 +628,48 @@ TEST_F(GameLevelFlowTest, AStagesLastLevelGoesThroughTheUpgradeSceneAndStageComp
     EXPECT_EQ(profile->currentStage, 1u);
     EXPECT_EQ(profile->currentLevel, 0u);
     EXPECT_FALSE(game->Upgrade()->IsOpening());
+}
+
+// The upgrade scene after a stage stands as it does from the main menu (drawn
+// through GL, its pictures read back): once
+// the guide cheers, the finished level's HUD and scene are no longer drawn
+// (the frame drawn again without the HUD does not change, and no model of the
+// scene camera is drawn), and the figure shows (the frame drawn again without
+// it changes over its box).
+TEST_F(GameFlowTest, TheUpgradeSceneAfterAStageShowsTheFigureWithoutTheLevelsHudOrBoard) {
+    ASSERT_NO_FATAL_FAILURE(ToTheStagesUpgrade());
+    const Quillmoor::Character* figure = game->GetCharacter();
+    ASSERT_TRUE(RunUntil(
+        [figure] {
+            if (!figure->IsShown())
+                return false;
+            for (std::uint32_t bubble = 0; bubble < Quillmoor::Character::BubbleCount; ++bubble)
+                if (figure->GetBubbleWindow(bubble)->IsVisible() &&
+                    figure->GetBubbleWindow(bubble)->GetColor().w >= 1.0f)
+                    return true;
+            return false;
+        },
+        MenuBudget, "the guide cheers in the upgrade scene"));
+    ASSERT_EQ(game->Upgrade()->GetMode(), Quillmoor::UpgradeOverlay::AfterStage);
+
+    const Brassmoth::Camera* sceneCamera = game->GetEngine()->GetCameraManager()->GetDefaultCamera();
+    const Picture all = Redraw();
+    std::size_t sceneModels = 0;
+    for (const Brassmoth::Model* model : game->GetEngine()->GetModelManager()->GetDrawList())
+        sceneModels += model->GetCamera() == sceneCamera ? 1 : 0;
+    EXPECT_EQ(sceneModels, 0u) << "models of the level's scene are drawn";
+
+    Brassmoth::GUIWindow* hud = static_cast<Quillmoor::GUIGameLogicWindow*>(game->gameLogicWindow)->GetRoot();
+    SetShown(hud, false);
+    const Picture withoutHud = Redraw();
+    SetShown(hud, true);
+    EXPECT_LT(Changed(all, withoutHud, nullptr), 0.01) << "the HUD is drawn";
+
+    SetShown(figure->GetRootWindow(), false);
+    const Picture withoutFigure = Redraw();
+    SetShown(figure->GetRootWindow(), true);
+    EXPECT_GT(Changed(all, withoutFigure, figure->GetFigureWindow()), 0.05) << "the figure is not seen";
+    EXPECT_NE(game->GetGameLogic(), nullptr) << "the level's logic stays until stage complete";
 }
 
 }  // namespace
