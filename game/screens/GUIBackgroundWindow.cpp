@@ -667,7 +667,13 @@ void GUIBackgroundWindow::SetWindowAlpha(GUIWindow* window, float alpha) {
 
 bool GUIBackgroundWindow::AnimationStopped(const GUIWindow* window) {
     const Brassmoth::AnimationControl* animation = AnimationOf(window);
-    return animation == nullptr || !animation->IsPlaying();
+    if (animation == nullptr) return true;
+    // Only an animated model's frames are ever stepped: a still one (the box
+    // that stands in for a model file that could not be read, whose fault the
+    // model manager has logged) would report playing for ever.
+    const std::uint32_t animated = Brassmoth::ModelFlag::VertexAnimated | Brassmoth::ModelFlag::Skinned;
+    if ((window->GetModel()->GetFlags() & animated) == 0) return true;
+    return !animation->IsPlaying();
 }
 
 void GUIBackgroundWindow::PlayFromStart(GUIWindow* window) {

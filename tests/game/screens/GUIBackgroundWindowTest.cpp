@@ -317,6 +317,22 @@ TEST_F(GUIBackgroundWindowTest, AListWithoutAThematicEntryOrOutOfShapeIsAFatalEr
     }
 }
 
+// A board model that cannot be read stands as the model manager's box, which
+// has no frames to step: the zoom around a window still ends.
+TEST_F(GUIBackgroundWindowTest, ABoardModelThatCannotBeReadStillLetsTheZoomEnd) {
+    for (const char* folder : {"data", "ui"})
+        std::filesystem::copy(MenuTest::GameRoot + "/" + folder, dir.File(folder),
+                              std::filesystem::copy_options::recursive);
+    dir.Write("data/ui/menus/models/background/text.mlf", "0123456789");
+    settings.rootDirectory = dir.Path();
+    Start();
+    RunToFirstTurn();
+    ASSERT_TRUE(FramesUntil([this] { return background->state == 6; })) << "state " << background->state;
+    background->SetZoom(true);
+    EXPECT_TRUE(FramesUntil([this] { return background->IsZoomedIn(); }, 200)) << "state " << background->state;
+    EXPECT_TRUE(background->IsAppearDone());
+}
+
 TEST_F(GUIBackgroundWindowTest, TheCornerLogoOpensOnlyAWebShortcutAndThenMinimises) {
     std::vector<std::vector<std::string>> spawns;
     Platform::SetSpawnHook([&](const std::vector<std::string>& arguments) {
