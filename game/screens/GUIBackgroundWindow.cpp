@@ -47,6 +47,13 @@ namespace {
 constexpr float SceneGoneAlpha = 0.0001f;
 constexpr std::uint32_t ParticleEmissionKeys = 6;
 
+// The title plaque's layers under the scene window, back to front.
+constexpr std::uint32_t MountTextLayer = 15;
+constexpr std::uint32_t TextBoardLayer = 16;
+constexpr std::uint32_t MessageLayer = 17;
+constexpr std::uint32_t MountTitleLayer = 18;
+constexpr std::uint32_t TitlePieceLayer = 19;
+
 const std::string BackgroundList = "data\\ui\\menus\\background\\background.ini";
 const std::string ThematicFolder = "ui\\menus\\background\\models\\";
 const std::string OpeningFolder = "ui\\menus\\models\\background\\";
@@ -184,10 +191,10 @@ void GUIBackgroundWindow::CreateFrameWindows(const std::string& language) {
         (*corner)->hitRectSize = CornerLogoHitSize;
     }
 
-    mountTitle = CreateModelWindow(OpeningFolder + "mount_title.mlf", 18, sceneWindow);
-    mountText = CreateModelWindow(OpeningFolder + "mount_text.mlf", 15, sceneWindow);
-    textAppear = CreateModelWindow(OpeningFolder + "text_appear.mlf", 16, sceneWindow);
-    textBoard = CreateModelWindow(OpeningFolder + "text.mlf", 16, sceneWindow);
+    mountTitle = CreateModelWindow(OpeningFolder + "mount_title.mlf", MountTitleLayer, sceneWindow);
+    mountText = CreateModelWindow(OpeningFolder + "mount_text.mlf", MountTextLayer, sceneWindow);
+    textAppear = CreateModelWindow(OpeningFolder + "text_appear.mlf", TextBoardLayer, sceneWindow);
+    textBoard = CreateModelWindow(OpeningFolder + "text.mlf", TextBoardLayer, sceneWindow);
 
     std::unique_ptr<Brassmoth::FileTextual> titles(
         files->OpenTextual("data\\" + OpeningFolder + "title_" + language + ".ini", Brassmoth::FileTextual::ModeRead,
@@ -195,7 +202,7 @@ void GUIBackgroundWindow::CreateFrameWindows(const std::string& language) {
     const std::int32_t pieceCount = std::clamp(titles->ReadInt(), 0, MaximumCountedEntries);
     for (std::int32_t i = 0; i < pieceCount; ++i)
         titlePieces.push_back(CreateModelWindow(
-            OpeningFolder + "title_" + language + "_" + std::to_string(i) + ".mlf", 19, sceneWindow));
+            OpeningFolder + "title_" + language + "_" + std::to_string(i) + ".mlf", TitlePieceLayer, sceneWindow));
 
     // The message's rectangle is the text-area model's; the model is only measured.
     Brassmoth::Model* area = models->LoadModel(OpeningFolder + "text_area.mlf", nullptr, 0);
@@ -204,7 +211,7 @@ void GUIBackgroundWindow::CreateFrameWindows(const std::string& language) {
     const Vector2 size(box.GetScreenMax().x - corner.x, box.GetScreenMax().y - corner.y);
     delete area;
     textArea = gui->CreateWindowFromModel(WindowFlag::Shown, corner, size, nullptr, sceneWindow);
-    textArea->SetLayer(17);
+    textArea->SetLayer(MessageLayer);
     messagePrinter = std::make_unique<GameTools::GUITextPrinter>(
         engine, textArea, Brassmoth::GUIAlign::CenterX | Brassmoth::GUIAlign::CenterY, MessageRate, MessageFont,
         Vector2(), Vector4(1.0f, 1.0f, 1.0f, 1.0f));
@@ -274,6 +281,18 @@ bool GUIBackgroundWindow::IsMessageDone() const { return messagePrinter->IsFinis
 bool GUIBackgroundWindow::IsMessageVisible() const { return messageSeen; }
 
 void GUIBackgroundWindow::ShowTitle(const std::u16string& title) { ShowMessage(title); }
+
+void GUIBackgroundWindow::RaisePlaque(bool raised) {
+    if (raised == plaqueRaised) return;
+    plaqueRaised = raised;
+    // The zoom board stays where it is: it lies behind the screen it opens.
+    const std::uint32_t offset = raised ? RaisedPlaqueLayers : 0;
+    const std::pair<GUIWindow*, std::uint32_t> plaque[] = {
+        {mountText, MountTextLayer}, {textAppear, TextBoardLayer}, {textArea, MessageLayer}, {mountTitle, MountTitleLayer}};
+    for (const auto& [window, layer] : plaque)
+        if (window != nullptr) window->SetLayer(layer + offset);
+    for (GUIWindow* piece : titlePieces) piece->SetLayer(TitlePieceLayer + offset);
+}
 
 void GUIBackgroundWindow::ShowReachedScenery() {
     for (SceneryWindow& scenery : thematicModels) Show(scenery.window);

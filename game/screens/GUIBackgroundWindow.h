@@ -66,6 +66,12 @@ public:
     static constexpr std::uint32_t MessageFont = 1;
     // The sparkle's emission is the template's for this area or more.
     static constexpr float SparkleFullArea = 160000.0f;
+    // How many layers the title plaque (its mounts, board, message and title
+    // pieces, layers 15 to 19 under the scene window) comes forward while it
+    // is raised: in front of a screen hung deeper than the menu windows, up
+    // to about layer 50 under the menu frame with its own windows (level
+    // complete hangs at 30), and still behind the resource set's HUD layer.
+    static constexpr std::uint32_t RaisedPlaqueLayers = 40;
 
     // One window of scenery and, for stage models, its stage number.
     struct SceneryWindow {
@@ -109,6 +115,11 @@ public:
     bool IsMessageVisible() const;
     // Types the opening menu window's title through ShowMessage.
     void ShowTitle(const std::u16string& title);
+    // The plaque in front of a screen that hangs in front of it (level
+    // complete), or back at its own layers, where the guide figure and the
+    // menu windows stand in front of it.
+    void RaisePlaque(bool raised);
+    bool IsPlaqueRaised() const { return plaqueRaised; }
     void ShowMenus();
     void ShowScene();
     void FadeOut();
@@ -231,6 +242,7 @@ private:
     // The text last asked for, and whether it has been seen on screen.
     std::u16string messageAsked;
     bool messageSeen = false;
+    bool plaqueRaised = false;
 };
 
 }  // namespace Quillmoor

@@ -15,7 +15,8 @@
 // bonus is still paid. The profile is saved once the bonus has reached its
 // end value, and again on Hide when the score changed since. The looping
 // count sounds stop whenever nothing counts, the window is not visible or
-// the screen is hidden.
+// the screen is hidden. While the window shows, the menu background's title
+// plaque is raised in front of it; Hide puts the plaque back.
 //
 // The controls, the bar and the bonus window are owned. Main thread only.
 

@@ -28,6 +28,8 @@ bool GUIMenuWindowManager::CanAppear() const { return background->CanAppear(); }
 
 void GUIMenuWindowManager::ShowTitle(const std::u16string& title) { background->ShowTitle(title); }
 
+void GUIMenuWindowManager::RaisePlaque(bool raised) { background->RaisePlaque(raised); }
+
 bool GUIMenuWindowManager::IsTransitionDone() const { return background->IsTransitionDone(); }
 
 void GUIMenuWindowManager::ShowScene() { background->ShowScene(); }

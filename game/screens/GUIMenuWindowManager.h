@@ -38,6 +38,7 @@ public:
     // Not zoomed in and the background's zoom board is hidden.
     bool CanAppear() const;
     void ShowTitle(const std::u16string& title);
+    void RaisePlaque(bool raised);
 
     // Forwarders used by the result, decoration, map and loading screens.
     bool IsTransitionDone() const;

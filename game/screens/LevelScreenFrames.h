@@ -9,7 +9,9 @@
 // - the level-complete frame, under the menu background's frame: in front of
 //   the figure at the level's end, behind the HUD, and moved right, so that
 //   the HUD's bars stay in view as they drain while everything of the window
-//   but its left border lies right of the HUD panel.
+//   but its left border lies right of the HUD panel. It also lies in front
+//   of the menu background's title plaque, which level complete raises in
+//   front of itself while it shows.
 // Both are invisible containers without a model. The game makes them with
 // the screens and destroys them before the screens; a screen's windows then
 // stand alone until the screen deletes them. Main thread only.

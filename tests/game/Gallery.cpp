@@ -12,6 +12,8 @@
 #include "engine/render/ModelFile.h"
 #include "engine/render/ModelManager.h"
 #include "engine/render/RenderSystem.h"
+#include "game/Game.h"
+#include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIMenuWindow.h"
 #include "tests/support/PictureFile.h"
 #include "tools/scriptedplay/GameRun.h"
@@ -79,6 +81,7 @@ std::vector<TextContrast> MeasureTexts(const Brassmoth::Image& withTexts, const 
         result.text = box.text;
         result.fontId = box.fontId;
         result.covered = box.covered;
+        result.plaque = box.plaque;
         if (box.covered) {
             results.push_back(result);
             continue;
@@ -209,6 +212,10 @@ void Gallery::NoteTexts(ScriptedPlay::GameRun& run) {
                 return true;
         return false;
     };
+    // The title plaque's message: the open screen's title, never exempt.
+    const auto* game = dynamic_cast<const Quillmoor::Game*>(&run.GetBase());
+    const Brassmoth::GUIWindow* plaque =
+        game != nullptr && game->GetBackground() != nullptr ? game->GetBackground()->GetTextArea() : nullptr;
     gui->VisitWidgets([&](const Brassmoth::GUIWindow& window) {
         if (!window.IsVisible())
             return;
@@ -248,7 +255,8 @@ void Gallery::NoteTexts(ScriptedPlay::GameRun& run) {
             box.bottom = static_cast<int>(std::floor(y0 * scaleY));
             box.right = static_cast<int>(std::ceil(x1 * scaleX));
             box.top = static_cast<int>(std::ceil(y1 * scaleY));
-            box.covered = covered(window, box);
+            box.plaque = plaque != nullptr && within(&window, plaque);
+            box.covered = !box.plaque && covered(window, box);
             boxes.push_back(box);
         }
     });

@@ -18,7 +18,9 @@
 // pause or a confirmation) is listed as covered and not measured: those
 // screens cover the inactive HUD on purpose, and what shows of a cut text is
 // not there to be read. Whether a screen's own controls are covered is the
-// in-level screens' layer test's to check.
+// in-level screens' layer test's to check. The texts of the menu
+// background's title plaque are always measured: the plaque belongs to the
+// background, but what it shows is the open screen's title.
 //
 // Pictures are written as NN-name.png into the folder (made when missing;
 // older pictures there are removed when the gallery is made, unless it goes
@@ -55,6 +57,7 @@ struct TextBox {
     std::uint32_t fontId = 0;
     int left = 0, bottom = 0, right = 0, top = 0;
     bool covered = false;  // under an open screen's frame drawn in front of it
+    bool plaque = false;   // typed in the menu background's title plaque
 };
 
 struct TextContrast {
@@ -62,6 +65,7 @@ struct TextContrast {
     std::string text;
     std::uint32_t fontId = 0;
     bool covered = false;  // not measured: glyphPixels 0, ratio 0
+    bool plaque = false;   // typed in the menu background's title plaque
     std::size_t glyphPixels = 0;
     Brassmoth::Vector4 glyph;     // median colour, 0-255
     Brassmoth::Vector4 surround;  // median colour, 0-255

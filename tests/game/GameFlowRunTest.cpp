@@ -346,6 +346,25 @@ int StageScenery(GameRun& run, std::uint32_t stage) {
 }
 
 // The high-score table's rows of key 0, one line each ("name score").
+// Level complete hangs in front of the menu background's title plaque (and
+// of the guide figure at the level's end): its pictures where the title does
+// not show in the plaque.
+std::vector<std::string> LevelCompleteTitlesUnseen(const std::vector<GameRunFixtures::TextContrast>& measured) {
+    std::set<std::string> pictures, seen;
+    for (const GameRunFixtures::TextContrast& text : measured) {
+        if (text.picture.find("-level-complete") == std::string::npos)
+            continue;
+        pictures.insert(text.picture);
+        if (text.plaque && text.text == "Level complete" && text.glyphPixels > 0)
+            seen.insert(text.picture);
+    }
+    std::vector<std::string> unseen;
+    for (const std::string& picture : pictures)
+        if (seen.count(picture) == 0)
+            unseen.push_back(picture + ": the title \"Level complete\" does not show in the plaque");
+    return unseen;
+}
+
 std::string TableText(const GameFramework::HighScoresTable& table) {
     std::string text;
     for (std::uint32_t n = 0; n < table.GetEntryCount(0); ++n) {
@@ -698,6 +717,8 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
             if (text.glyphPixels > 0 && text.ratio < needed)
                 lines.push_back(text.picture + ": \"" + text.text + "\" " + figures);
         }
+        for (const std::string& unseen : LevelCompleteTitlesUnseen(gallery.GetMeasured()))
+            lines.push_back(unseen);
         if (mapStates.count("reachable") == 0)
             lines.push_back("no reachable marker on the second start's level map picture");
         std::printf("the second start's gallery: %zu pictures, %zu texts\n", gallery.GetPictures().size(),
@@ -1126,6 +1147,7 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
                                       << text.surround.z;
     }
     EXPECT_GE(measured, 60u) << "texts measured";
+    EXPECT_EQ(LevelCompleteTitlesUnseen(gallery->GetMeasured()), std::vector<std::string>{});
     // The marker states the level map's pictures show (reachable ones on the
     // second start's).
     for (const char* state : {"hovered", "locked", "passed", "selected"})

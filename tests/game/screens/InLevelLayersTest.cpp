@@ -6,9 +6,11 @@
 // parents. The same frame is drawn again (no time passing) without the HUD,
 // then without the figure; the pixels over each control of the screen must
 // not change, nor those over the figure and its bubble when the HUD goes.
-// The in-level menu's check boxes are then clicked where they are drawn.
+// The in-level menu's check boxes are then clicked where they are drawn,
+// and level complete's title is looked for in the background's plaque.
 
 #include "engine/gui/GUIButton.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/render/BoundingBox.h"
 #include "engine/render/Image.h"
@@ -327,6 +329,56 @@ TEST_F(InLevelLayersTest, LevelCompleteLiesWhollyOnTheScreen) {
     for (const Box& border : borders)
         EXPECT_EQ(Differences(all, withoutWindow, {border}), "") << "level complete reaches the screen's "
                                                                  << border.name;
+}
+
+// Level complete hangs in front of the menu background's title plaque, as
+// it does in front of the figure at the level's end; its title is still read
+// in the plaque over the window's rim: the frame drawn without the plaque's
+// message loses the title's glyphs. Once the window has closed the plaque
+// stands back at its depth, behind the figure and the menu windows.
+TEST_F(InLevelLayersTest, LevelCompletesTitleShowsInThePlaqueOverTheWindow) {
+    GUILevelCompleteWindow complete(engine.get(), resources, soundPlayer, levels.get(), profiles.get(), menuManager,
+                                    frames->GetLevelComplete());
+    GUIWindow* message = background->GetTextArea();
+    const float plaqueDepth = message->GetDepth();
+    StartLevel(true);
+    complete.Show(0, 0, 30.0f);
+    WaitOpen(complete);
+    watched = message;
+    ASSERT_TRUE(RunUntil(
+        Updating(complete), [&] { return background->IsMessageVisible() && background->IsMessageDone(); }, 300));
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].text, complete.GetTitle());
+    const Picture all = Redraw(complete, "in-level-level-complete-title.png");
+    SetShown(message, false);
+    const Picture withoutTitle = Redraw(complete);
+    SetShown(message, true);
+    // The pixels of the message's area (sparkles elsewhere move between
+    // two drawings).
+    const float scaleX = static_cast<float>(all.width) / gui->GetScreenWidth();
+    const float scaleY = static_cast<float>(all.height) / gui->GetScreenHeight();
+    const Brassmoth::Vector2 corner = message->GetAbsolutePosition();
+    const Box area{"title", static_cast<int>(corner.x * scaleX), static_cast<int>(corner.y * scaleY),
+                   static_cast<int>((corner.x + message->size.x) * scaleX),
+                   static_cast<int>((corner.y + message->size.y) * scaleY)};
+    int glyphs = 0;
+    for (int y = std::max(0, area.bottom); y <= std::min(all.height - 1, area.top); ++y)
+        for (int x = std::max(0, area.left); x <= std::min(all.width - 1, area.right); ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * all.width + x) * all.bytesPerPixel;
+            for (std::uint32_t c = 0; c < 3; ++c)
+                if (std::abs(int(all.data[at + c]) - int(withoutTitle.data[at + c])) > 2) {
+                    ++glyphs;
+                    break;
+                }
+        }
+    // "Level complete" in the message font: several hundred pixels.
+    EXPECT_GE(glyphs, 200) << "the title's glyphs drawn over level complete";
+
+    complete.SetOpen(false);
+    ASSERT_TRUE(RunUntil(
+        Updating(complete), [&] { return !complete.GetFrameWindow()->IsVisible() && menuManager->turn != 0; }, 600));
+    complete.Hide();
+    EXPECT_FLOAT_EQ(message->GetDepth(), plaqueDepth) << "the plaque back at its depth";
 }
 
 TEST_F(InLevelLayersTest, TheInLevelMenusCheckBoxesAnswerClicksWhereTheyAreDrawn) {
