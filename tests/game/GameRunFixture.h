@@ -58,10 +58,11 @@ inline std::string ReadLog(const std::string& userData) {
     return text;
 }
 
-// Each error or fatal error the log reports, with the text around it.
+// Each warning, error or fatal error the log reports, with the text around
+// it: the game's own data loads without any.
 inline std::vector<std::string> LoggedErrors(const std::string& log) {
     std::vector<std::string> errors;
-    for (const char* mark : {"Error:", "Fatal"})
+    for (const char* mark : {"Warning:", "Error:", "Fatal"})
         for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
             errors.push_back(log.substr(at, 200));
     return errors;
