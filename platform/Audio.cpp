@@ -181,6 +181,9 @@ AudioResult AudioBuffer::Unlock(void* first, std::uint32_t firstBytes, void* sec
     std::copy_n(lockedBytes.begin(), firstBytes, memory.begin() + lockedOffset);
     std::copy_n(lockedBytes.begin() + lockedFirst, secondBytes, memory.begin());
     locked = false;
+    // A static sound is locked once, whole: keeping its copy would hold its
+    // samples twice for the buffer's life.
+    std::vector<std::uint8_t>().swap(lockedBytes);
     return AudioCode::Ok;
 }
 

@@ -18,6 +18,7 @@
 // Errors: every operation returns an AudioResult, 0 on success, otherwise one
 // of the codes below; nothing throws.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -175,6 +176,8 @@ public:
     // output rate frames per output frame. Streams use it as their clock.
     std::uint64_t GetPlayedFrames() const;
     void SetPlayedFrames(std::uint64_t frames);
+    // The bytes of the copy a lock hands out, held from Lock to Unlock only.
+    std::size_t LockCopyBytes() const { return lockedBytes.capacity(); }
 
     // Test hook: the buffer loses its memory as a device may; it stops and
     // refuses to play or lock until restored.

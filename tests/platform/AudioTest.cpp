@@ -251,6 +251,29 @@ TEST_F(AudioLayerTest, LockHandsOutTheTwoPiecesOfAWrappingRange)
     EXPECT_EQ(buffer->Unlock(first, 1, nullptr, 0), AudioCode::InvalidCall);
 }
 
+TEST_F(AudioLayerTest, ALocksCopyIsHeldOnlyUntilUnlock)
+{
+    // A static sound is written through one lock of its whole size; a copy
+    // kept after it would hold the samples twice.
+    const std::uint32_t size = 1 << 20;
+    auto buffer = MakeBuffer(Pcm(1, 16, 22050), std::vector<std::uint8_t>(size, 0));
+    EXPECT_EQ(buffer->LockCopyBytes(), 0u);
+    void* first = nullptr;
+    void* second = nullptr;
+    std::uint32_t firstBytes = 0, secondBytes = 0;
+    ASSERT_EQ(buffer->Lock(0, size, &first, &firstBytes, &second, &secondBytes), AudioCode::Ok);
+    EXPECT_GE(buffer->LockCopyBytes(), size);
+    std::memset(first, 7, firstBytes);
+    ASSERT_EQ(buffer->Unlock(first, firstBytes, second, secondBytes), AudioCode::Ok);
+    EXPECT_EQ(buffer->LockCopyBytes(), 0u);
+
+    ASSERT_EQ(buffer->Lock(size - 2, 4, &first, &firstBytes, &second, &secondBytes), AudioCode::Ok);
+    EXPECT_EQ(static_cast<std::uint8_t*>(first)[0], 7);
+    EXPECT_EQ(static_cast<std::uint8_t*>(second)[1], 7);
+    ASSERT_EQ(buffer->Unlock(first, 0, second, 0), AudioCode::Ok);
+    EXPECT_EQ(buffer->LockCopyBytes(), 0u);
+}
+
 TEST_F(AudioLayerTest, DuplicatesShareSamplesButNotTheirState)
 {
     auto original = MakeBuffer(Pcm(1, 16, 22050), Pcm16({10, 20, 30, 40}));
