@@ -126,12 +126,9 @@ Model::Model(const Model& source, Camera* newCamera, std::uint32_t extraFlags)
                                                             *source.vertexBuffer));
     indexBuffer.reset(renderSystem->CreateIndexBuffer(*source.indexBuffer));
     animation = std::make_unique<AnimationControl>(*source.animation);
-    skin = source.skin;
-    frameVertices = source.frameVertices;
+    fileAnimation = source.fileAnimation;
     if (source.skeleton)
         skeleton = std::make_unique<Skeleton>(*source.skeleton);
-    keys = source.keys;
-    frameBoxes = source.frameBoxes;
     shaderUser = shaders->CreateShaderUser(*source.shaderUser);
     worldMatrix = source.worldMatrix;
     box = source.box;
@@ -167,8 +164,14 @@ void Model::CreateShaderUser(const ShaderDescriptor* material) {
     }
 }
 
+const Model::FileAnimation& Model::Animation() const {
+    static const FileAnimation none;
+    return fileAnimation ? *fileAnimation : none;
+}
+
 void Model::ReadFile(std::uint32_t extraFlags) {
     ModelFileData data;
+    auto animationData = std::make_shared<FileAnimation>();
     try {
         data = ReadModelFile(files, log, name, extraFlags);
         flags = data.flags;
@@ -177,13 +180,14 @@ void Model::ReadFile(std::uint32_t extraFlags) {
         if (flags & Static) {
             WriteVertices(data.vertices.data(), data.vertexCount, *vertexBuffer);
         } else if (flags & VertexAnimated) {
-            frameVertices = std::move(data.vertices);
+            animationData->frameVertices = std::move(data.vertices);
         } else if (flags & Skinned) {
             // The file gives only the texture coordinates; the pose gives the rest.
             WriteVertices(data.vertices.data(), data.vertexCount, *vertexBuffer);
-            skin = std::move(data.skin);
+            animationData->skin = std::move(data.skin);
         }
         if (flags & VertexAnimated) {
+            std::vector<BoundingBox>& frameBoxes = animationData->frameBoxes;
             frameBoxes.reserve(data.bounds.size());
             for (const ModelBounds& bounds : data.bounds)
                 frameBoxes.emplace_back(bounds.min, bounds.max);
@@ -202,7 +206,8 @@ void Model::ReadFile(std::uint32_t extraFlags) {
         throw Error(text);
     }
     skeleton = std::move(data.skeleton);
-    keys = std::move(data.keys);
+    animationData->keys = std::move(data.keys);
+    fileAnimation = std::move(animationData);
     animation = std::make_unique<AnimationControl>(log, timers, data.frameCount);
     animation->SetSpeed(data.frameRate);
 }
@@ -398,6 +403,8 @@ void Model::Update(bool testView) {
             RememberBox(inputs);
         }
     }
+    const FileAnimation& fileData = Animation();
+    const std::vector<BoundingBox>& frameBoxes = fileData.frameBoxes;
     const bool animatedFrames = (flags & VertexAnimated) && !frameBoxes.empty();
     const bool skinned = !animatedFrames && (flags & Skinned) && skeleton != nullptr;
     if (animatedFrames) {
@@ -414,7 +421,7 @@ void Model::Update(bool testView) {
             RememberBox(inputs);
         }
     } else if (skinned) {
-        skeleton->Pose(keys, frame, next, blend);
+        skeleton->Pose(fileData.keys, frame, next, blend);
         skeleton->Update();
         BoxInputs inputs;
         inputs.source = BoxFromSkeleton;
@@ -448,14 +455,15 @@ void Model::Update(bool testView) {
 
     const std::uint32_t vertexCount = vertexBuffer->GetVertexCount();
     if (animatedFrames && vertexCount > 0) {
+        const std::vector<Vertex>& frameVertices = fileData.frameVertices;
         const std::uint32_t frameCount = static_cast<std::uint32_t>(frameVertices.size() / vertexCount);
         if (frameCount == 0)
             return;
         const Vertex* a = &frameVertices[static_cast<std::size_t>(ClampFrame(frame, frameCount)) * vertexCount];
         const Vertex* b = &frameVertices[static_cast<std::size_t>(ClampFrame(next, frameCount)) * vertexCount];
         WriteBlendedFrame(a, b, blend, vertexCount, *vertexBuffer);
-    } else if (skinned && skin.size() <= vertexCount) {
-        WriteSkinnedVertices(skin, *skeleton, *vertexBuffer);
+    } else if (skinned && fileData.skin.size() <= vertexCount) {
+        WriteSkinnedVertices(fileData.skin, *skeleton, *vertexBuffer);
     }
 }
 

@@ -8,9 +8,11 @@
 //
 // Made only by the ModelManager: from a model file, from caller geometry
 // ("self_made"), as a box, or as a deep copy of another model. A model owns
-// its buffers, animation control, skeleton, keys and frame data; it holds
-// its shader user from the shader manager and gives it back when deleted.
-// Nothing is shared between a model and its copies.
+// its buffers, animation control and skeleton; it holds its shader user
+// from the shader manager and gives it back when deleted. The file's
+// animation data (skin, bone keys, frame vertices and frame boxes) is never
+// written after the load, so a model and its copies share it; nothing else
+// is shared between them.
 //
 // Threads: a model is built on whichever thread asks the manager for it (the
 // loading thread builds templates and registered models); once registered it
@@ -134,10 +136,10 @@ public:
     IndexBuffer* GetIndexBuffer() const { return indexBuffer.get(); }
     AnimationControl* GetAnimationControl() const { return animation.get(); }
     Skeleton* GetSkeleton() const { return skeleton.get(); }
-    const std::vector<BoneKey>& GetKeys() const { return keys; }
-    const std::vector<SkinnedVertex>& GetSkin() const { return skin; }
-    const std::vector<Vertex>& GetFrameVertices() const { return frameVertices; }
-    const std::vector<BoundingBox>& GetFrameBoxes() const { return frameBoxes; }
+    const std::vector<BoneKey>& GetKeys() const { return Animation().keys; }
+    const std::vector<SkinnedVertex>& GetSkin() const { return Animation().skin; }
+    const std::vector<Vertex>& GetFrameVertices() const { return Animation().frameVertices; }
+    const std::vector<BoundingBox>& GetFrameBoxes() const { return Animation().frameBoxes; }
     std::uint32_t GetFrameCount() const;
     bool IsStrip() const { return strip; }
     float GetSortDistance() const { return sortDistance; }
@@ -198,13 +200,18 @@ private:
     std::unique_ptr<VertexBuffer> vertexBuffer;
     std::unique_ptr<AnimationControl> animation;
     ShaderUser* shaderUser = nullptr;
-    std::vector<SkinnedVertex> skin;
-    std::vector<Vertex> frameVertices;  // frame-major, VertexAnimated only
+    // The file's animation data, read-only once loaded and shared with copies.
+    struct FileAnimation {
+        std::vector<SkinnedVertex> skin;      // Skinned only
+        std::vector<Vertex> frameVertices;    // frame-major, VertexAnimated only
+        std::vector<BoneKey> keys;            // frame-major, Skinned only
+        std::vector<BoundingBox> frameBoxes;  // VertexAnimated only
+    };
+    const FileAnimation& Animation() const;
+    std::shared_ptr<const FileAnimation> fileAnimation;  // null: none
     std::unique_ptr<Skeleton> skeleton;
-    std::vector<BoneKey> keys;  // frame-major, Skinned only
     Camera* camera = nullptr;
     Matrix4 worldMatrix;
-    std::vector<BoundingBox> frameBoxes;  // VertexAnimated only
     BoundingBox box;
     std::uint32_t primitiveCount = 0;
     std::uint32_t primitivesInView = 0;

@@ -350,10 +350,14 @@ TEST_F(ModelTest, AnInstanceORsItsExtraFlagsOntoTheSources) {
     }
 }
 
-TEST_F(ModelTest, AnInstanceOfAnAnimatedModelKeepsItsOwnFrames) {
+TEST_F(ModelTest, AnInstanceOfAnAnimatedModelSharesTheFilesFramesAndOutlivesItsSource) {
     Write("models/wave.mlf", TwoFrameTriangle().Bytes());
     std::unique_ptr<Model> source(models.LoadModel("models\\wave.mlf", nullptr, 0));
     Model* copy = models.CreateModelInstance(source.get(), nullptr, 0);
+    // The file's frames are read-only: one copy for every instance.
+    EXPECT_EQ(source->GetFrameVertices().data(), copy->GetFrameVertices().data());
+    EXPECT_EQ(source->GetFrameBoxes().data(), copy->GetFrameBoxes().data());
+    EXPECT_NE(source->GetVertexBuffer(), copy->GetVertexBuffer());
     copy->GetAnimationControl()->Play();
     source.reset();
     scene.Frame(1.0 / 16.0);
