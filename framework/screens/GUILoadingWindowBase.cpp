@@ -6,6 +6,7 @@
 #include "engine/sound/SoundManager.h"
 #include "framework/DataKeeper.h"
 #include "platform/Clock.h"
+#include "platform/Heap.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
 
@@ -87,6 +88,9 @@ void GUILoadingWindowBase::RunLoader() {
         if (error)
             std::rethrow_exception(error);
     }
+    // The load freed much of what it used (file buffers, decoded pictures,
+    // its workers' arenas); those pages would otherwise stay resident.
+    Platform::ReturnFreedHeapPages();
 }
 
 }  // namespace GameFramework
