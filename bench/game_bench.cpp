@@ -53,6 +53,9 @@
 //   load_start, load_end: the machine's one-minute load at the start and
 //     after the measured frames;
 //   frames, player_faults: the frames measured and the player's give-ups.
+// With MOSSGARDEN_BENCH_MAPS=<file>, the resident-memory step also writes
+// the process's mappings (/proc's smaps) and the C library's heap figures
+// (malloc_info) to that file.
 // Under callgrind (--instr-atstart=no) only the measured frames are
 // instrumented, so that the program's own instructions per frame can be
 // counted (valgrind's header is used when it is installed).
@@ -96,6 +99,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -118,6 +122,26 @@ long ResidentKib() {
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * sysconf(_SC_PAGESIZE) / 1024;
+}
+
+// With MOSSGARDEN_BENCH_MAPS set, the process's mappings (/proc's smaps) and
+// the C library's heap figures (malloc_info) at the resident-memory step go
+// to that file, to show where the resident memory lies.
+void KeepMemoryMap() {
+    const char* path = std::getenv("MOSSGARDEN_BENCH_MAPS");
+    if (path == nullptr || *path == '\0')
+        return;
+    std::FILE* out = std::fopen(path, "w");
+    if (out == nullptr)
+        return;
+    {
+        std::ifstream smaps("/proc/self/smaps");
+        std::string line;
+        while (std::getline(smaps, line))
+            std::fprintf(out, "%s\n", line.c_str());
+    }
+    malloc_info(0, out);
+    std::fclose(out);
 }
 
 double LoadAverage() {
@@ -371,6 +395,7 @@ int Measure(const std::string& folder, std::uint32_t frameCount, bool realClock,
     run.Do("the resident memory", [&](GameRun&) {
         CALLGRIND_STOP_INSTRUMENTATION;
         residentKib = ResidentKib();
+        KeepMemoryMap();
         loadEnd = LoadAverage();
         const Compiles compiles = CompilesSoFar();
         measuredCompiles.calls = compiles.calls - measuredCompilesAtStart.calls;
