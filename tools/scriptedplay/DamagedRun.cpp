@@ -183,6 +183,9 @@ Quillmoor::GUIStartGameLogicWindow* LevelMap(GameRun& run) {
 }
 
 void Script(GameRun& run, const Route& route) {
+    // Nothing of the logos' timing is checked; their pictures are read all
+    // the same.
+    StrideThroughLogos(run);
     ThroughWelcome(run);
     WaitFullyOpen(run, "main menu open", [](GameRun& r) { return MainMenu(r); });
     switch (route.kind) {

@@ -545,7 +545,7 @@ void StrideThroughLogos(GameRun& run) {
     run.Do("logos strided", [](GameRun& r) { r.SetClockStride(3); });
     run.Wait("logos answered", 300, [](GameRun& r) {
         const Quillmoor::GUIBackgroundWindow* background = r.GetGame().GetBackground();
-        return background != nullptr && background->started != 0;
+        return (background != nullptr && background->started != 0) || GameRun::IsShown(r.GetParts().welcome);
     });
     run.Do("the game's own rate", [](GameRun& r) { r.SetClockStride(1); });
 }

@@ -322,7 +322,8 @@ void WaitFullyOpen(GameRun& run, const std::string& name,
                    std::function<const Quillmoor::GUIMenuWindow*(GameRun& run)> window, std::uint32_t budget = 1800);
 // The logos at three times their pace, for a run that checks nothing of
 // them: the clock strides until the logos have answered (the menu
-// background starts), then runs at the game's own rate again.
+// background starts, or the welcome screen shows without it), then runs at
+// the game's own rate again.
 void StrideThroughLogos(GameRun& run);
 // A fresh user folder's welcome screen: once open, the name typed and ENTER
 // pushed.
