@@ -2,6 +2,9 @@
 
 #include "engine/FileBinary.h"
 
+#include "engine/MessageManager.h"
+
+#include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -68,6 +71,59 @@ int Source::Seek(void* data, std::int64_t offset, int whence)
     return 0;
 }
 
+namespace {
+
+// The longest an Ogg page can be: its header with 255 lacing values and 255
+// segments of 255 bytes.
+constexpr std::uint32_t LongestPage = 27 + 255 + 255 * 255;
+
+// Whether the stream ends as a whole stream does: on a page marked as the
+// stream's last, with nothing after it. A file cut short ends inside a page or
+// after a page that is not the last; vorbisfile plays such a file up to its
+// last whole page without a word. Reads the tail of the file, where the last
+// whole page must begin, and leaves the position at the start.
+bool EndsOnItsLastPage(Source& source)
+{
+    const std::uint32_t size = source.file->GetSize();
+    const std::uint32_t tail = std::min(size, 2 * LongestPage);
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    std::uint32_t got = 0;
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(tail));
+    if (buffer != nullptr && Source::Seek(&source, -static_cast<std::int64_t>(tail), SEEK_END) == 0)
+        got = static_cast<std::uint32_t>(Source::Read(buffer, 1, tail, &source));
+    ogg_sync_wrote(&sync, static_cast<long>(got));
+    bool last = false;
+    std::uint32_t consumed = 0, lastPageEnd = 0;
+    ogg_page page;
+    for (long step; (step = ogg_sync_pageseek(&sync, &page)) != 0;) {
+        if (step > 0) {
+            consumed += static_cast<std::uint32_t>(step);
+            lastPageEnd = consumed;
+            last = ogg_page_eos(&page) != 0;
+        } else {
+            consumed += static_cast<std::uint32_t>(-step);  // bytes that are no page
+        }
+    }
+    ogg_sync_clear(&sync);
+    Source::Seek(&source, 0, SEEK_SET);
+    return last && lastPageEnd == got;
+}
+
+const char* ReadFault(long result)
+{
+    switch (result) {
+    case OV_HOLE:
+        return "a hole in its data";
+    case OV_EBADLINK:
+        return "a broken link in its stream";
+    default:
+        return "data that cannot be decoded";
+    }
+}
+
+}  // namespace
+
 int Source::Close(void*)
 {
     return 0;  // the reader owns the file
@@ -84,6 +140,7 @@ SoundFileReaderOGG::SoundFileReaderOGG(MessageManager* log, FileManager* files, 
     bitsPerSample = 16;
     source.file = file.get();
     source.position = 0;
+    const bool whole = EndsOnItsLastPage(source);
     const ov_callbacks callbacks = {Source::Read, Source::Seek, Source::Close, Source::Tell};
     if (ov_open_callbacks(&source, &decoder->file, nullptr, 0, callbacks) < 0) {
         ov_clear(&decoder->file);
@@ -99,6 +156,8 @@ SoundFileReaderOGG::SoundFileReaderOGG(MessageManager* log, FileManager* files, 
     channels = static_cast<std::uint32_t>(info->channels);
     dataSize = static_cast<std::uint32_t>(
         std::min<ogg_int64_t>(frames * info->channels * 2, UINT32_MAX));
+    if (!whole && log)
+        log->Warning("The sound \"" + dataPath + "\" ends before its stream does: only the part that is there plays");
 }
 
 SoundFileReaderOGG::~SoundFileReaderOGG()
@@ -128,8 +187,13 @@ void SoundFileReaderOGG::Read(void* destination, std::uint32_t count, std::uint3
         if (result > 0) {
             bytesRead += static_cast<std::uint32_t>(result);
             failedInARow = 0;
-        } else if (result == 0 || ++failedInARow >= MaxFailedReads) {
+        } else if (result == 0) {
             endReached = true;
+        } else {
+            if (!damageLogged && log)
+                log->Warning("The sound \"" + dataPath + "\" has " + ReadFault(result) + ": that part is skipped");
+            damageLogged = true;
+            endReached = ++failedInARow >= MaxFailedReads;
         }
     }
 }

@@ -15,13 +15,16 @@ namespace Brassmoth {
 class SoundFileReaderOGG : public SoundFileReader {
 public:
     // Throws FileError "... sound file - incorrect format" when the stream
-    // cannot be opened or its length is unknown.
+    // cannot be opened or its length is unknown. A stream that does not end
+    // on its last page (a file cut short) opens with a warning naming the
+    // file, and plays up to its last whole page.
     SoundFileReaderOGG(MessageManager* log, FileManager* files, const std::string& name);
     ~SoundFileReaderOGG() override;
 
     void Rewind() override;
-    // Holes in the data are skipped; a run of MaxFailedReads failed decodes
-    // in a row ends the data, so a broken stream cannot spin forever.
+    // Holes in the data are skipped, the first with a warning naming the
+    // file; a run of MaxFailedReads failed decodes in a row ends the data, so
+    // a broken stream cannot spin forever.
     void Read(void* destination, std::uint32_t count, std::uint32_t& bytesRead, bool& endReached) override;
 
     static constexpr int MaxFailedReads = 32;
@@ -45,6 +48,7 @@ private:
     struct Decoder;
     Source source{};
     std::unique_ptr<Decoder> decoder;
+    bool damageLogged = false;
 };
 
 }  // namespace Brassmoth

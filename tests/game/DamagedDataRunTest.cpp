@@ -74,6 +74,7 @@ const Row Rows[] = {
     {"MenuSoundCut",        "data\\audio\\menu\\button_click.wav",               Damage::CutToTen,    "a"},
     {"MenuSoundDeleted",    "data\\audio\\menu\\button_select_0.wav",            Damage::Deleted,     "a"},
     {"Music",               "data\\audio\\music\\menu.ogg",                      Damage::RandomBytes, "a"},
+    {"MusicCut",            "data\\audio\\music\\menu.ogg",                      Damage::CutToHalf,   "a"},
     {"TextTable",           "ui\\texts\\en\\main_menu.ini",                      Damage::Deleted,     "a"},
     {"LevelList",           "data\\levels\\stages_info.ini",                     Damage::RandomBytes, "c"},
     {"StageFile",           "data\\levels\\stage0.ini",                          Damage::CutToTen,    "c"},

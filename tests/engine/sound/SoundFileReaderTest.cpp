@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Brassmoth;
 using namespace SoundFixtures;
@@ -327,6 +329,65 @@ TEST_F(SoundFileReaderTest, OggWithADamagedMiddleStillEnds)
     SoundFileReaderOGG& reader = *opened;
     const std::string pcm = ReadAll(reader, 4096);
     EXPECT_LE(pcm.size(), reader.GetDataSize());
+}
+
+// The warning lines of the log, as written.
+std::vector<std::string> WarningLines(const MessageManager& log)
+{
+    std::vector<std::string> lines;
+    for (std::int32_t i = 0; i < log.GetMessageCount(); ++i)
+        if (log.GetMessage(i).type == LogWarning)
+            lines.push_back(log.GetMessage(i).text);
+    return lines;
+}
+
+TEST_F(SoundFileReaderTest, OggCutShortOrDamagedPlaysOnWithAWarningNamingTheFile)
+{
+    // Twenty seconds: several pages of audio, so that half the file still
+    // holds whole ones.
+    const std::uint32_t frames = 441000;
+    const std::string whole = EncodeOgg(1, 22050, frames);
+    std::string damagedMiddle = whole;
+    for (size_t i = whole.size() * 6 / 10; i < whole.size() * 7 / 10; i += 7)
+        damagedMiddle[i] = static_cast<char>(damagedMiddle[i] ^ 0x5A);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* warning;  // what the one warning says after the file's name, or none
+    };
+    const Case cases[] = {
+        {"whole", whole, nullptr},
+        {"cut to half", whole.substr(0, whole.size() / 2), "ends before its stream does"},
+        {"the last byte cut", whole.substr(0, whole.size() - 1), "ends before its stream does"},
+        {"a damaged middle", damagedMiddle, "has a hole in its data: that part is skipped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.ClearMessages();
+        WriteData("music.ogg", c.bytes);
+        std::unique_ptr<SoundFileReaderOGG> opened;
+        try {
+            opened = std::make_unique<SoundFileReaderOGG>(&log, &files, "music.ogg");
+        } catch (const FileError& error) {
+            ADD_FAILURE() << error.GetMessage();
+            continue;
+        }
+        // Played twice over, as a looping stream is: still one warning.
+        const std::string pcm = ReadAll(*opened, 4096);
+        opened->Rewind();
+        ReadAll(*opened, 4096);
+        const std::vector<std::string> warnings = WarningLines(log);
+        if (c.warning == nullptr) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+            EXPECT_EQ(pcm.size(), frames * 2u);
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings.front().find("\"data\\music.ogg\" " + std::string(c.warning)), std::string::npos)
+            << warnings.front();
+        EXPECT_GT(pcm.size(), 0u) << "what is there still plays";
+        EXPECT_LT(pcm.size(), frames * 2u);
+    }
 }
 
 }  // namespace
