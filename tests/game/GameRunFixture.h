@@ -106,6 +106,15 @@ protected:
         return dynamic_cast<Quillmoor::GUIRelaxWindow*>(r.GetGame().GetRelaxWindow());
     }
 
+    // The game in a window of the engine's smallest mode, 640 x 480, instead
+    // of filling the screen (written as the player's configuration before
+    // Run): for a run that reads its pictures back for what they show, not
+    // for their size. The software renderer's work falls with the pixels;
+    // the GUI, the pointer and the clicks scale to the window.
+    void DrawInASmallWindow() {
+        run.WriteFile("data/Harrowlight Games/Mossgarden/Mossgarden.ini", "v_mode 640x480x32\nv_fullscreen 0\n");
+    }
+
     // The run library's script pieces (tools/scriptedplay/GameRun.h).
     void ThroughWelcome(const std::string& name = "Player") { ScriptedPlay::ThroughWelcome(run, name); }
     void ThroughIntroduction() { ScriptedPlay::ThroughIntroduction(run); }

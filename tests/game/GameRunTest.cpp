@@ -1,7 +1,8 @@
 // The scripted runs' own rules, on the whole program: a step that runs out
 // of its budget, a refused click and a GUI text that reads "UNKNOWN" each
 // fail the run with the step's name and the screens shown, and end the
-// program normally.
+// program normally. These rules look at no picture: the runs draw through
+// the recording backend and stride through the logos.
 
 #include "game/Game.h"
 
@@ -23,6 +24,12 @@ namespace {
 using GameRunFixtures::GameRunTest;
 using ScriptedPlay::GameRun;
 
+// The run drawn through the recording backend, its logos strided through.
+void UndrawnPastTheLogos(GameRun& run) {
+    run.DrawThroughRecording();
+    ScriptedPlay::StrideThroughLogos(run);
+}
+
 // The first shown top-level window of the GUI.
 Brassmoth::GUIWindow* ShownWindow(GameRun& run) {
     for (Brassmoth::GUIWindow* window : run.GetBase().GetEngine()->GetGUIManager()->GetWindows().GetSlots())
@@ -32,6 +39,7 @@ Brassmoth::GUIWindow* ShownWindow(GameRun& run) {
 }
 
 TEST_F(GameRunTest, AStepOutOfItsBudgetFailsNamingItAndTheScreensShown) {
+    UndrawnPastTheLogos(run);
     // Into level 1-1: a name typed into the welcome screen, the main menu's
     // start, the introduction continued page by page, then the level map's.
     IntoTheFirstLevel();
@@ -50,6 +58,7 @@ TEST_F(GameRunTest, AStepOutOfItsBudgetFailsNamingItAndTheScreensShown) {
 }
 
 TEST_F(GameRunTest, AClickOnAHiddenWindowIsRefused) {
+    UndrawnPastTheLogos(run);
     run.Wait("the game data loaded", 900, [](GameRun& r) { return r.GetGame().GetMenuWindowManager() != nullptr; });
     run.Click("the hidden window", [](GameRun& r) -> const Brassmoth::GUIWindow* {
         for (const Brassmoth::GUIWindow* window : r.GetBase().GetEngine()->GetGUIManager()->GetWindows().GetSlots())
@@ -65,6 +74,7 @@ TEST_F(GameRunTest, AClickOnAHiddenWindowIsRefused) {
 }
 
 TEST_F(GameRunTest, AQueuedTextOfAMissingKeyFailsTheRunInItsFrame) {
+    UndrawnPastTheLogos(run);
     run.Wait("the game data loaded", 900, [](GameRun& r) { return r.GetGame().GetMenuWindowManager() != nullptr; });
     run.Wait("a window shown", 100, [](GameRun& r) { return ShownWindow(r) != nullptr; });
     std::uint32_t printedIn = 0;

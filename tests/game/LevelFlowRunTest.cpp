@@ -19,7 +19,8 @@
 //   game's closing pages to the high scores, the closing speech flag cleared
 //   and saved.
 // Each run is a test of its own, on a profile the test places where the run
-// starts, so that no test runs long. Each prints its frames and wall time,
+// starts, so that no test runs long; each draws in a 640 x 480 window (the
+// pictures are checked for being drawn, not for their size). Each prints its frames and wall time,
 // those of its slow steps and the moves of each level played.
 // With MOSSGARDEN_SHOT_DIR set, a picture of each screen is saved there
 // ("level-flow-<screen>.png").
@@ -191,11 +192,12 @@ protected:
         });
     }
 
-    // "Player" made on the welcome screen (the logos, which these runs do
-    // not look at, strided through); once the main menu is open, the profile
+    // "Player" made on the welcome screen in the small window (the logos,
+    // which these runs do not look at, strided through); once the main menu is open, the profile
     // is put on the level, with everything before it reached and the
     // introduction seen.
     void PlaceProfile(std::uint32_t stage, std::uint32_t level) {
+        DrawInASmallWindow();
         ScriptedPlay::StrideThroughLogos(run);
         ThroughWelcome();
         MainMenuOpen();
@@ -271,6 +273,7 @@ protected:
 };
 
 TEST_F(LevelFlowRunTest, AFreshPlayerDoubleClicksTheFirstMarkerAndWinsTheFirstTwoLevels) {
+    DrawInASmallWindow();
     // The logos' first splash at full strength.
     run.Wait("logos hold", 200, [](GameRun& r) { return r.GetFrame() >= 60; });
     Shot("logos");

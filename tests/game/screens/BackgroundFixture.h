@@ -115,22 +115,25 @@ protected:
 
     // Frames until done() holds after one; false when it never did within limit frames.
     bool FramesUntil(const std::function<bool()>& done, int limit = 1000,
-                     const std::function<void()>& screens = nullptr) {
+                     const std::function<void()>& screens = nullptr, double seconds = FrameSeconds) {
         for (int i = 0; i < limit; ++i) {
-            Frame(screens);
+            Frame(screens, seconds);
             if (done()) return true;
         }
         return false;
     }
 
     // From Start to the first turn, with the resource set handed over when
-    // the background asks for it.
-    void RunToFirstTurn() {
+    // the background asks for it; frames of the given length (a test that
+    // looks at nothing of the opening may stride through it).
+    void RunToFirstTurn(double seconds = FrameSeconds) {
         background->Start();
-        ASSERT_TRUE(FramesUntil([this] { return background->IsWaitingForResources(); })) << "state " << background->state;
+        ASSERT_TRUE(FramesUntil([this] { return background->IsWaitingForResources(); }, 1000, nullptr, seconds))
+            << "state " << background->state;
         LoadGameData();
         background->SetResources(data.get());
-        ASSERT_TRUE(FramesUntil([this] { return manager->shown != 0; })) << "state " << background->state;
+        ASSERT_TRUE(FramesUntil([this] { return manager->shown != 0; }, 1000, nullptr, seconds))
+            << "state " << background->state;
     }
 
     // The cursor at a point of the GUI screen (origin bottom-left), through the window layer.

@@ -51,7 +51,9 @@ protected:
 
     // The services, every text table, a current profile and the resource
     // set; with firstTurn the background runs to the first turn (the menus
-    // may open), else it is made but not started.
+    // may open), else it is made but not started. The screens' tests look
+    // at nothing of the opening: its frames are 0.1 s long, the most the
+    // engine's timers take in one frame.
     void StartWorld(bool firstTurn = false) {
         Start();
         for (const auto& entry : std::filesystem::directory_iterator(dir.File("ui/texts/en")))
@@ -59,7 +61,7 @@ protected:
         profile = static_cast<Quillmoor::Profile*>(profiles->AddProfile(u"Wren"));
         profiles->SetCurrentProfile(profile, true);
         if (firstTurn) {
-            RunToFirstTurn();
+            RunToFirstTurn(5 * FrameSeconds);
         } else {
             LoadGameData();
             background->SetResources(data.get());
