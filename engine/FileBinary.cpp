@@ -159,9 +159,10 @@ std::uint32_t FileBinary::ReadFromDisk(void* destination, std::uint32_t count) {
         return static_cast<std::uint32_t>(diskFile.ReadAt(position, destination, count));
     const std::uint64_t end = static_cast<std::uint64_t>(position) + count;
     if (position < readAheadStart || end > readAheadStart + static_cast<std::uint64_t>(readAhead.size())) {
-        readAhead.resize(std::min<std::uint32_t>(ReadAheadSize, size - position));
+        readAhead.resize(std::min<std::uint32_t>(std::max(readAheadWindow, count), size - position));
         readAhead.resize(diskFile.ReadAt(position, readAhead.data(), readAhead.size()));
         readAheadStart = position;
+        readAheadWindow = std::min(2 * readAheadWindow, ReadAheadSize);
     }
     // A file that shrank on disk leaves the window short.
     const std::uint32_t offset = position - readAheadStart;

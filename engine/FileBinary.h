@@ -83,8 +83,11 @@ public:
 private:
     // Reads below this size are served from a window read ahead from disk, so
     // that walking many small fields (a pack's names) costs one system call a
-    // window, not one a field.
+    // window, not one a field. The window starts at a page and doubles with
+    // each refill up to this size: a file read only at its head (a pack's
+    // header and a short directory) costs a page, not the whole window.
     static constexpr std::uint32_t ReadAheadSize = 64 * 1024;
+    static constexpr std::uint32_t FirstReadAheadSize = 4 * 1024;
 
     // Up to count bytes at the position from disk (count is within the size).
     std::uint32_t ReadFromDisk(void* destination, std::uint32_t count);
@@ -100,6 +103,7 @@ private:
     std::vector<std::uint8_t> memoryImage;
     std::vector<std::uint8_t> readAhead;  // disk bytes from readAheadStart on
     std::uint32_t readAheadStart = 0;
+    std::uint32_t readAheadWindow = FirstReadAheadSize;  // the next refill's size
     bool inMemory = false;
     bool writeFailed = false;
 };

@@ -17,9 +17,10 @@ namespace Brassmoth {
 namespace {
 
 constexpr std::uint32_t PackVersion = 100;
-// A directory entry takes at least a 2-byte name and an 8-byte record.
-constexpr std::uint32_t SmallestPackEntry = 10;
 constexpr std::uint32_t PackRecordSize = 8;
+// A name takes at most its length byte and 255 more.
+constexpr std::uint32_t LargestPackName = 256;
+constexpr std::uint32_t NameWindowSize = 64 * 1024;
 
 // Pack entries are found by the name in lower case with doubled backslashes made single.
 std::string PackKey(const std::string& name) {
@@ -28,41 +29,56 @@ std::string PackKey(const std::string& name) {
     return key;
 }
 
-// Reads count names of a pack's directory at the reader's position, each a
+std::string DirectoryPastTheEndText(const std::string& path, std::uint32_t count) {
+    return "Pack file \"" + path + "\" lists " + UnsignedToText(count) + " files, more than its bytes can hold";
+}
+
+// A directory's names as read, lower-cased, their texts one after the other:
+// a name costs its text and four bytes, whatever the count.
+struct PackNames {
+    std::string texts;
+    std::vector<std::uint32_t> ends;  // where each name's text ends in texts
+
+    void Add(std::string text) {
+        ToLower(text);
+        texts += text;
+        ends.push_back(static_cast<std::uint32_t>(texts.size()));
+    }
+    std::string operator[](std::size_t i) const {
+        const std::uint32_t begin = i == 0 ? 0 : ends[i - 1];
+        return texts.substr(begin, ends[i] - begin);
+    }
+};
+
+// Reads the count names of a pack's directory at the reader's position, each a
 // length byte and that many bytes (the name is what comes before the first
-// zero), and keeps the first `keep` of them, lower-cased. The names are taken
-// from windows of the file (a name never spans a whole window), so that a
-// directory of millions of names costs about what reading it does. At the
-// first name the file does not hold whole, the reader's own string read
-// reports it.
-void ReadNames(BinaryReader& in, FileBinary& file, std::uint32_t count, std::uint32_t keep,
-               std::vector<std::string>& names) {
+// zero). The names are taken from windows of the file, so that a directory of
+// many names costs about what reading it does; a window never reaches past
+// what the names left could take, nor cuts the first of them short unless the
+// file ends in it, when the reader's own string read reports the cut name.
+// Before each window the names left (a byte each at least) and every record
+// must still fit in the bytes left: a directory that runs past the file's end
+// is refused as soon as that is certain, not after walking it.
+void ReadNames(BinaryReader& in, FileBinary& file, std::uint32_t count, PackNames& names) {
+    const std::uint64_t recordBytes = static_cast<std::uint64_t>(count) * PackRecordSize;
     std::vector<std::uint8_t> window;
-    while (count > 0) {
-        window.resize(std::min<std::uint64_t>(64 * 1024, in.GetLeft()));
+    while (names.ends.size() < count) {
+        const std::uint64_t namesLeft = count - names.ends.size();
+        if (in.GetLeft() < namesLeft + recordBytes)
+            throw FileError(DirectoryPastTheEndText(in.GetPath(), count));
+        window.resize(std::min<std::uint64_t>({NameWindowSize, in.GetLeft(), namesLeft * LargestPackName}));
         in.ReadBytes(window.data(), static_cast<std::uint32_t>(window.size()));
         const bool windowEndsTheFile = in.GetLeft() == 0;
         BinaryReader entries(window.data(), window.size(), in.GetPath());
         // A name is taken when its length byte and characters are in the window.
-        while (count > 0 && names.size() < keep && entries.GetLeft() > 0 &&
-               entries.GetLeft() > window[entries.GetPosition()]) {
-            names.push_back(ToLowerCopy(entries.ReadString()));
-            --count;
-        }
-        // Names past those kept are only walked over.
-        std::size_t at = entries.GetPosition();
-        while (count > 0 && names.size() >= keep && at < window.size() && window[at] < window.size() - at) {
-            at += 1u + window[at];
-            --count;
-        }
-        entries.Skip(static_cast<std::uint32_t>(at - entries.GetPosition()));
+        while (names.ends.size() < count && entries.GetLeft() > 0 &&
+               entries.GetLeft() > window[entries.GetPosition()])
+            names.Add(entries.ReadString());
         // Back to the first name not taken.
         if (entries.GetLeft() > 0)
             file.Seek(FileBinary::SeekFromCurrent, -static_cast<std::int32_t>(entries.GetLeft()));
-        if (count > 0 && windowEndsTheFile) {
+        if (names.ends.size() < count && windowEndsTheFile)
             in.ReadString();  // cut by the file's end: throws the short-read error
-            --count;
-        }
     }
 }
 
@@ -80,31 +96,22 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
         const std::uint32_t count = in.ReadU32();
         log->Message("......It contains " + UnsignedToText(count) + " files...");
 
-        // The count bounds only what is reserved: the names are read in turn,
-        // so a cut name or a count past the names fails at its first short read
-        // with the file layer's error. Even a bare length byte and a record
-        // take 9 bytes: a count past that bound is bound to hit such a read, so
-        // then the names are only walked to it, none kept (a kept name costs
-        // more memory and time than its byte in the file).
-        const std::uint32_t kept = count <= in.GetLeft() / 9 ? count : 0;
-        std::vector<std::string> names;
-        names.reserve(std::min<std::uint64_t>(kept, in.GetLeft() / SmallestPackEntry));
-        ReadNames(in, *file, count, kept, names);
-        // Records of 4 GiB or more cannot be in the file. Nothing is allocated
-        // for records the file does not hold; their short read reports their
-        // whole length.
-        const std::uint64_t recordBytes = static_cast<std::uint64_t>(count) * PackRecordSize;
-        if (recordBytes > UINT32_MAX)
-            throw FileError("Incorrect pack file format");
-        in.CheckLeft(static_cast<std::uint32_t>(recordBytes));
-        if (names.size() < count)
-            throw FileError("Incorrect pack file format");  // the records' check has failed already
+        // The list grows with the names read: a count the file cannot hold
+        // (refused before the first name) reserves nothing.
+        PackNames names;
+        ReadNames(in, *file, count, names);
+        // The names have fitted 9 bytes an entry, so the records' size is
+        // below 4 GiB. Nothing is allocated for records the file does not
+        // hold; their short read reports their whole length.
+        const std::uint32_t recordBytes = count * PackRecordSize;
+        in.CheckLeft(recordBytes);
         std::vector<std::uint8_t> records(recordBytes);
         in.ReadBytes(records.data(), static_cast<std::uint32_t>(recordBytes));
         BinaryReader fields(records.data(), records.size(), path);
+        // A name met again keeps its first record (and costs no new node).
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t offset = fields.ReadU32();
-            directory.emplace(names[i], PackEntry{offset, fields.ReadU32()});
+            directory.try_emplace(names[i], PackEntry{offset, fields.ReadU32()});
         }
     } catch (const FileError& error) {
         log->SetSpacing(false);

@@ -177,7 +177,8 @@ TEST(FileBinary, ReadsFromDiskGiveTheFilesBytesAtEveryPosition) {
         std::int64_t at;  // -1: where the last read ended
         std::uint32_t count;
     } cases[] = {
-        {0, 1},     {-1, 4},           {-1, window - 10}, {-1, 20},         {-1, window},
+        {0, 1},     {-1, 4},           {-1, 4088},        {-1, 6},  // across the first, smaller window's end
+        {-1, window - 10},             {-1, 20},          {-1, window},
         {100, 3},   {window * 5, 300}, {99, 2},           {-1, window * 2}, {-1, 1},
         {size - 5, 5},                 {size - 9, 4},     {window - 1, 2},  {1, window - 1},
     };

@@ -112,28 +112,40 @@ TEST_F(FileManagerTest, BadPacksAreSkippedWithTheirErrorAndLaterPacksLoad) {
     // The count fits, but the first name's length runs past the end.
     std::string name = good;
     name[17] = static_cast<char>(200);
-    // A pack cut inside its first name, a 12-character name (length byte 13).
+    // A pack cut inside its first name, a 12-character name (length byte 13):
+    // the 11 bytes left could hold an entry, but not this one.
     auto cut = [](std::string pack, std::size_t length) {
         pack.resize(length);
         return pack.replace(0, 4, U32(static_cast<std::uint32_t>(length)));
     };
-    std::string cutName = cut(MakePack({{"data\\abc.txt", "x"}}), 17 + 1 + 5);
+    std::string cutName = cut(MakePack({{"data\\abc.txt", "x"}}), 17 + 1 + 10);
     // Both names are whole; the records are cut after 10 of their 16 bytes.
     std::string cutRecords = cut(MakePack({{"x.txt", "x"}, {"y.txt", "y"}}), 17 + 2 * 7 + 10);
-    // The largest count over 1000 bytes of zeros: a thousand empty names, then
-    // the next length byte is missing.
+    // The largest count over 1000 bytes of zeros: no name is read.
     std::string zeros = cut(MakePack({}) + std::string(1000, '\0'), 17 + 1000);
     zeros.replace(13, 4, U32(0xFFFFFFFF));
-    // A count of names past what the bytes could hold, the last one cut.
-    std::string lastNameCut = zeros;
-    lastNameCut.back() = '\x05';
-    // Eleven empty names fit the 90 bytes; their 88 bytes of records do not.
-    std::string recordsPastNames = cut(MakePack({}) + std::string(90, '\0'), 17 + 90);
+    // Nine bytes an entry would fit 16 000 entries in the 600 names of 254
+    // characters (256 bytes each), but after the first 64 KiB of them the
+    // names and records left no longer can: refused there, not at the end.
+    std::string longNames;
+    for (int i = 0; i < 600; ++i)
+        longNames += '\xFF' + std::string(254, static_cast<char>('a' + i % 26)) + '\0';
+    std::string pastTheNames = cut(MakePack({}) + longNames, 17 + longNames.size());
+    pastTheNames.replace(13, 4, U32(16000));
+    // Eleven empty names of two bytes fit the 100 bytes; their 88 bytes of
+    // records do not.
+    std::string twoByteNames;
+    for (int i = 0; i < 11; ++i)
+        twoByteNames += std::string("\x01\0", 2);
+    std::string recordsPastNames = cut(MakePack({}) + twoByteNames + std::string(100 - 22, '\0'), 17 + 100);
     recordsPastNames.replace(13, 4, U32(11));
     const std::string readError = "Failed to read % bytes from \"" + dir.Path() + "\\data\\a.pak\" file";
     auto shortRead = [&](const char* bytes) {
         std::string text = readError;
         return text.replace(text.find('%'), 1, bytes);
+    };
+    auto pastTheEnd = [&](const char* count) {
+        return "Pack file \"" + dir.Path() + "\\data\\a.pak\" lists " + count + " files, more than its bytes can hold";
     };
     struct Case {
         std::string bytes;
@@ -144,12 +156,12 @@ TEST_F(FileManagerTest, BadPacksAreSkippedWithTheirErrorAndLaterPacksLoad) {
         {version, "Incorrect pack file version, current is 100", ""},
         {magic, "Incorrect pack file format", ""},
         {"QZ", shortRead("13"), ""},
-        {count, shortRead("32"), "536870912"},
+        {count, pastTheEnd("536870912"), "536870912"},
         {name, shortRead("200"), "1"},
         {cutName, shortRead("13"), "1"},
         {cutRecords, shortRead("16"), "2"},
-        {zeros, shortRead("1"), "4294967295"},
-        {lastNameCut, shortRead("5"), "4294967295"},
+        {zeros, pastTheEnd("4294967295"), "4294967295"},
+        {pastTheNames, pastTheEnd("16000"), "16000"},
         {recordsPastNames, shortRead("88"), "11"},
     };
     dir.Write("data/b.pak", MakePack({{"y.txt", "from b"}}));
@@ -170,6 +182,26 @@ TEST_F(FileManagerTest, BadPacksAreSkippedWithTheirErrorAndLaterPacksLoad) {
                                          "...Pack file " + dir.Path() + "\\data\\b.pak found...\n",
                                          "......It contains 1 files...\n"});
         EXPECT_EQ(lines, expected) << c.error;
+    }
+}
+
+// The directory is read in windows of 64 KiB: names that straddle a window's
+// end, in a pack held in memory and in one read from disk, are all found.
+TEST_F(FileManagerTest, ADirectoryLongerThanAWindowOfTheFileKeepsEveryName) {
+    std::vector<TestSupport::PackItem> items;
+    for (int i = 0; i < 700; ++i)
+        items.push_back({"n" + std::to_string(i) + "_" + std::string(i * 37 % 240, 'x'), std::to_string(i)});
+    for (bool onDisk : {false, true}) {
+        std::vector<TestSupport::PackItem> packed = items;
+        if (onDisk)
+            packed.push_back({"large.bin", std::string(FileBinary::MemoryImageLimit, 'p')});
+        dir.Write("data/p.pak", MakePack(packed));
+        MessageManager caseLog("Test", false, false, "", "");
+        FileManager files(&caseLog, dir.Path(), "data");
+        ASSERT_EQ(LogLines(caseLog).back(), "......It contains " + std::to_string(packed.size()) + " files...\n")
+            << "on disk: " << onDisk;
+        for (const TestSupport::PackItem& item : items)
+            ASSERT_EQ(ReadWhole(files, item.name), item.bytes) << item.name << (onDisk ? " (on disk)" : "");
     }
 }
 
