@@ -124,6 +124,9 @@ TEST_F(FileManagerTest, BadPacksAreSkippedWithTheirErrorAndLaterPacksLoad) {
     // The largest count over 1000 bytes of zeros: no name is read.
     std::string zeros = cut(MakePack({}) + std::string(1000, '\0'), 17 + 1000);
     zeros.replace(13, 4, U32(0xFFFFFFFF));
+    // The same with its last byte a name's length: still refused before a name is read.
+    std::string lastNameCut = zeros;
+    lastNameCut.back() = '\x05';
     // Nine bytes an entry would fit 16 000 entries in the 600 names of 254
     // characters (256 bytes each), but after the first 64 KiB of them the
     // names and records left no longer can: refused there, not at the end.
@@ -161,6 +164,7 @@ TEST_F(FileManagerTest, BadPacksAreSkippedWithTheirErrorAndLaterPacksLoad) {
         {cutName, shortRead("13"), "1"},
         {cutRecords, shortRead("16"), "2"},
         {zeros, pastTheEnd("4294967295"), "4294967295"},
+        {lastNameCut, pastTheEnd("4294967295"), "4294967295"},
         {pastTheNames, pastTheEnd("16000"), "16000"},
         {recordsPastNames, shortRead("88"), "11"},
     };
