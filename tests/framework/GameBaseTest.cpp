@@ -210,7 +210,11 @@ TEST_F(GameBaseTest, ShutdownWithALevelInPlayDeletesTheLogicFirstAndBothLevelDat
         "~profile manager", "~level manager", "~game data",    "~level data 1",   "~level data 0",
         "~language manager", "~sound player", "~engine",
     };
-    EXPECT_EQ(Since(mark), expected);
+    const std::vector<std::string> made = Since(mark);
+    std::string inFull;  // the printed vectors stop at 32 entries
+    for (const std::string& event : made)
+        inFull += event + ", ";
+    EXPECT_EQ(made, expected) << inFull;
 }
 
 }  // namespace
