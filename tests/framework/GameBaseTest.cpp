@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace FrameworkFixtures;
@@ -120,7 +122,8 @@ TEST_F(GameBaseTest, ShutdownDeletesInTheFixedOrder) {
         "~restart",      "~menu exit",      "~level menu",     "~pause",         "~hud",       "~help",
         "~options",      "~high scores",    "~continue",       "~level map",     "~name conflict",
         "~profiles",     "~new profile",    "~rename",         "~delete",        "~main menu", "~exit",
-        "~welcome",      "~level loading",  "~game loading",   "~logos",         "~cursor",    "~game data",
+        "~welcome",      "~level loading",  "~game loading",   "~logos",         "~cursor",    "~profile manager",
+        "~level manager", "~game data",
     };
     EXPECT_EQ(Since(mark), expected);
 }
@@ -150,7 +153,7 @@ TEST_F(GameBaseTest, SetUpConsoleMakesTheConsoleWithTheGamesDefaults) {
 
 // With a level in play, its data set and the one of the level before: the
 // logic goes first, both level data sets after the game data, the newer one
-// first.
+// first, then the game base's own services and the engine last.
 TEST_F(GameBaseTest, ShutdownWithALevelInPlayDeletesTheLogicFirstAndBothLevelDataSetsLast) {
     IntoLevel(0, 0);
     Report(game->levelComplete, GameFramework::ScreenResultStartLevel);
@@ -159,17 +162,59 @@ TEST_F(GameBaseTest, ShutdownWithALevelInPlayDeletesTheLogicFirstAndBothLevelDat
     ASSERT_NE(game->GetGameLogic(), nullptr);
     ASSERT_EQ(ArgumentText(game->GetLevelData()), "level data 1");
     ASSERT_EQ(ArgumentText(game->GetPreviousLevelData()), "level data 0");
+
+    // The services the game base makes itself record nothing when deleted:
+    // each is entered as gone before the first event that finds its field
+    // cleared, and the engine at its first shutdown step. The language
+    // manager and the sound player have no event between them, so those two
+    // appear in the order they are looked at here.
+    struct Service {
+        const char* event;
+        std::function<bool()> set;
+    };
+    std::vector<Service> services = {
+        {"~high scores table", [&field = game->highScores] { return field != nullptr; }},
+        {"~language manager", [&field = game->languageManager] { return field != nullptr; }},
+        {"~sound player", [&field = game->soundPlayer] { return field != nullptr; }},
+    };
+    for (const Service& service : services)
+        ASSERT_TRUE(service.set()) << service.event;
+    trace.onEvent = [&](const std::string&) {
+        for (auto it = services.begin(); it != services.end();) {
+            if (it->set()) {
+                ++it;
+                continue;
+            }
+            trace.events.insert(trace.events.end() - 1, it->event);
+            it = services.erase(it);
+        }
+    };
+    bool engineGoing = false;
+    Brassmoth::Engine::SetStepObserver([&](const std::string& step) {
+        if (!engineGoing && step.front() == '~') {
+            engineGoing = true;
+            trace.Add("~engine");
+        }
+    });
+
     const std::size_t mark = trace.events.size();
     game.reset();
+    Brassmoth::Engine::SetStepObserver(nullptr);
+    trace.onEvent = nullptr;
     const std::vector<std::string> expected = {
         "~TestGame",      "~logic",         "~level complete", "~stage complete", "~game complete", "~game over",
         "~game exit",     "~restart",       "~menu exit",      "~level menu",     "~pause",         "~hud",
         "~help",          "~options",       "~high scores",    "~continue",       "~level map",     "~name conflict",
         "~profiles",      "~new profile",   "~rename",         "~delete",         "~main menu",     "~exit",
-        "~welcome",       "~level loading", "~game loading",   "~logos",          "~cursor",        "~game data",
-        "~level data 1",  "~level data 0",
+        "~welcome",       "~level loading", "~game loading",   "~logos",          "~cursor",        "~high scores table",
+        "~profile manager", "~level manager", "~game data",    "~level data 1",   "~level data 0",
+        "~language manager", "~sound player", "~engine",
     };
-    EXPECT_EQ(Since(mark), expected);
+    const std::vector<std::string> made = Since(mark);
+    std::string inFull;  // the printed vectors stop at 32 entries
+    for (const std::string& event : made)
+        inFull += event + ", ";
+    EXPECT_EQ(made, expected) << inFull;
 }
 
 }  // namespace

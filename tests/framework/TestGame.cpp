@@ -51,6 +51,22 @@ void TestLevelManager::GetLevelResourceFiles(const LevelEntry& level, std::vecto
                         Brassmoth::UnsignedToText(level.level) + ".xml");
 }
 
+namespace {
+
+// The framework's profiles, their deletion recorded.
+class TracedProfileManager : public TestProfileManager {
+public:
+    TracedProfileManager(Trace& trace, Brassmoth::MessageManager* log, Brassmoth::FileManager* files,
+                         GameSoundPlayer* soundPlayer, const std::string& userDirectory)
+        : TestProfileManager(log, files, soundPlayer, userDirectory), trace(trace) {}
+    ~TracedProfileManager() override { trace.Add("~profile manager"); }
+
+private:
+    Trace& trace;
+};
+
+}  // namespace
+
 TestGame::TestGame(Trace& trace, const Options& options)
     : GameBase("Harrowlight Games", "Mossgarden", 104), trace(trace), options(options) {
     if (options.startUp)
@@ -88,11 +104,11 @@ void TestGame::CreateScreens() {
 LevelManagerBase* TestGame::CreateLevelManager() {
     trace.gameWindow = window->GetHandle();
     trace.Add("CreateLevelManager");
-    return new TestLevelManager(engine);
+    return new TestLevelManager(trace, engine);
 }
 ProfileManagerBase* TestGame::CreateProfileManager() {
     trace.Add("CreateProfileManager");
-    return new TestProfileManager(log, files, soundPlayer, userDirectory);
+    return new TracedProfileManager(trace, log, files, soundPlayer, userDirectory);
 }
 DataKeeper* TestGame::CreateGameData() {
     trace.Add("CreateGameData");

@@ -176,11 +176,14 @@ public:
 // resource file "level_<stage>_<level>.xml".
 class TestLevelManager : public GameFramework::LevelManagerBase {
 public:
-    explicit TestLevelManager(Brassmoth::Engine* engine) : LevelManagerBase(engine) { Load(); }
+    TestLevelManager(Trace& trace, Brassmoth::Engine* engine) : LevelManagerBase(engine), trace(trace) { Load(); }
+    ~TestLevelManager() override { trace.Add("~level manager"); }
     std::unique_ptr<GameFramework::StageEntry> CreateStage() override;
     std::unique_ptr<GameFramework::LevelEntry> CreateLevel() override;
     void GetLevelResourceFiles(const GameFramework::LevelEntry& level,
                                std::vector<std::string>& fileNames) const override;
+
+    Trace& trace;
 };
 
 using LogosScreen = TestScreen<GameFramework::GUILogosWindowBase>;
@@ -304,6 +307,7 @@ public:
     using GameBase::focusPause;
     using GameBase::gameLogic;
     using GameBase::highScores;
+    using GameBase::languageManager;
     using GameBase::levelManager;
     using GameBase::log;
     using GameBase::profileManager;

@@ -15,6 +15,7 @@
 #include "engine/Controls.h"
 #include "engine/FileManager.h"
 #include "engine/FileTextual.h"
+#include "engine/MessageManager.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem_D3D7.h"
@@ -46,6 +47,12 @@ protected:
     BackgroundFixture() {
         settings.rootDirectory = GameRoot;
         settings.videoMode = "800x600x32";
+        // The engine drops the log's kept lines at every frame's start: each
+        // frame's lines are gathered just before, so a check reads them all.
+        Brassmoth::Engine::SetStepObserver([this](const std::string& step) {
+            steps.push_back(step);
+            if (step == "MessageManager::ClearMessages") GatherLog();
+        });
     }
     ~BackgroundFixture() override {
         background.reset();
@@ -148,12 +155,20 @@ protected:
         return captured;
     }
 
+    // Every line of the type the log was given since the engine was built.
     std::vector<std::string> LinesOfType(std::uint32_t type) const {
         std::vector<std::string> lines;
+        for (const Brassmoth::LogEntry& entry : logged)
+            if (entry.type == type) lines.push_back(entry.text);
         Brassmoth::MessageManager* log = engine->GetMessageManager();
         for (std::int32_t i = 0; i < log->GetMessageCount(); ++i)
             if (log->GetMessage(i).type == type) lines.push_back(log->GetMessage(i).text);
         return lines;
+    }
+
+    void GatherLog() {
+        Brassmoth::MessageManager* log = engine->GetMessageManager();
+        for (std::int32_t i = 0; i < log->GetMessageCount(); ++i) logged.push_back(log->GetMessage(i));
     }
 
     TestSupport::DisplayLock displayLock;
@@ -166,6 +181,7 @@ protected:
     std::unique_ptr<Quillmoor::GUIBackgroundWindow> background;
     std::unique_ptr<Quillmoor::GUIMenuWindowManager> manager;
     Brassmoth::Image captured;
+    std::vector<Brassmoth::LogEntry> logged;  // the lines of the frames before the current one
 };
 
 }  // namespace MenuTest
