@@ -231,6 +231,7 @@ void Game::CreateScreens() {
     character = std::make_unique<Character>(engine, levels, profiles, soundPlayer, resources, background.get());
     levelScreenFrames = std::make_unique<LevelScreenFrames>(engine->GetGUIManager(), resources->GetChildLayer(),
                                                             background->GetMenuFrame());
+    character->SetLevelScreens(levelScreenFrames->GetFront());
     upgradeWindow = std::make_unique<GUIUpgradeWindow>(engine, character.get(), menuWindowManager.get(),
                                                        background->GetMenuFrame());
     introductionWindow = std::make_unique<GUIIntroductionWindow>(engine, soundPlayer, resources,

@@ -326,7 +326,24 @@ std::uint32_t Character::UpgradeNumber() const {
     return profile->currentStage - 1;
 }
 
+void Character::UpdateCover() {
+    if (!IsDrawn())
+        return;
+    bool screenShown = false;
+    if (levelScreens != nullptr && rootWindow->GetParent() == gameData->GetChildLayer())
+        for (const GUIWindow* screen : levelScreens->GetChildren())
+            screenShown = screenShown || screen->IsVisible();
+    if (screenShown == covered)
+        return;
+    covered = screenShown;
+    if (covered)
+        rootWindow->RemoveFlags(GUIWindowFlag::Shown);
+    else
+        rootWindow->AddFlags(GUIWindowFlag::Shown);
+}
+
 void Character::Update() {
+    UpdateCover();
     if (!IsShown())
         return;
     const float dt = timers->GetDelta();

@@ -153,6 +153,13 @@ public:
     // after its last line is typed.
     void Say(const std::string& key, float seconds);
     void SetAnimationSpeed(float framesPerSecond);
+    // The parent of the screens a level opens over its HUD (pause, the
+    // in-level menu, the confirmations, game over); not owned. While the
+    // root hangs in the level and any of them shows, the figure and its
+    // speech are out of view: behind a screen's frame they would show only
+    // in pieces round its rim. They come back as they are when it closes;
+    // the speech's clock runs on.
+    void SetLevelScreens(const Brassmoth::GUIWindow* screens) { levelScreens = screens; }
     void Update();
 
     bool IsShown() const;
@@ -198,6 +205,9 @@ private:
     // Every bubble hidden and the lines still to type dropped: the figure has
     // gone, and Update no longer runs the speech to its fade.
     void HideSpeech();
+    // Hides the root while a level screen covers the level, shows it again
+    // after; the root's flag is touched only when that changes.
+    void UpdateCover();
     void UpdateAnimations(float dt);
     void UpdateBubble(float dt);
 
@@ -212,6 +222,8 @@ private:
     GameFramework::GameSoundPlayer* soundPlayer;
     GameData* gameData;
     GUIBackgroundWindow* background;
+    const Brassmoth::GUIWindow* levelScreens = nullptr;
+    bool covered = false;
 
     std::int32_t mode = 0;
     Brassmoth::GUIWindow* rootWindow = nullptr;

@@ -285,13 +285,19 @@ void GUIBackgroundWindow::ShowTitle(const std::u16string& title) { ShowMessage(t
 void GUIBackgroundWindow::RaisePlaque(bool raised) {
     if (raised == plaqueRaised) return;
     plaqueRaised = raised;
+    // The level's screens hang under the HUD layer, in front of everything
+    // under the scene window: only there does the plaque come before them.
     // The zoom board stays where it is: it lies behind the screen it opens.
+    GUIWindow* parent = raised && resources != nullptr ? resources->GetChildLayer() : sceneWindow;
     const std::uint32_t offset = raised ? RaisedPlaqueLayers : 0;
-    const std::pair<GUIWindow*, std::uint32_t> plaque[] = {
+    std::vector<std::pair<GUIWindow*, std::uint32_t>> plaque = {
         {mountText, MountTextLayer}, {textAppear, TextBoardLayer}, {textArea, MessageLayer}, {mountTitle, MountTitleLayer}};
-    for (const auto& [window, layer] : plaque)
-        if (window != nullptr) window->SetLayer(layer + offset);
-    for (GUIWindow* piece : titlePieces) piece->SetLayer(TitlePieceLayer + offset);
+    for (GUIWindow* piece : titlePieces) plaque.emplace_back(piece, TitlePieceLayer);
+    for (const auto& [window, layer] : plaque) {
+        if (window == nullptr) continue;
+        if (window->GetParent() != parent) window->SetParent(parent);
+        window->SetLayer(layer + offset);
+    }
 }
 
 void GUIBackgroundWindow::ShowReachedScenery() {

@@ -66,11 +66,13 @@ public:
     static constexpr std::uint32_t MessageFont = 1;
     // The sparkle's emission is the template's for this area or more.
     static constexpr float SparkleFullArea = 160000.0f;
-    // How many layers the title plaque (its mounts, board, message and title
-    // pieces, layers 15 to 19 under the scene window) comes forward while it
-    // is raised: in front of a screen hung deeper than the menu windows, up
-    // to about layer 50 under the menu frame with its own windows (level
-    // complete hangs at 30), and still behind the resource set's HUD layer.
+    // How many layers deeper than its own the title plaque (its mounts,
+    // message and title pieces, layers 15 to 19 under the scene window)
+    // hangs while it is raised, then under the resource set's HUD layer: in
+    // front of the HUD, the guide figure in a level, the level screens'
+    // front frame at layer 30 with the screens hung under it (their windows
+    // reach about ten layers deeper) and of everything under the menu
+    // frame, level complete included.
     static constexpr std::uint32_t RaisedPlaqueLayers = 40;
 
     // One window of scenery and, for stage models, its stage number.
@@ -115,9 +117,13 @@ public:
     bool IsMessageVisible() const;
     // Types the opening menu window's title through ShowMessage.
     void ShowTitle(const std::u16string& title);
-    // The plaque in front of a screen that hangs in front of it (level
-    // complete), or back at its own layers, where the guide figure and the
-    // menu windows stand in front of it.
+    // The plaque in front of the screens a level opens (pause, the in-level
+    // menu, the confirmations, game over, level complete), whose frames
+    // would hide the title typed in it, or back at its own layers under the
+    // scene window, where the guide figure and the menu windows stand in
+    // front of it. The zoom board stays where it is: behind the screen it
+    // opens. Without a resource set the plaque comes forward under the scene
+    // window.
     void RaisePlaque(bool raised);
     bool IsPlaqueRaised() const { return plaqueRaised; }
     void ShowMenus();

@@ -47,6 +47,7 @@ GUIGameLogicMenuWindow::GUIGameLogicMenuWindow(Brassmoth::Engine* engine,
     exitButton = exitControl->GetButton();
     returnButton = returnControl->GetButton();
     SetTitleByKey("GAME_LOGIC_MENU_TITLE");
+    raisesPlaque = 1;
 }
 
 GUIGameLogicMenuWindow::~GUIGameLogicMenuWindow() {

@@ -61,6 +61,7 @@ GUIGameLogicPauseWindow::GUIGameLogicPauseWindow(Brassmoth::Engine* engine,
       GUIMenuWindow(engine, soundPlayer, resources, menuManager, FrameStyle, parent),
       resumeControl(CreateSmallWindowButton(engine, resources, 0, *this)) {
     SetTitleByKey("GAME_LOGIC_PAUSED_TITLE");
+    raisesPlaque = 1;
 }
 
 GUIGameLogicPauseWindow::~GUIGameLogicPauseWindow() { delete resumeControl; }
@@ -98,7 +99,9 @@ GUIGameLogicLeaveWindow<Base>::GUIGameLogicLeaveWindow(Brassmoth::Engine* engine
     : Base(engine),
       GUIMenuWindow(engine, soundPlayer, resources, menuManager, ConfirmationButtons::FrameStyle, parent),
       buttons(engine, resources, *this),
-      answer(answer) {}
+      answer(answer) {
+    raisesPlaque = 1;
+}
 
 template <typename Base>
 void GUIGameLogicLeaveWindow<Base>::Show() {
@@ -164,7 +167,9 @@ GUIGameLogicGameExitWindow::GUIGameLogicGameExitWindow(Brassmoth::Engine* engine
                                                        Brassmoth::GUIWindow* parent)
     : GUIGameLogicGameExitWindowBase(engine),
       GUIMenuWindow(engine, soundPlayer, resources, menuManager, ConfirmationButtons::FrameStyle, parent),
-      buttons(engine, resources, *this, ConfirmationButtons::QuitLines) {}
+      buttons(engine, resources, *this, ConfirmationButtons::QuitLines) {
+    raisesPlaque = 1;
+}
 
 void GUIGameLogicGameExitWindow::Show() {
     GUIGameLogicGameExitWindowBase::Show();

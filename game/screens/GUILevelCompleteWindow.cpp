@@ -69,6 +69,7 @@ GUILevelCompleteWindow::GUILevelCompleteWindow(Brassmoth::Engine* engine, GameDa
     if (manaBar->GetBackgroundControl() != nullptr)
         AddControl(manaBar->GetBackgroundControl());
     SetTitleByKey("LEVEL_COMPLETE_TITLE");
+    raisesPlaque = 1;
 }
 
 GUILevelCompleteWindow::~GUILevelCompleteWindow() {
@@ -134,7 +135,6 @@ void GUILevelCompleteWindow::Show(std::uint32_t finishedStage, std::uint32_t fin
 void GUILevelCompleteWindow::Hide() {
     GUILevelCompleteWindowBase::Hide();
     closing = false;
-    menuManager->RaisePlaque(false);
     StopCountSounds();
     GameFramework::ProfileBase* profile = profileManager->GetCurrentProfile();
     if (profile != nullptr && profile->score != savedScore) {
@@ -152,10 +152,6 @@ void GUILevelCompleteWindow::StopCountSounds() {
 void GUILevelCompleteWindow::Update() {
     GUILevelCompleteWindowBase::Update();
     GUIMenuWindow::Update();
-    // Hung in front of the menu background's title plaque (and of the guide
-    // figure at the level's end): the plaque comes forward while the window
-    // shows, so that its title is seen over the window's rim.
-    menuManager->RaisePlaque(frameWindow->IsVisible());
     if (!frameWindow->IsVisible()) {
         StopCountSounds();
         if (closing && menuManager->IsTransitionDone()) {

@@ -91,6 +91,14 @@ void GUIMenuWindow::PlaySound(std::uint32_t id) {
 }
 
 void GUIMenuWindow::Update() {
+    Animate();
+    // After the step that showed or hid the frame, so that the plaque is
+    // where this frame's drawing needs it.
+    if (raisesPlaque != 0)
+        menuManager->RaisePlaque(this, frameWindow != nullptr && frameWindow->IsVisible());
+}
+
+void GUIMenuWindow::Animate() {
     const float t = timers->GetDelta();
     std::uint8_t& turn = menuManager->turn;
 

@@ -3,8 +3,9 @@
 // The one object through which the menu screens reach the menu background:
 // it holds the turn flag that lets exactly one menu window open at a time,
 // forwards the screens' requests to the background (each forwarder is one
-// call into it), and carries the hand-over between the in-level HUD and the
-// level-complete screen.
+// call into it; the plaque's raise gathers the screens asking for it), and
+// carries the hand-over between the in-level HUD and the level-complete
+// screen.
 //
 // The turn flag is 0 at construction: no menu window opens before the
 // background has run its start sequence to its waiting state. Update (every
@@ -15,10 +16,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Quillmoor {
 
 class GUIBackgroundWindow;
+class GUIMenuWindow;
 
 class GUIMenuWindowManager {
 public:
@@ -38,7 +41,11 @@ public:
     // Not zoomed in and the background's zoom board is hidden.
     bool CanAppear() const;
     void ShowTitle(const std::u16string& title);
-    void RaisePlaque(bool raised);
+    // The screen asks for the background's title plaque in front of the
+    // level's screens, or no longer: the plaque stands raised while any
+    // screen asks (several in-level screens update every frame, one opening
+    // while another rolls up). A screen that asks again changes nothing.
+    void RaisePlaque(const GUIMenuWindow* screen, bool raised);
 
     // Forwarders used by the result, decoration, map and loading screens.
     bool IsTransitionDone() const;
@@ -67,6 +74,8 @@ public:
 
 private:
     GUIBackgroundWindow* background;
+    // The screens that ask for the plaque raised.
+    std::vector<const GUIMenuWindow*> plaqueRaisers;
 };
 
 }  // namespace Quillmoor

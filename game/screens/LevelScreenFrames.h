@@ -5,13 +5,14 @@
 // - the front frame, under the resource set's HUD layer and in front of the
 //   HUD and of the guide figure standing in the level: pause, the in-level
 //   menu, the leave, restart and quit confirmations and game over hang
-//   under it; the HUD is inactive while they are open;
+//   under it; the HUD is inactive while they are open, and the guide figure
+//   steps out of view;
 // - the level-complete frame, under the menu background's frame: in front of
 //   the figure at the level's end, behind the HUD, and moved right, so that
 //   the HUD's bars stay in view as they drain while everything of the window
-//   but its left border lies right of the HUD panel. It also lies in front
-//   of the menu background's title plaque, which level complete raises in
-//   front of itself while it shows.
+//   but its left border lies right of the HUD panel.
+// Every screen under either frame raises the menu background's title plaque
+// in front of itself while its frame shows, so that its title is read.
 // Both are invisible containers without a model. The game makes them with
 // the screens and destroys them before the screens; a screen's windows then
 // stand alone until the screen deletes them. Main thread only.

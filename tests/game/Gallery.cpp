@@ -156,13 +156,16 @@ void Gallery::NoteTexts(ScriptedPlay::GameRun& run) {
         float left, bottom, right, top;
     };
     std::vector<Frame> frames;
-    const auto addFrame = [&frames](auto* screen) {
+    openTitles.clear();
+    const auto addFrame = [this, &frames](auto* screen) {
         const auto* menu = dynamic_cast<const Quillmoor::GUIMenuWindow*>(screen);
         if (menu == nullptr || !menu->IsOpen())
             return;
         const Brassmoth::GUIWindow* frame = menu->GetFrameWindow();
         if (frame == nullptr || !frame->IsVisible() || frame->GetModel() == nullptr)
             return;
+        if (menu->GetTitle().find_first_not_of(u" \t") != std::u16string::npos)
+            openTitles.push_back(Brassmoth::ToNarrow(menu->GetTitle()));
         const Brassmoth::BoundingBox& box = frame->GetModel()->GetBox();
         frames.push_back(
             {frame, box.GetScreenMin().x, box.GetScreenMin().y, box.GetScreenMax().x, box.GetScreenMax().y});
@@ -304,7 +307,31 @@ void Gallery::Take(ScriptedPlay::GameRun& run) {
         run.Fail("the picture " + fileName + " cannot be written");
 
     std::ofstream report(folder + "/contrast.txt", std::ios::app);
-    for (TextContrast& result : MeasureTexts(drawn, bare, boxes)) {
+    const std::vector<TextContrast> results = MeasureTexts(drawn, bare, boxes);
+    // What the plaque shows of each open window's title: of its texts that
+    // begin the title, the one with the most glyph pixels.
+    for (const std::string& title : openTitles) {
+        ScreenTitle shown;
+        shown.picture = fileName;
+        shown.title = title;
+        for (const TextContrast& text : results)
+            if (text.plaque && !text.text.empty() && title.compare(0, text.text.size(), text.text) == 0 &&
+                (shown.typed.empty() || text.glyphPixels > shown.glyphPixels)) {
+                shown.typed = text.text;
+                shown.glyphPixels = text.glyphPixels;
+                shown.ratio = text.ratio;
+            }
+        char line[200];
+        std::snprintf(line, sizeof line, "%-28s title \"%s\": ", fileName.c_str(), title.c_str());
+        report << line;
+        if (shown.glyphPixels == 0)
+            report << "not shown in the plaque\n";
+        else
+            report << "\"" << shown.typed << "\" " << std::fixed << std::setprecision(2) << shown.ratio
+                   << ":1, " << shown.glyphPixels << " px\n" << std::defaultfloat;
+        titles.push_back(shown);
+    }
+    for (TextContrast result : results) {
         result.picture = fileName;
         if (result.covered) {
             report << std::left << std::setw(28) << fileName << " font " << std::right << std::setw(2)

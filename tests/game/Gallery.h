@@ -20,7 +20,10 @@
 // not there to be read. Whether a screen's own controls are covered is the
 // in-level screens' layer test's to check. The texts of the menu
 // background's title plaque are always measured: the plaque belongs to the
-// background, but what it shows is the open screen's title.
+// background, but what it shows is the open screen's title. For every open
+// menu window with a title the picture notes what of it the plaque shows:
+// the plaque's text that begins the title (it is typed letter by letter),
+// its glyph pixels and contrast; a title hidden behind a frame has none.
 //
 // Pictures are written as NN-name.png into the folder (made when missing;
 // older pictures there are removed when the gallery is made, unless it goes
@@ -72,6 +75,15 @@ struct TextContrast {
     double ratio = 0.0;
 };
 
+// The title of a menu window open on a picture, as the plaque shows it.
+struct ScreenTitle {
+    std::string picture;
+    std::string title;  // UTF-8
+    std::string typed;  // the plaque's text that begins the title; empty: none
+    std::size_t glyphPixels = 0;
+    double ratio = 0.0;
+};
+
 constexpr int RingWidth = 4;
 
 // The contrast of each text between the frame drawn with texts and the same
@@ -96,6 +108,7 @@ public:
 
     const std::vector<std::string>& GetPictures() const { return pictures; }
     const std::vector<TextContrast>& GetMeasured() const { return measured; }
+    const std::vector<ScreenTitle>& GetTitles() const { return titles; }
     const std::string& GetFolder() const { return folder; }
 
 private:
@@ -108,8 +121,11 @@ private:
     std::size_t earlier = 0;
     bool textsNoted = false;
     std::vector<TextBox> boxes;
+    // The titles of the menu windows open on the picture being taken.
+    std::vector<std::string> openTitles;
     std::vector<std::string> pictures;
     std::vector<TextContrast> measured;
+    std::vector<ScreenTitle> titles;
 };
 
 }  // namespace GameRunFixtures

@@ -183,8 +183,9 @@ struct FlowRecord {
 
 // Which screens the gallery pictures by itself: each screen the first time
 // it comes on (the level map each time: its markers change), once nothing
-// shown is opening, fading or loading. The level, its HUD and the loading
-// screens are pictured by the script where it wants them.
+// shown is opening, fading or loading and the background's plaque has begun
+// to type the title last asked for (the one before erased). The level, its
+// HUD and the loading screens are pictured by the script where it wants them.
 struct GalleryPlan {
     std::vector<std::string> waiting;
     std::set<std::string> pictured;
@@ -196,7 +197,8 @@ struct GalleryPlan {
         for (const char* state : {"opening", "asked to open", "loading"})
             if (screens.find(state) != std::string::npos)
                 return false;
-        return true;
+        const GameTools::GUITextPrinter& title = run.GetGame().GetBackground()->GetMessagePrinter();
+        return title.GetText().empty() || (title.GetShownText() == title.GetText() && !title.GetVisibleText().empty());
     }
 
     void Frame(GameRun& run, GameRunFixtures::Gallery& gallery) {
@@ -345,7 +347,6 @@ int StageScenery(GameRun& run, std::uint32_t stage) {
     return state;
 }
 
-// The high-score table's rows of key 0, one line each ("name score").
 // Level complete hangs in front of the menu background's title plaque (and
 // of the guide figure at the level's end): its pictures where the title does
 // not show in the plaque.
@@ -365,6 +366,22 @@ std::vector<std::string> LevelCompleteTitlesUnseen(const std::vector<GameRunFixt
     return unseen;
 }
 
+// Every open menu window's title shows in the background's plaque, in
+// front of whatever frame or HUD lies over the plaque, and stands out from
+// it: the pictures where one does not.
+std::vector<std::string> ScreenTitlesUnseen(const std::vector<GameRunFixtures::ScreenTitle>& titles) {
+    std::vector<std::string> unseen;
+    for (const GameRunFixtures::ScreenTitle& title : titles) {
+        if (title.glyphPixels == 0)
+            unseen.push_back(title.picture + ": the title \"" + title.title + "\" does not show in the plaque");
+        else if (title.ratio < 4.5)
+            unseen.push_back(title.picture + ": the title \"" + title.typed + "\" at " +
+                             std::to_string(title.ratio) + ":1");
+    }
+    return unseen;
+}
+
+// The high-score table's rows of key 0, one line each ("name score").
 std::string TableText(const GameFramework::HighScoresTable& table) {
     std::string text;
     for (std::uint32_t n = 0; n < table.GetEntryCount(0); ++n) {
@@ -718,6 +735,8 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
                 lines.push_back(text.picture + ": \"" + text.text + "\" " + figures);
         }
         for (const std::string& unseen : LevelCompleteTitlesUnseen(gallery.GetMeasured()))
+            lines.push_back(unseen);
+        for (const std::string& unseen : ScreenTitlesUnseen(gallery.GetTitles()))
             lines.push_back(unseen);
         if (mapStates.count("reachable") == 0)
             lines.push_back("no reachable marker on the second start's level map picture");
@@ -1148,6 +1167,8 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     }
     EXPECT_GE(measured, 60u) << "texts measured";
     EXPECT_EQ(LevelCompleteTitlesUnseen(gallery->GetMeasured()), std::vector<std::string>{});
+    EXPECT_EQ(ScreenTitlesUnseen(gallery->GetTitles()), std::vector<std::string>{});
+    EXPECT_GE(gallery->GetTitles().size(), 20u) << "titles of open windows on the pictures";
     // The marker states the level map's pictures show (reachable ones on the
     // second start's).
     for (const char* state : {"hovered", "locked", "passed", "selected"})

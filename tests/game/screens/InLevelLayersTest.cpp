@@ -7,7 +7,9 @@
 // then without the figure; the pixels over each control of the screen must
 // not change, nor those over the figure and its bubble when the HUD goes.
 // The in-level menu's check boxes are then clicked where they are drawn,
-// and level complete's title is looked for in the background's plaque.
+// each screen's title is looked for in the background's plaque over its
+// frame, and the figure and its bubble are looked for while a screen covers
+// the level.
 
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIManager.h"
@@ -82,6 +84,7 @@ protected:
         logic = std::make_unique<GameFramework::GameLogicBase>(engine.get(), soundPlayer, nullptr, nullptr, 0);
         figure = std::make_unique<Character>(engine.get(), levels.get(), profiles.get(), soundPlayer, resources,
                                              background.get());
+        figure->SetLevelScreens(frames->GetFront());
         others = [this] {
             hud->Update();
             figure->Update();
@@ -215,6 +218,76 @@ protected:
             Updating(screen), [] { return false; }, 30);
     }
 
+    // The level with the figure's three-line bubble grown; the screen opened
+    // over it and its title typed in the plaque; the title's glyph pixels
+    // over the frame (the pixels of the message's area that change when the
+    // message is hidden) and, under the front frame, nothing of the figure
+    // or its bubble drawn; the screen closed again.
+    template <typename Screen>
+    void CheckTitleAndFigure(Screen& screen, const std::string& name, bool levelEnd,
+                             const std::function<void()>& show) {
+        SCOPED_TRACE(name);
+        GUIWindow* message = background->GetTextArea();
+        const float plaqueDepth = message->GetDepth();
+        StartLevel(levelEnd);
+        RunUntil(
+            Updating(screen), [] { return false; }, 100);  // the speech typed, the bubble grown
+        std::vector<Box> figureBoxes{BoxOf("figure", figure->GetFigureWindow())};
+        if (!levelEnd) {
+            ASSERT_TRUE(figure->GetBubbleWindow(2)->IsVisible());
+            figureBoxes.push_back(BoxOf("bubble", figure->GetBubbleWindow(2)));
+        }
+        show();
+        WaitOpen(screen);
+        watched = message;
+        ASSERT_TRUE(RunUntil(
+            Updating(screen), [&] { return background->IsMessageVisible() && background->IsMessageDone(); }, 300));
+        watched = nullptr;
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].text, screen.GetTitle());
+        EXPECT_GT(background->GetTextBoard()->GetDepth(), screen.GetFrameWindow()->GetDepth())
+            << "the zoom board behind the window";
+        const Picture all = Redraw(screen, "in-level-" + name + "-title.png");
+        SetShown(message, false);
+        const Picture withoutTitle = Redraw(screen);
+        SetShown(message, true);
+        // The pixels of the message's area (sparkles elsewhere move between
+        // two drawings).
+        const float scaleX = static_cast<float>(all.width) / gui->GetScreenWidth();
+        const float scaleY = static_cast<float>(all.height) / gui->GetScreenHeight();
+        const Brassmoth::Vector2 corner = message->GetAbsolutePosition();
+        const Box area{"title", static_cast<int>(corner.x * scaleX), static_cast<int>(corner.y * scaleY),
+                       static_cast<int>((corner.x + message->size.x) * scaleX),
+                       static_cast<int>((corner.y + message->size.y) * scaleY)};
+        int glyphs = 0;
+        for (int y = std::max(0, area.bottom); y <= std::min(all.height - 1, area.top); ++y)
+            for (int x = std::max(0, area.left); x <= std::min(all.width - 1, area.right); ++x) {
+                const std::size_t at = (static_cast<std::size_t>(y) * all.width + x) * all.bytesPerPixel;
+                for (std::uint32_t c = 0; c < 3; ++c)
+                    if (std::abs(int(all.data[at + c]) - int(withoutTitle.data[at + c])) > 2) {
+                        ++glyphs;
+                        break;
+                    }
+            }
+        // In the message font a letter takes a few dozen pixels; a title
+        // behind the frame takes none.
+        EXPECT_GE(glyphs, 15 * static_cast<int>(screen.GetTitle().size())) << "the title's glyphs over the window";
+        if (!levelEnd) {
+            SetShown(figure->GetRootWindow(), false);
+            const Picture withoutFigure = Redraw(screen);
+            SetShown(figure->GetRootWindow(), true);
+            EXPECT_EQ(Differences(all, withoutFigure, figureBoxes), "") << "the figure or its bubble is drawn";
+        }
+
+        screen.SetOpen(false);
+        ASSERT_TRUE(RunUntil(
+            Updating(screen), [&] { return !screen.GetFrameWindow()->IsVisible() && menuManager->turn != 0; }, 600));
+        Frame(Updating(screen), 0.0);
+        EXPECT_TRUE(figure->GetRootWindow()->IsVisible()) << "the figure back once the screen has closed";
+        screen.Hide();
+        EXPECT_FLOAT_EQ(message->GetDepth(), plaqueDepth) << "the plaque back at its depth";
+    }
+
     HalfwayLevel level;
     std::unique_ptr<LevelScreenFrames> frames;
     std::unique_ptr<GUIGameLogicWindow> hud;
@@ -331,54 +404,52 @@ TEST_F(InLevelLayersTest, LevelCompleteLiesWhollyOnTheScreen) {
                                                                  << border.name;
 }
 
-// Level complete hangs in front of the menu background's title plaque, as
-// it does in front of the figure at the level's end; its title is still read
-// in the plaque over the window's rim: the frame drawn without the plaque's
-// message loses the title's glyphs. Once the window has closed the plaque
-// stands back at its depth, behind the figure and the menu windows.
+// Every screen a level opens hangs in front of the menu background's title
+// plaque (under the HUD layer's front frame, or, level complete, under the
+// menu frame in front of the figure at the level's end); its title is still
+// read in the plaque over the window's frame: the frame drawn without the
+// plaque's message loses the title's glyphs, and the zoom board stays behind
+// the window. Once the window has closed the plaque stands back at its
+// depth, behind the figure and the menu windows. While a screen hangs under
+// the front frame neither the guide figure nor its bubble is drawn anywhere:
+// behind the frame they would show in pieces round its rim (the in-level
+// menu's bubble below its bottom rim); they are back once it has closed.
+TEST_F(InLevelLayersTest, ThePausesTitleShowsOverItsFrameAndTheFigureStepsAside) {
+    GUIGameLogicPauseWindow pause(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    CheckTitleAndFigure(pause, "pause", false, [&] { pause.Show(); });
+}
+
+TEST_F(InLevelLayersTest, TheInLevelMenusTitleShowsOverItsFrameAndTheFigureStepsAside) {
+    GUIGameLogicMenuWindow menu(engine.get(), soundPlayer, resources, menuManager, profiles.get(), frames->GetFront());
+    CheckTitleAndFigure(menu, "menu", false, [&] { menu.Show(); });
+}
+
+TEST_F(InLevelLayersTest, TheLeaveConfirmationsTitleShowsOverItsFrameAndTheFigureStepsAside) {
+    GUIGameLogicMenuExitWindow leave(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    CheckTitleAndFigure(leave, "leave", false, [&] { leave.Show(); });
+}
+
+TEST_F(InLevelLayersTest, TheRestartConfirmationsTitleShowsOverItsFrameAndTheFigureStepsAside) {
+    GUIGameLogicRestartWindow restart(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    CheckTitleAndFigure(restart, "restart", false, [&] { restart.Show(); });
+}
+
+TEST_F(InLevelLayersTest, TheQuitConfirmationsTitleShowsOverItsFrameAndTheFigureStepsAside) {
+    GUIGameLogicGameExitWindow quit(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    CheckTitleAndFigure(quit, "quit", false, [&] { quit.Show(); });
+}
+
+TEST_F(InLevelLayersTest, GameOversTitleShowsOverItsFrameAndTheFigureStepsAside) {
+    GUIGameOverWindow over(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    CheckTitleAndFigure(over, "game-over", false, [&] { over.Show(); });
+}
+
+// At the level's end the figure stands under the menu frame, behind level
+// complete, and stays drawn.
 TEST_F(InLevelLayersTest, LevelCompletesTitleShowsInThePlaqueOverTheWindow) {
     GUILevelCompleteWindow complete(engine.get(), resources, soundPlayer, levels.get(), profiles.get(), menuManager,
                                     frames->GetLevelComplete());
-    GUIWindow* message = background->GetTextArea();
-    const float plaqueDepth = message->GetDepth();
-    StartLevel(true);
-    complete.Show(0, 0, 30.0f);
-    WaitOpen(complete);
-    watched = message;
-    ASSERT_TRUE(RunUntil(
-        Updating(complete), [&] { return background->IsMessageVisible() && background->IsMessageDone(); }, 300));
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].text, complete.GetTitle());
-    const Picture all = Redraw(complete, "in-level-level-complete-title.png");
-    SetShown(message, false);
-    const Picture withoutTitle = Redraw(complete);
-    SetShown(message, true);
-    // The pixels of the message's area (sparkles elsewhere move between
-    // two drawings).
-    const float scaleX = static_cast<float>(all.width) / gui->GetScreenWidth();
-    const float scaleY = static_cast<float>(all.height) / gui->GetScreenHeight();
-    const Brassmoth::Vector2 corner = message->GetAbsolutePosition();
-    const Box area{"title", static_cast<int>(corner.x * scaleX), static_cast<int>(corner.y * scaleY),
-                   static_cast<int>((corner.x + message->size.x) * scaleX),
-                   static_cast<int>((corner.y + message->size.y) * scaleY)};
-    int glyphs = 0;
-    for (int y = std::max(0, area.bottom); y <= std::min(all.height - 1, area.top); ++y)
-        for (int x = std::max(0, area.left); x <= std::min(all.width - 1, area.right); ++x) {
-            const std::size_t at = (static_cast<std::size_t>(y) * all.width + x) * all.bytesPerPixel;
-            for (std::uint32_t c = 0; c < 3; ++c)
-                if (std::abs(int(all.data[at + c]) - int(withoutTitle.data[at + c])) > 2) {
-                    ++glyphs;
-                    break;
-                }
-        }
-    // "Level complete" in the message font: several hundred pixels.
-    EXPECT_GE(glyphs, 200) << "the title's glyphs drawn over level complete";
-
-    complete.SetOpen(false);
-    ASSERT_TRUE(RunUntil(
-        Updating(complete), [&] { return !complete.GetFrameWindow()->IsVisible() && menuManager->turn != 0; }, 600));
-    complete.Hide();
-    EXPECT_FLOAT_EQ(message->GetDepth(), plaqueDepth) << "the plaque back at its depth";
+    CheckTitleAndFigure(complete, "level-complete", true, [&] { complete.Show(0, 0, 30.0f); });
 }
 
 TEST_F(InLevelLayersTest, TheInLevelMenusCheckBoxesAnswerClicksWhereTheyAreDrawn) {
