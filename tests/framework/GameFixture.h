@@ -3,7 +3,10 @@
 // The test game started over a fresh folder that stands for the executable's
 // folder (the root folder, without a pack) with its application-data folder
 // inside, empty registry hives, a pulled audio backend, the GL device on the
-// test display and a manual clock; error boxes are recorded, not shown.
+// test display and a manual clock; error boxes are recorded, not shown. A test
+// that reads no picture back may draw through the D3D7 layer's recording
+// backend instead of GL (DrawThroughRecording before Start): the window, its
+// input and every screen are the same, only nothing is drawn.
 
 #include "engine/Engine.h"
 #include "engine/FatalRecord.h"
@@ -12,6 +15,7 @@
 #include "platform/AudioBackend.h"
 #include "platform/Clock.h"
 #include "platform/D3D7.h"
+#include "platform/D3D7_Recording.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/WindowTestHooks.h"
@@ -52,6 +56,8 @@ protected:
     }
     ~GameFixture() override {
         game.reset();
+        Platform::D3D7::InstallDriver(nullptr);
+        recordingDriver.reset();
         GameFramework::GameBase::SetFrameDriver(nullptr);
         GameFramework::GameBase::SetExecutableDirectoryForTests("");
         Platform::SetRegistryHivePath(Platform::RegistryRoot::LocalMachine, "");
@@ -77,6 +83,13 @@ protected:
         dir.Write("data/levels/stage1/levels_info.ini", "2\r\n");
     }
 
+    // Before Start: the game draws through the recording backend, whose log
+    // is emptied every frame.
+    void DrawThroughRecording() {
+        recordingDriver = std::make_unique<Platform::D3D7::RecordingDriver>();
+        Platform::D3D7::InstallDriver(recordingDriver.get());
+    }
+
     TestGame& Start(const TestGame::Options& options = TestGame::Options()) {
         game = std::make_unique<TestGame>(trace, options);
         gameWindow = game->GetEngine()->GetWindow()->GetHandle();
@@ -89,6 +102,8 @@ protected:
         Platform::WindowMessage message;
         while (Platform::PeekMessage(message))
             Platform::DispatchMessage(message);
+        if (recordingDriver != nullptr)
+            recordingDriver->ClearLog();
         clock->Advance(0.02);
         game->Update();
     }
@@ -138,6 +153,7 @@ protected:
     std::vector<ShownBox> boxes;
     Platform::WindowHandle gameWindow = Platform::NoWindow;
     Trace trace;
+    std::unique_ptr<Platform::D3D7::RecordingDriver> recordingDriver;
     std::unique_ptr<TestGame> game;
 };
 

@@ -13,8 +13,11 @@ namespace {
 using namespace FrameworkFixtures;
 using namespace GameFramework;
 
+// The dispatch is read from the screens' calls; nothing drawn is looked at.
 class ScreenDispatchTest : public GameFixture {
 protected:
+    ScreenDispatchTest() { DrawThroughRecording(); }
+
     // Logos and loading done, with profile "Ada" current: the main menu is shown.
     void ToMainMenu() {
         Start();

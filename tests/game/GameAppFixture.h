@@ -9,7 +9,9 @@
 // boxes are recorded, not shown. A test of the flow, which reads no picture
 // back, may draw through the D3D7 layer's recording backend instead of GL
 // (DrawThroughRecording before Start): the window, its input and every
-// screen are the same, only nothing is drawn. The screens are driven as a
+// screen are the same, only nothing is drawn. A test that looks at neither
+// the logos nor the menu background's opening may let the clock stride
+// through them (StrideThroughStartUp before Start). The screens are driven as a
 // player would: the pointer moved to a button's hit area and the left
 // button pressed and released through the window layer.
 
@@ -56,6 +58,7 @@
 #include "tests/support/DisplayLock.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
+#include "tools/scriptedplay/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +232,11 @@ protected:
         Platform::D3D7::InstallDriver(recordingDriver.get());
     }
 
+    // Before Start: until the game data has loaded (the logos and the menu
+    // background's opening, timed animation the test does not look at),
+    // each frame advances the clock by the scripted runs' largest stride.
+    void StrideThroughStartUp() { strideThroughStartUp = true; }
+
     TestableGame& Start() {
         game = std::make_unique<TestableGame>();
         Platform::ForceFocus(game->GetEngine()->GetWindow()->GetHandle());
@@ -245,7 +253,7 @@ protected:
             Platform::DispatchMessage(message);
         if (recordingDriver != nullptr)
             recordingDriver->ClearLog();
-        clock->Advance(FrameStep);
+        clock->Advance(FrameStep * clockStride);
         game->Update();
     }
 
@@ -334,9 +342,12 @@ protected:
     // loading, which waits for the menu background's opening to reach its
     // loading state.
     void PastLoading() {
-        ASSERT_TRUE(RunUntil([this] { return game->GetBackground()->started != 0; }, LogosBudget, "logos answered"));
-        ASSERT_TRUE(RunUntil([this] { return Shown("welcome") || Shown("main_menu"); }, StartUpBudget,
-                             "game loaded"));
+        clockStride = strideThroughStartUp ? ScriptedPlay::MaxClockStride : 1;
+        const bool loaded =
+            RunUntil([this] { return game->GetBackground()->started != 0; }, LogosBudget, "logos answered") &&
+            RunUntil([this] { return Shown("welcome") || Shown("main_menu"); }, StartUpBudget, "game loaded");
+        clockStride = 1;
+        ASSERT_TRUE(loaded);
     }
     // Frames until the name screen is settled; then each character as a
     // text event of its own, one frame each, and ENTER down and up.
@@ -412,6 +423,8 @@ protected:
     TestSupport::ScopedEnvironment dataHome;
     TestSupport::ScopedEnvironment configHome;
     std::vector<std::string> boxes;
+    bool strideThroughStartUp = false;
+    std::uint32_t clockStride = 1;
     std::unique_ptr<Platform::D3D7::RecordingDriver> recordingDriver;
     std::unique_ptr<TestableGame> game;
 };

@@ -273,6 +273,12 @@ void PrintTo(const HandlerRow& row, std::ostream* os) { *os << row.name; }
 
 class GameHandlerTest : public GameAppFixture {
 protected:
+    // The flow is read from the calls and the screens' states: nothing drawn
+    // is looked at.
+    GameHandlerTest() {
+        DrawThroughRecording();
+        StrideThroughStartUp();
+    }
     ~GameHandlerTest() override {
         calls = nullptr;
         recording = nullptr;

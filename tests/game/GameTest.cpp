@@ -314,6 +314,8 @@ class GameIntroductionRows : public GameAppFixture, public ::testing::WithParamI
 
 TEST_P(GameIntroductionRows, TheIntroductionLeadsOnByTheGameInProgress) {
     const bool inProgress = GetParam();
+    DrawThroughRecording();
+    StrideThroughStartUp();
     Start();
     ASSERT_NO_FATAL_FAILURE(ToMainMenu());
     ASSERT_NE(CurrentProfile(), nullptr);

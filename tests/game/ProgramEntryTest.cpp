@@ -22,6 +22,8 @@ using GameFramework::GameBase;
 class ProgramEntryTest : public GameAppFixture {
 protected:
     ProgramEntryTest() {
+        // How the program starts and ends is checked, not what it draws.
+        DrawThroughRecording();
         Quillmoor::SetCompanionFolderForTests(dir.File("companions"));
         Platform::SetErrorBoxRecorder([this](const std::string& caption, const std::string& text) {
             events.push_back("box " + caption + ": " + text);

@@ -542,7 +542,7 @@ const Brassmoth::GUIWindow* ButtonOf(const Quillmoor::GUIControl* control) {
 }  // namespace
 
 void StrideThroughLogos(GameRun& run) {
-    run.Do("logos strided", [](GameRun& r) { r.SetClockStride(3); });
+    run.Do("logos strided", [](GameRun& r) { r.SetClockStride(MaxClockStride); });
     run.Wait("logos answered", 300, [](GameRun& r) {
         const Quillmoor::GUIBackgroundWindow* background = r.GetGame().GetBackground();
         return (background != nullptr && background->started != 0) || GameRun::IsShown(r.GetParts().welcome);

@@ -91,6 +91,12 @@ class Game;
 
 namespace ScriptedPlay {
 
+// The most frame steps a frame's clock advance may take through animation no
+// check looks at: the engine's timers take at most 0.1 s a frame, so a
+// longer stride shortens nothing. Shared by the scripted runs and the game
+// tests' fixture, which drive the manual clock alike.
+constexpr std::uint32_t MaxClockStride = 3;
+
 // The game base's objects as they stand this frame (null where none is).
 struct GameParts {
     GameFramework::GameLogicBase* gameLogic = nullptr;
@@ -190,8 +196,7 @@ public:
     void SetFrameLimit(std::uint32_t frames) { frameLimit = frames; }
     // From the next frame on, each frame advances the clock by `steps`
     // frame steps (1, the default: the game's own rate). For a stretch of
-    // timed animation no check of the run looks at; the engine's timers
-    // take at most 0.1 s a frame, so 3 is the most that shortens anything.
+    // timed animation no check of the run looks at (MaxClockStride).
     void SetClockStride(std::uint32_t steps) { clockStride = steps; }
     // An "UNKNOWN" text is no failure: a run over damaged data whose text
     // table is gone shows its keys' fallback.

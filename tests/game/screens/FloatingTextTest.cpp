@@ -14,6 +14,9 @@ using Quillmoor::GUIGameLogicTextManager;
 class FloatingTextTest : public GameAppFixture {
 protected:
     void SetUp() override {
+        // The texts are read from their windows: nothing drawn is looked at.
+        DrawThroughRecording();
+        StrideThroughStartUp();
         Start();
         // The flow stays at the level map: a level loading behind the texts
         // would sleep through its load and lengthen a frame.

@@ -17,6 +17,10 @@ using Quillmoor::GUIGameCursor;
 class GameCursorTest : public GameAppFixture {
 protected:
     void SetUp() override {
+        // The cursor is read from its entries, models and particles: nothing
+        // drawn is looked at.
+        DrawThroughRecording();
+        StrideThroughStartUp();
         Start();
         // The flow stays at the level map, where the cursor and its trail show.
         ASSERT_NO_FATAL_FAILURE(ToLevelMap());

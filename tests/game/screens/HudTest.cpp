@@ -40,6 +40,9 @@ public:
 class HudTest : public GameAppFixture {
 protected:
     void SetUp() override {
+        // The HUD is read from its controls and bars: nothing drawn is looked at.
+        DrawThroughRecording();
+        StrideThroughStartUp();
         Start();
         // The level map stays open: the HUD is the test's alone.
         ASSERT_NO_FATAL_FAILURE(ToLevelMap());
