@@ -3,6 +3,7 @@
 #include "engine/StringUtils.h"
 #include "game/GameLoader.h"
 #include "platform/FileSystem.h"
+#include "platform/Heap.h"
 #include "platform/ShellOpen.h"
 
 #include <cstdio>
@@ -46,6 +47,10 @@ void OfferCompanionFiles(const std::string& folder) {
 
 int RunProgram(int argc, char** argv) {
     const std::string commandLine = JoinCommandLine(argc, argv);
+    // The start-up and the loads free large blocks that their next steps ask
+    // for again; kept, they are not faulted in afresh (the loading screens
+    // hand them back once a load is done).
+    Platform::KeepFreedHeapMemory();
     // The whole game runs inside the loader's constructor.
     GameLoader loader(nullptr, nullptr, commandLine.c_str(), 1);
     const std::string folder =
