@@ -14,6 +14,7 @@
 // characters and one terminating zero (bytes for narrow strings, UTF-16
 // little-endian units for wide strings); at most 254 characters.
 
+#include "engine/UninitialisedBytes.h"
 #include "platform/FileSystem.h"
 
 #include <cstdint>
@@ -100,7 +101,7 @@ private:
     bool forWrite;
     std::uint32_t size = 0;
     std::uint32_t position = 0;
-    std::vector<std::uint8_t> memoryImage;
+    UninitialisedBytes memoryImage;
     std::vector<std::uint8_t> readAhead;  // disk bytes from readAheadStart on
     std::uint32_t readAheadStart = 0;
     std::uint32_t readAheadWindow = FirstReadAheadSize;  // the next refill's size

@@ -12,7 +12,7 @@ namespace Brassmoth {
 
 namespace {
 
-using Pixels = std::vector<std::uint8_t>;
+using Pixels = UninitialisedBytes;
 
 // Weights of the luminance used when colour becomes grey.
 constexpr float RedWeight = 0.222f;
@@ -111,8 +111,14 @@ void Image::Create(MessageManager* newLog, std::uint32_t newWidth, std::uint32_t
     Adopt(newLog, newWidth, newHeight, newBitsPerPixel, std::move(pixels));
 }
 
+void Image::CreateUncleared(MessageManager* newLog, std::uint32_t newWidth, std::uint32_t newHeight,
+                            std::uint32_t newBitsPerPixel) {
+    Pixels pixels(static_cast<std::size_t>(newWidth) * newHeight * (newBitsPerPixel / 8));
+    Adopt(newLog, newWidth, newHeight, newBitsPerPixel, std::move(pixels));
+}
+
 void Image::Adopt(MessageManager* newLog, std::uint32_t newWidth, std::uint32_t newHeight,
-                  std::uint32_t newBitsPerPixel, std::vector<std::uint8_t>&& pixels) {
+                  std::uint32_t newBitsPerPixel, UninitialisedBytes&& pixels) {
     log = newLog;
     width = newWidth;
     height = newHeight;

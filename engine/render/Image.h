@@ -8,8 +8,10 @@
 // false; a failure before the pixels are made leaves the image as it was (a
 // BMP whose rows run short is the one exception: it stays made, the missing
 // rows zero). Savers report through the image's own log. Pixels are always
-// initialised: a new block starts zeroed.
+// initialised: a new block starts zeroed, and a block made uncleared is
+// written in full by its maker before anything reads it.
 
+#include "engine/UninitialisedBytes.h"
 #include "engine/Vector4.h"
 
 #include <cstdint>
@@ -36,6 +38,10 @@ public:
     // Replaces the pixels by a zeroed block of width x height x bitsPerPixel / 8 bytes.
     void Create(MessageManager* log, std::uint32_t width, std::uint32_t height,
                 std::uint32_t bitsPerPixel);
+    // As Create, with the block's bytes left unset: for a caller that writes
+    // every one of them next.
+    void CreateUncleared(MessageManager* log, std::uint32_t width, std::uint32_t height,
+                         std::uint32_t bitsPerPixel);
     void Free();
     // Setting empty drops the pixel block; clearing it keeps an existing block.
     void SetEmpty(bool isEmpty);
@@ -87,7 +93,7 @@ public:
 private:
     // Takes over a finished pixel block (its size must match).
     void Adopt(MessageManager* newLog, std::uint32_t newWidth, std::uint32_t newHeight,
-               std::uint32_t newBitsPerPixel, std::vector<std::uint8_t>&& pixels);
+               std::uint32_t newBitsPerPixel, UninitialisedBytes&& pixels);
     // Moves other's pixels and log into this image.
     void TakeFrom(Image& other);
     std::size_t RowBytes() const { return static_cast<std::size_t>(width) * GetBytesPerPixel(); }
@@ -107,7 +113,7 @@ private:
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t bitsPerPixel = 0;
-    std::vector<std::uint8_t> data;
+    UninitialisedBytes data;
 };
 
 }  // namespace Brassmoth

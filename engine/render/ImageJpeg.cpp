@@ -278,7 +278,8 @@ bool Image::LoadJpeg(MessageManager* newLog, FileManager* files, const std::stri
         return false;
     }
     JpegDecoding decoding{};
-    std::vector<std::uint8_t> pixels;
+    // Every row is decoded (a cut file's rest is filled in by the decoder).
+    UninitialisedBytes pixels;
     bool loaded = ReadJpegHeader(decoding, file.get());
     if (loaded) {
         pixels.resize(static_cast<std::size_t>(decoding.width) * decoding.height * decoding.components);

@@ -22,8 +22,8 @@ constexpr std::uint32_t TgaRunMax = 128;     // pixels in one packet
 
 // Unpacks pixelCount file pixels of pixelBytes each from the run-length coded
 // data. Throws formatText when the data runs out before every pixel is made.
-void DecodeRuns(const std::vector<std::uint8_t>& packed, std::uint32_t pixelBytes, std::uint64_t pixelCount,
-                std::vector<std::uint8_t>& pixels, const std::string& path, const std::string& formatText) {
+void DecodeRuns(const UninitialisedBytes& packed, std::uint32_t pixelBytes, std::uint64_t pixelCount,
+                UninitialisedBytes& pixels, const std::string& path, const std::string& formatText) {
     BinaryReader in(packed.data(), packed.size(), path);
     in.SetShortReadText(formatText);
     std::uint8_t* out = pixels.data();
@@ -90,9 +90,9 @@ bool Image::LoadTga(MessageManager* newLog, FileManager* files, const std::strin
         }
 
         in.Skip(static_cast<std::uint32_t>(skipped));
-        std::vector<std::uint8_t> packed(static_cast<std::size_t>(dataBytes));
+        UninitialisedBytes packed(static_cast<std::size_t>(dataBytes));
         in.ReadBytes(packed.data(), static_cast<std::uint32_t>(dataBytes));
-        std::vector<std::uint8_t> filePixels;
+        UninitialisedBytes filePixels;
         if (imageType & TgaRunLength) {
             filePixels.resize(static_cast<std::size_t>(pixelCount * filePixelBytes));
             DecodeRuns(packed, filePixelBytes, pixelCount, filePixels, in.GetPath(), formatText);
@@ -103,39 +103,46 @@ bool Image::LoadTga(MessageManager* newLog, FileManager* files, const std::strin
 
         const std::uint32_t imageBits = fileBits == 16 ? 32 : fileBits;
         const std::uint32_t imagePixelBytes = imageBits / 8u;
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pixelCount * imagePixelBytes));
+        // filePixels holds exactly pixelCount file pixels (checked above), and
+        // every image byte is written below.
+        UninitialisedBytes pixels(static_cast<std::size_t>(pixelCount * imagePixelBytes));
+        const std::size_t fileRowBytes = static_cast<std::size_t>(pixelsWide) * filePixelBytes;
+        const std::size_t imageRowBytes = static_cast<std::size_t>(pixelsWide) * imagePixelBytes;
         // File rows run from the top for a top-left origin, else from the
         // bottom; image row 0 is always the picture's bottom.
         const bool topOrigin = (descriptor & TgaTopOrigin) != 0;
-        BinaryReader pixelsIn(filePixels.data(), filePixels.size(), in.GetPath());
         for (std::uint32_t r = 0; r < rows; ++r) {
             const std::uint32_t imageRow = topOrigin ? rows - 1 - r : r;
-            std::uint8_t* out = pixels.data() + static_cast<std::size_t>(imageRow) * pixelsWide * imagePixelBytes;
-            for (std::uint32_t x = 0; x < pixelsWide; ++x, out += imagePixelBytes) {
-                switch (fileBits) {
-                case 8:
-                    out[0] = pixelsIn.ReadU8();
-                    break;
-                case 16: {
-                    const std::uint16_t p = pixelsIn.ReadU16();
+            const std::uint8_t* in = filePixels.data() + static_cast<std::size_t>(r) * fileRowBytes;
+            std::uint8_t* out = pixels.data() + static_cast<std::size_t>(imageRow) * imageRowBytes;
+            switch (fileBits) {
+            case 8:
+                std::memcpy(out, in, imageRowBytes);
+                break;
+            case 16:
+                for (std::uint32_t x = 0; x < pixelsWide; ++x, in += 2, out += 4) {
+                    const std::uint32_t p = static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8);
                     out[0] = static_cast<std::uint8_t>(((p >> 10) & 31u) * 8u);
                     out[1] = static_cast<std::uint8_t>(((p >> 5) & 31u) * 8u);
                     out[2] = static_cast<std::uint8_t>((p & 31u) * 8u);
                     out[3] = p > 32767 ? 255 : 0;
-                    break;
                 }
-                default: {
-                    std::uint8_t bgra[4];
-                    pixelsIn.ReadBytes(bgra, filePixelBytes);
-                    out[0] = bgra[2];
-                    out[1] = bgra[1];
-                    out[2] = bgra[0];
-                    if (fileBits == 32) {
-                        out[3] = bgra[3];
-                    }
-                    break;
+                break;
+            case 24:
+                for (std::uint32_t x = 0; x < pixelsWide; ++x, in += 3, out += 3) {
+                    out[0] = in[2];
+                    out[1] = in[1];
+                    out[2] = in[0];
                 }
+                break;
+            default:
+                for (std::uint32_t x = 0; x < pixelsWide; ++x, in += 4, out += 4) {
+                    out[0] = in[2];
+                    out[1] = in[1];
+                    out[2] = in[0];
+                    out[3] = in[3];
                 }
+                break;
             }
         }
         Adopt(newLog, pixelsWide, rows, imageBits, std::move(pixels));

@@ -26,6 +26,40 @@ std::uint32_t TrailingZeros(std::uint32_t mask) {
     return shift;
 }
 
+// A format's four masks (red, green, blue, alpha) worked out once, so that
+// packing a level's pixels costs shifts and masks alone.
+class PixelPacker {
+public:
+    explicit PixelPacker(const D3D7::PixelFormat& format) {
+        const std::uint32_t masks[4] = {format.redMask, format.greenMask, format.blueMask, format.alphaMask};
+        for (int i = 0; i < 4; ++i) {
+            channels[i].mask = masks[i];
+            channels[i].shift = masks[i] != 0 ? TrailingZeros(masks[i]) : 0;
+            channels[i].loss = 8 - static_cast<int>(std::bitset<32>(masks[i]).count());
+        }
+    }
+
+    std::uint32_t Pack(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) const {
+        return Part(channels[0], red) + Part(channels[1], green) + Part(channels[2], blue) +
+               Part(channels[3], alpha);
+    }
+
+private:
+    struct Channel {
+        std::uint32_t mask = 0;
+        std::uint32_t shift = 0;
+        int loss = 0;
+    };
+
+    static std::uint32_t Part(const Channel& channel, std::uint8_t byte) {
+        std::uint64_t part = byte;
+        part = channel.loss >= 0 ? part >> channel.loss : part << -channel.loss;
+        return static_cast<std::uint32_t>((part << channel.shift) & channel.mask);
+    }
+
+    Channel channels[4];
+};
+
 std::uint32_t LevelCount(std::uint32_t width, std::uint32_t height) {
     std::uint32_t larger = width > height ? width : height;
     std::uint32_t count = 1;
@@ -79,21 +113,7 @@ void Texture2D_D3D7::ReleaseSurface() {
 
 std::uint32_t Texture2D_D3D7::PackPixel(const D3D7::PixelFormat& format, std::uint8_t red, std::uint8_t green,
                                         std::uint8_t blue, std::uint8_t alpha) {
-    const std::uint32_t masks[4] = {format.redMask, format.greenMask, format.blueMask, format.alphaMask};
-    const std::uint8_t bytes[4] = {red, green, blue, alpha};
-    std::uint32_t pixel = 0;
-    for (int i = 0; i < 4; ++i) {
-        const std::uint32_t mask = masks[i];
-        if (mask == 0) {
-            continue;
-        }
-        const std::uint32_t shift = TrailingZeros(mask);
-        const int loss = 8 - static_cast<int>(std::bitset<32>(mask).count());
-        std::uint64_t part = bytes[i];
-        part = loss >= 0 ? part >> loss : part << -loss;
-        pixel += static_cast<std::uint32_t>((part << shift) & mask);
-    }
-    return pixel;
+    return PixelPacker(format).Pack(red, green, blue, alpha);
 }
 
 bool Texture2D_D3D7::FindTextureFormat(std::uint32_t bits, bool alpha, D3D7::PixelFormat& format) {
@@ -232,6 +252,7 @@ void Texture2D_D3D7::FillLevel(D3D7::Surface* level, const D3D7::PixelFormat& fo
         const std::uint32_t opacityBytes = opacity != nullptr ? opacity->GetBytesPerPixel() : 0;
         const std::uint32_t alphaByte = opacityBytes == 4 ? 3 : 0;
         const bool wide = format.rgbBitCount == 32;
+        const PixelPacker packer(format);
         // The surface and the pictures agree in size; guard against one that does not.
         const std::uint32_t rows = std::min(locked.height, std::min(diffuse.GetHeight(), opacity ? opacity->GetHeight() : diffuse.GetHeight()));
         const std::uint32_t columns = std::min(locked.width, std::min(diffuse.GetWidth(), opacity ? opacity->GetWidth() : diffuse.GetWidth()));
@@ -249,7 +270,7 @@ void Texture2D_D3D7::FillLevel(D3D7::Surface* level, const D3D7::PixelFormat& fo
                     alpha = o[alphaByte];
                     o += opacityBytes;
                 }
-                const std::uint32_t pixel = PackPixel(format, red, green, blue, alpha);
+                const std::uint32_t pixel = packer.Pack(red, green, blue, alpha);
                 if (wide) {
                     std::memcpy(row + std::size_t(x) * 4, &pixel, 4);
                 } else {
