@@ -90,38 +90,46 @@ bool Image::LoadTga(MessageManager* newLog, FileManager* files, const std::strin
         }
 
         in.Skip(static_cast<std::uint32_t>(skipped));
-        UninitialisedBytes packed(static_cast<std::size_t>(dataBytes));
-        in.ReadBytes(packed.data(), static_cast<std::uint32_t>(dataBytes));
+        const std::size_t fileRowBytes = static_cast<std::size_t>(pixelsWide) * filePixelBytes;
+        // Run-length data is unpacked whole first; raw rows are read one at a
+        // time straight from the file into a row's buffer.
         UninitialisedBytes filePixels;
+        UninitialisedBytes fileRow;
         if (imageType & TgaRunLength) {
+            UninitialisedBytes packed(static_cast<std::size_t>(dataBytes));
+            in.ReadBytes(packed.data(), static_cast<std::uint32_t>(dataBytes));
             filePixels.resize(static_cast<std::size_t>(pixelCount * filePixelBytes));
             DecodeRuns(packed, filePixelBytes, pixelCount, filePixels, in.GetPath(), formatText);
         } else {
-            packed.resize(static_cast<std::size_t>(pixelCount * filePixelBytes));
-            filePixels.swap(packed);
+            fileRow.resize(fileRowBytes);
         }
+        const auto nextFileRow = [&](std::uint32_t r) -> const std::uint8_t* {
+            if (!filePixels.empty())
+                return filePixels.data() + static_cast<std::size_t>(r) * fileRowBytes;
+            in.ReadBytes(fileRow.data(), static_cast<std::uint32_t>(fileRowBytes));
+            return fileRow.data();
+        };
 
         const std::uint32_t imageBits = fileBits == 16 ? 32 : fileBits;
         const std::uint32_t imagePixelBytes = imageBits / 8u;
-        // filePixels holds exactly pixelCount file pixels (checked above), and
-        // every image byte is written below.
+        // The data holds every file pixel (checked above), and every image
+        // byte is written below.
         UninitialisedBytes pixels(static_cast<std::size_t>(pixelCount * imagePixelBytes));
-        const std::size_t fileRowBytes = static_cast<std::size_t>(pixelsWide) * filePixelBytes;
         const std::size_t imageRowBytes = static_cast<std::size_t>(pixelsWide) * imagePixelBytes;
         // File rows run from the top for a top-left origin, else from the
         // bottom; image row 0 is always the picture's bottom.
         const bool topOrigin = (descriptor & TgaTopOrigin) != 0;
         for (std::uint32_t r = 0; r < rows; ++r) {
             const std::uint32_t imageRow = topOrigin ? rows - 1 - r : r;
-            const std::uint8_t* in = filePixels.data() + static_cast<std::size_t>(r) * fileRowBytes;
+            const std::uint8_t* from = nextFileRow(r);
             std::uint8_t* out = pixels.data() + static_cast<std::size_t>(imageRow) * imageRowBytes;
             switch (fileBits) {
             case 8:
-                std::memcpy(out, in, imageRowBytes);
+                std::memcpy(out, from, imageRowBytes);
                 break;
             case 16:
-                for (std::uint32_t x = 0; x < pixelsWide; ++x, in += 2, out += 4) {
-                    const std::uint32_t p = static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8);
+                for (std::uint32_t x = 0; x < pixelsWide; ++x, from += 2, out += 4) {
+                    const std::uint32_t p = static_cast<std::uint32_t>(from[0]) | (static_cast<std::uint32_t>(from[1]) << 8);
                     out[0] = static_cast<std::uint8_t>(((p >> 10) & 31u) * 8u);
                     out[1] = static_cast<std::uint8_t>(((p >> 5) & 31u) * 8u);
                     out[2] = static_cast<std::uint8_t>((p & 31u) * 8u);
@@ -129,18 +137,18 @@ bool Image::LoadTga(MessageManager* newLog, FileManager* files, const std::strin
                 }
                 break;
             case 24:
-                for (std::uint32_t x = 0; x < pixelsWide; ++x, in += 3, out += 3) {
-                    out[0] = in[2];
-                    out[1] = in[1];
-                    out[2] = in[0];
+                for (std::uint32_t x = 0; x < pixelsWide; ++x, from += 3, out += 3) {
+                    out[0] = from[2];
+                    out[1] = from[1];
+                    out[2] = from[0];
                 }
                 break;
             default:
-                for (std::uint32_t x = 0; x < pixelsWide; ++x, in += 4, out += 4) {
-                    out[0] = in[2];
-                    out[1] = in[1];
-                    out[2] = in[0];
-                    out[3] = in[3];
+                for (std::uint32_t x = 0; x < pixelsWide; ++x, from += 4, out += 4) {
+                    out[0] = from[2];
+                    out[1] = from[1];
+                    out[2] = from[0];
+                    out[3] = from[3];
                 }
                 break;
             }
