@@ -17,6 +17,13 @@
 #   8 cores, 2026-12-16, a build folder already built (1487 tests): tests
 #     732 s, fuzzing 209 s, ThreadSanitizer 84 s. The slowest: the whole-game
 #     run 217 s, the level-flow runs 76-176 s, the game-flow runs 28-52 s.
+#   2 cores (taskset -c 6,7) from a fresh clone, no compiler cache, while
+#     the other six cores ran other builds and tests (load average 17-34,
+#     sampled each minute, until the tests stage ended), 2026-12-16, at
+#     deb5b3a, before the HUD, handler, cursor and level-flow runs were made
+#     cheaper:
+#     build 896 s, tests 4952 s (1512 tests), fuzzing 389 s, ThreadSanitizer
+#     161 s: 106 min 44 s in all.
 # The three builds from cold (no compiler cache, 2 jobs, Ninja), 2026-12-16,
 # on the shared machine (load 10-18 from other work): CPU seconds (user+sys)
 # and wall time. Before: sanitized 2326 s (41 min 5 s), fuzz 622 s
