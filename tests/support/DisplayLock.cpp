@@ -1,5 +1,7 @@
 #include "tests/support/DisplayLock.h"
 
+#include "platform/WindowTestHooks.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -29,6 +31,11 @@ DisplayLock::DisplayLock() {
     descriptor = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (descriptor >= 0)
         flock(descriptor, LOCK_EX);
+    // The pointer stays where the last test on this display left it, maybe
+    // over a control of this test's window, which would show it hovered:
+    // each test starts with the pointer in the screen's far corner (the
+    // server keeps it on the screen), outside the windows tests open.
+    Platform::MovePointerAsAnotherClient(1 << 15, 1 << 15);
 }
 
 DisplayLock::~DisplayLock() {

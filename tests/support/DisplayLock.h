@@ -8,7 +8,7 @@ namespace TestSupport {
 // on which window has the focus, holds this lock (an exclusive file lock per
 // display) for its duration so that such tests do not disturb one another.
 // Held again in the same process (a test inside a fixture that holds it), it
-// only counts.
+// only counts. Taken, it moves the pointer to the screen's far corner.
 class DisplayLock {
 public:
     DisplayLock();
