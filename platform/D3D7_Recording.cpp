@@ -417,19 +417,35 @@ std::vector<RecordingDriver::Mode> RecordingDriver::StandardModes(std::uint32_t 
 }
 
 void RecordingDriver::FailNext(const std::string& call, Result result, int times) {
+    std::lock_guard<std::mutex> hold(lock);
     for (int i = 0; i < times; ++i) failures[call].push_back(result);
 }
 
+std::vector<std::string> RecordingDriver::Log() const {
+    std::lock_guard<std::mutex> hold(lock);
+    return log;
+}
+
+void RecordingDriver::ClearLog() {
+    std::lock_guard<std::mutex> hold(lock);
+    log.clear();
+}
+
 std::vector<std::string> RecordingDriver::Lines(const std::string& prefix) const {
+    std::lock_guard<std::mutex> hold(lock);
     std::vector<std::string> found;
     for (const std::string& line : log)
         if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
     return found;
 }
 
-void RecordingDriver::Record(std::string line) { log.push_back(std::move(line)); }
+void RecordingDriver::Record(std::string line) {
+    std::lock_guard<std::mutex> hold(lock);
+    log.push_back(std::move(line));
+}
 
 Result RecordingDriver::Scripted(const std::string& call) {
+    std::lock_guard<std::mutex> hold(lock);
     auto it = failures.find(call);
     if (it == failures.end() || it->second.empty()) return Ok;
     Result r = it->second.front();

@@ -9,9 +9,12 @@
 // and answered from a script: the adapters, their modes, devices and depth
 // formats, the texture formats, and failures queued per call name. Surfaces
 // keep their pixels in memory; a Clear fills the render target, so the
-// capture path can be checked without a display.
+// capture path can be checked without a display. The log and the script may
+// be used from several threads (a loader's worker makes surfaces while the
+// main thread draws and clears the log).
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,8 +61,9 @@ public:
     // "RestoreAllSurfaces", "Blt", "Flip") return `result`.
     void FailNext(const std::string& call, Result result, int times = 1);
 
-    const std::vector<std::string>& Log() const { return log; }
-    void ClearLog() { log.clear(); }
+    // A copy: the log may grow on another thread while it is read.
+    std::vector<std::string> Log() const;
+    void ClearLog();
     // The lines that begin with prefix, in order.
     std::vector<std::string> Lines(const std::string& prefix) const;
     size_t Count(const std::string& prefix) const { return Lines(prefix).size(); }
@@ -80,6 +84,7 @@ public:
 private:
     const Adapter* FindAdapter(const Guid* guid) const;
 
+    mutable std::mutex lock;  // guards log and failures
     std::vector<std::string> log;
     std::map<std::string, std::vector<Result>> failures;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/D3D7_Recording.h"
 
@@ -34,6 +37,43 @@ TEST(RecordingDriver, LogsCallsAndAnswersFromItsScript) {
     EXPECT_EQ(driver.LiveDirectDraws(), 1);
     EXPECT_EQ(dd->Release(), 0u);
     EXPECT_EQ(driver.LiveDirectDraws(), 0);
+}
+
+// A loader's worker makes surfaces while the main thread draws, and a
+// scripted run clears the log at every frame: no line is lost, and a cleared
+// log holds only what came after.
+TEST(RecordingDriver, TakesLinesFromAWorkerWhileTheMainThreadLogsAndClears) {
+    RecordingDriver driver;
+    DirectDraw* dd = nullptr;
+    ASSERT_EQ(driver.CreateDirectDraw(nullptr, &dd), Ok);
+    driver.ClearLog();
+    constexpr int Lines = 2000;
+    const auto makeSurfaces = [&] {
+        for (int i = 0; i < Lines; ++i) {
+            Surface* surface = nullptr;
+            SurfaceDesc desc = TextureDesc(4, 4, 1);
+            if (dd->CreateSurface(desc, &surface) == Ok)
+                surface->Release();
+        }
+    };
+    std::thread worker(makeSurfaces);
+    for (int i = 0; i < Lines; ++i)
+        EXPECT_EQ(dd->TestCooperativeLevel(), Ok);
+    worker.join();
+    EXPECT_EQ(driver.Count("CreateSurface"), std::size_t(Lines));
+    EXPECT_EQ(driver.Count("TestCooperativeLevel"), std::size_t(Lines));
+
+    std::thread clearedWorker(makeSurfaces);
+    for (int i = 0; i < Lines; ++i) {
+        dd->TestCooperativeLevel();
+        if (i % 10 == 0)
+            driver.ClearLog();
+    }
+    clearedWorker.join();
+    driver.ClearLog();
+    dd->TestCooperativeLevel();
+    EXPECT_EQ(driver.Log(), std::vector<std::string>{"TestCooperativeLevel"});
+    EXPECT_EQ(dd->Release(), 0u);
 }
 
 TEST(RecordingDriver, SurfacesHoldTheirDirectDrawUntilReleased) {
