@@ -74,8 +74,18 @@ constexpr float MusicPauseSpeed = 0.5f;
 // A frame while the window has lost the focus sleeps this long.
 constexpr std::uint32_t FocusLossSleep = 100;
 
+GameBase::DeletionObserver& DeletionObserverSlot() {
+    static GameBase::DeletionObserver observer;
+    return observer;
+}
+
+// Deletes an owned field and leaves it null; the step is reported first.
 template <typename T>
-void DeleteAndClear(T*& object) {
+void DeleteAndClear(T*& object, const char* step) {
+    if (object == nullptr)
+        return;
+    if (DeletionObserverSlot())
+        DeletionObserverSlot()(step);
     delete object;
     object = nullptr;
 }
@@ -88,6 +98,10 @@ void GameBase::SetFrameDriver(FrameDriver driver) {
 
 void GameBase::SetExecutableDirectoryForTests(const std::string& folder) {
     ExecutableDirectoryOverride() = folder;
+}
+
+void GameBase::SetDeletionObserver(DeletionObserver observer) {
+    DeletionObserverSlot() = std::move(observer);
 }
 
 GameBase::GameBase(const std::string& maker, const std::string& title, std::uint32_t defaultVersion)
@@ -119,42 +133,42 @@ GameBase::GameBase(const std::string& maker, const std::string& title, std::uint
 
 GameBase::~GameBase() {
     DeleteGameLogic();
-    DeleteAndClear(levelCompleteWindow);
-    DeleteAndClear(stageCompleteWindow);
-    DeleteAndClear(gameCompleteWindow);
-    DeleteAndClear(gameOverWindow);
-    DeleteAndClear(gameLogicGameExitWindow);
-    DeleteAndClear(gameLogicRestartWindow);
-    DeleteAndClear(gameLogicMenuExitWindow);
-    DeleteAndClear(gameLogicMenuWindow);
-    DeleteAndClear(gameLogicPauseWindow);
-    DeleteAndClear(gameLogicWindow);
-    DeleteAndClear(helpWindow);
-    DeleteAndClear(optionsWindow);
-    DeleteAndClear(highScoresWindow);
-    DeleteAndClear(continueGameLogicWindow);
-    DeleteAndClear(startGameLogicWindow);
-    DeleteAndClear(profileNameConflictWindow);
-    DeleteAndClear(profilesWindow);
-    DeleteAndClear(newProfileWindow);
-    DeleteAndClear(renameProfileWindow);
-    DeleteAndClear(deleteProfileWindow);
-    DeleteAndClear(mainMenuWindow);
-    DeleteAndClear(exitWindow);
-    DeleteAndClear(welcomeWindow);
-    DeleteAndClear(gameLogicLoadingWindow);
-    DeleteAndClear(gameLoadingWindow);
-    DeleteAndClear(logosWindow);
-    DeleteAndClear(cursor);
-    DeleteAndClear(highScores);
-    DeleteAndClear(profileManager);
-    DeleteAndClear(levelManager);
-    DeleteAndClear(gameData);
-    DeleteAndClear(levelData);
-    DeleteAndClear(previousLevelData);
-    DeleteAndClear(languageManager);
-    DeleteAndClear(soundPlayer);
-    DeleteAndClear(engine);
+    DeleteAndClear(levelCompleteWindow, "~levelCompleteWindow");
+    DeleteAndClear(stageCompleteWindow, "~stageCompleteWindow");
+    DeleteAndClear(gameCompleteWindow, "~gameCompleteWindow");
+    DeleteAndClear(gameOverWindow, "~gameOverWindow");
+    DeleteAndClear(gameLogicGameExitWindow, "~gameLogicGameExitWindow");
+    DeleteAndClear(gameLogicRestartWindow, "~gameLogicRestartWindow");
+    DeleteAndClear(gameLogicMenuExitWindow, "~gameLogicMenuExitWindow");
+    DeleteAndClear(gameLogicMenuWindow, "~gameLogicMenuWindow");
+    DeleteAndClear(gameLogicPauseWindow, "~gameLogicPauseWindow");
+    DeleteAndClear(gameLogicWindow, "~gameLogicWindow");
+    DeleteAndClear(helpWindow, "~helpWindow");
+    DeleteAndClear(optionsWindow, "~optionsWindow");
+    DeleteAndClear(highScoresWindow, "~highScoresWindow");
+    DeleteAndClear(continueGameLogicWindow, "~continueGameLogicWindow");
+    DeleteAndClear(startGameLogicWindow, "~startGameLogicWindow");
+    DeleteAndClear(profileNameConflictWindow, "~profileNameConflictWindow");
+    DeleteAndClear(profilesWindow, "~profilesWindow");
+    DeleteAndClear(newProfileWindow, "~newProfileWindow");
+    DeleteAndClear(renameProfileWindow, "~renameProfileWindow");
+    DeleteAndClear(deleteProfileWindow, "~deleteProfileWindow");
+    DeleteAndClear(mainMenuWindow, "~mainMenuWindow");
+    DeleteAndClear(exitWindow, "~exitWindow");
+    DeleteAndClear(welcomeWindow, "~welcomeWindow");
+    DeleteAndClear(gameLogicLoadingWindow, "~gameLogicLoadingWindow");
+    DeleteAndClear(gameLoadingWindow, "~gameLoadingWindow");
+    DeleteAndClear(logosWindow, "~logosWindow");
+    DeleteAndClear(cursor, "~cursor");
+    DeleteAndClear(highScores, "~highScores");
+    DeleteAndClear(profileManager, "~profileManager");
+    DeleteAndClear(levelManager, "~levelManager");
+    DeleteAndClear(gameData, "~gameData");
+    DeleteAndClear(levelData, "~levelData");
+    DeleteAndClear(previousLevelData, "~previousLevelData");
+    DeleteAndClear(languageManager, "~languageManager");
+    DeleteAndClear(soundPlayer, "~soundPlayer");
+    DeleteAndClear(engine, "~engine");
 }
 
 void GameBase::GetStartParams(Brassmoth::EngineSettings& settings) {
@@ -411,7 +425,7 @@ void GameBase::Update() {
 }
 
 void GameBase::DeleteGameLogic() {
-    DeleteAndClear(gameLogic);
+    DeleteAndClear(gameLogic, "~gameLogic");
 }
 
 ProfileBase* GameBase::GetCurrentProfile() const {

@@ -107,6 +107,13 @@ public:
     static void SetFrameDriver(FrameDriver driver);
     // Test seam: the folder taken as the executable's (empty: the real one).
     static void SetExecutableDirectoryForTests(const std::string& folder);
+    // Test seam: called with "~" and the field's name ("~gameLogic",
+    // "~languageManager", "~engine"...) just before the game base deletes an
+    // object it owns: the level logic whenever it goes, every other object
+    // at shutdown. A field that is not set is neither deleted nor reported.
+    // Null removes it.
+    using DeletionObserver = std::function<void(const std::string& step)>;
+    static void SetDeletionObserver(DeletionObserver observer);
 
     // Chooses the version, root folder and user data folder; builds no engine.
     GameBase(const std::string& maker, const std::string& title, std::uint32_t defaultVersion);

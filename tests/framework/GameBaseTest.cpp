@@ -8,10 +8,11 @@
 #include "platform/FileSystem.h"
 #include "platform/Window.h"
 #include "tests/framework/GameFixture.h"
+#include "tests/framework/ShutdownSteps.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <map>
 
 namespace {
 
@@ -112,20 +113,73 @@ TEST_F(GameBaseTest, DebugCommandsLogTheirLines) {
         EXPECT_EQ(config.GetCommandState(command), 1) << command << " is set back to idle";
 }
 
+// What the test game's own objects record as they go, by the step that
+// deletes them; the services the game base makes itself record nothing.
+const std::map<std::string, std::string> RecordedAtStep = {
+    {"~gameLogic", "~logic"},
+    {"~levelCompleteWindow", "~level complete"},
+    {"~stageCompleteWindow", "~stage complete"},
+    {"~gameCompleteWindow", "~game complete"},
+    {"~gameOverWindow", "~game over"},
+    {"~gameLogicGameExitWindow", "~game exit"},
+    {"~gameLogicRestartWindow", "~restart"},
+    {"~gameLogicMenuExitWindow", "~menu exit"},
+    {"~gameLogicMenuWindow", "~level menu"},
+    {"~gameLogicPauseWindow", "~pause"},
+    {"~gameLogicWindow", "~hud"},
+    {"~helpWindow", "~help"},
+    {"~optionsWindow", "~options"},
+    {"~highScoresWindow", "~high scores"},
+    {"~continueGameLogicWindow", "~continue"},
+    {"~startGameLogicWindow", "~level map"},
+    {"~profileNameConflictWindow", "~name conflict"},
+    {"~profilesWindow", "~profiles"},
+    {"~newProfileWindow", "~new profile"},
+    {"~renameProfileWindow", "~rename"},
+    {"~deleteProfileWindow", "~delete"},
+    {"~mainMenuWindow", "~main menu"},
+    {"~exitWindow", "~exit"},
+    {"~welcomeWindow", "~welcome"},
+    {"~gameLogicLoadingWindow", "~level loading"},
+    {"~gameLoadingWindow", "~game loading"},
+    {"~logosWindow", "~logos"},
+    {"~cursor", "~cursor"},
+    {"~profileManager", "~profile manager"},
+    {"~levelManager", "~level manager"},
+    {"~gameData", "~game data"},
+    {"~levelData", "~level data 1"},
+    {"~previousLevelData", "~level data 0"},
+    {"~engine", FrameworkFixtures::EngineManagersGoing},
+};
+
+// The test game's own destructor, then each step with what its object
+// records right after it: a step reported out of its place, or an object
+// deleted at another's step, shows.
+std::vector<std::string> ExpectedShutdown(const std::vector<std::string>& steps) {
+    std::vector<std::string> events = {"~TestGame"};
+    for (const std::string& step : steps) {
+        events.push_back(step);
+        const auto recorded = RecordedAtStep.find(step);
+        if (recorded != RecordedAtStep.end())
+            events.push_back(recorded->second);
+    }
+    return events;
+}
+
 TEST_F(GameBaseTest, ShutdownDeletesInTheFixedOrder) {
     Start();
     PastLoading();
+    ASSERT_EQ(game->GetGameLogic(), nullptr);
+    ASSERT_EQ(game->GetLevelData(), nullptr);
+    ASSERT_EQ(game->GetPreviousLevelData(), nullptr);
     const std::size_t mark = trace.events.size();
-    game.reset();
-    const std::vector<std::string> expected = {
-        "~TestGame",     "~level complete", "~stage complete", "~game complete", "~game over", "~game exit",
-        "~restart",      "~menu exit",      "~level menu",     "~pause",         "~hud",       "~help",
-        "~options",      "~high scores",    "~continue",       "~level map",     "~name conflict",
-        "~profiles",     "~new profile",    "~rename",         "~delete",        "~main menu", "~exit",
-        "~welcome",      "~level loading",  "~game loading",   "~logos",         "~cursor",    "~profile manager",
-        "~level manager", "~game data",
-    };
-    EXPECT_EQ(Since(mark), expected);
+    {
+        ShutdownRecorder recorder([this](const std::string& event) { trace.Add(event); });
+        game.reset();
+    }
+    const std::vector<std::string> made = Since(mark);
+    EXPECT_EQ(made, ExpectedShutdown(ShutdownStepsWithout({"~gameLogic", "~levelData", "~previousLevelData"})))
+        << InFull(made);
 }
 
 // The console the game may ask for: the window title and its defaults (key
@@ -163,58 +217,13 @@ TEST_F(GameBaseTest, ShutdownWithALevelInPlayDeletesTheLogicFirstAndBothLevelDat
     ASSERT_EQ(ArgumentText(game->GetLevelData()), "level data 1");
     ASSERT_EQ(ArgumentText(game->GetPreviousLevelData()), "level data 0");
 
-    // The services the game base makes itself record nothing when deleted:
-    // each is entered as gone before the first event that finds its field
-    // cleared, and the engine at its first shutdown step. The language
-    // manager and the sound player have no event between them, so those two
-    // appear in the order they are looked at here.
-    struct Service {
-        const char* event;
-        std::function<bool()> set;
-    };
-    std::vector<Service> services = {
-        {"~high scores table", [&field = game->highScores] { return field != nullptr; }},
-        {"~language manager", [&field = game->languageManager] { return field != nullptr; }},
-        {"~sound player", [&field = game->soundPlayer] { return field != nullptr; }},
-    };
-    for (const Service& service : services)
-        ASSERT_TRUE(service.set()) << service.event;
-    trace.onEvent = [&](const std::string&) {
-        for (auto it = services.begin(); it != services.end();) {
-            if (it->set()) {
-                ++it;
-                continue;
-            }
-            trace.events.insert(trace.events.end() - 1, it->event);
-            it = services.erase(it);
-        }
-    };
-    bool engineGoing = false;
-    Brassmoth::Engine::SetStepObserver([&](const std::string& step) {
-        if (!engineGoing && step.front() == '~') {
-            engineGoing = true;
-            trace.Add("~engine");
-        }
-    });
-
     const std::size_t mark = trace.events.size();
-    game.reset();
-    Brassmoth::Engine::SetStepObserver(nullptr);
-    trace.onEvent = nullptr;
-    const std::vector<std::string> expected = {
-        "~TestGame",      "~logic",         "~level complete", "~stage complete", "~game complete", "~game over",
-        "~game exit",     "~restart",       "~menu exit",      "~level menu",     "~pause",         "~hud",
-        "~help",          "~options",       "~high scores",    "~continue",       "~level map",     "~name conflict",
-        "~profiles",      "~new profile",   "~rename",         "~delete",         "~main menu",     "~exit",
-        "~welcome",       "~level loading", "~game loading",   "~logos",          "~cursor",        "~high scores table",
-        "~profile manager", "~level manager", "~game data",    "~level data 1",   "~level data 0",
-        "~language manager", "~sound player", "~engine",
-    };
+    {
+        ShutdownRecorder recorder([this](const std::string& event) { trace.Add(event); });
+        game.reset();
+    }
     const std::vector<std::string> made = Since(mark);
-    std::string inFull;  // the printed vectors stop at 32 entries
-    for (const std::string& event : made)
-        inFull += event + ", ";
-    EXPECT_EQ(made, expected) << inFull;
+    EXPECT_EQ(made, ExpectedShutdown(ShutdownSteps())) << InFull(made);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/screens/GUITextWindows.h"
 #include "platform/Display.h"
 #include "platform/Window.h"
+#include "tests/framework/ShutdownSteps.h"
 #include "tests/game/GameAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -603,13 +604,37 @@ TEST_F(GameLevelFlowTest, AKeyInTheFrameTheLevelEndsOpensNothing) {
             const bool completed = state == GameFramework::GameLogicCompleted;
             EXPECT_TRUE(Shown(completed ? "level_complete" : "game_over"));
             if (!completed)
-                return;
+                break;
             // Back into a level for the next key.
             ASSERT_TRUE(ClickWhenSettled(game->LevelComplete(), game->LevelComplete()->GetButtonControl(),
                                          "level complete continue"));
             ASSERT_TRUE(NextLevelRunning("next level"));
         }
     }
+
+    // The game shut down over the lost level: its logic goes first, before
+    // the game's own objects (the background, the figure, the overlays: no
+    // window of theirs is gone yet), the real screens, the services and both
+    // level data sets (this level's and the one before), and the engine last.
+    ASSERT_NE(game->GetGameLogic(), nullptr);
+    ASSERT_NE(game->GetLevelData(), nullptr);
+    ASSERT_NE(game->GetPreviousLevelData(), nullptr);
+    const Brassmoth::GUIManager* gui = game->GetEngine()->GetGUIManager();
+    const std::uint32_t windows = gui->GetWindows().GetCount();
+    std::uint32_t windowsAtTheLogicsStep = 0;
+    std::vector<std::string> made;
+    {
+        FrameworkFixtures::ShutdownRecorder recorder([&](const std::string& event) {
+            made.push_back(event);
+            if (event == "~gameLogic")
+                windowsAtTheLogicsStep = gui->GetWindows().GetCount();
+        });
+        game.reset();
+    }
+    std::vector<std::string> expected = FrameworkFixtures::ShutdownSteps();
+    expected.push_back(FrameworkFixtures::EngineManagersGoing);
+    EXPECT_EQ(made, expected) << FrameworkFixtures::InFull(made);
+    EXPECT_EQ(windowsAtTheLogicsStep, windows) << "windows deleted before the level's logic";
 }
 
 // A stage's last level won: level complete answers 24, the upgrade scene
