@@ -83,6 +83,22 @@ void TrimRightIn(Text& text, IsSpace isSpace) {
     text.erase(length);
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The position after the run of decimal digits that starts at `at`.
+std::size_t SkipDigits(const std::string& text, std::size_t at) {
+    while (at < text.size() && IsDigit(text[at]))
+        ++at;
+    return at;
+}
+
+// The position after an optional sign at `at`.
+std::size_t SkipSign(const std::string& text, std::size_t at) {
+    return at < text.size() && (text[at] == '+' || text[at] == '-') ? at + 1 : at;
+}
+
 bool IsSpaceChar(char c) {
     return Platform::IsSpaceByte(static_cast<unsigned char>(c));
 }
@@ -117,6 +133,32 @@ std::uint32_t TextToUnsigned(const std::string& text, int base) {
 
 float TextToFloat(const std::string& text) {
     return std::strtof(SkipSpace(text), nullptr);
+}
+
+bool IsIntText(const std::string& text) {
+    const std::size_t digits = SkipSign(text, 0);
+    const std::size_t end = SkipDigits(text, digits);
+    return end > digits && end == text.size();
+}
+
+bool IsFloatText(const std::string& text) {
+    const std::size_t whole = SkipSign(text, 0);
+    std::size_t at = SkipDigits(text, whole);
+    std::size_t digitCount = at - whole;
+    if (at < text.size() && text[at] == '.') {
+        const std::size_t fraction = at + 1;
+        at = SkipDigits(text, fraction);
+        digitCount += at - fraction;
+    }
+    if (digitCount == 0)
+        return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        const std::size_t exponent = SkipSign(text, at + 1);
+        at = SkipDigits(text, exponent);
+        if (at == exponent)
+            return false;
+    }
+    return at == text.size();
 }
 
 bool TextToBool(const std::string& text) {

@@ -24,6 +24,13 @@ bool TextToBool(const std::string& text);
 std::int32_t TextToIntW(const std::u16string& text, int base = 10);
 float TextToFloatW(const std::u16string& text);
 bool TextToBoolW(const std::u16string& text);
+// Whether the whole text is one decimal number, as the game's text data
+// writes numbers: an optional sign, then digits ("12", "-3", "+7"); a real
+// number may also have a fraction and an exponent ("1.300", ".5", "2.",
+// "1e-3"). Blanks, "inf", "nan", hexadecimal and anything after the number
+// make it no number ("12abc", "1.5 ").
+bool IsIntText(const std::string& text);
+bool IsFloatText(const std::string& text);
 
 // Number to text. digits > 0 is a minimum digit count filled with leading
 // zeros (7 with 3 digits is "007", -5 is "-005"); 0 (or less) adds none.

@@ -87,11 +87,11 @@ FileError LevelManagerBase::FormatError() const {
 }
 
 std::int32_t LevelManagerBase::ReadRequiredInt(FileTextual& file) const {
-    return TextToInt(ReadRequiredWord(file, readingFile));
+    return GameFramework::ReadRequiredInt(file, readingFile);
 }
 
 float LevelManagerBase::ReadRequiredFloat(FileTextual& file) const {
-    return TextToFloat(ReadRequiredWord(file, readingFile));
+    return GameFramework::ReadRequiredFloat(file, readingFile);
 }
 
 std::uint32_t LevelManagerBase::GetLevelCount(std::uint32_t stage) const {

@@ -88,8 +88,9 @@ public:
     static const char* const StageListName;
 
 protected:
-    // Numbers of the file being read (ReadRequiredWord with its name); a
-    // missing word is the format error of that file.
+    // Numbers of the file being read (the required-number reads of
+    // ReadRequiredWord.h with its name); a missing word, or one that is not
+    // wholly a number, is the format error of that file.
     std::int32_t ReadRequiredInt(Brassmoth::FileTextual& file) const;
     float ReadRequiredFloat(Brassmoth::FileTextual& file) const;
     // The format error of the file being read.

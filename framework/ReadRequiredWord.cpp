@@ -2,14 +2,37 @@
 
 #include "engine/Error.h"
 #include "engine/FileTextual.h"
+#include "engine/StringUtils.h"
 
 namespace GameFramework {
+
+namespace {
+
+Brassmoth::FileError FormatError(const std::string& fileName) {
+    return Brassmoth::FileError("Incorrect \"" + fileName + "\" file format");
+}
+
+}  // namespace
 
 std::string ReadRequiredWord(Brassmoth::FileTextual& file, const std::string& fileName) {
     std::string word;
     if (!file.ReadWord(word, false))
-        throw Brassmoth::FileError("Incorrect \"" + fileName + "\" file format");
+        throw FormatError(fileName);
     return word;
+}
+
+std::int32_t ReadRequiredInt(Brassmoth::FileTextual& file, const std::string& fileName) {
+    const std::string word = ReadRequiredWord(file, fileName);
+    if (!Brassmoth::IsIntText(word))
+        throw FormatError(fileName);
+    return Brassmoth::TextToInt(word);
+}
+
+float ReadRequiredFloat(Brassmoth::FileTextual& file, const std::string& fileName) {
+    const std::string word = ReadRequiredWord(file, fileName);
+    if (!Brassmoth::IsFloatText(word))
+        throw FormatError(fileName);
+    return Brassmoth::TextToFloat(word);
 }
 
 }  // namespace GameFramework

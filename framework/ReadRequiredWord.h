@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Brassmoth {
@@ -14,5 +15,12 @@ namespace GameFramework {
 // 'Incorrect "<fileName>" file format', fileName being the file's name as
 // it was given to the file manager.
 std::string ReadRequiredWord(Brassmoth::FileTextual& file, const std::string& fileName);
+// The next word as a number. The word must be there and be wholly a decimal
+// number (Brassmoth::IsIntText, IsFloatText: "12abc", "nan" or a damaged
+// file's bytes are none); otherwise the same FileError. An integer beyond
+// the type's range is clamped, as TextToInt does; a real number beyond a
+// float's range reads as infinite, as TextToFloat does.
+std::int32_t ReadRequiredInt(Brassmoth::FileTextual& file, const std::string& fileName);
+float ReadRequiredFloat(Brassmoth::FileTextual& file, const std::string& fileName);
 
 }  // namespace GameFramework

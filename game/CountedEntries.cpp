@@ -1,7 +1,6 @@
 #include "game/CountedEntries.h"
 
 #include "engine/Error.h"
-#include "engine/StringUtils.h"
 #include "framework/ReadRequiredWord.h"
 
 namespace Quillmoor {
@@ -10,7 +9,7 @@ using GameFramework::ReadRequiredWord;
 
 std::vector<std::vector<std::string>> ReadCountedEntries(Brassmoth::FileTextual& file, const std::string& fileName,
                                                          std::size_t wordsPerEntry) {
-    const std::int32_t count = Brassmoth::TextToInt(ReadRequiredWord(file, fileName));
+    const std::int32_t count = GameFramework::ReadRequiredInt(file, fileName);
     if (count < 0 || count > MaximumCountedEntries)
         throw Brassmoth::FileError("Incorrect \"" + fileName + "\" file format");
     std::vector<std::vector<std::string>> entries(static_cast<std::size_t>(count));

@@ -53,10 +53,7 @@ void LevelManager::ReadLevel(GameFramework::LevelEntry& entry, FileTextual& file
 std::uint32_t LevelManager::ReadProgressValue(const std::string& boardName) const {
     std::string name = "data\\boards\\" + boardName + ".ini";
     std::unique_ptr<FileTextual> board(files->OpenTextual(name, FileTextual::ModeRead, TextEncoding::Ansi));
-    std::string word;
-    if (!board->ReadWord(word, false))
-        throw FileError("Incorrect \"" + name + "\" file format");
-    return static_cast<std::uint32_t>(TextToInt(word));
+    return static_cast<std::uint32_t>(GameFramework::ReadRequiredInt(*board, name));
 }
 
 LevelEntry* LevelManager::GetGameLevel(std::uint32_t stage, std::uint32_t level) const {

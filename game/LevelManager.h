@@ -17,8 +17,9 @@ class MessageManager;
 // file of stage i is "data\\levels\\stage<i>.ini": the level count, then per
 // level its board name, item kinds (3..5), environment name and energy factor
 // (a finite number of at least 0). Each level's progress value is the first
-// number of "data\\boards\\<board>.ini". Anything missing or out of range ends
-// the program with a fatal error naming the file (see LevelManagerBase).
+// number of "data\\boards\\<board>.ini". Anything missing, not wholly a
+// number or out of range ends the program with a fatal error naming the file
+// (see LevelManagerBase).
 namespace Quillmoor {
 
 struct StageEntry : GameFramework::StageEntry {};

@@ -14,6 +14,7 @@
 #include "engine/TimerManager.h"
 #include "engine/render/BoundingBox.h"
 #include "engine/render/Camera.h"
+#include "framework/ReadRequiredWord.h"
 #include "gametools/GameCamera.h"
 #include "game/LevelManager.h"
 
@@ -69,7 +70,7 @@ void CameraControl::ReadCameraFile(FileManager& files) {
     std::unique_ptr<FileTextual> file(files.OpenTextual(cameraFileName, FileTextual::ModeRead, TextEncoding::Ansi));
     float* const numbers[] = {&heightFlat, &offsetFlat, &heightTilted, &offsetTilted, &distance};
     for (float* number : numbers) {
-        *number = file->ReadFloat();
+        *number = GameFramework::ReadRequiredFloat(*file, cameraFileName);
         if (!std::isfinite(*number) || std::fabs(*number) > CameraReach)
             throw FileError("Incorrect \"" + cameraFileName + "\" file format: the view number " +
                             FloatToText(*number, 6) + " is not a finite number within " +

@@ -13,8 +13,8 @@
 //
 // Camera file "data\\boards\\<camera name>.ini": five whitespace-separated
 // words read as floats in the order heightFlat, offsetFlat, heightTilted,
-// offsetTilted, distance ("//" comments allowed; a word that is no number
-// reads 0, a missing word too). A file that cannot be opened, or a number
+// offsetTilted, distance ("//" comments allowed). A file that cannot be
+// opened, a missing word or one that is not wholly a number, or a number
 // that is not finite or lies beyond CameraReach (the view's products would
 // overflow into NaN poses, and the depth sorts of what is drawn need ordered
 // keys), is the fatal error naming the file from the constructor.

@@ -78,6 +78,37 @@ TEST_F(StringUtils, TextToFloatAndBool) {
     }
 }
 
+// What the game's text data may hold where it reads a number: the forms the
+// data builder writes (std::to_string, "%.3f") and the C forms of a decimal
+// number, but nothing around them.
+TEST_F(StringUtils, WholeNumberTextIsOnlyASignedDecimalNumber) {
+    struct Case {
+        std::string text;
+        bool isInt;
+        bool isFloat;
+    };
+    const Case cases[] = {
+        {"0", true, true},         {"12", true, true},         {"-3", true, true},
+        {"+7", true, true},        {"0030", true, true},       {"99999999999", true, true},
+        {"1.300", false, true},    {"-0.950", false, true},    {"+2.5", false, true},
+        {".5", false, true},       {"2.", false, true},        {"1e-3", false, true},
+        {"1.5E+2", false, true},   {"-.25e2", false, true},    {"", false, false},
+        {"-", false, false},       {"+", false, false},        {".", false, false},
+        {"-.", false, false},      {"e5", false, false},       {".e5", false, false},
+        {"1e", false, false},      {"1e+", false, false},      {"1.5.0", false, false},
+        {"12abc", false, false},   {"abc12", false, false},    {" 12", false, false},
+        {"12 ", false, false},     {"1,5", false, false},      {"--1", false, false},
+        {"+-1", false, false},     {"0x1A", false, false},     {"nan", false, false},
+        {"inf", false, false},     {"-inf", false, false},     {"1e5x", false, false},
+        {std::string("4\0" "2", 3), false, false},               {"\xB2", false, false},
+        {"\x9c\x01\xff", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsIntText(c.text), c.isInt) << '"' << c.text << '"';
+        EXPECT_EQ(IsFloatText(c.text), c.isFloat) << '"' << c.text << '"';
+    }
+}
+
 TEST_F(StringUtils, WideTextToNumber) {
     EXPECT_EQ(TextToIntW(u"  12abc"), 12);
     EXPECT_EQ(TextToIntW(u"ff", 16), 255);

@@ -37,8 +37,27 @@ public:
     }
 };
 
+struct NumberLevel : LevelEntry {
+    std::int32_t whole = 0;
+    float real = 0.0f;
+};
+
+// Levels of a whole number and a real number each, read by the base's
+// required-number reads.
+class NumberLevels : public LevelManagerBase {
+public:
+    using LevelManagerBase::LevelManagerBase;
+    std::unique_ptr<StageEntry> CreateStage() override { return std::make_unique<StageEntry>(); }
+    std::unique_ptr<LevelEntry> CreateLevel() override { return std::make_unique<NumberLevel>(); }
+    void ReadLevel(LevelEntry& level, Brassmoth::FileTextual& file) override {
+        static_cast<NumberLevel&>(level).whole = ReadRequiredInt(file);
+        static_cast<NumberLevel&>(level).real = ReadRequiredFloat(file);
+    }
+};
+
 class LevelManagerBaseTest : public ::testing::Test {
 protected:
+    static std::string Stage0Format() { return "Incorrect \"data\\levels\\stage0\\levels_info.ini\" file format"; }
     void WriteCatalogue(const std::string& stages, const std::vector<std::string>& stageFiles) {
         folder.Write("data/levels/stages_info.ini", stages);
         for (std::size_t i = 0; i < stageFiles.size(); ++i)
@@ -91,6 +110,53 @@ TEST_F(LevelManagerBaseTest, CountsUpToAThousandAreAccepted) {
     EXPECT_EQ(LoadFailure(), "");
 }
 
+// Every form of number the data builder writes reads; a word that is not
+// wholly a number, or a missing one, is the format error of the stage file.
+TEST_F(LevelManagerBaseTest, RequiredNumbersReadWholeNumbersOnly) {
+    struct Case {
+        std::string level;
+        std::int32_t whole;
+        float real;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"3 1.300", 3, 1.3f, ""},
+        {"-4 -0.950", -4, -0.95f, ""},
+        {"+5 +2", 5, 2.0f, ""},
+        {"007 .5 // comment", 7, 0.5f, ""},
+        {"0 2.", 0, 2.0f, ""},
+        {"1 1.5e1", 1, 15.0f, ""},
+        {"1 2E-1", 1, 0.2f, ""},
+        {"1 1.5.0", 0, 0.0f, Stage0Format()},
+        {"12abc 1", 0, 0.0f, Stage0Format()},
+        {"1.0 1", 0, 0.0f, Stage0Format()},
+        {"three 1", 0, 0.0f, Stage0Format()},
+        {"1 1,5", 0, 0.0f, Stage0Format()},
+        {"1 nan", 0, 0.0f, Stage0Format()},
+        {"1 inf", 0, 0.0f, Stage0Format()},
+        {"1 0x10", 0, 0.0f, Stage0Format()},
+        {"1 \x9c\xb2\x01", 0, 0.0f, Stage0Format()},
+        {"1", 0, 0.0f, Stage0Format()},
+        {"1 // the real number is missing", 0, 0.0f, Stage0Format()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        WriteCatalogue("1", {"1 " + c.level});
+        std::unique_ptr<NumberLevels> levels;
+        const std::string failure = TestSupport::ErrorText<FatalError>([&] {
+            levels = std::make_unique<NumberLevels>(&log, &files);
+            levels->Load();
+        });
+        EXPECT_EQ(failure, c.message);
+        if (!c.message.empty())
+            continue;
+        const NumberLevel* level = static_cast<NumberLevel*>(levels->GetLevel(0, 0));
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->whole, c.whole);
+        EXPECT_FLOAT_EQ(level->real, c.real);
+    }
+}
+
 struct FatalCase {
     const char* name;
     std::string stages;
@@ -129,6 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"NegativeStages", "-1", {"1 a"}, StageList},
         FatalCase{"TooManyStages", "1001", {"1 a"}, StageList},
         FatalCase{"StagesNotANumber", "two", {"1 a"}, StageList},
+        FatalCase{"StagesPartlyANumber", "1abc", {"1 a"}, StageList},
+        FatalCase{"StagesAReal", "1.0", {"1 a"}, StageList},
+        FatalCase{"StagesDamaged", "1\x9c\x01\xfe", {"1 a"}, StageList},
+        FatalCase{"LevelsWithAnExponent", "1", {"1e0 a"}, Stage0},
+        FatalCase{"LevelsPartlyANumber", "2", {"1 a", "2x a b"}, Stage1},
         FatalCase{"NoStageFile", "2", {"1 a"}, "Failed to open \"<root>\\data\\levels\\stage1\\levels_info.ini\" file"},
         FatalCase{"NoLevels", "2", {"1 a", "0"}, Stage1},
         FatalCase{"TooManyLevels", "1", {"1001 a"}, Stage0},

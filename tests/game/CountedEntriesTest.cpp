@@ -34,6 +34,12 @@ TEST(CountedEntriesTest, BackgroundListsGiveTheirEntriesOrTheFormatErrorOfTheFil
         {"", {}, formatText},
         {"-1", {}, formatText},
         {"1025", {}, formatText},
+        {"+1 a 0 0", {{"a", "0", "0"}}, ""},
+        {"01 a 0 0", {{"a", "0", "0"}}, ""},
+        {"two a 0 0 b 0 0", {}, formatText},
+        {"1x a 0 0", {}, formatText},
+        {"1.0 a 0 0", {}, formatText},
+        {"\x9c\xb2\x01\xfe\x80", {}, formatText},
     };
     TestSupport::TempDir folder;
     Brassmoth::MessageManager log{"Test", false, false, "", ""};

@@ -74,13 +74,51 @@ TEST_F(LevelManagerTest, FieldsOutOfRangeOrMissingEndTheProgramNamingTheFile) {
                           Case{"1 meadow -1 forest 1", stage0}, Case{"1 meadow 3 forest -0.5", stage0},
                           Case{"1 meadow 3 forest nan", stage0}, Case{"1 meadow 3 forest inf", stage0},
                           Case{"1 meadow 3 forest", stage0}, Case{"2 meadow 3 forest 1", stage0},
+                          Case{"1 meadow 3x forest 1", stage0}, Case{"1 meadow 3.0 forest 1", stage0},
+                          Case{"1 meadow three forest 1", stage0}, Case{"1 meadow 3 forest 1.5.0", stage0},
+                          Case{"1 meadow 3 forest 1,5", stage0}, Case{"1 meadow 3 forest \x9c\x01\xb2", stage0},
                           Case{"1 moor 3 heath 1", "Failed to open \"" + folder.Path() + "\\data\\boards\\moor.ini\" file"}}) {
         folder.Write("data/levels/stage0.ini", c.stageFile);
         EXPECT_EQ(LoadFailure(), c.message) << c.stageFile;
     }
     folder.Write("data/levels/stage0.ini", "1 meadow 3 forest 0");
-    folder.Write("data/boards/meadow.ini", "// no number\r\n");
-    EXPECT_EQ(LoadFailure(), "Incorrect \"data\\boards\\meadow.ini\" file format");
+    // A board's progress value: missing, not a number, partly a number, or
+    // the bytes of a damaged file.
+    for (const char* board : {"// no number\r\n", "", "thirty\r\n", "12abc\r\n", "1.5", "\x9c\xb2\x01\xfe"}) {
+        folder.Write("data/boards/meadow.ini", board);
+        EXPECT_EQ(LoadFailure(), "Incorrect \"data\\boards\\meadow.ini\" file format") << board;
+    }
+}
+
+// The numbers as the data builder writes them ("%.3f" factors, whole
+// progress values) and the other plain decimal forms read as they always did.
+TEST_F(LevelManagerTest, EveryWrittenNumberFormReads) {
+    struct Case {
+        std::string level;
+        std::string board;
+        std::uint32_t itemKinds;
+        float energyFactor;
+        std::uint32_t progressValue;
+    };
+    const Case cases[] = {
+        {"meadow 3 forest 1.300", "30\r\n", 3, 1.3f, 30},
+        {"meadow 4 forest 0.950", "+12", 4, 0.95f, 12},
+        {"meadow +5 forest 2", "0045 // progress", 5, 2.0f, 45},
+        {"meadow 03 forest .5", "0", 3, 0.5f, 0},
+        {"meadow 3 forest 2.", "7", 3, 2.0f, 7},
+        {"meadow 3 forest 1.5e1", "7", 3, 15.0f, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level + " / " + c.board);
+        folder.Write("data/levels/stage0.ini", "1\r\n" + c.level + "\r\n");
+        folder.Write("data/boards/meadow.ini", c.board);
+        LevelManager levels(&log, &files);
+        const Quillmoor::LevelEntry* level = levels.GetGameLevel(0, 0);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->itemKinds, c.itemKinds);
+        EXPECT_FLOAT_EQ(level->energyFactor, c.energyFactor);
+        EXPECT_EQ(level->progressValue, c.progressValue);
+    }
 }
 
 }  // namespace

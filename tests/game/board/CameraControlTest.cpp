@@ -171,14 +171,43 @@ TEST_F(CameraControlTest, ReadsTheFiveViewParametersInTheFileOrder) {
     EXPECT_FLOAT_EQ(camera.GetGameCamera()->GetCamera()->farPlane, 2000.0f);
 }
 
-TEST_F(CameraControlTest, WordsThatAreNoNumbersAndMissingWordsReadZero) {
-    dir.Write("data/boards/meadow_camera.ini", "500 high 300\r\n");
+// The numbers as the data builder writes them ("%.3f") and the other plain
+// decimal forms.
+TEST_F(CameraControlTest, EveryWrittenNumberFormReads) {
+    dir.Write("data/boards/meadow_camera.ini",
+              "// heightFlat offsetFlat heightTilted offsetTilted distance\r\n"
+              "512.500 -10.250 +300 .5 4e2\r\n");
     CameraControl& camera = Make("1");
-    EXPECT_FLOAT_EQ(camera.GetHeightFlat(), 500.0f);
-    EXPECT_FLOAT_EQ(camera.GetOffsetFlat(), 0.0f);
+    EXPECT_FLOAT_EQ(camera.GetHeightFlat(), 512.5f);
+    EXPECT_FLOAT_EQ(camera.GetOffsetFlat(), -10.25f);
     EXPECT_FLOAT_EQ(camera.GetHeightTilted(), 300.0f);
-    EXPECT_FLOAT_EQ(camera.GetOffsetTilted(), 0.0f);
-    EXPECT_FLOAT_EQ(camera.GetDistance(), 0.0f);
+    EXPECT_FLOAT_EQ(camera.GetOffsetTilted(), 0.5f);
+    EXPECT_FLOAT_EQ(camera.GetDistance(), 400.0f);
+}
+
+// A word that is not wholly a number, or a missing one (a file cut short or
+// filled with other bytes), would give the view a zero that nobody chose:
+// the fatal error names the file.
+TEST_F(CameraControlTest, AWordThatIsNoNumberOrAMissingWordIsAFatalErrorNamingTheFile) {
+    const std::string cases[] = {
+        "500 high 300 40 400",
+        "500 10 300 40 4OO",
+        "12abc 10 300 40 400",
+        "500 10 3.0.0 40 400",
+        "500 10 300 40",
+        "// heightFlat offsetFl",
+        "",
+        "nan 10 300 40 400",
+        "500 10 300 40 -inf",
+        "500 10 0x12c 40 400",
+        std::string("\x9c\x01\xb2 \xfe\x80\x7f 3\x05", 11),
+    };
+    for (const std::string& file : cases) {
+        SCOPED_TRACE(file);
+        dir.Write("data/boards/meadow_camera.ini", file);
+        const std::string text = TestSupport::ErrorText<FatalError>([&] { Make("1"); });
+        EXPECT_EQ(text, "Incorrect \"data\\boards\\meadow_camera.ini\" file format");
+    }
 }
 
 // A level cannot be shown without its camera: the game ends in the fatal
@@ -197,9 +226,8 @@ TEST_F(CameraControlTest, AViewNumberThatIsNotFiniteOrBeyondReachIsAFatalErrorNa
         const char* file;
         const char* number;
     } cases[] = {
-        {"nan 10 300 40 400", "nan"},
-        {"500 10 300 40 -inf", "-inf"},
         {"500 1e39 300 40 400", "inf"},
+        {"500 10 -1e39 40 400", "-inf"},
         {"500 10 300 40 1000001", "1000001"},
         {"500 10 -2e6 40 400", "-2000000"},
     };
