@@ -32,7 +32,7 @@ GUITextManager::~GUITextManager() = default;
 void GUITextManager::LoadFile(const std::string& path) {
     try {
         std::unique_ptr<FileTextual> file(files->OpenTextual(path, FileTextual::ModeRead, TextEncoding::Ansi));
-        Read(*file);
+        Read(*file, path);
     } catch (const FileError& error) {
         if (log != nullptr)
             log->Error(error.GetMessage());
@@ -45,17 +45,18 @@ void GUITextManager::LoadFromMemory(const std::string& name, const std::uint8_t*
             throw FileError("Failed to open \"" + name + "\" file");
         auto bytes = std::make_unique<FileBinary>(log, name, false, false, true, static_cast<std::uint32_t>(size), data);
         FileTextual file(log, bytes.release(), FileTextual::ModeRead, TextEncoding::Ansi);
-        Read(file);
+        Read(file, name);
     } catch (const FileError& error) {
         if (log != nullptr)
             log->Error(error.GetMessage());
     }
 }
 
-void GUITextManager::Read(FileTextual& file) {
+void GUITextManager::Read(FileTextual& file, const std::string& name) {
     std::u16string line;
     std::string key;
     bool pending = false;
+    std::uint32_t strayLines = 0;
     while (file.ReadWString(line, true, false)) {
         if (pending) {
             if (line.empty())
@@ -64,8 +65,19 @@ void GUITextManager::Read(FileTextual& file) {
             pending = false;
         } else if (ReadKeyLine(line, key)) {
             pending = true;
+        } else if (!TrimCopyW(line).empty()) {
+            ++strayLines;
         }
     }
+    // A damaged or cut table reads on; the log says so once per file, so the
+    // player's "UNKNOWN" texts can be traced to it.
+    if (log == nullptr)
+        return;
+    if (strayLines != 0)
+        log->Warning("The text table \"" + name + "\" has " + UnsignedToText(strayLines) +
+                     (strayLines == 1 ? " line that is" : " lines that are") + " neither a key line nor a key's text");
+    if (pending)
+        log->Warning("The text table \"" + name + "\" ends with the key \"" + key + "\" still waiting for its text");
 }
 
 void GUITextManager::SetText(const std::string& key, const std::u16string& text) {

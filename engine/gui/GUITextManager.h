@@ -14,7 +14,11 @@
 // included. A later definition of a key replaces the earlier one.
 //
 // Reading failures are logged as errors, never thrown: what was read before
-// the failure stays. Main thread only; the services are not owned.
+// the failure stays. A table that reads but is not well formed is logged as
+// at most two warnings naming the file as it was given: one counting the
+// lines that are neither a key line nor a key's text (blank and comment-only
+// lines are not counted), one when the file ends with a key still waiting
+// for its text. A well-formed table logs nothing. Main thread only; the services are not owned.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +49,7 @@ public:
     std::u16string GetText(const std::string& key, std::int32_t index = -1) const;
 
 private:
-    void Read(FileTextual& file);
+    void Read(FileTextual& file, const std::string& name);
 
     MessageManager* log;
     FileManager* files;
