@@ -26,6 +26,7 @@
 #include "framework/GameSoundPlayer.h"
 #include "framework/LevelManagerBase.h"
 #include "framework/ProfileManagerBase.h"
+#include "framework/ReadRequiredWord.h"
 #include "game/CountedEntries.h"
 #include "game/GameData.h"
 #include "gametools/GUITextPrinter.h"
@@ -196,10 +197,13 @@ void GUIBackgroundWindow::CreateFrameWindows(const std::string& language) {
     textAppear = CreateModelWindow(OpeningFolder + "text_appear.mlf", TextBoardLayer, sceneWindow);
     textBoard = CreateModelWindow(OpeningFolder + "text.mlf", TextBoardLayer, sceneWindow);
 
+    // The title list is its piece count: a word that is no number is the
+    // file's format error, as in the other counted lists.
+    const std::string titleList = "data\\" + OpeningFolder + "title_" + language + ".ini";
     std::unique_ptr<Brassmoth::FileTextual> titles(
-        files->OpenTextual("data\\" + OpeningFolder + "title_" + language + ".ini", Brassmoth::FileTextual::ModeRead,
-                           Brassmoth::TextEncoding::Ansi));
-    const std::int32_t pieceCount = std::clamp(titles->ReadInt(), 0, MaximumCountedEntries);
+        files->OpenTextual(titleList, Brassmoth::FileTextual::ModeRead, Brassmoth::TextEncoding::Ansi));
+    const std::int32_t pieceCount =
+        std::clamp(GameFramework::ReadRequiredInt(*titles, titleList), 0, MaximumCountedEntries);
     for (std::int32_t i = 0; i < pieceCount; ++i)
         titlePieces.push_back(CreateModelWindow(
             OpeningFolder + "title_" + language + "_" + std::to_string(i) + ".mlf", TitlePieceLayer, sceneWindow));

@@ -88,6 +88,7 @@ const Row Rows[] = {
     {"EnvironmentListRandom", "data\\environments\\mossbank\\environment.ini",   Damage::RandomBytes, "c"},
     {"BackgroundList",      "data\\ui\\menus\\background\\background.ini",       Damage::Deleted,     "c"},
     {"TitleList",           "data\\ui\\menus\\models\\background\\title_en.ini", Damage::Deleted,     "c"},
+    {"TitleListRandom",     "data\\ui\\menus\\models\\background\\title_en.ini", Damage::RandomBytes, "c"},
 };
 // clang-format on
 
