@@ -47,9 +47,12 @@ void OfferCompanionFiles(const std::string& folder) {
 
 int RunProgram(int argc, char** argv) {
     const std::string commandLine = JoinCommandLine(argc, argv);
-    // The start-up and the loads free large blocks that their next steps ask
-    // for again; kept, they are not faulted in afresh (the loading screens
-    // hand them back once a load is done).
+    // Before any thread is started: blocks a loader makes and the main
+    // thread frees are reused by either.
+    Platform::UseOneHeapArena();
+    // The start-up frees large blocks that its next steps ask for again;
+    // kept, they are not faulted in afresh (the game's loading screen hands
+    // them back and ends the keeping once its load is done).
     Platform::KeepFreedHeapMemory();
     // The whole game runs inside the loader's constructor.
     GameLoader loader(nullptr, nullptr, commandLine.c_str(), 1);

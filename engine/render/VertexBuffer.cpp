@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace Brassmoth {
 
@@ -10,7 +11,7 @@ VertexBuffer::VertexBuffer(bool creatorFlag, std::uint32_t format, std::uint32_t
       format(format),
       stride(StrideOf(format)),
       vertexCount(vertexCount),
-      vertices(size_t(stride) * vertexCount, 0) {}
+      vertices(new std::uint8_t[BlockBytes()]()) {}
 
 VertexBuffer::VertexBuffer(bool creatorFlag, std::uint32_t format, const VertexBuffer& source)
     : VertexBuffer(creatorFlag, format, source.vertexCount) {}
@@ -24,16 +25,33 @@ void VertexBuffer::Unlock() { locked = false; }
 
 void VertexBuffer::Restore() {}
 
+void VertexBuffer::OwnBlock() {
+    if (vertices.use_count() <= 1) return;
+    std::shared_ptr<std::uint8_t[]> own(new std::uint8_t[BlockBytes()]);
+    std::memcpy(own.get(), vertices.get(), BlockBytes());
+    vertices = std::move(own);
+}
+
 void* VertexBuffer::Lock(std::uint32_t first, std::uint32_t count) {
+    OwnBlock();
     locked = true;
     lockFirst = first;
     lockCount = count;
-    return vertices.data() + size_t(first) * stride;
+    return vertices.get() + size_t(first) * stride;
 }
 
 void VertexBuffer::CopyFrom(const VertexBuffer& source) {
     const std::uint32_t count = vertexCount < source.vertexCount ? vertexCount : source.vertexCount;
     if (count == 0) return;
+    if (format == source.format && vertexCount == source.vertexCount) {
+        // The whole block alike: shared until one of the two is locked. The
+        // range and the Unlock stand for the write the copy would have been.
+        if (vertices != source.vertices) vertices = source.vertices;
+        lockFirst = 0;
+        lockCount = vertexCount;
+        Unlock();
+        return;
+    }
     std::uint8_t* to = static_cast<std::uint8_t*>(Lock(0, vertexCount));
     const std::uint8_t* from = source.GetMemory();
     if (format == source.format) {
@@ -66,7 +84,7 @@ Vector4& VertexBuffer::GetColor(Vector4& out, std::uint32_t index) {
         return out;
     }
     std::uint32_t packed;
-    std::memcpy(&packed, vertices.data() + size_t(index) * stride + 24, sizeof packed);
+    std::memcpy(&packed, vertices.get() + size_t(index) * stride + 24, sizeof packed);
     return UnpackColor(out, packed);
 }
 

@@ -5,10 +5,15 @@
 // no effect on what is drawn: the render system draws the memory as it is
 // (the Direct3D 7 one from a device copy it keeps up to date while the
 // records stay unchanged, DeviceCopy.h). Lock does not check its range.
+// A copy of a buffer in the same format and size shares its source's block
+// until either of them is locked: the one locked then takes a block of its
+// own holding the same records (model instances that never write their
+// vertices hold them once).
 // Made by the render system's factories; the caller owns it.
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "engine/Vector4.h"
 #include "engine/render/Vertex.h"
@@ -31,7 +36,7 @@ public:
     virtual void Restore();
     virtual Vector4& UnpackColor(Vector4& out, std::uint32_t packed) = 0;
     virtual std::uint32_t PackColor(const Vector4& color) = 0;
-    // The memory of record `first`; records the range.
+    // The memory of record `first`, in a block of this buffer's own; records the range.
     virtual void* Lock(std::uint32_t first, std::uint32_t count);
 
     Vertex* LockVertices(std::uint32_t first, std::uint32_t count) { return static_cast<Vertex*>(Lock(first, count)); }
@@ -41,8 +46,9 @@ public:
     // Every record's colour (format 1 only; a format-0 buffer is left alone).
     void SetColor(const Vector4& color);
     // The factories' copy: the source's records into this buffer's first
-    // ones, byte for byte in the same format; across formats position,
-    // normal and texture coordinates, a record made coloured turning white.
+    // ones, byte for byte in the same format (the source's block itself,
+    // shared, when the counts match too); across formats position, normal
+    // and texture coordinates, a record made coloured turning white.
     void CopyFrom(const VertexBuffer& source);
     // White for format 0; else record i's colour, read without locking.
     Vector4& GetColor(Vector4& out, std::uint32_t index);
@@ -55,19 +61,19 @@ public:
     std::uint32_t GetLockFirst() const { return lockFirst; }
     std::uint32_t GetLockCount() const { return lockCount; }
     // The whole block, for the render system's draw.
-    const std::uint8_t* GetMemory() const { return vertices.data(); }
-
-protected:
-    std::uint8_t* Memory() { return vertices.data(); }
+    const std::uint8_t* GetMemory() const { return vertices.get(); }
 
 private:
     static std::uint16_t StrideOf(std::uint32_t format) { return format == VertexFormatVertex ? 32 : 36; }
+    std::size_t BlockBytes() const { return std::size_t(stride) * vertexCount; }
+    // Gives the buffer a block of its own before a write, when it shares one.
+    void OwnBlock();
 
     std::uint32_t creatorFlag;
     std::uint32_t format;
     std::uint16_t stride;
     std::uint32_t vertexCount;
-    std::vector<std::uint8_t> vertices;
+    std::shared_ptr<std::uint8_t[]> vertices;
     bool locked = false;
     std::uint32_t lockFirst = 0;
     std::uint32_t lockCount = 0;

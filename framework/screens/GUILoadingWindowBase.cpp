@@ -63,6 +63,13 @@ void GUILoadingWindowBase::RunLoader() {
         explicit RunningFlag(bool& flag) : flag(flag) { flag = true; }
         ~RunningFlag() { flag = false; }
     } running(runningLoader);
+    // The load frees large blocks (file buffers, decoded pictures) just
+    // before it asks for the next ones: the heap keeps them for those while
+    // it runs, and hands freed memory back promptly again once it is over.
+    struct KeptHeap {
+        KeptHeap() { Platform::KeepFreedHeapMemory(); }
+        ~KeptHeap() { Platform::ReturnFreedHeapMemoryPromptly(); }
+    } keptHeap;
 
     std::unique_ptr<Platform::Thread> worker = Platform::Thread::Start([this] { LoadThreadProc(this); });
     if (!worker)

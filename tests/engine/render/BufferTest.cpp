@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "engine/render/IndexBuffer_D3D7.h"
 #include "engine/render/VertexBuffer_D3D7.h"
@@ -158,6 +159,85 @@ TEST(VertexBuffer, CopyFromConvertsBetweenTheFormats) {
     VertexBuffer_D3D7 exact(coloured);
     exact.CopyFrom(coloured);
     EXPECT_EQ(0, std::memcmp(exact.GetMemory(), coloured.GetMemory(), 2 * sizeof(ColorVertex)));
+}
+
+// Three coloured records whose positions tell them apart.
+void FillRecords(VertexBuffer& buffer) {
+    ColorVertex* records = buffer.LockColorVertices(0, 3);
+    for (int i = 0; i < 3; ++i) {
+        records[i].position = Vector3(float(i), float(10 + i), float(20 + i));
+        records[i].color = 0xFF000000u + std::uint32_t(i);
+    }
+    buffer.Unlock();
+}
+
+// Both formats' records lead with the position.
+float PositionX(const VertexBuffer& buffer, std::uint32_t index) {
+    float x;
+    std::memcpy(&x, buffer.GetMemory() + std::size_t(index) * buffer.GetStride(), sizeof x);
+    return x;
+}
+
+TEST(VertexBuffer, ACopyOfTheWholeBlockSharesItUntilEitherIsWritten) {
+    VertexBuffer_D3D7 source(nullptr, false, 1, 3);
+    FillRecords(source);
+    VertexBuffer_D3D7 copy(source);
+    copy.CopyFrom(source);
+    EXPECT_EQ(copy.GetMemory(), source.GetMemory());
+    EXPECT_FALSE(copy.IsLocked());
+    EXPECT_EQ(copy.GetLockCount(), 3u);
+
+    // The copy written: it takes a block of its own holding the records.
+    ColorVertex* written = copy.LockColorVertices(1, 1);
+    ASSERT_NE(copy.GetMemory(), source.GetMemory());
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(written), copy.GetMemory() + 36);
+    written->position.x = 9.0f;
+    copy.Unlock();
+    EXPECT_EQ(PositionX(copy, 1), 9.0f);
+    EXPECT_EQ(PositionX(source, 1), 1.0f);
+    EXPECT_EQ(PositionX(copy, 2), 2.0f);
+    EXPECT_EQ(0, std::memcmp(copy.GetMemory(), source.GetMemory(), 36));
+
+    // The source written while a copy shares it: the copy keeps the records it took.
+    VertexBuffer_D3D7 second(source);
+    second.CopyFrom(source);
+    ASSERT_EQ(second.GetMemory(), source.GetMemory());
+    source.SetColor(Vector4(0, 0, 1, 1));
+    source.LockColorVertices(0, 1)->position.x = 5.0f;
+    source.Unlock();
+    EXPECT_NE(second.GetMemory(), source.GetMemory());
+    EXPECT_EQ(PositionX(source, 0), 5.0f);
+    EXPECT_EQ(PositionX(second, 0), 0.0f);
+    Vector4 colour;
+    EXPECT_EQ(second.GetColor(colour, 2).z, 2.0f / 255.0f);
+    EXPECT_EQ(source.GetColor(colour, 2).z, 1.0f);
+}
+
+TEST(VertexBuffer, ASharedBlockOutlivesTheBufferItCameFrom) {
+    auto source = std::make_unique<VertexBuffer_D3D7>(nullptr, false, 1, 3);
+    FillRecords(*source);
+    VertexBuffer_D3D7 copy(*source);
+    copy.CopyFrom(*source);
+    source.reset();
+    EXPECT_EQ(PositionX(copy, 2), 2.0f);
+    copy.LockColorVertices(2, 1)->position.x = 4.0f;
+    copy.Unlock();
+    EXPECT_EQ(PositionX(copy, 2), 4.0f);
+}
+
+TEST(VertexBuffer, OnlyACopyOfTheWholeBlockInTheSameFormatShares) {
+    VertexBuffer_D3D7 source(nullptr, false, 1, 3);
+    FillRecords(source);
+    struct Case {
+        std::uint32_t format, count;
+        bool shared;
+    } cases[] = {{1, 3, true}, {0, 3, false}, {1, 4, false}, {1, 2, false}};
+    for (const Case& c : cases) {
+        VertexBuffer_D3D7 copy(nullptr, false, c.format, c.count);
+        copy.CopyFrom(source);
+        EXPECT_EQ(copy.GetMemory() == source.GetMemory(), c.shared) << c.format << " " << c.count;
+        EXPECT_EQ(PositionX(copy, 1), 1.0f) << c.format << " " << c.count;
+    }
 }
 
 TEST(IndexBuffer, CopyFromTakesEverySlot) {
