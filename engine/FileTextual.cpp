@@ -141,7 +141,14 @@ void FileTextual::ReadCharW(char16_t& character) {
     std::uint8_t next = 0;
     if (encoding != TextEncoding::Utf8) {
         ReadByte(lead);
+        const bool leadRead = !endOfFile;
         ReadByte(next);
+        if (leadRead && endOfFile && !cutCharacterLogged) {
+            // An odd byte count: the file was cut inside its last character.
+            cutCharacterLogged = true;
+            if (log != nullptr)
+                log->Warning("Text file \"" + file->GetPath() + "\" ends inside a character: its last byte is skipped");
+        }
         character = encoding == TextEncoding::Utf16BigEndian ? static_cast<char16_t>(lead << 8 | next)
                                                              : static_cast<char16_t>(next << 8 | lead);
         return;

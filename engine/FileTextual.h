@@ -105,6 +105,7 @@ private:
     bool atLineStart = true;
     bool pushedBack = false;
     char16_t pushedCharacter = 0;
+    bool cutCharacterLogged = false;  // a UTF-16 file ending inside a character is told once
 };
 
 }  // namespace Brassmoth

@@ -1,6 +1,7 @@
 #include "engine/FileTextual.h"
 
 #include "engine/FileBinary.h"
+#include "engine/MessageManager.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,35 @@ TEST(FileTextual, Utf8SequencesDecodeAndStrayBytesBecomeReplacements) {
     std::u16string line;
     ASSERT_TRUE(text->ReadWString(line, false, false));
     EXPECT_EQ(line, u"\u00E9\u20AC\uFFFD\uFFFDz");
+}
+
+// A UTF-16 file cut inside its last character: the whole characters read,
+// the odd byte is skipped and one warning names the file; a whole file
+// warns of nothing.
+TEST(FileTextual, AUtf16FileEndingInsideACharacterWarnsOnceNamingTheFile) {
+    TempDir dir;
+    const std::string whole("\xFF\xFEh\0i\0\r\0\n\0o\0k\0", 14);
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "whole");
+        dir.Write("t.txt", cut ? whole + "x" : whole);
+        MessageManager log("Test", false, false, "", "");
+        auto text = std::make_unique<FileTextual>(&log, new FileBinary(&log, dir.File("t.txt"), false, false),
+                                                  FileTextual::ModeRead, TextEncoding::Ansi);
+        EXPECT_EQ(ReadAllPieces(*text, false, false), (std::vector<std::string>{"hi", "ok", "<end>"}));
+        text->Rewind();
+        ReadAllPieces(*text, false, false);
+        std::vector<std::string> warnings;
+        for (std::int32_t i = 0; i < log.GetMessageCount(); ++i)
+            if (log.GetMessage(i).type == LogWarning)
+                warnings.push_back(log.GetMessage(i).text);
+        if (!cut) {
+            EXPECT_TRUE(warnings.empty());
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("\"" + dir.File("t.txt") + "\" ends inside a character"), std::string::npos)
+            << warnings[0];
+    }
 }
 
 TEST(FileTextual, UnitsOutsideTheCodePageBecomeQuestionMarks) {

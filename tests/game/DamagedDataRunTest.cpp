@@ -78,6 +78,7 @@ const Row Rows[] = {
     {"TextTable",           "ui\\texts\\en\\main_menu.ini",                      Damage::Deleted,     "a"},
     {"TextTableRandom",     "ui\\texts\\en\\main_menu.ini",                      Damage::RandomBytes, "a"},
     {"TextTableCut",        "ui\\texts\\en\\common.ini",                         Damage::CutToTen,    "a"},
+    {"TextTableCutInAChar", "ui\\texts\\en\\welcome.ini",                        Damage::CutToHalf,   "a"},
     {"LevelList",           "data\\levels\\stages_info.ini",                     Damage::RandomBytes, "c"},
     {"StageFile",           "data\\levels\\stage0.ini",                          Damage::CutToTen,    "c"},
     {"Camera",              "data\\boards\\mossbank1_camera.ini",                Damage::Deleted,     "c"},
