@@ -349,9 +349,15 @@ int Measure(const std::string& folder, std::uint32_t frameCount, bool realClock,
         if (level == 0.0 && InFirstLevel(r))
             level = now;
     });
-    ScriptedPlay::FromTheMainMenuIntoTheFirstLevel(run, false);
-    run.Wait("level 1-1 in play", 3000, [](GameRun& r) { return InFirstLevel(r); });
-    run.Wait("the camera's intro over", 600, [](GameRun& r) { return !Level(r)->GetCameraControl()->IsIntroActive(); });
+    // On the real clock the logos and the loads last as long as they take,
+    // but frames are as short as the machine draws them (a few milliseconds
+    // at eight raster threads on a quiet machine): the waits' frame limits
+    // grow with it.
+    const std::uint32_t budgetScale = realClock ? 20 : 1;
+    ScriptedPlay::FromTheMainMenuIntoTheFirstLevel(run, false, 1800 * budgetScale);
+    run.Wait("level 1-1 in play", 3000 * budgetScale, [](GameRun& r) { return InFirstLevel(r); });
+    run.Wait("the camera's intro over", 600 * budgetScale,
+             [](GameRun& r) { return !Level(r)->GetCameraControl()->IsIntroActive(); });
     run.Then("frames of level 1-1", 0, [&](GameRun& r) {
         const double now = Wall();
         const Compiles compiles = CompilesSoFar();

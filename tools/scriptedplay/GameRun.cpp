@@ -578,13 +578,13 @@ void ThroughIntroduction(GameRun& run) {
     });
 }
 
-void FromTheMainMenuIntoTheFirstLevel(GameRun& run, bool introduction) {
-    WaitFullyOpen(run, "main menu open", MainMenu);
+void FromTheMainMenuIntoTheFirstLevel(GameRun& run, bool introduction, std::uint32_t budget) {
+    WaitFullyOpen(run, "main menu open", MainMenu, budget);
     run.Click("main menu start",
               [](GameRun& r) { return ButtonOf(MainMenu(r)->GetControl(Quillmoor::GUIMainMenuWindow::Start)); });
     if (introduction)
         ThroughIntroduction(run);
-    WaitFullyOpen(run, "level map open", LevelMap);
+    WaitFullyOpen(run, "level map open", LevelMap, budget);
     run.Click("level map start", [](GameRun& r) { return ButtonOf(LevelMap(r)->GetStartControl()); });
 }
 

@@ -338,8 +338,8 @@ void ThroughWelcome(GameRun& run, const std::string& name = "Player");
 void ThroughIntroduction(GameRun& run);
 // Once the main menu is open: its start, the introduction continued (unless
 // the profile has seen it), the level map's start (the profile's level then
-// loads).
-void FromTheMainMenuIntoTheFirstLevel(GameRun& run, bool introduction = true);
+// loads). budget is each wait's limit in frames.
+void FromTheMainMenuIntoTheFirstLevel(GameRun& run, bool introduction = true, std::uint32_t budget = 1800);
 
 // A click spread over the frames of a step that may do other things in
 // between: the pointer to the centre of the window's hit rectangle in one
