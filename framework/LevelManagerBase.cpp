@@ -83,7 +83,7 @@ std::int32_t LevelManagerBase::ReadCount(FileTextual& file) const {
 }
 
 FileError LevelManagerBase::FormatError() const {
-    return FileError("Incorrect \"" + readingFile + "\" file format");
+    return FileFormatError(readingFile);
 }
 
 std::int32_t LevelManagerBase::ReadRequiredInt(FileTextual& file) const {

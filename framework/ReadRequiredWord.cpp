@@ -6,32 +6,28 @@
 
 namespace GameFramework {
 
-namespace {
-
-Brassmoth::FileError FormatError(const std::string& fileName) {
+Brassmoth::FileError FileFormatError(const std::string& fileName) {
     return Brassmoth::FileError("Incorrect \"" + fileName + "\" file format");
 }
-
-}  // namespace
 
 std::string ReadRequiredWord(Brassmoth::FileTextual& file, const std::string& fileName) {
     std::string word;
     if (!file.ReadWord(word, false))
-        throw FormatError(fileName);
+        throw FileFormatError(fileName);
     return word;
 }
 
 std::int32_t ReadRequiredInt(Brassmoth::FileTextual& file, const std::string& fileName) {
     const std::string word = ReadRequiredWord(file, fileName);
     if (!Brassmoth::IsIntText(word))
-        throw FormatError(fileName);
+        throw FileFormatError(fileName);
     return Brassmoth::TextToInt(word);
 }
 
 float ReadRequiredFloat(Brassmoth::FileTextual& file, const std::string& fileName) {
     const std::string word = ReadRequiredWord(file, fileName);
     if (!Brassmoth::IsFloatText(word))
-        throw FormatError(fileName);
+        throw FileFormatError(fileName);
     return Brassmoth::TextToFloat(word);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Error.h"
+
 #include <cstdint>
 #include <string>
 
@@ -15,6 +17,10 @@ namespace GameFramework {
 // 'Incorrect "<fileName>" file format', fileName being the file's name as
 // it was given to the file manager.
 std::string ReadRequiredWord(Brassmoth::FileTextual& file, const std::string& fileName);
+
+// The FileError 'Incorrect "<fileName>" file format' these reads throw, for a
+// reader's own checks of what it has read.
+Brassmoth::FileError FileFormatError(const std::string& fileName);
 // The next word as a number. The word must be there and be wholly a decimal
 // number (Brassmoth::IsIntText, IsFloatText: "12abc", "nan" or a damaged
 // file's bytes are none); otherwise the same FileError. An integer beyond

@@ -11,7 +11,7 @@ std::vector<std::vector<std::string>> ReadCountedEntries(Brassmoth::FileTextual&
                                                          std::size_t wordsPerEntry) {
     const std::int32_t count = GameFramework::ReadRequiredInt(file, fileName);
     if (count < 0 || count > MaximumCountedEntries)
-        throw Brassmoth::FileError("Incorrect \"" + fileName + "\" file format");
+        throw GameFramework::FileFormatError(fileName);
     std::vector<std::vector<std::string>> entries(static_cast<std::size_t>(count));
     for (std::vector<std::string>& entry : entries) {
         entry.reserve(wordsPerEntry);

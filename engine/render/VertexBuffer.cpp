@@ -46,7 +46,7 @@ void VertexBuffer::CopyFrom(const VertexBuffer& source) {
     if (format == source.format && vertexCount == source.vertexCount) {
         // The whole block alike: shared until one of the two is locked. The
         // range and the Unlock stand for the write the copy would have been.
-        if (vertices != source.vertices) vertices = source.vertices;
+        vertices = source.vertices;
         lockFirst = 0;
         lockCount = vertexCount;
         Unlock();
