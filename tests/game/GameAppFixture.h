@@ -232,6 +232,14 @@ protected:
         Platform::D3D7::InstallDriver(recordingDriver.get());
     }
 
+    // Before Start: the game in a window of the engine's smallest mode,
+    // 640 x 480, instead of filling the screen (the player's configuration
+    // in the test's user folder): for a test that reads its pictures for
+    // what they show, not for their size.
+    void DrawInASmallWindow() {
+        dir.Write("xdg/Harrowlight Games/Mossgarden/Mossgarden.ini", "v_mode 640x480x32\nv_fullscreen 0\n");
+    }
+
     // Before Start: until the game data has loaded (the logos and the menu
     // background's opening, timed animation the test does not look at),
     // each frame advances the clock by the scripted runs' largest stride.

@@ -2,7 +2,8 @@
 // of its budget, a refused click and a GUI text that reads "UNKNOWN" each
 // fail the run with the step's name and the screens shown, and end the
 // program normally. These rules look at no picture: the runs draw through
-// the recording backend and stride through the logos.
+// the recording backend and stride through the logos and the menu
+// background's opening.
 
 #include "game/Game.h"
 
@@ -24,10 +25,10 @@ namespace {
 using GameRunFixtures::GameRunTest;
 using ScriptedPlay::GameRun;
 
-// The run drawn through the recording backend, its logos strided through.
-void UndrawnPastTheLogos(GameRun& run) {
+// The run drawn through the recording backend, its start-up strided through.
+void UndrawnPastTheStartUp(GameRun& run) {
     run.DrawThroughRecording();
-    ScriptedPlay::StrideThroughLogos(run);
+    ScriptedPlay::StrideThroughStartUp(run);
 }
 
 // The first shown top-level window of the GUI.
@@ -39,7 +40,7 @@ Brassmoth::GUIWindow* ShownWindow(GameRun& run) {
 }
 
 TEST_F(GameRunTest, AStepOutOfItsBudgetFailsNamingItAndTheScreensShown) {
-    UndrawnPastTheLogos(run);
+    UndrawnPastTheStartUp(run);
     // Into level 1-1: a name typed into the welcome screen, the main menu's
     // start, the introduction continued page by page, then the level map's.
     IntoTheFirstLevel();
@@ -58,7 +59,7 @@ TEST_F(GameRunTest, AStepOutOfItsBudgetFailsNamingItAndTheScreensShown) {
 }
 
 TEST_F(GameRunTest, AClickOnAHiddenWindowIsRefused) {
-    UndrawnPastTheLogos(run);
+    UndrawnPastTheStartUp(run);
     run.Wait("the game data loaded", 900, [](GameRun& r) { return r.GetGame().GetMenuWindowManager() != nullptr; });
     run.Click("the hidden window", [](GameRun& r) -> const Brassmoth::GUIWindow* {
         for (const Brassmoth::GUIWindow* window : r.GetBase().GetEngine()->GetGUIManager()->GetWindows().GetSlots())
@@ -74,7 +75,7 @@ TEST_F(GameRunTest, AClickOnAHiddenWindowIsRefused) {
 }
 
 TEST_F(GameRunTest, AQueuedTextOfAMissingKeyFailsTheRunInItsFrame) {
-    UndrawnPastTheLogos(run);
+    UndrawnPastTheStartUp(run);
     run.Wait("the game data loaded", 900, [](GameRun& r) { return r.GetGame().GetMenuWindowManager() != nullptr; });
     run.Wait("a window shown", 100, [](GameRun& r) { return ShownWindow(r) != nullptr; });
     std::uint32_t printedIn = 0;

@@ -48,6 +48,17 @@ protected:
             if (game->Upgrade()->GetResult() != GameFramework::ScreenResultNone)
                 answers.push_back(game->Upgrade()->GetResult());
         };
+        // The scene before its prompt is due (the figure's speech, the
+        // background's turn) is strided through; the prompt fades in at the
+        // game's own rate.
+        clockStride = ScriptedPlay::MaxClockStride;
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                look();
+                return game->Upgrade()->GetClock() >= Quillmoor::GUIUpgradeWindow::PromptDelay;
+            },
+            3000, "prompt due"));
+        clockStride = 1;
         EXPECT_TRUE(RunUntil(
             [&] {
                 look();
@@ -74,8 +85,10 @@ protected:
 
     // The last level of the first stage loaded through the main menu and the
     // level map, won, and level complete's button clicked: the upgrade
-    // scene after the stage opens.
+    // scene after the stage opens. The logos and the background's opening,
+    // which these tests do not look at, are strided through.
     void ToTheStagesUpgrade() {
+        StrideThroughStartUp();
         Start();
         ASSERT_NO_FATAL_FAILURE(ToMainMenu());
         Quillmoor::Profile* profile = CurrentProfile();
@@ -249,6 +262,8 @@ TEST_F(GameStartTest, TheSoundTableIsRegisteredInItsOrder) {
 }
 
 TEST_F(GameFlowTest, FromTheLogosThroughTheMainMenuAndTheLevelMapIntoTheFirstLevel) {
+    // The flow and the logos' timing are checked, never a picture.
+    DrawThroughRecording();
     Start();
     EXPECT_EQ(game->GetUpgradeWindow(), nullptr) << "no overlay before the start-up loading ends";
     EXPECT_EQ(game->GetMenuWindowManager(), nullptr);
@@ -272,8 +287,11 @@ TEST_F(GameFlowTest, FromTheLogosThroughTheMainMenuAndTheLevelMapIntoTheFirstLev
     EXPECT_FALSE(Shown("logos")) << "the splashes are destroyed once the logos have answered";
     EXPECT_EQ(ChannelTrack(Game::MenuChannel), 0) << "the menu track starts after the logos";
     EXPECT_EQ(game->soundPlayer->FindTrack(0)->GetFade(), GameFramework::MusicFadeIn);
+    // Nothing of the background's opening is timed here: strided through.
+    clockStride = ScriptedPlay::MaxClockStride;
     ASSERT_TRUE(RunUntil([this] { return game->GetBackground()->IsWaitingForResources() || Shown("welcome"); },
                          StartUpBudget, "the background waits for the game data"));
+    clockStride = 1;
     ASSERT_TRUE(RunUntil([this] { return Shown("welcome"); }, 3, "game loaded"));
     EXPECT_NE(game->GetUpgradeWindow(), nullptr);
     EXPECT_NE(game->GetMenuWindowManager(), nullptr);
@@ -349,6 +367,9 @@ INSTANTIATE_TEST_SUITE_P(GameInProgress, GameIntroductionRows, ::testing::Values
 // After a game over, the first exit from the high scores offers relax mode
 // (26); its YES switches the mode on and goes back to the main menu (3).
 TEST_F(GameFlowTest, HighScoresAfterAGameOverOfferRelaxModeOnce) {
+    // The screens' flow is checked, never a picture nor the start-up's timing.
+    DrawThroughRecording();
+    StrideThroughStartUp();
     Start();
     ASSERT_NO_FATAL_FAILURE(ToMainMenu());
     Quillmoor::GUIHighScoresWindow* highScores = game->HighScores();
@@ -387,6 +408,10 @@ TEST_F(GameFlowTest, HighScoresAfterAGameOverOfferRelaxModeOnce) {
 // 800x600 windowed gives a window of that size; fullscreen fills the screen
 // with the picture scaled and letterboxed.
 TEST_F(GameFlowTest, OptionsApplyTheModeAndFullscreenToTheWindow) {
+    // The window layer's rectangles are checked, which the recording backend
+    // leaves as GL does; nothing drawn, nor the start-up's timing.
+    DrawThroughRecording();
+    StrideThroughStartUp();
     Start();
     ASSERT_NO_FATAL_FAILURE(ToMainMenu());
     Quillmoor::GUIOptionsWindow* options = game->Options();
@@ -437,6 +462,10 @@ TEST_F(GameFlowTest, OptionsApplyTheModeAndFullscreenToTheWindow) {
 }
 
 TEST_F(GameFlowTest, ShowPlaceOpensTheUpgradeSceneOverTheStagePicturesAndComesBackToTheMainMenuOnce) {
+    // The background's and the overlay's states are checked, never a picture
+    // nor the start-up's timing.
+    DrawThroughRecording();
+    StrideThroughStartUp();
     Start();
     ASSERT_NO_FATAL_FAILURE(ToMainMenu());
     ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::ShowPlace), "show place"));
@@ -462,8 +491,9 @@ TEST_F(GameFlowTest, ShowPlaceOpensTheUpgradeSceneOverTheStagePicturesAndComesBa
 // in other letter case shows the conflict, whose OK returns with the typed
 // name kept; the new profile becomes current and the main menu greets it.
 TEST_F(GameFlowTest, ANewProfileFromTheMainMenuPassesTheNameConflictAndIsGreeted) {
-    // The screens' flow is checked, never a picture.
+    // The screens' flow is checked, never a picture nor the start-up's timing.
     DrawThroughRecording();
+    StrideThroughStartUp();
     Start();
     ASSERT_NO_FATAL_FAILURE(ToMainMenu());
     ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::ChangeProfile), "change profile"));
@@ -486,6 +516,9 @@ TEST_F(GameFlowTest, ANewProfileFromTheMainMenuPassesTheNameConflictAndIsGreeted
 // A first run's EXIT on the welcome screen asks whether to quit (origin 1);
 // NO there brings the welcome screen back with its box emptied.
 TEST_F(GameFlowTest, TheWelcomeScreensExitAsksToQuitAndNoReturnsToIt) {
+    // The screens' flow is checked, never a picture nor the start-up's timing.
+    DrawThroughRecording();
+    StrideThroughStartUp();
     Start();
     ASSERT_NO_FATAL_FAILURE(PastLoading());
     ASSERT_TRUE(Shown("welcome"));
@@ -506,8 +539,12 @@ TEST_F(GameFlowTest, TheWelcomeScreensExitAsksToQuitAndNoReturnsToIt) {
 
 class GameLevelFlowTest : public GameFlowTest {
 protected:
-    // These tests check the flow and read no picture back.
-    GameLevelFlowTest() { DrawThroughRecording(); }
+    // These tests check the flow and read no picture back, nor the start-up's
+    // timing.
+    GameLevelFlowTest() {
+        DrawThroughRecording();
+        StrideThroughStartUp();
+    }
 
     // From a clean user folder into level 1-1 through the main menu and the
     // level map, clicked.
@@ -664,8 +701,13 @@ TEST_F(GameLevelFlowTest, AStagesLastLevelGoesThroughTheUpgradeSceneAndStageComp
 // scene camera is drawn), and the figure shows (the frame drawn again without
 // it changes over its box).
 TEST_F(GameFlowTest, TheUpgradeSceneAfterAStageShowsTheFigureWithoutTheLevelsHudOrBoard) {
+    // The pictures are compared with each other, share by share: a small
+    // window shows the same.
+    DrawInASmallWindow();
     ASSERT_NO_FATAL_FAILURE(ToTheStagesUpgrade());
     const Quillmoor::Character* figure = game->GetCharacter();
+    // Nothing is timed on the way to the cheer: strided through.
+    clockStride = ScriptedPlay::MaxClockStride;
     ASSERT_TRUE(RunUntil(
         [figure] {
             if (!figure->IsShown())
@@ -677,6 +719,7 @@ TEST_F(GameFlowTest, TheUpgradeSceneAfterAStageShowsTheFigureWithoutTheLevelsHud
             return false;
         },
         MenuBudget, "the guide cheers in the upgrade scene"));
+    clockStride = 1;
     ASSERT_EQ(game->Upgrade()->GetMode(), Quillmoor::UpgradeOverlay::AfterStage);
 
     const Brassmoth::Camera* sceneCamera = game->GetEngine()->GetCameraManager()->GetDefaultCamera();

@@ -119,7 +119,10 @@ protected:
         });
         const bool lose = ending == Ending::Lost;
         // What the player's frames went to: waiting for the board to settle,
-        // waiting for the camera or the logic, or clicking.
+        // waiting for the camera or the logic, or clicking. While the player
+        // waits, the board's and the camera's animation, which no check
+        // looks at, is strided through; its clicks go at the game's own
+        // rate.
         auto spent = std::make_shared<std::map<std::string, std::uint32_t>>();
         run.Then(name + ": played", 20000, [this, lose, name, spent](GameRun& r) {
             auto* logic = As<GameLogic>(r.GetParts().gameLogic);
@@ -129,12 +132,14 @@ protected:
             }
             const InputAction action = player->Step(*logic);
             ++(*spent)[action != InputAction::Waiting ? "clicking" : WaitingFor(*logic)];
+            r.SetClockStride(action == InputAction::Waiting ? ScriptedPlay::MaxClockStride : 1);
             if (action == InputAction::Failed)
                 r.Fail(player->GetFault());
             if (action == InputAction::NoMove)
                 r.Fail("no move left on the board");
             if (action != InputAction::LevelOver)
                 return action == InputAction::Failed;
+            r.SetClockStride(1);
             const bool failed = logic->GetBoard()->IsFailed();
             if (failed != lose)
                 r.Fail(name + (lose ? " was won" : " was lost"));
@@ -160,10 +165,14 @@ protected:
         return settling ? "waiting for the board" : "waiting for the camera";
     }
 
-    // From the level won through level complete: a picture, its button.
+    // From the level won through level complete: a picture, its button. The
+    // level's end and the window's opening, which no check looks at, are
+    // strided through.
     void LevelComplete(const std::string& picture) {
+        run.Do("level end strided", [](GameRun& r) { r.SetClockStride(ScriptedPlay::MaxClockStride); });
         WaitFullyOpen("level complete open", [](GameRun& r) { return As<GUILevelCompleteWindow>(r.GetParts().levelComplete); },
                       1800);
+        run.Do("level complete at the game's own rate", [](GameRun& r) { r.SetClockStride(1); });
         if (!picture.empty())
             Shot(picture);
         ClickControl("level complete button",
@@ -193,9 +202,9 @@ protected:
     }
 
     // "Player" made on the welcome screen in the small window (the logos,
-    // which these runs do not look at, strided through); once the main menu is open, the profile
-    // is put on the level, with everything before it reached and the
-    // introduction seen.
+    // which these runs do not look at, strided through); once the main menu
+    // is open, the profile is put on the level, with everything before it
+    // reached and the introduction seen.
     void PlaceProfile(std::uint32_t stage, std::uint32_t level) {
         DrawInASmallWindow();
         ScriptedPlay::StrideThroughLogos(run);
@@ -277,6 +286,8 @@ TEST_F(LevelFlowRunTest, AFreshPlayerDoubleClicksTheFirstMarkerAndWinsTheFirstTw
     // The logos' first splash at full strength.
     run.Wait("logos hold", 200, [](GameRun& r) { return r.GetFrame() >= 60; });
     Shot("logos");
+    // The rest of the logos is not looked at.
+    ScriptedPlay::StrideThroughLogos(run);
     ThroughWelcome();
     MainMenuOpen();
     Shot("main-menu");
@@ -363,7 +374,10 @@ TEST_F(LevelFlowRunTest, ALevelLostTheUpgradeFromTheMainMenuAndALevelLeftThrough
     // Level 2-1 lost on purpose: game over, then the high scores, whose OK
     // offers relax, and the relax explanation, declined.
     PlayLevel("level 2-1", Ending::Lost);
+    // The level's end and the window's opening are not looked at.
+    run.Do("level end strided", [](GameRun& r) { r.SetClockStride(ScriptedPlay::MaxClockStride); });
     WaitFullyOpen("game over open", [](GameRun& r) { return As<GUIGameOverWindow>(r.GetParts().gameOver); }, 900);
+    run.Do("game over at the game's own rate", [](GameRun& r) { r.SetClockStride(1); });
     Shot("game-over");
     ClickControl("game over continue",
                  [](GameRun& r) { return As<GUIGameOverWindow>(r.GetParts().gameOver)->GetContinueControl(); });

@@ -64,8 +64,11 @@ std::size_t PixelsOf(const Platform::WindowPicture& picture, std::uint8_t blue, 
 }
 
 TEST_F(GameRunTest, AHeldLoadKeepsTheLastPictureWithItsCaptionInTheWindow) {
-    // Windowed: in fullscreen nothing is presented while a load waits.
-    run.WriteFile("data/Harrowlight Games/Mossgarden/Mossgarden.ini", "v_fullscreen 0\n");
+    // Windowed (in fullscreen nothing is presented while a load waits), and
+    // small: the pictures are compared with each other, not measured. The
+    // start-up, which the test does not look at, is strided through.
+    DrawInASmallWindow();
+    ScriptedPlay::StrideThroughStartUp(run);
     IntoTheFirstLevel();
     run.Wait("the level-loading screen has seen its caption", 900, [](GameRun& r) {
         auto* loading = dynamic_cast<Quillmoor::GUIGameLogicLoadingWindow*>(r.GetParts().levelLoading);

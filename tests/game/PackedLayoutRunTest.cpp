@@ -1,14 +1,18 @@
 // The packed layout: the game started from a root that holds only the data
 // builder's pack and the window layer's two loose pictures (the root named
 // by "InstallPath" in the run's own user hive) reaches the main menu and
-// logs no error.
+// logs no error. The pack is made as the data builder makes it, from the
+// build's loose data beside this program (the data builder's tests show
+// that pack holds the loose files' bytes). The run reads no picture: it
+// draws through the recording backend, its start-up strided through.
 
 #include "framework/GameBase.h"
 #include "framework/screens/GUIMainMenuWindowBase.h"
 #include "framework/screens/GUIProfileWindowBases.h"
 #include "game/Game.h"
 #include "tests/game/GameRunFixture.h"
-#include "tools/databuild/Build.h"
+#include "tools/databuild/GameFolder.h"
+#include "tools/databuild/Manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +42,22 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
 
 TEST_F(GameRunTest, FromAPackedRootTheGameReachesTheMainMenuWithoutALoadError) {
     const std::string root = run.GetFolder() + "/packed";
-    DataBuild::BuildGameFolder(root, true);
+    std::vector<std::string> names;
+    for (const DataBuild::ManifestEntry& entry : DataBuild::GameManifest()) {
+        const std::filesystem::path to = DataBuild::DiskPath(root, entry.name);
+        std::filesystem::create_directories(to.parent_path());
+        std::filesystem::copy_file(DataBuild::DiskPath(MOSSGARDEN_GAME_ROOT, entry.name), to);
+        names.push_back(entry.name);
+    }
+    DataBuild::PackGameFolder(root, names);
     const std::vector<std::string> layout = {"data/pack0.pak", "data/ui/cursors/cursor.bmp", "data/ui/icon.bmp"};
     ASSERT_EQ(FilesUnder(root), layout) << "the pack and the window layer's two pictures, nothing loose besides";
     run.WriteFile("config/brassmoth/registry.ini",
                   "[SOFTWARE\\Harrowlight Games\\Mossgarden]\nInstallPath=" + root + "\n");
     ASSERT_EQ(run.UserHive(), run.GetFolder() + "/config/brassmoth/registry.ini");
 
+    run.DrawThroughRecording();
+    ScriptedPlay::StrideThroughStartUp(run);
     std::string rootUsed;
     run.Do("the root", [&rootUsed](GameRun& r) { rootUsed = r.GetBase().GetRootDirectory(); });
     run.Wait("the welcome screen", 1200, [](GameRun& r) {

@@ -183,9 +183,9 @@ Quillmoor::GUIStartGameLogicWindow* LevelMap(GameRun& run) {
 }
 
 void Script(GameRun& run, const Route& route) {
-    // Nothing of the logos' timing is checked; their pictures are read all
-    // the same.
-    StrideThroughLogos(run);
+    // Nothing of the logos' or the background's opening's timing is
+    // checked; their files are read all the same.
+    StrideThroughStartUp(run);
     ThroughWelcome(run);
     WaitFullyOpen(run, "main menu open", [](GameRun& r) { return MainMenu(r); });
     switch (route.kind) {

@@ -550,6 +550,15 @@ void StrideThroughLogos(GameRun& run) {
     run.Do("the game's own rate", [](GameRun& r) { r.SetClockStride(1); });
 }
 
+void StrideThroughStartUp(GameRun& run) {
+    run.Do("start-up strided", [](GameRun& r) { r.SetClockStride(MaxClockStride); });
+    run.Wait("game data loaded", 1200, [](GameRun& r) {
+        return r.GetGame().GetMenuWindowManager() != nullptr || GameRun::IsShown(r.GetParts().welcome) ||
+               GameRun::IsShown(r.GetParts().mainMenu);
+    });
+    run.Do("the game's own rate", [](GameRun& r) { r.SetClockStride(1); });
+}
+
 void ThroughWelcome(GameRun& run, const std::string& name) {
     WaitFullyOpen(run, "welcome open",
                   [](GameRun& r) { return dynamic_cast<Quillmoor::GUIMenuWindow*>(r.GetParts().welcome); });

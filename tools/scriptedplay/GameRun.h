@@ -328,8 +328,15 @@ void WaitFullyOpen(GameRun& run, const std::string& name,
 // The logos at three times their pace, for a run that checks nothing of
 // them: the clock strides until the logos have answered (the menu
 // background starts, or the welcome screen shows without it), then runs at
-// the game's own rate again.
+// the game's own rate again. The runs that play levels to a set end keep to
+// this: a level's board comes from the random numbers drawn frame by frame
+// before it, and striding further deals boards their player may not win.
 void StrideThroughLogos(GameRun& run);
+// The logos and the menu background's opening at three times their pace,
+// for a run that checks nothing of either: the clock strides until the game
+// data has loaded (the menu screens are made, or the welcome screen or the
+// main menu shows without them), then runs at the game's own rate again.
+void StrideThroughStartUp(GameRun& run);
 // A fresh user folder's welcome screen: once open, the name typed and ENTER
 // pushed.
 void ThroughWelcome(GameRun& run, const std::string& name = "Player");
