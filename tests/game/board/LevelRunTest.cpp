@@ -1,7 +1,9 @@
 // Level 1-1 of the built game's data played to its end by the input player:
 // the pointer is warped to the cells' projected centres and the left button
-// pushed through the window layer, on the GL device of the test display, as
-// a person would play it. The runs go on a manual clock advanced 1/30 s per
+// pushed through the window layer, as a person would play it. A run that
+// reads pictures back draws on the GL device of the test display; one that
+// reads none draws through the D3D7 layer's recording backend (the window,
+// its input, the scene and its camera the same, nothing drawn). The runs go on a manual clock advanced 1/30 s per
 // frame after a fixed seed, so each deals and plays the same every time, and
 // they hold the display lock (the pointer is the X server's). Every wait has
 // a frame budget; one that runs out names the level and the step. Two more
@@ -39,6 +41,8 @@
 #include "game/board/Item.h"
 #include "game/board/Tutorial.h"
 #include "platform/Clock.h"
+#include "platform/D3D7.h"
+#include "platform/D3D7_Recording.h"
 #include "platform/Window.h"
 #include "platform/WindowTestHooks.h"
 #include "tests/game/screens/BackgroundFixture.h"
@@ -112,6 +116,24 @@ protected:
             engine->GetConfig()->UnregisterVariable("g_camera_type");
             engine->GetConfig()->UnregisterVariable("g_camera_value");
         }
+        if (recording) {
+            // The engine and what it made go before the driver they draw through.
+            data.reset();
+            profiles.reset();
+            levels.reset();
+            sounds.reset();
+            engine.reset();
+            Platform::D3D7::InstallDriver(nullptr);
+            Platform::SetWindowsOpenGLCapable(true);
+        }
+    }
+
+    // Before StartServices, for a run that reads no picture back: the engine
+    // draws through the recording backend, whose log is emptied every frame.
+    void DrawThroughRecording() {
+        recording = std::make_unique<Platform::D3D7::RecordingDriver>();
+        Platform::D3D7::InstallDriver(recording.get());
+        Platform::SetWindowsOpenGLCapable(false);
     }
 
     // The engine and the game's services (fonts, level list, profiles in a
@@ -171,6 +193,8 @@ protected:
             if (lastAction == InputAction::Pressed && (Camera().IsIntroActive() || Camera().IsOutroActive()))
                 ++pressesWhileSwinging;
         }
+        if (recording)
+            recording->ClearLog();
         clock->Advance(Step);
         engine->BeginFrame();
         figure->Update();
@@ -340,6 +364,7 @@ protected:
     }
 
     std::chrono::steady_clock::time_point started;
+    std::unique_ptr<Platform::D3D7::RecordingDriver> recording;  // set by DrawThroughRecording
     std::int32_t cameraTypeValue = 1;
     float cameraValueValue = 1.0f;
     Quillmoor::Profile* profile = nullptr;
@@ -458,6 +483,7 @@ TEST_F(LevelRunTest, WithTheSwapLessonDoneTheFirstMatchIsPraisedInTheFlatView) {
 }
 
 TEST_F(LevelRunTest, ALevelLostOnPurposeEndsInStateThreeWithTheFigureGone) {
+    DrawThroughRecording();
     StartServices("1");
     StartLevel();
     // The board still and the camera at rest, then one move's energy left.
@@ -494,6 +520,7 @@ TEST_F(LevelRunTest, ALevelLostOnPurposeEndsInStateThreeWithTheFigureGone) {
 // text the figure says. The texts of the marked steps tell the player to click where the
 // marker points; no text said while the marker is away speaks of it.
 TEST_F(LevelRunTest, TheSwapLessonSaysEachTextWithTheStepItsMarkerBelongsTo) {
+    DrawThroughRecording();
     StartServices("1");
     StartLevel();
     playing = false;
@@ -654,6 +681,7 @@ TEST_F(LevelRunTest, AClearedCellIsDrawnInItsOwnColoursPlainAndHovered) {
 // A press that another cell took is undone by a click on that cell, and the
 // move is made on the next try.
 TEST_F(LevelRunTest, APressThatSelectedAnotherCellIsClearedAndTheMoveTriedAgain) {
+    DrawThroughRecording();
     StartServices("1");
     StartLevel();
     // The first press goes to a cell of the board's far end: the pointer is
@@ -692,6 +720,7 @@ TEST_F(LevelRunTest, APressThatSelectedAnotherCellIsClearedAndTheMoveTriedAgain)
 // is tried three times; then the player gives up and names the level, the
 // cells and the camera's pose.
 TEST_F(LevelRunTest, TheThirdMissedClickEndsTheRunWithTheLevelTheCellsAndTheCameraNamed) {
+    DrawThroughRecording();
     StartServices("1");
     StartLevel();
     bool locked = false;
