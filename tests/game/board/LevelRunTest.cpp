@@ -73,6 +73,8 @@ using ScriptedPlay::InputAction;
 
 const std::string GameRoot = MOSSGARDEN_GAME_ROOT;
 constexpr double Step = 1.0 / 30.0;
+// The longest step a frame's timers take (the timer manager's cap).
+constexpr double StridingStep = 0.1;
 // A deal whose first greedy move stays short of the mana target, so that
 // the run that loses on purpose can lose with its one move.
 constexpr std::uint32_t Seed = 1;
@@ -195,7 +197,7 @@ protected:
         }
         if (recording)
             recording->ClearLog();
-        clock->Advance(Step);
+        clock->Advance(frameStep);
         engine->BeginFrame();
         figure->Update();
         logic->Update();
@@ -236,7 +238,7 @@ protected:
         if (condition())
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
-               << LevelName << ", " << step << ": not reached within " << budget << " frames of " << Step
+               << LevelName << ", " << step << ": not reached within " << budget << " frames of " << frameStep
                << " s (frame " << frame << ", state " << logic->GetState() << ", mana " << Board().GetMana() << "/"
                << Board().GetManaTarget() << ", energy " << Board().GetEnergy() << ", moves " << player->GetMoves()
                << ", last action " << ScriptedPlay::ToString(lastAction) << ")";
@@ -376,6 +378,9 @@ protected:
     std::unique_ptr<ScriptedPlay::InputPlayer> player;
 
     bool playing = true;
+    // The clock's advance per frame: the game's step, or the longest one a
+    // frame takes (the timers' cap) to stride through what no check looks at.
+    double frameStep = Step;
     // Called after each of the player's steps (tests that get in its way).
     std::function<void(InputAction)> onAction;
     // Called at the end of each frame (tests that watch the level).
@@ -615,6 +620,13 @@ TEST_F(LevelRunTest, ThePointerCoversThirtyPixelsAtEveryStartAngleInBothViews) {
     playing = false;
     const Quillmoor::Tutorial& lesson = *logic->GetTutorial();
     Brassmoth::Model& marker = *lesson.GetMarker();
+    // No check here looks at the lesson's opening (its first two texts, some
+    // 26 s): the clock strides through it, up to the pause before the marker
+    // shows, within the same 60 s; the marker comes at the game's step.
+    frameStep = StridingStep;
+    ASSERT_TRUE(RunUntil("the pause before the marker", [&] { return lesson.GetStep() == 4; },
+                         static_cast<std::uint32_t>(60.0 / StridingStep + 0.5)));
+    frameStep = Step;
     ASSERT_TRUE(RunUntil("the marker over the swap", [&] { return lesson.GetStep() == 5; }, Frames(60)));
     ASSERT_TRUE(marker.HasFlags(Brassmoth::ModelFlag::Visible));
     Quillmoor::Cell* pointed = Board().GetSwapFirstCell(Board().GetSwapCount() - 1);
