@@ -82,24 +82,28 @@ protected:
     }
     ~ScriptedLevelsTest() override { StopEngine(); }
 
-    void StartEngine() {
+    // The engine with the level list; with the game's resource set too
+    // unless only the list is read.
+    void StartEngine(bool withGameData = true) {
         StopEngine();
         clock.emplace();  // before the engine's timers read it
         Build();
         try {
-            LoadGame();
+            LoadGame(withGameData);
         } catch (const Brassmoth::Error& error) {
             throw std::runtime_error("the game's data could not be loaded: " + error.GetMessage());
         }
     }
-    void LoadGame() {
+    void LoadGame(bool withGameData) {
         // The fixture's record of every engine step would grow by some twenty
         // names a frame over tens of thousands of frames.
         Brassmoth::Engine::SetStepObserver(nullptr);
         engine->GetGUIManager()->SetScreenSize(800.0f, 600.0f);
-        gameData = std::make_unique<Quillmoor::GameData>(engine.get(), "en");
-        gameData->Load();
-        gameData->WaitLoaded();
+        if (withGameData) {
+            gameData = std::make_unique<Quillmoor::GameData>(engine.get(), "en");
+            gameData->Load();
+            gameData->WaitLoaded();
+        }
         levels = std::make_unique<Quillmoor::LevelManager>(engine.get());
     }
     void StopEngine() {
@@ -193,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Built, EveryLevelTest, ::testing::ValuesIn(BuiltLevels(
 
 // The runs above cover the game's whole level list.
 TEST_F(ScriptedLevelsTest, TheRunsCoverEveryLevelOfTheGame) {
-    StartEngine();
+    StartEngine(false);
     const std::vector<LevelCase> built = BuiltLevels();
     std::vector<std::string> listed;
     for (std::uint32_t stage = 0; stage < levels->GetStageCount(); ++stage)

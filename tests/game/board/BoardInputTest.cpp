@@ -1,7 +1,8 @@
 // Picking and the player's input on a board laid out as the data builder lays
-// out its boards, drawn through the GL device of the test display with a
-// fixed camera (looking straight down, and tilted) whose world is given a
-// quarter turn, and a GUI window drawn in every frame as the HUD is. The
+// out its boards, drawn through the GL device of the test display (through
+// the recording backend where no picture is read back) with a fixed camera
+// (looking straight down, and tilted) whose world is given a quarter turn,
+// and a GUI window drawn in every frame as the HUD is. The
 // pointer is warped through the window layer onto the projections of points
 // of the cells, and mouse buttons are pushed as window-system events.
 
@@ -52,8 +53,19 @@ struct View {
 };
 const View Views[] = {{"flat", 0.0f}, {"tilted", 0.7f}};
 
-class BoardInputTest : public BoardFixtureOn<TestSupport::EngineFixture> {
+template <class EngineBase>
+class BoardInputOn : public BoardFixtureOn<EngineBase> {
 protected:
+    using Base = BoardFixtureOn<EngineBase>;
+    using Base::board;
+    using Base::bonusManager;
+    using Base::clock;
+    using Base::DealTypes;
+    using Base::engine;
+    using Base::itemManager;
+    using Base::MakeBoard;
+    using Base::Settle;
+
     void SetUp() override {
         Platform::ResetInput();
         Platform::ResetKeyState();
@@ -177,6 +189,12 @@ protected:
     Brassmoth::Image picture;
 };
 
+// The tests that read pixels back: the GL device of the test display.
+class BoardInputTest : public BoardInputOn<TestSupport::EngineFixture> {};
+// The tests that read no picture: the recording backend, with the same
+// window, input and scene.
+class BoardInputFlowTest : public BoardInputOn<TestSupport::KeeperFixture> {};
+
 TEST_F(BoardInputTest, PointerOnACellsCentreOrNearItsSidesHoversThatCellButNeverAWebOrALockedItem) {
     MakeInputBoard();
     Cell* web = At(2, 4);
@@ -243,7 +261,7 @@ TEST_F(BoardInputTest, HoveredCellIsDrawnTintedUnderThePointer) {
 
 // Presses and drags pushed through the window layer, with the pointer on the
 // cells' projected centres in the tilted view.
-TEST_F(BoardInputTest, PressesSelectAndClearAndADragOntoANeighbourTriesTheSwap) {
+TEST_F(BoardInputFlowTest, PressesSelectAndClearAndADragOntoANeighbourTriesTheSwap) {
     struct Case {
         const char* what;
         bool relax;
@@ -316,7 +334,7 @@ TEST_F(BoardInputTest, PressesSelectAndClearAndADragOntoANeighbourTriesTheSwap) 
 // A press on a cell that is neither the selection nor its swap partner
 // selects that cell instead; the held button over a cell of the same type
 // next to the selection does nothing.
-TEST_F(BoardInputTest, APressElsewhereMovesTheSelectionAndADragOntoTheSameTypeDoesNothing) {
+TEST_F(BoardInputFlowTest, APressElsewhereMovesTheSelectionAndADragOntoTheSameTypeDoesNothing) {
     MakeInputBoard();
     SetView(Views[0]);
     const auto centre = [&](Cell* cell) { return Projected(cell, SamplePoints(cell)[0]); };
@@ -349,7 +367,7 @@ TEST_F(BoardInputTest, APressElsewhereMovesTheSelectionAndADragOntoTheSameTypeDo
 // once, or a few frames later while the take-off still runs. With (3,5) of
 // type 2 in place of 3, swapping (1,5) and (1,7) after the first swap makes
 // nothing.
-TEST_F(BoardInputTest, AnItemWiggledDuringItsTakeOffComesToRestOnItsNewCell) {
+TEST_F(BoardInputFlowTest, AnItemWiggledDuringItsTakeOffComesToRestOnItsNewCell) {
     std::vector<int> types = Types;
     types[14] = 2;
     for (int delay : {0, 3, 5}) {

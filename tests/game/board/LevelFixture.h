@@ -32,6 +32,7 @@ class LevelFixture : public BoardFixture {
 protected:
     // Whole milliseconds, the frame timer's resolution.
     static constexpr double Step = 0.04;
+    static constexpr double StridingStep = 0.1;
 
     LevelFixture() {
         engine->GetGUIManager()->SetScreenSize(800.0f, 600.0f);
@@ -73,18 +74,31 @@ protected:
     }
 
     void Frame() {
-        clock->Advance(Step);
+        clock->Advance(frameStep);
         engine->BeginFrame();
         figure->Update();
         logic->Update();
         engine->EndFrame(0);
-        time += Step;
+        time += frameStep;
     }
     // Frames until the condition holds; false when seconds run out first.
     bool RunUntil(const std::function<bool()>& condition, double seconds) {
-        return TestSupport::RunFramesUntil(condition, seconds, Step, [this] { Frame(); });
+        return TestSupport::RunFramesUntil(condition, seconds, frameStep, [this] { Frame(); });
     }
-    void Run(double seconds) { TestSupport::RunFrames(seconds, Step, [this] { Frame(); }); }
+    void Run(double seconds) { TestSupport::RunFrames(seconds, frameStep, [this] { Frame(); }); }
+    // The same waits in frames of the longest step the timers take (their
+    // cap), for a wait whose length and frames no check reads.
+    bool StrideUntil(const std::function<bool()>& condition, double seconds) {
+        frameStep = StridingStep;
+        const bool reached = RunUntil(condition, seconds);
+        frameStep = Step;
+        return reached;
+    }
+    void StrideThrough(double seconds) {
+        frameStep = StridingStep;
+        Run(seconds);
+        frameStep = Step;
+    }
 
     Quillmoor::Board* Board() const { return logic->GetBoard(); }
     Quillmoor::Tutorial* Lessons() const { return logic->GetTutorial(); }
@@ -103,6 +117,7 @@ protected:
     std::unique_ptr<Quillmoor::GameLogicData> levelData;
     std::unique_ptr<Quillmoor::GameLogic> logic;
     double time = 0.0;
+    double frameStep = Step;
 };
 
 }  // namespace BoardFixtures

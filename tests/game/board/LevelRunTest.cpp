@@ -1,7 +1,9 @@
 // Level 1-1 of the built game's data played to its end by the input player:
 // the pointer is warped to the cells' projected centres and the left button
-// pushed through the window layer, on the GL device of the test display, as
-// a person would play it. The runs go on a manual clock advanced 1/30 s per
+// pushed through the window layer, as a person would play it. A run that
+// reads pictures back draws on the GL device of the test display; one that
+// reads none draws through the D3D7 layer's recording backend (the window,
+// its input, the scene and its camera the same, nothing drawn). The runs go on a manual clock advanced 1/30 s per
 // frame after a fixed seed, so each deals and plays the same every time, and
 // they hold the display lock (the pointer is the X server's). Every wait has
 // a frame budget; one that runs out names the level and the step. Two more
@@ -39,6 +41,8 @@
 #include "game/board/Item.h"
 #include "game/board/Tutorial.h"
 #include "platform/Clock.h"
+#include "platform/D3D7.h"
+#include "platform/D3D7_Recording.h"
 #include "platform/Window.h"
 #include "platform/WindowTestHooks.h"
 #include "tests/game/screens/BackgroundFixture.h"
@@ -69,6 +73,8 @@ using ScriptedPlay::InputAction;
 
 const std::string GameRoot = MOSSGARDEN_GAME_ROOT;
 constexpr double Step = 1.0 / 30.0;
+// The longest step a frame's timers take (the timer manager's cap).
+constexpr double StridingStep = 0.1;
 // A deal whose first greedy move stays short of the mana target, so that
 // the run that loses on purpose can lose with its one move.
 constexpr std::uint32_t Seed = 1;
@@ -112,6 +118,24 @@ protected:
             engine->GetConfig()->UnregisterVariable("g_camera_type");
             engine->GetConfig()->UnregisterVariable("g_camera_value");
         }
+        if (recording) {
+            // The engine and what it made go before the driver they draw through.
+            data.reset();
+            profiles.reset();
+            levels.reset();
+            sounds.reset();
+            engine.reset();
+            Platform::D3D7::InstallDriver(nullptr);
+            Platform::SetWindowsOpenGLCapable(true);
+        }
+    }
+
+    // Before StartServices, for a run that reads no picture back: the engine
+    // draws through the recording backend, whose log is emptied every frame.
+    void DrawThroughRecording() {
+        recording = std::make_unique<Platform::D3D7::RecordingDriver>();
+        Platform::D3D7::InstallDriver(recording.get());
+        Platform::SetWindowsOpenGLCapable(false);
     }
 
     // The engine and the game's services (fonts, level list, profiles in a
@@ -171,7 +195,9 @@ protected:
             if (lastAction == InputAction::Pressed && (Camera().IsIntroActive() || Camera().IsOutroActive()))
                 ++pressesWhileSwinging;
         }
-        clock->Advance(Step);
+        if (recording)
+            recording->ClearLog();
+        clock->Advance(frameStep);
         engine->BeginFrame();
         figure->Update();
         logic->Update();
@@ -212,7 +238,7 @@ protected:
         if (condition())
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
-               << LevelName << ", " << step << ": not reached within " << budget << " frames of " << Step
+               << LevelName << ", " << step << ": not reached within " << budget << " frames of " << frameStep
                << " s (frame " << frame << ", state " << logic->GetState() << ", mana " << Board().GetMana() << "/"
                << Board().GetManaTarget() << ", energy " << Board().GetEnergy() << ", moves " << player->GetMoves()
                << ", last action " << ScriptedPlay::ToString(lastAction) << ")";
@@ -340,6 +366,7 @@ protected:
     }
 
     std::chrono::steady_clock::time_point started;
+    std::unique_ptr<Platform::D3D7::RecordingDriver> recording;  // set by DrawThroughRecording
     std::int32_t cameraTypeValue = 1;
     float cameraValueValue = 1.0f;
     Quillmoor::Profile* profile = nullptr;
@@ -351,6 +378,9 @@ protected:
     std::unique_ptr<ScriptedPlay::InputPlayer> player;
 
     bool playing = true;
+    // The clock's advance per frame: the game's step, or the longest one a
+    // frame takes (the timers' cap) to stride through what no check looks at.
+    double frameStep = Step;
     // Called after each of the player's steps (tests that get in its way).
     std::function<void(InputAction)> onAction;
     // Called at the end of each frame (tests that watch the level).
@@ -458,6 +488,7 @@ TEST_F(LevelRunTest, WithTheSwapLessonDoneTheFirstMatchIsPraisedInTheFlatView) {
 }
 
 TEST_F(LevelRunTest, ALevelLostOnPurposeEndsInStateThreeWithTheFigureGone) {
+    DrawThroughRecording();
     StartServices("1");
     StartLevel();
     // The board still and the camera at rest, then one move's energy left.
@@ -494,6 +525,7 @@ TEST_F(LevelRunTest, ALevelLostOnPurposeEndsInStateThreeWithTheFigureGone) {
 // text the figure says. The texts of the marked steps tell the player to click where the
 // marker points; no text said while the marker is away speaks of it.
 TEST_F(LevelRunTest, TheSwapLessonSaysEachTextWithTheStepItsMarkerBelongsTo) {
+    DrawThroughRecording();
     StartServices("1");
     StartLevel();
     playing = false;
@@ -588,6 +620,13 @@ TEST_F(LevelRunTest, ThePointerCoversThirtyPixelsAtEveryStartAngleInBothViews) {
     playing = false;
     const Quillmoor::Tutorial& lesson = *logic->GetTutorial();
     Brassmoth::Model& marker = *lesson.GetMarker();
+    // No check here looks at the lesson's opening (its first two texts, some
+    // 26 s): the clock strides through it, up to the pause before the marker
+    // shows, within the same 60 s; the marker comes at the game's step.
+    frameStep = StridingStep;
+    ASSERT_TRUE(RunUntil("the pause before the marker", [&] { return lesson.GetStep() == 4; },
+                         static_cast<std::uint32_t>(60.0 / StridingStep + 0.5)));
+    frameStep = Step;
     ASSERT_TRUE(RunUntil("the marker over the swap", [&] { return lesson.GetStep() == 5; }, Frames(60)));
     ASSERT_TRUE(marker.HasFlags(Brassmoth::ModelFlag::Visible));
     Quillmoor::Cell* pointed = Board().GetSwapFirstCell(Board().GetSwapCount() - 1);
@@ -654,6 +693,7 @@ TEST_F(LevelRunTest, AClearedCellIsDrawnInItsOwnColoursPlainAndHovered) {
 // A press that another cell took is undone by a click on that cell, and the
 // move is made on the next try.
 TEST_F(LevelRunTest, APressThatSelectedAnotherCellIsClearedAndTheMoveTriedAgain) {
+    DrawThroughRecording();
     StartServices("1");
     StartLevel();
     // The first press goes to a cell of the board's far end: the pointer is
@@ -692,6 +732,7 @@ TEST_F(LevelRunTest, APressThatSelectedAnotherCellIsClearedAndTheMoveTriedAgain)
 // is tried three times; then the player gives up and names the level, the
 // cells and the camera's pose.
 TEST_F(LevelRunTest, TheThirdMissedClickEndsTheRunWithTheLevelTheCellsAndTheCameraNamed) {
+    DrawThroughRecording();
     StartServices("1");
     StartLevel();
     bool locked = false;

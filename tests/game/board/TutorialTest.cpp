@@ -192,7 +192,7 @@ TEST_F(TutorialTest, TheFlippedViewComesBackWhenTheLessonIsCutShort) {
         level.energyFactor = 1.0f / 13.68f + 0.001f;  // 18 layers: 1 swap
         MakeLevel(6, 6, HexCells(6, 6));
         ASSERT_EQ(Board()->GetEnergy(), 1u);
-        ASSERT_TRUE(RunUntil([&] { return Lessons()->GetStep() == 6; }, 40.0));
+        ASSERT_TRUE(StrideUntil([&] { return Lessons()->GetStep() == 6; }, 40.0));
         EXPECT_NE(CameraType(), c.expected) << "flipped";
         if (c.destroy) {
             logic.reset();
@@ -268,7 +268,7 @@ TEST_F(TutorialTest, EachCellLessonSpeaksOverItsCellAndIsMarkedDone) {
         const Cell* target = Board()->GetCells()[Target].get();
         if (c.cause == BonusItem) {
             // A bonus comes in play, after the figure's greeting.
-            Run(6.0);
+            StrideThrough(6.0);
             ASSERT_EQ(Lessons()->GetActiveLesson(), TutorialLessonCount);
             ASSERT_NE(Board()->GetItem(target), nullptr);
             Board()->GetItem(target)->SetBonus(logic->GetBonusManager()->CreateBonus(c.bonusKind));
@@ -283,7 +283,7 @@ TEST_F(TutorialTest, EachCellLessonSpeaksOverItsCellAndIsMarkedDone) {
         EXPECT_TRUE(marker->HasFlags(ModelFlag::Visible));
         for (int i = 0; i < 16; ++i)
             EXPECT_FLOAT_EQ(marker->WorldMatrix()[i], target->GetMatrix()[i]);
-        ASSERT_TRUE(RunUntil([&] { return Lessons()->GetActiveLesson() == TutorialLessonCount; }, 20.0));
+        ASSERT_TRUE(StrideUntil([&] { return Lessons()->GetActiveLesson() == TutorialLessonCount; }, 20.0));
         EXPECT_EQ(profile->*c.flag, 0);
         EXPECT_EQ(Saved().get()->*c.flag, 0) << "saved when the lesson ended";
         logic.reset();
