@@ -6,6 +6,7 @@
 #include "engine/gui/GUIManager.h"
 #include "framework/screens/GUIGameLogicWindowBase.h"
 #include "platform/Clock.h"
+#include "platform/D3D7_Recording.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,25 @@ using GameFramework::GUIGameCursorBase;
 
 class GameCursorBaseTest : public TestSupport::EngineFixture {
 protected:
+    // No test here reads a picture back: the engine draws through the
+    // recording backend, which outlives it.
     void SetUp() override {
+        Platform::D3D7::InstallDriver(&recording);
         Build();
         cursor = std::make_unique<GUIGameCursorBase>(engine.get());
     }
-    void TearDown() override { cursor.reset(); }
+    void TearDown() override {
+        cursor.reset();
+        engine.reset();
+        Platform::D3D7::InstallDriver(nullptr);
+    }
 
     Brassmoth::GUICursor* MakeDrawn() { return engine->GetGUIManager()->CreateCursor(nullptr, 32.0f); }
     // A frame's start, where the configuration notes the variables changed.
     void FrameStart() { engine->BeginFrame(); }
     bool SystemCursorShown() const { return engine->GetControls()->IsCursorVisible(); }
 
+    Platform::D3D7::RecordingDriver recording;
     Platform::ScopedManualClock clock;
     std::unique_ptr<GUIGameCursorBase> cursor;
 };

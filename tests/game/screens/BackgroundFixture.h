@@ -10,7 +10,10 @@
 // is taken in the next), the engine's end-frame step.
 // Input is real: the cursor is warped through the window layer and mouse
 // buttons are pushed as window-system events. The X pointer is the server's,
-// so each test holds the display's lock throughout.
+// so each test holds the display's lock throughout. A test that reads no
+// picture back may draw through the D3D7 layer's recording backend instead
+// of GL (DrawThroughRecording before Start): the window, its input and every
+// screen are the same, nothing is drawn.
 
 #include "engine/Controls.h"
 #include "engine/FileManager.h"
@@ -28,6 +31,7 @@
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
 #include "platform/Clock.h"
+#include "platform/D3D7_Recording.h"
 #include "tests/support/DisplayLock.h"
 #include "tests/support/EngineFixture.h"
 
@@ -61,6 +65,14 @@ protected:
         levels.reset();
         sounds.reset();
         engine.reset();
+        Platform::D3D7::InstallDriver(nullptr);
+    }
+
+    // Before Start: the engine draws through the recording backend, whose
+    // log is emptied every frame.
+    void DrawThroughRecording() {
+        recordingDriver = std::make_unique<Platform::D3D7::RecordingDriver>();
+        Platform::D3D7::InstallDriver(recordingDriver.get());
     }
 
     // The engine and the game's services; the background when withBackground.
@@ -109,9 +121,12 @@ protected:
 
     // One frame of the game: messages, the engine's begin-frame step, the
     // background, the screens, the manager, the engine's end-frame step.
-    void Frame(const std::function<void()>& screens = nullptr, double seconds = FrameSeconds) {
+    // Given no length, the frame is frameSeconds long.
+    void Frame(const std::function<void()>& screens = nullptr) { Frame(screens, frameSeconds); }
+    void Frame(const std::function<void()>& screens, double seconds) {
         Platform::WindowMessage message;
         while (Platform::PeekMessage(message)) Platform::DispatchMessage(message);
+        if (recordingDriver) recordingDriver->ClearLog();
         clock->Advance(seconds);
         engine->BeginFrame();
         if (background) background->Update();
@@ -171,7 +186,13 @@ protected:
         for (std::int32_t i = 0; i < log->GetMessageCount(); ++i) logged.push_back(log->GetMessage(i));
     }
 
+    // The length of a frame given none: a suite that checks only states
+    // the screens settle in may stride, up to LongestFrame.
+    double frameSeconds = FrameSeconds;
+    static constexpr double LongestFrame = 0.1;  // the most the engine's timers take in one frame
+
     TestSupport::DisplayLock displayLock;
+    std::unique_ptr<Platform::D3D7::RecordingDriver> recordingDriver;  // outlives the engine
     Platform::ScopedManualClock clock;
     Brassmoth::GUIManager* gui = nullptr;
     std::unique_ptr<GameFramework::GameSoundPlayer> sounds;

@@ -18,7 +18,10 @@ using namespace Quillmoor;
 
 class ContinueGameLogicWindowTest : public ScreenTest::MenuWindowDriver {
 protected:
-    ContinueGameLogicWindowTest() { StartWorld(true); }
+    ContinueGameLogicWindowTest() {
+        DrawOnGLOnlyFor({"ShowsTheSavedPositionFromOneAndTheScoreTakenWhenItOpened"});
+        StartWorld(true);
+    }
 
     std::u16string Text(const std::string& key, std::int32_t index = -1) const {
         return gui->GetTextManager()->GetText(key, index);

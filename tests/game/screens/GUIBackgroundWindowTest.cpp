@@ -34,7 +34,11 @@ bool Shown(const Brassmoth::GUIWindow* window) {
 
 std::uint32_t StageCount() { return static_cast<std::uint32_t>(DataBuild::LevelDesigns().size()); }
 
-class GUIBackgroundWindowTest : public BackgroundFixture {};
+// No test here reads a picture back.
+class GUIBackgroundWindowTest : public BackgroundFixture {
+protected:
+    GUIBackgroundWindowTest() { DrawThroughRecording(); }
+};
 
 TEST_F(GUIBackgroundWindowTest, OpeningRunsItsStatesToTheFirstTurn) {
     Start();

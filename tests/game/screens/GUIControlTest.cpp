@@ -61,6 +61,7 @@ Vector2 Minus(const Vector2& a, const Vector2& b) { return Vector2(a.x - b.x, a.
 
 class GUIControlTest : public MenuTest::BackgroundFixture {
 protected:
+    GUIControlTest() { DrawThroughRecording(); }  // no test here reads a picture back
     ~GUIControlTest() override { made.clear(); }
 
     void StartWithData() {

@@ -27,6 +27,7 @@ bool MenuShown(const Brassmoth::GUIWindow* window) {
 
 class GUIMenuWindowTest : public MenuTest::BackgroundFixture {
 protected:
+    GUIMenuWindowTest() { DrawThroughRecording(); }  // no test here reads a picture back
     ~GUIMenuWindowTest() override {
         controls.clear();
         windows.clear();

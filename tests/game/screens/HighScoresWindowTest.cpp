@@ -23,7 +23,9 @@ using namespace Quillmoor;
 
 class HighScoresWindowTest : public ScreenTest::MenuWindowFixture {
 protected:
-    HighScoresWindowTest() : table(std::make_unique<GameFramework::HighScoresTable>(engine.get(), 10, dir.File("user"))) {}
+    HighScoresWindowTest()
+        : MenuWindowFixture({"RowsStandInTheirColumnsWithTheNewEntryHighlighted"}),
+          table(std::make_unique<GameFramework::HighScoresTable>(engine.get(), 10, dir.File("user"))) {}
 
     std::unique_ptr<GUIHighScoresWindow> MakeScreen() {
         return std::make_unique<GUIHighScoresWindow>(engine.get(), profiles.get(), soundPlayer, table.get(), resources,

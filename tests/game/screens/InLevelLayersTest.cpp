@@ -3,9 +3,11 @@
 // placement with a three-line speech, and each screen a level opens over
 // them (pause, the in-level menu, the leave, restart and quit
 // confirmations, game over, level complete) under the level screens'
-// parents. The same frame is drawn again (no time passing) without the HUD,
-// then without the figure; the pixels over each control of the screen must
-// not change, nor those over the figure and its bubble when the HUD goes.
+// parents. Every check looks at a state the screens settle in, so frames
+// stride at the longest step the engine's timers take. The same frame is
+// drawn again (no time passing) without the HUD, then without the figure;
+// the pixels over each control of the screen must not change, nor those over
+// the figure and its bubble when the HUD goes.
 // The in-level menu's check boxes are then clicked where they are drawn,
 // each screen's title is looked for in the background's plaque over its
 // frame, and the figure and its bubble are looked for while a screen covers
@@ -89,6 +91,7 @@ protected:
             hud->Update();
             figure->Update();
         };
+        frameSeconds = LongestFrame;
     }
     ~InLevelLayersTest() override {
         figure.reset();
@@ -107,6 +110,13 @@ protected:
             figure->LevelEnd();
         else
             figure->Say("CHARACTER_TUTORIAL_MAKE_SWAP_0", 1000.0f);
+    }
+
+    // Frames for the given seconds of the clock.
+    template <typename Screen>
+    void Settle(Screen& screen, double seconds) {
+        for (double run = 0.0; run < seconds - 1e-9; run += frameSeconds)
+            Frame(Updating(screen));
     }
 
     // A window's model where it is drawn, one pixel inside its edges.
@@ -205,8 +215,7 @@ protected:
         StartLevel(levelEnd);
         show();
         WaitOpen(screen);
-        RunUntil(
-            Updating(screen), [] { return false; }, 100);  // the speech typed, the bubble grown
+        Settle(screen, 2.0);  // the speech typed, the bubble grown
         ExpectUncovered(screen, name, ControlBoxes(screen));
         screen.SetOpen(false);
         ASSERT_TRUE(RunUntil(
@@ -214,8 +223,7 @@ protected:
         screen.Hide();
         hud->Hide();
         figure->StopSpeaking();
-        RunUntil(
-            Updating(screen), [] { return false; }, 30);
+        Settle(screen, 0.6);
     }
 
     // The level with the figure's three-line bubble grown; the screen opened
@@ -230,8 +238,7 @@ protected:
         GUIWindow* message = background->GetTextArea();
         const float plaqueDepth = message->GetDepth();
         StartLevel(levelEnd);
-        RunUntil(
-            Updating(screen), [] { return false; }, 100);  // the speech typed, the bubble grown
+        Settle(screen, 2.0);  // the speech typed, the bubble grown
         std::vector<Box> figureBoxes{BoxOf("figure", figure->GetFigureWindow())};
         if (!levelEnd) {
             ASSERT_TRUE(figure->GetBubbleWindow(2)->IsVisible());
@@ -300,8 +307,7 @@ TEST_F(InLevelLayersTest, InALevelTheFigureAndItsWholeBubbleShowBesideTheHud) {
     StartLevel(false);
     ASSERT_TRUE(RunUntil(
         Updating(pause), [&] { return hud->GetAlpha() > 0.999f; }, 300));
-    RunUntil(
-        Updating(pause), [] { return false; }, 150);
+    Settle(pause, 3.0);
     const GUIWindow* bubble = figure->GetBubbleWindow(2);
     ASSERT_TRUE(bubble->IsVisible());
     const std::vector<Box> figureBoxes{BoxOf("figure", figure->GetFigureWindow()), BoxOf("bubble", bubble)};
@@ -457,8 +463,7 @@ TEST_F(InLevelLayersTest, TheInLevelMenusCheckBoxesAnswerClicksWhereTheyAreDrawn
     StartLevel(false);
     menu.Show();
     WaitOpen(menu);
-    RunUntil(
-        Updating(menu), [] { return false; }, 100);  // the speech typed, the bubble grown
+    Settle(menu, 2.0);  // the speech typed, the bubble grown
     const std::vector<Box> boxes{BoxOf("fullscreen box", Drawn(menu.GetFullscreenBoxControl())),
                                  BoxOf("relax box", Drawn(menu.GetRelaxBoxControl()))};
     ExpectUncovered(menu, "menu-boxes", boxes);

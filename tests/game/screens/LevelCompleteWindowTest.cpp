@@ -28,6 +28,7 @@ using Quillmoor::GUILevelCompleteWindow;
 class LevelCompleteWindowTest : public ScreenTest::MenuScreenFixture {
 protected:
     LevelCompleteWindowTest() {
+        DrawOnGLOnlyFor({"TheStagePictureCrossFadesFromBeforeToAfterAsTheBarFills"});
         StartWorld(true);
         background->FadeOut();  // a level has loaded
         // The two looping count sounds, as the game registers them, so that

@@ -26,6 +26,7 @@ namespace State = Quillmoor::MapMarkerState;
 class MapElementTest : public ScreenTest::MenuScreenFixture {
 protected:
     MapElementTest() {
+        DrawOnGLOnlyFor({});
         StartWorld();
         detecter = std::make_unique<GameTools::GUIDoubleClickDetecter>(engine.get());
     }

@@ -5,7 +5,9 @@
 // built data), with the data mirrored into the test's own folder file by
 // file so that a test may put a file of its own in place of one, every text
 // table of the game loaded, a profile made by the test and current, and
-// helpers that click through the window layer.
+// helpers that click through the window layer. A suite draws on GL only the
+// tests that read their pictures back (DrawOnGLOnlyFor before StartWorld);
+// the others draw through the recording backend.
 
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUITextManager.h"
@@ -13,10 +15,13 @@
 #include "game/Profile.h"
 #include "tests/game/screens/BackgroundFixture.h"
 #include "tests/game/screens/ScreenFixture.h"
+#include "tests/support/PictureFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ScreenTest {
 
@@ -41,6 +46,16 @@ protected:
                     fs::create_symlink(entry.path(), target);
             }
         }
+    }
+
+    // Before StartWorld: the running test draws on GL when it is one of
+    // pictureTests (which read their pictures back) or when shots are to be
+    // saved for a person to look at; else through the recording backend.
+    void DrawOnGLOnlyFor(const std::vector<std::string>& pictureTests) {
+        const std::string running = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (TestSupport::ShotFolder().empty() &&
+            std::find(pictureTests.begin(), pictureTests.end(), running) == pictureTests.end())
+            DrawThroughRecording();
     }
 
     // Puts the bytes in place of the mirrored file (slashes as separators).

@@ -4,7 +4,8 @@
 // with the background run to its first turn: frames with the screen updated
 // and its results kept (and the lines a watched window queued in the frame),
 // waits until the window has opened, and clicks on a control's button or
-// check box through the window layer.
+// check box through the window layer. Every test draws on GL, or, where the
+// suite names the tests that read their pictures back, only those.
 
 #include "engine/gui/GUIWindow.h"
 #include "game/screens/GUIControl.h"
@@ -24,6 +25,10 @@ namespace ScreenTest {
 class MenuWindowFixture : public MenuScreenFixture {
 protected:
     MenuWindowFixture() { StartWorld(true); }
+    explicit MenuWindowFixture(const std::vector<std::string>& pictureTests) {
+        DrawOnGLOnlyFor(pictureTests);
+        StartWorld(true);
+    }
 
     // One line a window queued for the frame, as the window will print it.
     struct PrintedLine {

@@ -26,7 +26,10 @@ namespace {
 
 using namespace Quillmoor;
 
-class MenuWindowsTest : public ScreenTest::MenuWindowFixture {};
+class MenuWindowsTest : public ScreenTest::MenuWindowFixture {
+protected:
+    MenuWindowsTest() : MenuWindowFixture(std::vector<std::string>{}) {}
+};
 
 TEST_F(MenuWindowsTest, MainMenuGreetsThePlayerAndItsButtonsAnswer) {
     GUIMainMenuWindow menu(engine.get(), soundPlayer, resources, profiles.get(), menuManager, MenuParent());

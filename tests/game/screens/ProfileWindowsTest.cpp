@@ -29,7 +29,11 @@ using Codes = std::vector<std::uint32_t>;
 
 class ProfileWindowsTest : public ScreenTest::MenuWindowDriver {
 protected:
-    ProfileWindowsTest() { StartWorld(true); }
+    ProfileWindowsTest() {
+        DrawOnGLOnlyFor({"WelcomeTakesOnlyANameThatIsNotBlankAndMakesItTheFirstProfile",
+                         "AShortListHidesTheSliderAndTheRowsWithoutAName"});
+        StartWorld(true);
+    }
 
     std::u16string Text(const std::string& key, std::int32_t index = -1) const {
         return gui->GetTextManager()->GetText(key, index);

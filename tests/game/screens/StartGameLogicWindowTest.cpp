@@ -36,6 +36,8 @@ namespace State = Quillmoor::MapMarkerState;
 
 class StartGameLogicWindowTest : public ScreenTest::MenuScreenFixture {
 protected:
+    StartGameLogicWindowTest() { DrawOnGLOnlyFor({}); }
+
     // start (0, 0), two paths, a check point (1, 0), two paths, a finish (1, 3),
     // 60 units apart on one row; an element may be given another type.
     static LevelMapFile Trail(const std::vector<std::uint32_t>& types = {0, 3, 3, 2, 3, 3, 1}) {

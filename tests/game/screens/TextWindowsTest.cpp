@@ -25,6 +25,8 @@ using namespace Quillmoor;
 
 class TextWindowsTest : public ScreenTest::MenuWindowFixture {
 protected:
+    TextWindowsTest() : MenuWindowFixture(std::vector<std::string>{}) {}
+
     void SetText(const std::string& key, const std::string& text) {
         gui->GetTextManager()->SetText(key, std::u16string(text.begin(), text.end()));
     }

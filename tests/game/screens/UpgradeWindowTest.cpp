@@ -21,6 +21,7 @@ protected:
     static constexpr double Tick = 1.0 / 16;
 
     UpgradeWindowTest() {
+        DrawOnGLOnlyFor({});
         StartWorld();
         window = std::make_unique<GUIUpgradeWindow>(engine.get(), nullptr, menuManager,
                                                     MenuParent());
