@@ -88,7 +88,7 @@ bool GLTextureSurface::AnyLevelLocked() const {
 
 void GLTextureSurface::FreeLevels() {
     for (MemorySurface* s = this; s; s = s->NextLevel())
-        std::vector<std::uint8_t>().swap(static_cast<GLTextureSurface*>(s)->pixels);
+        static_cast<GLTextureSurface*>(s)->pixels = UninitialisedBytes();
     freed = true;
 }
 
@@ -112,7 +112,7 @@ Result GLTextureSurface::ReadLevelsBack() {
     GLint level = 0;
     for (MemorySurface* s = this; s; s = s->NextLevel(), ++level) {
         auto* surface = static_cast<GLTextureSurface*>(s);
-        surface->pixels.assign(size_t(surface->desc.pitch) * surface->desc.height, 0);
+        surface->pixels = UninitialisedBytes(size_t(surface->desc.pitch) * surface->desc.height, 0);
         glGetTexImage(GL_TEXTURE_2D, level, upload.format, upload.type, surface->pixels.data());
     }
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));

@@ -8,7 +8,7 @@ namespace D3D7 {
 
 MemorySurface::MemorySurface(DirectDraw* owner, const SurfaceDesc& d) : owner(owner), desc(d) {
     desc.surface = nullptr;
-    pixels.assign(size_t(desc.pitch) * desc.height, 0);
+    pixels = UninitialisedBytes(size_t(desc.pitch) * desc.height, 0);
 }
 
 MemorySurface::~MemorySurface() {

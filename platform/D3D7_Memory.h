@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/D3D7.h"
+#include "platform/UninitialisedBytes.h"
 
 namespace Platform {
 namespace D3D7 {
@@ -114,7 +115,8 @@ protected:
 
     DirectDraw* owner;  // a reference is held by the root only
     SurfaceDesc desc;
-    std::vector<std::uint8_t> pixels;
+    // Zero when made.
+    UninitialisedBytes pixels;
     bool locked = false;
     bool lockedReadOnly = false;
     std::uint32_t level = 0;

@@ -135,6 +135,10 @@ TEST(RecordingDriver, BltCopiesAndConvertsMemorySurfaces) {
     d.pixelFormat = MakeFormatR5G6B5();
     ASSERT_EQ(dd->CreateSurface(d, &target), Ok);
     SurfaceDesc locked;
+    ASSERT_EQ(target->Lock(nullptr, &locked, LockWait | LockReadOnly), Ok);  // a new surface is black
+    const std::uint8_t black[4] = {};
+    EXPECT_EQ(std::memcmp(locked.surface, black, 4), 0);
+    target->Unlock(nullptr);
     ASSERT_EQ(staging->Lock(nullptr, &locked, LockWait), Ok);
     EXPECT_EQ(staging->Lock(nullptr, &locked, LockWait), ErrorSurfaceBusy);
     const std::uint32_t pixels[2] = {0xFFFF0000, 0xFF0000FF};
