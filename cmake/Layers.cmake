@@ -32,11 +32,20 @@ endfunction()
 # share the one display, and those that warp the pointer or read the screen
 # take its lock (tests/support/DisplayLock.h) one after another.
 # DISPLAY marks the programs whose every test plays a screen for many frames,
-# DISPLAY_SUITES such tests by their suites: they start first (a higher COST
-# than the others'), being the longest; begun last they would end the run on
-# one core while the others stand idle. SUITES keeps only the tests of the suites
-# named (the ThreadSanitizer build's program of the tests that run threads),
-# which run on the display the caller gives.
+# DISPLAY_SUITES such tests by their suites: each is a process of its own,
+# and they start first (a higher COST than the others'), being the longest;
+# begun last they would end the run on one core while the others stand idle.
+# SLOW_SUITES marks the programs whose tests take seconds each (the screens
+# over the game's data): their suites start first too.
+# Every other suite is one CTest test that runs all the suite's tests in one
+# process (cmake/SuiteTests.cmake, tests/support/run_suite.sh): most tests
+# take well under a second, less than starting a sanitized process, making a
+# GL context in it and LeakSanitizer's check of its heap at exit. The suite's
+# process holds each test to the time a test alone has (TestSeconds) and
+# names the test it crashed or stopped in; after a leak each test runs
+# again alone to name those that leak. SUITES keeps only the tests of the
+# suites named (the ThreadSanitizer build's program of the tests that run
+# threads), one process each, which run on the display the caller gives.
 #
 # In the sanitized build the test programs' own sources compile without
 # optimisation: they are about half of what is compiled there, and with the
@@ -53,6 +62,9 @@ endfunction()
 # cache (CMAKE_CXX_COMPILER_LAUNCHER): ccache cannot cache a source that
 # includes a precompiled header, so the cached rebuilds would compile every
 # test source again.
+# The time one test may take, alone or inside its suite's process.
+set(TestSeconds 300)
+
 function(mossgarden_test_flags target)
   if(MOSSGARDEN_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
@@ -65,7 +77,7 @@ function(mossgarden_on_display target)
 endfunction()
 
 function(mossgarden_tests name)
-  cmake_parse_arguments(T "DISPLAY" "" "SOURCES;DEPENDS;DISPLAY_SUITES;SUITES" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY;SLOW_SUITES" "" "SOURCES;DEPENDS;DISPLAY_SUITES;SUITES" ${ARGN})
   if(NOT T_SOURCES)
     return()
   endif()
@@ -77,7 +89,7 @@ function(mossgarden_tests name)
     mossgarden_test_flags(test_pch)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_DEPENDS} test_support GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_DEPENDS} test_support test_main GTest::gtest)
   if(TARGET test_pch)
     target_precompile_headers(${name} REUSE_FROM test_pch)
   endif()
@@ -92,15 +104,34 @@ function(mossgarden_tests name)
     return()
   endif()
   mossgarden_on_display(${name})
-  set(own_display TIMEOUT 300 RESOURCE_GROUPS displays:1)
+  set(own_display TIMEOUT ${TestSeconds} RESOURCE_GROUPS displays:1)
   if(T_DISPLAY)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${own_display} COST 1000)
   elseif(T_DISPLAY_SUITES)
     list(TRANSFORM T_DISPLAY_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
     list(JOIN patterns ":" filter)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}" PROPERTIES ${own_display} COST 1000)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${filter}" PROPERTIES ${own_display})
+    mossgarden_suite_tests(${name} "-${filter}" 0)
+  elseif(T_SLOW_SUITES)
+    mossgarden_suite_tests(${name} "" 1000)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${own_display})
+    mossgarden_suite_tests(${name} "" 0)
   endif()
+endfunction()
+
+# One CTest test per suite of the program's tests the filter keeps, written
+# when the program is linked (as gtest_discover_tests writes one per test).
+function(mossgarden_suite_tests name filter cost)
+  set(suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D "PROGRAM=$<TARGET_FILE:${name}>" -D "OUTPUT=${suites}" -D "FILTER=${filter}"
+            -D "ON_DISPLAY=${PROJECT_SOURCE_DIR}/tests/support/on_display.sh"
+            -D "RUN_SUITE=${PROJECT_SOURCE_DIR}/tests/support/run_suite.sh"
+            -D "DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "SECONDS=${TestSeconds}" -D "COST=${cost}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake
+    BYPRODUCTS ${suites}
+    VERBATIM)
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  file(WRITE ${include} "if(EXISTS [=[${suites}]=])\n  include([=[${suites}]=])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()

@@ -66,15 +66,20 @@ stage() {
   return "$status"
 }
 
-# The slowest tests of the last CTest run, from its log: name and seconds.
+# The slowest tests of the last CTest run, from its log: name and seconds,
+# first of CTest's tests (a suite's process or a long test's own), then of
+# the single tests as GoogleTest timed them inside their processes.
 slowest_tests() {
   local log="$build/Testing/Temporary/LastTest.log"
   [ -n "$tests_ran" ] && [ -f "$log" ] || return 0
-  echo "== the 20 slowest tests:" >&2
+  echo "== the 20 slowest of CTest's tests (a suite in one process, or one long test):" >&2
   awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
        /^"[^"]*" end time:/ { name = "" }
        /^Test time = / && name != "" { printf "%8.1f s  %s\n", $4, name; name = "" }' "$log" |
     sort -rn | head -20 >&2 || true  # head closes the pipe early: sort's SIGPIPE is no failure
+  echo "== the 20 slowest single tests:" >&2
+  awk '/^\[       OK \] .* ms\)$/ { ms = $(NF - 1); sub(/^\(/, "", ms); printf "%8.1f s  %s\n", ms / 1000, $4 }' "$log" |
+    sort -rn | head -20 >&2 || true
 }
 summary() {
   local status=$?

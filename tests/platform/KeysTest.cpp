@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 using namespace Platform;
 
@@ -31,7 +32,10 @@ TEST(Keys, ScancodesGiveTheirVirtualKeyAndKeyboardCode) {
         {"F13", 0, 0},
     };
     for (const Case& c : cases) {
-        int scancode = ScancodeFromName(c.name);
+        // Once a window has started the display's keyboard, the Application
+        // key's name reads "Menu" for the rest of the process: by its number
+        // (the keyboard usage 0x65), whichever test ran before.
+        int scancode = std::string(c.name) == "Application" ? 0x65 : ScancodeFromName(c.name);
         ASSERT_NE(scancode, 0) << c.name;
         EXPECT_EQ(VirtualKeyFromScancode(scancode), c.virtualKey) << c.name;
         EXPECT_EQ(KeyboardCodeFromScancode(scancode), c.keyboardCode) << c.name;

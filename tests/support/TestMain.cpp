@@ -1,0 +1,87 @@
+// The test programs' main: GoogleTest's own, and a watchdog for a process
+// that runs a whole suite (tests/support/run_suite.sh). There CTest's time
+// limit covers the suite, so the process itself holds each test to its own
+// limit: MOSSGARDEN_TEST_SECONDS, read at start. A test still running past
+// it is named on standard error and the process aborts, as a test that
+// overruns CTest's limit on its own is stopped. Without the variable (a test
+// run alone, under CTest's limit) there is no watchdog.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+class TestWatchdog : public ::testing::EmptyTestEventListener {
+public:
+    explicit TestWatchdog(std::chrono::seconds limit) : limit(limit), thread([this] { Watch(); }) {}
+    ~TestWatchdog() override {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    void OnTestStart(const ::testing::TestInfo& test) override {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            running = std::string(test.test_suite_name()) + "." + test.name();
+            deadline = std::chrono::steady_clock::now() + limit;
+        }
+        changed.notify_all();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            running.clear();
+        }
+        changed.notify_all();
+    }
+
+private:
+    void Watch() {
+        std::unique_lock<std::mutex> hold(mutex);
+        while (!stopping) {
+            if (running.empty()) {
+                changed.wait(hold);
+                continue;
+            }
+            const std::string test = running;
+            if (changed.wait_until(hold, deadline) == std::cv_status::timeout && running == test &&
+                std::chrono::steady_clock::now() >= deadline) {
+                std::fprintf(stderr, "%s ran longer than its %lld s; the process is stopped\n", test.c_str(),
+                             static_cast<long long>(limit.count()));
+                std::fflush(stderr);
+                std::abort();
+            }
+        }
+    }
+
+    const std::chrono::seconds limit;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::string running;
+    std::chrono::steady_clock::time_point deadline;
+    bool stopping = false;
+    std::thread thread;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (const char* seconds = std::getenv("MOSSGARDEN_TEST_SECONDS")) {
+        const long limit = std::strtol(seconds, nullptr, 10);
+        if (limit > 0)
+            ::testing::UnitTest::GetInstance()->listeners().Append(new TestWatchdog(std::chrono::seconds(limit)));
+    }
+    return RUN_ALL_TESTS();
+}
