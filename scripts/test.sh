@@ -6,8 +6,22 @@
 # nothing is run again. Each stage prints its wall time.
 # Usage: scripts/test.sh [ctest args...]
 #
-# Time of .ci/run (this script) from a fresh clone with cold caches on the
-# 8-core development machine, otherwise idle, 2026-12-15:
+# Time of .ci/run (this script) from a fresh clone with cold caches (no
+# compiler cache, an empty Mesa shader cache), pinned to two cores of the
+# 8-core development machine (taskset -c 6,7), 2026-12-16, once each suite
+# ran in one process and the runs that read no picture drew through the
+# recording backend (78788c2):
+#   the other six cores idle (load 1.6-3.2, the run's own): build 343 s,
+#     tests 649 s (354 CTest tests, 1,547 tests), fuzzing 218 s,
+#     ThreadSanitizer 87 s: 21 min 39 s in all. The slowest: the whole-game
+#     run 189 s, InLevelLayersTest's suite 50 s, the levels 7-25 s each.
+#   the other six cores saturated (12 processes spinning and 4 filling
+#     200 MB blocks over and over on them, started 45 s before the run; load
+#     average sampled each minute 9.0 and 14.7 in the first two minutes as
+#     it rose, then 17.6-18.4 to the end): build 406 s, tests 852 s,
+#     fuzzing 270 s, ThreadSanitizer 119 s: 27 min 30 s in all. The
+#     slowest: the whole-game run 197 s, InLevelLayersTest's suite 68 s.
+# Before, on the same machine, otherwise idle, 2026-12-15:
 #   2 cores (taskset -c 6,7; 1413 tests): build 664 s, tests 1348 s,
 #     fuzzing 279 s, ThreadSanitizer 151 s: 40 min 44 s in all. The tests
 #     stage is the tests' own work spread over both cores.
