@@ -541,22 +541,31 @@ const Brassmoth::GUIWindow* ButtonOf(const Quillmoor::GUIControl* control) {
 
 }  // namespace
 
-void StrideThroughLogos(GameRun& run) {
-    run.Do("logos strided", [](GameRun& r) { r.SetClockStride(MaxClockStride); });
-    run.Wait("logos answered", 300, [](GameRun& r) {
-        const Quillmoor::GUIBackgroundWindow* background = r.GetGame().GetBackground();
-        return (background != nullptr && background->started != 0) || GameRun::IsShown(r.GetParts().welcome);
-    });
+namespace {
+
+// The clock at its longest stride until the condition holds, then at the
+// game's own rate again.
+void StrideUntil(GameRun& run, const std::string& strided, const std::string& reached, std::uint32_t budget,
+                 const std::function<bool(GameRun&)>& condition) {
+    run.Do(strided, [](GameRun& r) { r.SetClockStride(MaxClockStride); });
+    run.Wait(reached, budget, condition);
     run.Do("the game's own rate", [](GameRun& r) { r.SetClockStride(1); });
 }
 
+}  // namespace
+
+void StrideThroughLogos(GameRun& run) {
+    StrideUntil(run, "logos strided", "logos answered", 300, [](GameRun& r) {
+        const Quillmoor::GUIBackgroundWindow* background = r.GetGame().GetBackground();
+        return (background != nullptr && background->started != 0) || GameRun::IsShown(r.GetParts().welcome);
+    });
+}
+
 void StrideThroughStartUp(GameRun& run) {
-    run.Do("start-up strided", [](GameRun& r) { r.SetClockStride(MaxClockStride); });
-    run.Wait("game data loaded", 1200, [](GameRun& r) {
+    StrideUntil(run, "start-up strided", "game data loaded", 1200, [](GameRun& r) {
         return r.GetGame().GetMenuWindowManager() != nullptr || GameRun::IsShown(r.GetParts().welcome) ||
                GameRun::IsShown(r.GetParts().mainMenu);
     });
-    run.Do("the game's own rate", [](GameRun& r) { r.SetClockStride(1); });
 }
 
 void ThroughWelcome(GameRun& run, const std::string& name) {
