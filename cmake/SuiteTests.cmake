@@ -44,8 +44,10 @@ foreach(suite IN LISTS suites)
     continue()
   endif()
   # The whole suite's limit is each test's, the process itself ends a test
-  # that overruns its own; the larger suites are started first.
-  math(EXPR limit "${SECONDS} * ${count}")
+  # that overruns its own; the larger suites are started first. The margin
+  # lets the process's own watchdog, which names the test, end it before
+  # CTest does.
+  math(EXPR limit "${SECONDS} * ${count} + 30")
   math(EXPR cost "${COST} + ${count}")
   string(APPEND script
     "add_test([=[${suite}]=] ${runner} [=[${PROGRAM}]=] [=[${suite}]=])\n"

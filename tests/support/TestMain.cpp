@@ -5,11 +5,18 @@
 // it is named on standard error and the process aborts, as a test that
 // overruns CTest's limit on its own is stopped. Without the variable (a test
 // run alone, under CTest's limit) there is no watchdog.
+//
+// A death test runs its statement in a child process. GoogleTest's default
+// forks this process as it stands, and a fork of a process with a second
+// thread (the watchdog, or a thread an earlier test of the suite left) can
+// take a lock that thread held and wait on it for ever. The child is made
+// by starting the program again instead ("threadsafe").
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -35,6 +42,7 @@ public:
             std::lock_guard<std::mutex> hold(mutex);
             running = std::string(test.test_suite_name()) + "." + test.name();
             deadline = std::chrono::steady_clock::now() + limit;
+            ++started;
         }
         changed.notify_all();
     }
@@ -54,10 +62,13 @@ private:
                 changed.wait(hold);
                 continue;
             }
-            const std::string test = running;
-            if (changed.wait_until(hold, deadline) == std::cv_status::timeout && running == test &&
-                std::chrono::steady_clock::now() >= deadline) {
-                std::fprintf(stderr, "%s ran longer than its %lld s; the process is stopped\n", test.c_str(),
+            // The test is told apart by its number, not a copy of its name:
+            // while a test runs the watchdog allocates nothing, which a test
+            // counting the process's allocations would see.
+            const std::uint64_t test = started;
+            if (changed.wait_until(hold, deadline) == std::cv_status::timeout && started == test &&
+                !running.empty() && std::chrono::steady_clock::now() >= deadline) {
+                std::fprintf(stderr, "%s ran longer than its %lld s; the process is stopped\n", running.c_str(),
                              static_cast<long long>(limit.count()));
                 std::fflush(stderr);
                 std::abort();
@@ -69,6 +80,7 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     std::string running;
+    std::uint64_t started = 0;
     std::chrono::steady_clock::time_point deadline;
     bool stopping = false;
     std::thread thread;
@@ -77,6 +89,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::InitGoogleTest(&argc, argv);
     if (const char* seconds = std::getenv("MOSSGARDEN_TEST_SECONDS")) {
         const long limit = std::strtol(seconds, nullptr, 10);

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -43,13 +45,26 @@ void ClearFromAnotherThread(const std::string& logFolder) {
     std::thread([device] { device->Clear(Platform::D3D7::ClearTarget, 0xFF000000u, 1.0f, 0); }).join();
 }
 
+// The death test's child is the program started again, which runs this test
+// from its start up to the statement: it finds the folder its parent made in
+// the environment, and the parent reads the log after the child's end.
 TEST(GLThreadCheckDeathTest, AGLCallOnAnotherThreadNamesTheContextInTheLogAndAborts) {
     if (!Platform::D3D7::IsThreadCheckBuiltIn())
         GTEST_SKIP() << "this build leaves the GL thread check out";
-    TestSupport::TempDir folder;
+    const char* const variable = "MOSSGARDEN_THREAD_CHECK_FOLDER";
+    std::optional<TestSupport::TempDir> folder;
+    std::string path;
+    if (const char* parentsFolder = std::getenv(variable)) {
+        path = parentsFolder;
+    } else {
+        folder.emplace();
+        path = folder->Path();
+        setenv(variable, path.c_str(), 1);
+    }
     const std::string line = "GL context \"Thread check\" called on a thread that did not make it";
-    EXPECT_DEATH(ClearFromAnotherThread(folder.Path()), line);
-    EXPECT_NE(folder.Read("gl.html").find("PROGRAM ABORTING: " + line), std::string::npos) << folder.Read("gl.html");
+    EXPECT_DEATH(ClearFromAnotherThread(path), line);
+    unsetenv(variable);
+    EXPECT_NE(folder->Read("gl.html").find("PROGRAM ABORTING: " + line), std::string::npos) << folder->Read("gl.html");
 }
 
 }  // namespace
