@@ -182,8 +182,9 @@ TEST_F(GameSoundPlayerTest, PlayListenerHearsEveryRequestBeforeTheGuardWithOrWit
         player->PlaySound(7);  // within the guard time: heard, not started
         player->PlaySound(42);  // never added
         EXPECT_EQ(heard, (std::vector<std::uint32_t>{7, 7, 42})) << "device " << device;
-        if (device)
+        if (device) {
             EXPECT_EQ(world.manager->GetRequestCount(), 1u);
+        }
         player->SetPlayListener(nullptr);
         player->PlaySound(7);
         EXPECT_EQ(heard.size(), 3u) << "a cleared listener hears nothing";

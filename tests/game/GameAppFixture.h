@@ -407,8 +407,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ToMainMenu());
         const bool introduction = CurrentProfile() != nullptr && CurrentProfile()->introductionPending != 0;
         ASSERT_TRUE(ClickOn(game->MainMenu()->GetControl(Quillmoor::GUIMainMenuWindow::Start), "main menu start"));
-        if (introduction)
+        if (introduction) {
             ASSERT_NO_FATAL_FAILURE(ContinueThroughTheIntroduction());
+        }
         ASSERT_TRUE(RunUntil([this] { return Settled(game->LevelMap()); }, MenuBudget, "level map open"));
         game->GetEngine()->GetControls()->SetCursorPosition(Brassmoth::Vector2(0.0f, 0.0f));
     }

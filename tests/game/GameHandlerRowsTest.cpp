@@ -438,11 +438,13 @@ TEST_P(GameHandlerRows, TheResultGivesTheCallsInOrder) {
         SCOPED_TRACE(testing::Message() << step.screen << " answers " << step.result);
         // A menu window answers once it is open, as a player's click would.
         const Quillmoor::GUIMenuWindow* window = MenuWindow(step.screen);
-        if (window != nullptr && !step.byItself)
+        if (window != nullptr && !step.byItself) {
             ASSERT_TRUE(RunUntil([&] { return Settled(window); }, MenuBudget, std::string(step.screen) + " open"));
+        }
         // Only the game-complete screen without its speech answers by itself.
-        if (step.byItself)
+        if (step.byItself) {
             ASSERT_EQ(game->GameComplete()->GetResult(), step.result);
+        }
         if (std::string(step.screen) == "level_complete") {
             ASSERT_TRUE(ClickOn(game->LevelComplete()->GetButtonControl(), "level complete button"));
             ASSERT_TRUE(RunUntil([&] { return game->LevelComplete()->GetResult() == step.result; }, MenuBudget,

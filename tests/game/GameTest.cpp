@@ -349,8 +349,9 @@ TEST_P(GameIntroductionRows, TheIntroductionLeadsOnByTheGameInProgress) {
     ASSERT_TRUE(RunUntil([&] { return Settled(next); }, MenuBudget, inProgress ? "continue screen" : "level map"));
     EXPECT_FALSE(Shown(inProgress ? "start_game" : "continue_game_logic"));
     EXPECT_FALSE(Shown("main_menu"));
-    if (!inProgress)
+    if (!inProgress) {
         EXPECT_EQ(game->LevelMap()->GetEntryMode(), GameFramework::LevelMapFromMainMenu);
+    }
     EXPECT_FALSE(game->Introduction()->IsOpen());
     EXPECT_EQ(CurrentProfile()->introductionPending, 0);
     Quillmoor::Profile stored(game->GetEngine(), CurrentProfile()->GetFileName(),
@@ -423,8 +424,9 @@ TEST_F(GameFlowTest, OptionsApplyTheModeAndFullscreenToTheWindow) {
     ASSERT_TRUE(RunUntil([&] { return Settled(options); }, MenuBudget, "options, windowed"));
     ASSERT_EQ(options->GetModes()[options->GetSelectedMode()]->text, "1024x768");
     ASSERT_TRUE(ClickOn(options->GetPreviousControl(), "previous mode"));
-    if (options->GetVolumes().IsFullscreenChecked())
+    if (options->GetVolumes().IsFullscreenChecked()) {
         ASSERT_TRUE(ClickOn(options->GetVolumes().GetFullscreenBoxControl(), "fullscreen off"));
+    }
     ASSERT_FALSE(options->GetVolumes().IsFullscreenChecked());
     ASSERT_TRUE(ClickOn(options->GetApplyControl(), "apply windowed"));
     EXPECT_EQ(game->config->videoMode, "800x600x32");

@@ -69,8 +69,9 @@ TEST_F(BoardGridTest, BuildsCountersScoreCeilingAndTheFirstDealFromTheCellRecord
         // Closed cells get no item; every open cell gets one, a web cell a web item.
         Quillmoor::Item* item = board->GetItem(cell.get());
         EXPECT_EQ(item == nullptr, cell->IsClosed()) << cell->GetIndex();
-        if (item)
+        if (item) {
             EXPECT_EQ(item->IsWebItem(), cell->IsBlocked());
+        }
     }
     EXPECT_EQ(board->GetCell(1, 0), nullptr) << "a hole";
     EXPECT_EQ(board->GetCell(5, 0), nullptr);

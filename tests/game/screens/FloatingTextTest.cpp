@@ -64,8 +64,9 @@ TEST_F(FloatingTextTest, ATextGrowsRisesFadesAndIsGoneAtOnePointSevenSeconds) {
         EXPECT_NEAR(text.GetSize(), row.size, 0.01f);
         EXPECT_NEAR(text.GetAlpha(), row.alpha, 0.01f);
         // Full size from frame 6 on: the rise is the only move.
-        if (row.frame >= 6)
+        if (row.frame >= 6) {
             EXPECT_NEAR(text.GetPosition().y - startY, row.rise, 0.6f) << "rises 35 units a second after the growth";
+        }
         EXPECT_EQ(texts->GetWindow()->GetTextCount(), 1u) << "printed in this frame";
     }
     while (frame < 50) {

@@ -191,7 +191,9 @@ TEST_F(GUIBackgroundWindowTest, StageMarksFollowTheProfile) {
     for (const GUIBackgroundWindow::SceneryWindow& bloom : background->GetStageModels()) {
         SCOPED_TRACE(bloom.stage);
         EXPECT_EQ(Shown(bloom.window), bloom.stage <= 2);
-        if (bloom.stage <= 2) EXPECT_NEAR(AlphaOf(bloom.window), 1.0f, 1e-3f);
+        if (bloom.stage <= 2) {
+            EXPECT_NEAR(AlphaOf(bloom.window), 1.0f, 1e-3f);
+        }
     }
 
     // The last level of the last stage, completed.
@@ -261,7 +263,9 @@ TEST_F(GUIBackgroundWindowTest, TheMessageIsVisibleOnlyOnceTheTextAskedForPrints
     for (int i = 0; i < 150; ++i) {
         Frame([&] { manager->ShowMessageByKey("MAIN_MENU_WELCOME"); });
         const GameTools::GUITextPrinter& printer = background->GetMessagePrinter();
-        if (printer.GetShownText() != printer.GetText()) EXPECT_FALSE(manager->IsMessageVisible()) << "erasing";
+        if (printer.GetShownText() != printer.GetText()) {
+            EXPECT_FALSE(manager->IsMessageVisible()) << "erasing";
+        }
         if (manager->IsMessageVisible()) {
             EXPECT_FALSE(printer.GetVisibleText().empty());
             shrankAfterSeen = shrankAfterSeen || printer.GetVisibleText().size() < longest;

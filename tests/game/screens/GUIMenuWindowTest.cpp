@@ -118,8 +118,9 @@ TEST_F(GUIMenuWindowTest, WindowsTakeTurnsAndFadeTheirControlsAroundTheFrame) {
             if (first.GetFrame()->IsBusy()) {
                 ++busyFrames;
                 EXPECT_EQ(first.GetColor().w, 0.0f);
-                if (MenuShown(button.GetContentWindow()))
+                if (MenuShown(button.GetContentWindow())) {
                     EXPECT_EQ(button.GetContentWindow()->GetColor().w, 0.0f);
+                }
                 EXPECT_NEAR(first.GetFrameWindow()->GetColor().w, std::clamp(positionAtUpdate / 15.0f, 0.0f, 1.0f),
                             0.6f / 255.0f);
             }
@@ -173,8 +174,9 @@ TEST_F(GUIMenuWindowTest, OnlyFramedStylesPlayTheWindowSounds) {
         window.SetOpen(true);
         ASSERT_TRUE(Run([&] { return window.IsOpen(); }));
         EXPECT_EQ(sounds->GetSoundState(4), style == 0 ? Brassmoth::SoundStopped : Brassmoth::SoundPlaying);
-        if (style == 0)
+        if (style == 0) {
             EXPECT_FLOAT_EQ(window.GetFrameWindow()->GetModel()->GetAnimationControl()->GetSpeed(), 42.0f);
+        }
         ASSERT_TRUE(Run([&] { return window.GetColor().w == 1.0f; }));
         window.SetOpen(false);
         Frames(1);
@@ -202,7 +204,9 @@ TEST_F(GUIMenuWindowTest, WindowsOpenedWithTheBackgroundZoomItInAndOut) {
         window.SetOpen(true);
         ASSERT_TRUE(Run([&] {
             record();
-            if (window.IsOpen() && !background->IsZoomedIn()) EXPECT_FALSE(button.IsShown()) << "waits for the zoom";
+            if (window.IsOpen() && !background->IsZoomedIn()) {
+                EXPECT_FALSE(button.IsShown()) << "waits for the zoom";
+            }
             return window.GetColor().w == 1.0f;
         }));
         EXPECT_TRUE(background->IsZoomedIn());

@@ -96,8 +96,9 @@ TEST_F(LogosWindowTest, SplashesFadeInHoldAndFadeOutOneAfterTheOther) {
                     warnings.push_back(log->GetMessage(i).text);
             ASSERT_EQ(warnings.size(), c.splash1 && c.splash2 ? 0u : 1u) << c.name;
             const std::string missing = c.splash1 ? "\"data\\splash2.jpg\" not found" : "\"data\\splash1.jpg\" not found";
-            if (!warnings.empty())
+            if (!warnings.empty()) {
                 EXPECT_NE(warnings[0].find(missing), std::string::npos) << warnings[0];
+            }
             EXPECT_NE(logos.GetSecondSplash(), nullptr) << c.name << ": a lone image sits in the second field";
             EXPECT_EQ(logos.GetFirstSplash() != nullptr, c.images == 2) << c.name;
             // Not shown yet: the screen reports nothing however long it waits.
