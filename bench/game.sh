@@ -22,7 +22,9 @@
 # Usage: bench/game.sh [starts] [other game folder]
 # MOSSGARDEN_BENCH_BUILD: the build folder (build-bench); BUILD_JOBS: the
 # build's parallel jobs (3); MOSSGARDEN_BENCH_KEEP: a path prefix under which
-# each column's lines of "name value" pairs are kept.
+# each column's lines of "name value" pairs are kept; MOSSGARDEN_BENCH_WINDOWED=1:
+# the game plays in a window of its video mode, not in desktop fullscreen
+# (v_fullscreen 0 in the prepared user folder's configuration).
 set -euo pipefail
 bench_targets=(game_bench game_data compile_counter first_picture_floor)
 source "$(dirname "$0")/preamble.sh"
@@ -34,6 +36,14 @@ trap 'rm -rf "$work"' EXIT
 
 LP_NUM_THREADS=1 "$build/game/game_bench" --prepare "$work/user" 2>"$work/prepare.err" ||
   { echo "bench/game.sh: the user folder could not be made: $(tail -n 1 "$work/prepare.err")" >&2; exit 1; }
+
+display="desktop fullscreen"
+if [ -n "${MOSSGARDEN_BENCH_WINDOWED:-}" ]; then
+  mapfile -t inis < <(grep -rl '^v_fullscreen ' "$work/user")
+  [ "${#inis[@]}" -gt 0 ] || { echo "bench/game.sh: no configuration holding v_fullscreen in the user folder" >&2; exit 1; }
+  sed -i 's/^v_fullscreen .*/v_fullscreen 0/' "${inis[@]}"
+  display="windowed"
+fi
 
 threads=(1 "$(nproc)")
 programs=("$build/game")
@@ -80,7 +90,7 @@ median_of() {  # file name
     awk '{a[NR]=$1} END { if (NR == 0) print "-"; else print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2 }'
 }
 
-echo "game benchmark: medians of $starts starts, release build, Mesa llvmpipe under Xvfb, $(nproc) cores, $(date -u '+%F %H:%M UTC')"
+echo "game benchmark: medians of $starts starts, $display, release build, Mesa llvmpipe under Xvfb, $(nproc) cores, $(date -u '+%F %H:%M UTC')"
 for p in "${!programs[@]}"; do echo "program $p: ${programs[$p]}/game_bench"; done
 printf '%-58s' "measure"
 for column in "${columns[@]}"; do
