@@ -539,10 +539,6 @@ const Brassmoth::GUIWindow* ButtonOf(const Quillmoor::GUIControl* control) {
     return control != nullptr ? control->GetButton() : nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 // The clock at its longest stride until the condition holds, then at the
 // game's own rate again.
 void StrideUntil(GameRun& run, const std::string& strided, const std::string& reached, std::uint32_t budget,
