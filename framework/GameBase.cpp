@@ -436,16 +436,25 @@ void GameBase::ClampProfilePosition(ProfileBase& profile) const {
     const std::uint32_t stages = levelManager->GetStageCount();
     if (stages == 0)
         return;
-    auto clamp = [this, stages](std::uint32_t& stage, std::uint32_t& level) {
-        if (stage >= stages) {
-            stage = stages - 1;
-            level = levelManager->GetLevelCount(stage) - 1;
-        } else if (level >= levelManager->GetLevelCount(stage)) {
-            level = levelManager->GetLevelCount(stage) - 1;
-        }
-    };
-    clamp(profile.currentStage, profile.currentLevel);
-    clamp(profile.furthestStage, profile.furthestLevel);
+    std::uint32_t stage = profile.currentStage;
+    std::uint32_t level = profile.currentLevel;
+    std::string catalogueFile;
+    if (stage >= stages) {
+        catalogueFile = LevelManagerBase::StageListName;
+        stage = stages - 1;
+        level = levelManager->GetLevelCount(stage) - 1;
+    } else if (level >= levelManager->GetLevelCount(stage)) {
+        catalogueFile = "data\\levels\\" + levelManager->GetLevelFileName(stage);
+        level = levelManager->GetLevelCount(stage) - 1;
+    } else {
+        return;
+    }
+    log->Warning("Profile \"" + profile.GetFileName() + "\" is at level " + UnsignedToText(profile.currentStage + 1) +
+                 "-" + UnsignedToText(profile.currentLevel + 1) + ", past the levels of \"" + catalogueFile +
+                 "\"; level " + UnsignedToText(stage + 1) + "-" + UnsignedToText(level + 1) +
+                 " is played, the furthest level reached is kept");
+    profile.currentStage = stage;
+    profile.currentLevel = level;
 }
 
 StageEntry* GameBase::GetProfileStage(ProfileBase& profile) const {
