@@ -449,10 +449,12 @@ void GameBase::ClampProfilePosition(ProfileBase& profile) const {
     } else {
         return;
     }
-    log->Warning("Profile \"" + profile.GetFileName() + "\" is at level " + UnsignedToText(profile.currentStage + 1) +
-                 "-" + UnsignedToText(profile.currentLevel + 1) + ", past the levels of \"" + catalogueFile +
-                 "\"; level " + UnsignedToText(stage + 1) + "-" + UnsignedToText(level + 1) +
-                 " is played, the furthest level reached is kept");
+    const auto levelName = [](std::uint32_t atStage, std::uint32_t atLevel) {
+        return Brassmoth::UnsignedToText(atStage + 1) + "-" + Brassmoth::UnsignedToText(atLevel + 1);
+    };
+    log->Warning("Profile \"" + profile.GetFileName() + "\" is at level " +
+                 levelName(profile.currentStage, profile.currentLevel) + ", past the levels of \"" + catalogueFile +
+                 "\"; level " + levelName(stage, level) + " is played, the furthest level reached is kept");
     profile.currentStage = stage;
     profile.currentLevel = level;
 }
