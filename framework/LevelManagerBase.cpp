@@ -65,6 +65,12 @@ void LevelManagerBase::ReadCatalogue() {
     levels.resize(stages.size());
     for (std::uint32_t i = 0; i < stages.size(); ++i) {
         readingFile = "data\\levels\\" + GetLevelFileName(i);
+        // A missing stage file is as likely a stage count read too high: both
+        // files are named.
+        if (!files->Exists(readingFile))
+            throw FileError("Incorrect \"" + std::string(StageListName) + "\" file format: it counts " +
+                            UnsignedToText(static_cast<std::uint32_t>(stages.size())) + " stages, and \"" +
+                            readingFile + "\" is missing");
         std::unique_ptr<FileTextual> file(files->OpenTextual(readingFile, FileTextual::ModeRead, TextEncoding::Ansi));
         std::int32_t levelCount = ReadCount(*file);
         stages[i]->levelCount = static_cast<std::uint32_t>(levelCount);
