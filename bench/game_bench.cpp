@@ -303,7 +303,7 @@ int Measure(const std::string& folder, std::uint32_t frameCount, bool realClock,
             steps.Step(step);
     });
     run.EveryFrame([&](GameRun& r) {
-        const ScriptedPlay::GameParts parts = r.GetParts();
+        const GameFramework::GameBase::View parts = r.GetParts();
         const double now = Wall();
         welcomeSeen = welcomeSeen || GameRun::IsShown(parts.welcome);
         // The logos hold their splash windows from their making to their Hide.

@@ -52,9 +52,10 @@ endfunction()
 # sanitizers' checks -O0 compiles them in half the time of -O1, while the
 # tests run as fast (the time goes to the code under test, which keeps -O1).
 # There the test programs are also linked as fixed-address executables
-# (-no-pie): every test is a process of its own, and a position-independent
-# program spends a third of a second of each start relocating the
-# sanitizer's eight hundred thousand global descriptors and vtable pointers.
+# (-no-pie): every suite, every long test and every death test starts the
+# program anew, and a position-independent program spends a third of a
+# second of each start relocating the sanitizer's eight hundred thousand
+# global descriptors and vtable pointers.
 #
 # Every test source includes GoogleTest's header: it is precompiled once
 # (test_pch, with the test programs' own flags) and every test program reuses

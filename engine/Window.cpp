@@ -239,27 +239,25 @@ void Window::SetGamma(float, float, float) {}
 
 void Window::RestoreGamma() {}
 
+void Window::AddPendingKey(PendingKey key) {
+    if (pendingKeys.size() < MaxPendingKeys)
+        pendingKeys.push_back(key);
+    else
+        pendingKeys.back() = key;
+}
+
 std::intptr_t Window::WindowProc(Platform::WindowHandle window, Platform::Message message, std::uintptr_t wParam,
                                  std::intptr_t lParam) {
     using Platform::Message;
     switch (message) {
     case Message::KeyDown:
     case Message::SysKeyDown:
-        hasPendingKey = true;
-        pendingIsCharacter = false;
-        pendingKey = static_cast<std::uint16_t>(wParam);
-        if (pendingKeys.size() < MaxPendingKeys)
-            pendingKeys.push_back({pendingKey, false});
+        AddPendingKey({static_cast<std::uint16_t>(wParam), false});
         break;
     case Message::Char:
         // Control characters (Enter, Backspace) are kept as their key only.
-        if (wParam >= 32) {
-            hasPendingKey = true;
-            pendingIsCharacter = true;
-            pendingKey = static_cast<std::uint16_t>(TranslateChar(static_cast<unsigned char>(wParam & 0xFF)));
-            if (pendingKeys.size() < MaxPendingKeys)
-                pendingKeys.push_back({pendingKey, true});
-        }
+        if (wParam >= 32)
+            AddPendingKey({static_cast<std::uint16_t>(TranslateChar(static_cast<unsigned char>(wParam & 0xFF))), true});
         break;
     case Message::SysKeyUp:
         return 0;

@@ -79,18 +79,16 @@ public:
     bool IsChild() const { return parentWindow != Platform::NoWindow; }
     const std::vector<Platform::WindowHandle>& GetAncestors() const { return ancestors; }
 
-    // The pending key: the last key-down virtual key (isCharacter false) or
-    // typed character (true) of this frame.
-    bool HasPendingKey() const { return hasPendingKey; }
-    bool IsPendingCharacter() const { return pendingIsCharacter; }
-    std::uint16_t GetPendingKey() const { return pendingKey; }
-    // Every key-down and typed character of this frame, oldest first (at
-    // most MaxPendingKeys; later ones of the frame are dropped).
+    // Every key-down and typed character of this frame, oldest first, at
+    // most MaxPendingKeys: once the list is full, each later one takes the
+    // last place, so the list's last is always the frame's last.
     const std::vector<PendingKey>& GetPendingKeys() const { return pendingKeys; }
-    void ClearPendingKey() {
-        hasPendingKey = false;
-        pendingKeys.clear();
-    }
+    // The pending key: the list's last, a key-down virtual key (isCharacter
+    // false) or a typed character (true).
+    bool HasPendingKey() const { return !pendingKeys.empty(); }
+    bool IsPendingCharacter() const { return !pendingKeys.empty() && pendingKeys.back().isCharacter; }
+    std::uint16_t GetPendingKey() const { return pendingKeys.empty() ? 0 : pendingKeys.back().code; }
+    void ClearPendingKey() { pendingKeys.clear(); }
 
     static constexpr std::size_t MaxPendingKeys = 64;
 
@@ -103,6 +101,7 @@ private:
     // Flips "v_fullscreen", saves, fires "v_window_change_mode".
     void RequestFullscreen(bool on);
     std::intptr_t OnSystemCommand(Platform::WindowHandle window, std::uintptr_t command, std::intptr_t lParam);
+    void AddPendingKey(PendingKey key);
 
     MessageManager* log;
     Config* config;
@@ -118,9 +117,6 @@ private:
     Platform::WindowHandle handle = Platform::NoWindow;
     Platform::CursorHandle cursor = Platform::ArrowCursor;
     std::uint16_t savedGammaRamp[3][256] = {};
-    bool hasPendingKey = false;
-    bool pendingIsCharacter = false;
-    std::uint16_t pendingKey = 0;
     std::vector<PendingKey> pendingKeys;
     // Alt+Enter was held at the last update: one toggle per press.
     bool altEnterHeld = false;

@@ -428,6 +428,45 @@ void GameBase::DeleteGameLogic() {
     DeleteAndClear(gameLogic, "~gameLogic");
 }
 
+GameBase::View GameBase::GetView() const {
+    View view;
+    view.gameLogic = gameLogic;
+    view.profiles = profileManager;
+    view.levels = levelManager;
+    view.cursor = cursor;
+    view.gameData = gameData;
+    view.levelData = levelData;
+    view.soundPlayer = soundPlayer;
+    view.highScoreTable = highScores;
+    view.logos = logosWindow;
+    view.gameLoading = gameLoadingWindow;
+    view.levelLoading = gameLogicLoadingWindow;
+    view.welcome = welcomeWindow;
+    view.exit = exitWindow;
+    view.mainMenu = mainMenuWindow;
+    view.profilesWindow = profilesWindow;
+    view.newProfile = newProfileWindow;
+    view.renameProfile = renameProfileWindow;
+    view.deleteProfile = deleteProfileWindow;
+    view.nameConflict = profileNameConflictWindow;
+    view.levelMap = startGameLogicWindow;
+    view.continueGame = continueGameLogicWindow;
+    view.highScores = highScoresWindow;
+    view.options = optionsWindow;
+    view.help = helpWindow;
+    view.hud = gameLogicWindow;
+    view.pause = gameLogicPauseWindow;
+    view.levelMenu = gameLogicMenuWindow;
+    view.menuExit = gameLogicMenuExitWindow;
+    view.restart = gameLogicRestartWindow;
+    view.gameExit = gameLogicGameExitWindow;
+    view.levelComplete = levelCompleteWindow;
+    view.stageComplete = stageCompleteWindow;
+    view.gameComplete = gameCompleteWindow;
+    view.gameOver = gameOverWindow;
+    return view;
+}
+
 ProfileBase* GameBase::GetCurrentProfile() const {
     return profileManager ? profileManager->GetCurrentProfile() : nullptr;
 }

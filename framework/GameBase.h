@@ -101,6 +101,49 @@ struct StageEntry;
 
 class GameBase {
 public:
+    // The base's services and screens as they stand, each null where there
+    // is none: a copy of the pointers for the scripted runs and the tests
+    // that drive the game, which read the screens and never reseat them.
+    // Named as the player sees them ("level map" for the start-game screen,
+    // "HUD" for the game-logic window).
+    struct View {
+        GameLogicBase* gameLogic = nullptr;
+        ProfileManagerBase* profiles = nullptr;
+        LevelManagerBase* levels = nullptr;
+        GUIGameCursorBase* cursor = nullptr;
+        DataKeeper* gameData = nullptr;
+        DataKeeper* levelData = nullptr;
+        GameSoundPlayer* soundPlayer = nullptr;
+        HighScoresTable* highScoreTable = nullptr;
+
+        GUILogosWindowBase* logos = nullptr;
+        GUILoadingWindowBase* gameLoading = nullptr;
+        GUILoadingWindowBase* levelLoading = nullptr;
+        GUIWelcomeWindowBase* welcome = nullptr;
+        GUIExitWindowBase* exit = nullptr;
+        GUIMainMenuWindowBase* mainMenu = nullptr;
+        GUIProfilesWindowBase* profilesWindow = nullptr;
+        GUINewProfileWindowBase* newProfile = nullptr;
+        GUIRenameProfileWindowBase* renameProfile = nullptr;
+        GUIDeleteProfileWindowBase* deleteProfile = nullptr;
+        GUIProfileNameConflictWindowBase* nameConflict = nullptr;
+        GUIStartGameLogicWindowBase* levelMap = nullptr;
+        GUIContinueGameLogicWindowBase* continueGame = nullptr;
+        GUIHighScoresWindowBase* highScores = nullptr;
+        GUIOptionsWindowBase* options = nullptr;
+        GUIHelpWindowBase* help = nullptr;
+        GUIGameLogicWindowBase* hud = nullptr;
+        GUIGameLogicPauseWindowBase* pause = nullptr;
+        GUIGameLogicMenuWindowBase* levelMenu = nullptr;
+        GUIGameLogicMenuExitWindowBase* menuExit = nullptr;
+        GUIGameLogicRestartWindowBase* restart = nullptr;
+        GUIGameLogicGameExitWindowBase* gameExit = nullptr;
+        GUILevelCompleteWindowBase* levelComplete = nullptr;
+        GUIStageCompleteWindowBase* stageComplete = nullptr;
+        GUIGameCompleteWindowBase* gameComplete = nullptr;
+        GUIGameOverWindowBase* gameOver = nullptr;
+    };
+
     // Test seam: called with the game at the start of every Update. Set only
     // by tests and scripted runs, never by the program; null removes it.
     using FrameDriver = std::function<void(GameBase& game)>;
@@ -243,6 +286,7 @@ public:
     DataKeeper* GetGameData() const { return gameData; }
     DataKeeper* GetLevelData() const { return levelData; }
     DataKeeper* GetPreviousLevelData() const { return previousLevelData; }
+    View GetView() const;
 
 protected:
     // Deletes the running logic (none is fine).

@@ -35,6 +35,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GameFramework {
@@ -58,41 +59,75 @@ ScreenResult ResultOf(Screen* screen) {
     return screen ? screen->GetResult() : ScreenResultNone;
 }
 
+// The plain transition of most handlers: the handler's own screen hides, the
+// next one shows with the arguments that tell it where the player came from.
+template <typename From, typename To, typename... Arguments>
+void HideAndShow(From* from, To* to, Arguments&&... arguments) {
+    from->Hide();
+    to->Show(std::forward<Arguments>(arguments)...);
+}
+
 }  // namespace
 
 void GameBase::DispatchScreenResults() {
-    if (logosWindow) OnLogosResult();
-    if (gameLoadingWindow) OnGameLoadingResult();
-    if (welcomeWindow) OnWelcomeResult();
-    if (exitWindow) OnExitResult();
-    if (mainMenuWindow) OnMainMenuResult();
-    if (profilesWindow) OnProfilesResult();
-    if (gameLogicLoadingWindow) OnGameLogicLoadingResult();
-    if (newProfileWindow) OnNewProfileResult();
-    if (renameProfileWindow) OnRenameProfileResult();
-    if (deleteProfileWindow) OnDeleteProfileResult();
-    if (profileNameConflictWindow) OnProfileNameConflictResult();
-    if (startGameLogicWindow) OnStartGameLogicResult();
-    if (continueGameLogicWindow) OnContinueGameLogicResult();
-    if (highScoresWindow) OnHighScoresResult();
-    if (optionsWindow) OnOptionsResult();
-    if (helpWindow) OnHelpResult();
-    if (gameLogicWindow) OnGameLogicResult();
-    if (gameLogicPauseWindow) OnGameLogicPauseResult();
-    if (gameLogicMenuWindow) OnGameLogicMenuResult();
-    if (gameLogicMenuExitWindow) OnGameLogicMenuExitResult();
-    if (gameLogicRestartWindow) OnGameLogicRestartResult();
-    if (gameLogicGameExitWindow) OnGameLogicGameExitResult();
+    if (logosWindow)
+        OnLogosResult();
+    if (gameLoadingWindow)
+        OnGameLoadingResult();
+    if (welcomeWindow)
+        OnWelcomeResult();
+    if (exitWindow)
+        OnExitResult();
+    if (mainMenuWindow)
+        OnMainMenuResult();
+    if (profilesWindow)
+        OnProfilesResult();
+    if (gameLogicLoadingWindow)
+        OnGameLogicLoadingResult();
+    if (newProfileWindow)
+        OnNewProfileResult();
+    if (renameProfileWindow)
+        OnRenameProfileResult();
+    if (deleteProfileWindow)
+        OnDeleteProfileResult();
+    if (profileNameConflictWindow)
+        OnProfileNameConflictResult();
+    if (startGameLogicWindow)
+        OnStartGameLogicResult();
+    if (continueGameLogicWindow)
+        OnContinueGameLogicResult();
+    if (highScoresWindow)
+        OnHighScoresResult();
+    if (optionsWindow)
+        OnOptionsResult();
+    if (helpWindow)
+        OnHelpResult();
+    if (gameLogicWindow)
+        OnGameLogicResult();
+    if (gameLogicPauseWindow)
+        OnGameLogicPauseResult();
+    if (gameLogicMenuWindow)
+        OnGameLogicMenuResult();
+    if (gameLogicMenuExitWindow)
+        OnGameLogicMenuExitResult();
+    if (gameLogicRestartWindow)
+        OnGameLogicRestartResult();
+    if (gameLogicGameExitWindow)
+        OnGameLogicGameExitResult();
     if (gameLogic && gameLogic->IsChanged()) {
         if (gameLogic->GetState() == GameLogicCompleted)
             OnLevelCompleted();
         else if (gameLogic->GetState() == GameLogicFailed)
             OnLevelFailed();
     }
-    if (levelCompleteWindow) OnLevelCompleteResult();
-    if (stageCompleteWindow) OnStageCompleteResult();
-    if (gameCompleteWindow) OnGameCompleteResult();
-    if (gameOverWindow) OnGameOverResult();
+    if (levelCompleteWindow)
+        OnLevelCompleteResult();
+    if (stageCompleteWindow)
+        OnStageCompleteResult();
+    if (gameCompleteWindow)
+        OnGameCompleteResult();
+    if (gameOverWindow)
+        OnGameOverResult();
 }
 
 void GameBase::ClearScreenResults() {
@@ -159,8 +194,7 @@ void GameBase::UpdateScreens() {
 void GameBase::OnLogosResult() {
     if (ResultOf(logosWindow) != ScreenResultDone)
         return;
-    logosWindow->Hide();
-    gameLoadingWindow->Show(gameData);
+    HideAndShow(logosWindow, gameLoadingWindow, gameData);
 }
 
 void GameBase::OnGameLoadingResult() {
@@ -178,12 +212,10 @@ void GameBase::OnGameLoadingResult() {
 void GameBase::OnWelcomeResult() {
     switch (ResultOf(welcomeWindow)) {
     case ScreenResultMainMenu:
-        welcomeWindow->Hide();
-        mainMenuWindow->Show();
+        HideAndShow(welcomeWindow, mainMenuWindow);
         break;
     case ScreenResultAskExit:
-        welcomeWindow->Hide();
-        exitWindow->Show(ExitFromWelcome);
+        HideAndShow(welcomeWindow, exitWindow, ExitFromWelcome);
         break;
     default:
         break;
@@ -193,16 +225,13 @@ void GameBase::OnWelcomeResult() {
 void GameBase::OnExitResult() {
     switch (ResultOf(exitWindow)) {
     case ScreenResultWelcome:
-        exitWindow->Hide();
-        welcomeWindow->Show();
+        HideAndShow(exitWindow, welcomeWindow);
         break;
     case ScreenResultMainMenu:
-        exitWindow->Hide();
-        mainMenuWindow->Show();
+        HideAndShow(exitWindow, mainMenuWindow);
         break;
     case ScreenResultNewProfile:
-        exitWindow->Hide();
-        newProfileWindow->Show(0);
+        HideAndShow(exitWindow, newProfileWindow, 0);
         break;
     case ScreenResultQuit:
         engine->RequestExit(0);
@@ -215,8 +244,7 @@ void GameBase::OnExitResult() {
 void GameBase::OnMainMenuResult() {
     switch (ResultOf(mainMenuWindow)) {
     case ScreenResultProfiles:
-        mainMenuWindow->Hide();
-        profilesWindow->Show();
+        HideAndShow(mainMenuWindow, profilesWindow);
         break;
     case ScreenResultPlay: {
         mainMenuWindow->Hide();
@@ -230,20 +258,16 @@ void GameBase::OnMainMenuResult() {
         break;
     }
     case ScreenResultHighScores:
-        mainMenuWindow->Hide();
-        highScoresWindow->Show(HighScoresFromMainMenu, nullptr);
+        HideAndShow(mainMenuWindow, highScoresWindow, HighScoresFromMainMenu, nullptr);
         break;
     case ScreenResultOptions:
-        mainMenuWindow->Hide();
-        optionsWindow->Show();
+        HideAndShow(mainMenuWindow, optionsWindow);
         break;
     case ScreenResultHelp:
-        mainMenuWindow->Hide();
-        helpWindow->Show();
+        HideAndShow(mainMenuWindow, helpWindow);
         break;
     case ScreenResultAskExit:
-        mainMenuWindow->Hide();
-        exitWindow->Show(ExitFromMainMenu);
+        HideAndShow(mainMenuWindow, exitWindow, ExitFromMainMenu);
         break;
     default:
         break;
@@ -253,20 +277,16 @@ void GameBase::OnMainMenuResult() {
 void GameBase::OnProfilesResult() {
     switch (ResultOf(profilesWindow)) {
     case ScreenResultNewProfile:
-        profilesWindow->Hide();
-        newProfileWindow->Show(1);
+        HideAndShow(profilesWindow, newProfileWindow, 1);
         break;
     case ScreenResultRenameProfile:
-        profilesWindow->Hide();
-        renameProfileWindow->Show(true, profilesWindow->GetSelectedName());
+        HideAndShow(profilesWindow, renameProfileWindow, true, profilesWindow->GetSelectedName());
         break;
     case ScreenResultDeleteProfile:
-        profilesWindow->Hide();
-        deleteProfileWindow->Show(profilesWindow->GetSelectedName());
+        HideAndShow(profilesWindow, deleteProfileWindow, profilesWindow->GetSelectedName());
         break;
     case ScreenResultMainMenu:
-        profilesWindow->Hide();
-        mainMenuWindow->Show();
+        HideAndShow(profilesWindow, mainMenuWindow);
         break;
     default:
         break;
@@ -288,16 +308,13 @@ void GameBase::OnGameLogicLoadingResult() {
 void GameBase::OnNewProfileResult() {
     switch (ResultOf(newProfileWindow)) {
     case ScreenResultNameConflict:
-        newProfileWindow->Hide();
-        profileNameConflictWindow->Show(NameConflictFromNewProfile);
+        HideAndShow(newProfileWindow, profileNameConflictWindow, NameConflictFromNewProfile);
         break;
     case ScreenResultProfiles:
-        newProfileWindow->Hide();
-        profilesWindow->Show();
+        HideAndShow(newProfileWindow, profilesWindow);
         break;
     case ScreenResultAskExit:
-        newProfileWindow->Hide();
-        exitWindow->Show(ExitFromNewProfile);
+        HideAndShow(newProfileWindow, exitWindow, ExitFromNewProfile);
         break;
     default:
         break;
@@ -307,12 +324,10 @@ void GameBase::OnNewProfileResult() {
 void GameBase::OnRenameProfileResult() {
     switch (ResultOf(renameProfileWindow)) {
     case ScreenResultNameConflict:
-        renameProfileWindow->Hide();
-        profileNameConflictWindow->Show(NameConflictFromRename);
+        HideAndShow(renameProfileWindow, profileNameConflictWindow, NameConflictFromRename);
         break;
     case ScreenResultProfiles:
-        renameProfileWindow->Hide();
-        profilesWindow->Show();
+        HideAndShow(renameProfileWindow, profilesWindow);
         break;
     default:
         break;
@@ -322,12 +337,10 @@ void GameBase::OnRenameProfileResult() {
 void GameBase::OnDeleteProfileResult() {
     switch (ResultOf(deleteProfileWindow)) {
     case ScreenResultProfiles:
-        deleteProfileWindow->Hide();
-        profilesWindow->Show();
+        HideAndShow(deleteProfileWindow, profilesWindow);
         break;
     case ScreenResultNewProfile:
-        deleteProfileWindow->Hide();
-        newProfileWindow->Show(1);
+        HideAndShow(deleteProfileWindow, newProfileWindow, 1);
         break;
     default:
         break;
@@ -337,12 +350,10 @@ void GameBase::OnDeleteProfileResult() {
 void GameBase::OnProfileNameConflictResult() {
     switch (ResultOf(profileNameConflictWindow)) {
     case ScreenResultNewProfile:
-        profileNameConflictWindow->Hide();
-        newProfileWindow->Show(0);
+        HideAndShow(profileNameConflictWindow, newProfileWindow, 0);
         break;
     case ScreenResultRenameProfile:
-        profileNameConflictWindow->Hide();
-        renameProfileWindow->Show(false, std::u16string());
+        HideAndShow(profileNameConflictWindow, renameProfileWindow, false, std::u16string());
         break;
     default:
         break;
@@ -352,8 +363,7 @@ void GameBase::OnProfileNameConflictResult() {
 void GameBase::OnStartGameLogicResult() {
     switch (ResultOf(startGameLogicWindow)) {
     case ScreenResultMainMenu:
-        startGameLogicWindow->Hide();
-        mainMenuWindow->Show();
+        HideAndShow(startGameLogicWindow, mainMenuWindow);
         break;
     case ScreenResultPlay: {
         // The set before the previous one goes; the previous one outlives the
@@ -369,8 +379,7 @@ void GameBase::OnStartGameLogicResult() {
         levelManager->GetLevelResourceFiles(*level, resourceFiles);
         for (const std::string& name : resourceFiles)
             levelData->GetResourceFiles().push_back(name);
-        startGameLogicWindow->Hide();
-        gameLogicLoadingWindow->Show(levelData);
+        HideAndShow(startGameLogicWindow, gameLogicLoadingWindow, levelData);
         break;
     }
     default:
@@ -381,21 +390,18 @@ void GameBase::OnStartGameLogicResult() {
 void GameBase::OnContinueGameLogicResult() {
     switch (ResultOf(continueGameLogicWindow)) {
     case ScreenResultContinueGame:
-        continueGameLogicWindow->Hide();
-        startGameLogicWindow->Show(LevelMapFromContinue);
+        HideAndShow(continueGameLogicWindow, startGameLogicWindow, LevelMapFromContinue);
         break;
     case ScreenResultStartLevel: {
         ProfileBase* profile = GetCurrentProfile();
         profile->gameInProgress = 0;
         profile->Save();
         profile->ResetGame();
-        continueGameLogicWindow->Hide();
-        startGameLogicWindow->Show(LevelMapFromContinue);
+        HideAndShow(continueGameLogicWindow, startGameLogicWindow, LevelMapFromContinue);
         break;
     }
     case ScreenResultMainMenu:
-        continueGameLogicWindow->Hide();
-        mainMenuWindow->Show();
+        HideAndShow(continueGameLogicWindow, mainMenuWindow);
         break;
     default:
         break;
@@ -405,22 +411,19 @@ void GameBase::OnContinueGameLogicResult() {
 void GameBase::OnHighScoresResult() {
     if (ResultOf(highScoresWindow) != ScreenResultMainMenu)
         return;
-    highScoresWindow->Hide();
-    mainMenuWindow->Show();
+    HideAndShow(highScoresWindow, mainMenuWindow);
 }
 
 void GameBase::OnOptionsResult() {
     if (ResultOf(optionsWindow) != ScreenResultMainMenu)
         return;
-    optionsWindow->Hide();
-    mainMenuWindow->Show();
+    HideAndShow(optionsWindow, mainMenuWindow);
 }
 
 void GameBase::OnHelpResult() {
     if (ResultOf(helpWindow) != ScreenResultMainMenu)
         return;
-    helpWindow->Hide();
-    mainMenuWindow->Show();
+    HideAndShow(helpWindow, mainMenuWindow);
 }
 
 void GameBase::OnGameLogicResult() {
@@ -461,12 +464,10 @@ void GameBase::OnGameLogicMenuResult() {
         gameLogic->SetPaused(false);
         break;
     case ScreenResultAskLeaveLevel:
-        gameLogicMenuWindow->Hide();
-        gameLogicMenuExitWindow->Show();
+        HideAndShow(gameLogicMenuWindow, gameLogicMenuExitWindow);
         break;
     case ScreenResultAskRestart:
-        gameLogicMenuWindow->Hide();
-        gameLogicRestartWindow->Show();
+        HideAndShow(gameLogicMenuWindow, gameLogicRestartWindow);
         break;
     default:
         break;
@@ -476,8 +477,7 @@ void GameBase::OnGameLogicMenuResult() {
 void GameBase::OnGameLogicMenuExitResult() {
     switch (ResultOf(gameLogicMenuExitWindow)) {
     case ScreenResultLevelMenu:
-        gameLogicMenuExitWindow->Hide();
-        gameLogicMenuWindow->Show();
+        HideAndShow(gameLogicMenuExitWindow, gameLogicMenuWindow);
         break;
     case ScreenResultMainMenu:
         gameLogicMenuExitWindow->Hide();
@@ -493,8 +493,7 @@ void GameBase::OnGameLogicMenuExitResult() {
 void GameBase::OnGameLogicRestartResult() {
     switch (ResultOf(gameLogicRestartWindow)) {
     case ScreenResultLevelMenu:
-        gameLogicRestartWindow->Hide();
-        gameLogicMenuWindow->Show();
+        HideAndShow(gameLogicRestartWindow, gameLogicMenuWindow);
         break;
     case ScreenResultStartLevel:
         gameLogicRestartWindow->Hide();
@@ -577,8 +576,7 @@ void GameBase::OnLevelCompleteResult() {
         startGameLogicWindow->Show(LevelMapAfterLevel);
         break;
     case ScreenResultStageComplete:
-        levelCompleteWindow->Hide();
-        stageCompleteWindow->Show(gameLogic->GetStage(), gameLogic->GetLevel());
+        HideAndShow(levelCompleteWindow, stageCompleteWindow, gameLogic->GetStage(), gameLogic->GetLevel());
         break;
     default:
         break;

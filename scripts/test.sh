@@ -5,58 +5,6 @@
 # ThreadSanitizer (scripts/tsan.sh). A test that fails fails the run:
 # nothing is run again. Each stage prints its wall time.
 # Usage: scripts/test.sh [ctest args...]
-#
-# Time of .ci/run (this script) from a fresh clone with cold caches (no
-# compiler cache, an empty Mesa shader cache), pinned to two cores of the
-# 8-core development machine (taskset -c 6,7), 2026-12-16, once each suite
-# ran in one process and the runs that read no picture drew through the
-# recording backend (78788c2):
-#   the other six cores idle (load 1.6-3.2, the run's own): build 343 s,
-#     tests 649 s (354 CTest tests, 1,547 tests), fuzzing 218 s,
-#     ThreadSanitizer 87 s: 21 min 39 s in all. The slowest: the whole-game
-#     run 189 s, InLevelLayersTest's suite 50 s, the levels 7-25 s each.
-#   the other six cores saturated (12 processes spinning and 4 filling
-#     200 MB blocks over and over on them, started 45 s before the run; load
-#     average sampled each minute 9.0 and 14.7 in the first two minutes as
-#     it rose, then 17.6-18.4 to the end): build 406 s, tests 852 s,
-#     fuzzing 270 s, ThreadSanitizer 119 s: 27 min 30 s in all. The
-#     slowest: the whole-game run 197 s, InLevelLayersTest's suite 68 s.
-# Before, on the same machine, otherwise idle, 2026-12-15:
-#   2 cores (taskset -c 6,7; 1413 tests): build 664 s, tests 1348 s,
-#     fuzzing 279 s, ThreadSanitizer 151 s: 40 min 44 s in all. The tests
-#     stage is the tests' own work spread over both cores.
-#   8 cores (taskset -c 0-7; 1409 tests, when the long display tests had
-#     four servers and the others one shared): build 268 s, tests 546 s,
-#     fuzzing 189 s, ThreadSanitizer 70 s: 17 min 55 s in all.
-#   8 cores, 2026-12-16, a build folder already built (1487 tests): tests
-#     732 s, fuzzing 209 s, ThreadSanitizer 84 s. The slowest: the whole-game
-#     run 217 s, the level-flow runs 76-176 s, the game-flow runs 28-52 s.
-#   2 cores (taskset -c 6,7) from a fresh clone, no compiler cache, while
-#     the other six cores ran other builds and tests (load average 17-34,
-#     sampled each minute, until the tests stage ended), 2026-12-16, at
-#     deb5b3a, before the HUD, handler, cursor and level-flow runs were made
-#     cheaper:
-#     build 896 s, tests 4952 s (1512 tests), fuzzing 389 s, ThreadSanitizer
-#     161 s: 106 min 44 s in all.
-# The three builds from cold (no compiler cache, 2 jobs, Ninja), 2026-12-16,
-# on the shared machine (load 10-18 from other work): CPU seconds (user+sys)
-# and wall time. Before: sanitized 2326 s (41 min 5 s), fuzz 622 s
-# (12 min 21 s), ThreadSanitizer 568 s (10 min 28 s). With each library and
-# test program compiled in unity batches of 16 and linked by gold:
-# sanitized 1155 s (one job: 34 min 32 s), fuzz 281 s (3 min 28 s),
-# ThreadSanitizer 155 s (2 min 1 s). By the build log the sanitized
-# build's test sources went from 2953 to 990 job-seconds, the libraries'
-# from 1783 to 951, the links from 296 to 161; the data builder's run is
-# 10-17 s there and 16-27 s under ThreadSanitizer.
-# The same day began at 1 h 46 min 38 s at two cores (build 2316 s, tests
-# 1865 s, fuzzing 663 s, ThreadSanitizer 1553 s). What brought it down: the
-# ThreadSanitizer build makes only its one program; the fuzz and
-# ThreadSanitizer builds compile only the game's file readers of the game
-# layer; fuzzing shares a stage budget over targets and cores; test sources
-# compile at -O0 with GoogleTest's header precompiled, and test programs
-# link without position independence; the engine's per-frame work (sprite
-# layout, model boxes, the recording backend's log) costs a third less; the
-# tests run side by side, each on an X server of its own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MOSSGARDEN_TEST_BUILD:-$root/build-test}"

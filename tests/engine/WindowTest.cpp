@@ -116,6 +116,26 @@ TEST_F(WindowTest, PendingKeyHoldsTheLastKeyOrCharacterOfTheFrame) {
     }
 }
 
+// The frame's keys are kept once: the pending key is the list's last, also
+// when more keys came than the list holds.
+TEST_F(WindowTest, PendingKeyIsTheListsLastAlsoPastTheListsSize) {
+    ASSERT_TRUE(Platform::SetCodePage(1252));
+    Open();
+    const std::size_t count = Brassmoth::Window::MaxPendingKeys + 6;
+    for (std::size_t i = 0; i < count; ++i)
+        Platform::PostMessage(window->GetHandle(), Message::Char, 40 + i, 0);
+    Pump();
+    const std::vector<Brassmoth::PendingKey>& keys = window->GetPendingKeys();
+    ASSERT_EQ(keys.size(), Brassmoth::Window::MaxPendingKeys);
+    EXPECT_EQ(keys.front().code, 40u) << "the first key kept";
+    EXPECT_EQ(keys.back().code, 40u + count - 1) << "the frame's last key last";
+    EXPECT_TRUE(keys.back().isCharacter);
+    EXPECT_EQ(window->GetPendingKey(), keys.back().code);
+    EXPECT_TRUE(window->IsPendingCharacter());
+    window->ClearPendingKey();
+    EXPECT_FALSE(window->HasPendingKey());
+}
+
 TEST_F(WindowTest, TranslateCharReadsTheByteInTheCurrentCodePage) {
     struct Case {
         unsigned int codePage;

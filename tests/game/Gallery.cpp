@@ -170,7 +170,7 @@ void Gallery::NoteTexts(ScriptedPlay::GameRun& run) {
         frames.push_back(
             {frame, box.GetScreenMin().x, box.GetScreenMin().y, box.GetScreenMax().x, box.GetScreenMax().y});
     };
-    const ScriptedPlay::GameParts parts = run.GetParts();
+    const GameFramework::GameBase::View parts = run.GetParts();
     addFrame(parts.welcome);
     addFrame(parts.exit);
     addFrame(parts.mainMenu);

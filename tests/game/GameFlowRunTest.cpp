@@ -112,7 +112,7 @@ Quillmoor::GameLogic* Level(GameRun& run) {
 
 bool InLevel(GameRun& run, std::uint32_t stage, std::uint32_t level) {
     Quillmoor::GameLogic* logic = Level(run);
-    const ScriptedPlay::GameParts parts = run.GetParts();
+    const GameFramework::GameBase::View parts = run.GetParts();
     return logic != nullptr && logic->GetStage() == stage && logic->GetLevel() == level &&
            logic->GetState() == GameFramework::GameLogicRunning && parts.hud->GetGameLogic() == logic &&
            parts.hud->IsActive();

@@ -50,51 +50,6 @@ namespace {
 
 using GameFramework::GameBase;
 
-// Reads the game base's protected objects: a pointer to a member formed
-// through a derived class may be applied to any object of the base. Never
-// made.
-class BaseParts : public GameBase {
-public:
-    static GameParts Read(const GameBase& game) {
-        GameParts parts;
-        parts.gameLogic = game.*(&BaseParts::gameLogic);
-        parts.profiles = game.*(&BaseParts::profileManager);
-        parts.levels = game.*(&BaseParts::levelManager);
-        parts.cursor = game.*(&BaseParts::cursor);
-        parts.gameData = game.*(&BaseParts::gameData);
-        parts.levelData = game.*(&BaseParts::levelData);
-        parts.soundPlayer = game.*(&BaseParts::soundPlayer);
-        parts.highScoreTable = game.*(&BaseParts::highScores);
-        parts.logos = game.*(&BaseParts::logosWindow);
-        parts.gameLoading = game.*(&BaseParts::gameLoadingWindow);
-        parts.levelLoading = game.*(&BaseParts::gameLogicLoadingWindow);
-        parts.welcome = game.*(&BaseParts::welcomeWindow);
-        parts.exit = game.*(&BaseParts::exitWindow);
-        parts.mainMenu = game.*(&BaseParts::mainMenuWindow);
-        parts.profilesWindow = game.*(&BaseParts::profilesWindow);
-        parts.newProfile = game.*(&BaseParts::newProfileWindow);
-        parts.renameProfile = game.*(&BaseParts::renameProfileWindow);
-        parts.deleteProfile = game.*(&BaseParts::deleteProfileWindow);
-        parts.nameConflict = game.*(&BaseParts::profileNameConflictWindow);
-        parts.levelMap = game.*(&BaseParts::startGameLogicWindow);
-        parts.continueGame = game.*(&BaseParts::continueGameLogicWindow);
-        parts.highScores = game.*(&BaseParts::highScoresWindow);
-        parts.options = game.*(&BaseParts::optionsWindow);
-        parts.help = game.*(&BaseParts::helpWindow);
-        parts.hud = game.*(&BaseParts::gameLogicWindow);
-        parts.pause = game.*(&BaseParts::gameLogicPauseWindow);
-        parts.levelMenu = game.*(&BaseParts::gameLogicMenuWindow);
-        parts.menuExit = game.*(&BaseParts::gameLogicMenuExitWindow);
-        parts.restart = game.*(&BaseParts::gameLogicRestartWindow);
-        parts.gameExit = game.*(&BaseParts::gameLogicGameExitWindow);
-        parts.levelComplete = game.*(&BaseParts::levelCompleteWindow);
-        parts.stageComplete = game.*(&BaseParts::stageCompleteWindow);
-        parts.gameComplete = game.*(&BaseParts::gameCompleteWindow);
-        parts.gameOver = game.*(&BaseParts::gameOverWindow);
-        return parts;
-    }
-};
-
 // What one screen shows this frame, in words ("" when nothing).
 template <typename Screen>
 std::string ScreenState(Screen* screen) {
@@ -376,12 +331,12 @@ Quillmoor::Game& GameRun::GetGame() const {
     return dynamic_cast<Quillmoor::Game&>(GetBase());
 }
 
-GameParts GameRun::GetParts() const {
-    return BaseParts::Read(GetBase());
+GameFramework::GameBase::View GameRun::GetParts() const {
+    return GetBase().GetView();
 }
 
 std::vector<std::pair<std::string, std::string>> GameRun::Screens() const {
-    const GameParts parts = GetParts();
+    const GameFramework::GameBase::View parts = GetParts();
     std::vector<std::pair<std::string, std::string>> shown;
     auto add = [&shown](const char* name, const std::string& state) {
         if (!state.empty())

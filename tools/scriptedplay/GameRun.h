@@ -98,45 +98,6 @@ namespace ScriptedPlay {
 // tests' fixture, which drive the manual clock alike.
 constexpr std::uint32_t MaxClockStride = 3;
 
-// The game base's objects as they stand this frame (null where none is).
-struct GameParts {
-    GameFramework::GameLogicBase* gameLogic = nullptr;
-    GameFramework::ProfileManagerBase* profiles = nullptr;
-    GameFramework::LevelManagerBase* levels = nullptr;
-    GameFramework::GUIGameCursorBase* cursor = nullptr;
-    GameFramework::DataKeeper* gameData = nullptr;
-    GameFramework::DataKeeper* levelData = nullptr;
-    GameFramework::GameSoundPlayer* soundPlayer = nullptr;
-    GameFramework::HighScoresTable* highScoreTable = nullptr;
-
-    GameFramework::GUILogosWindowBase* logos = nullptr;
-    GameFramework::GUILoadingWindowBase* gameLoading = nullptr;
-    GameFramework::GUILoadingWindowBase* levelLoading = nullptr;
-    GameFramework::GUIWelcomeWindowBase* welcome = nullptr;
-    GameFramework::GUIExitWindowBase* exit = nullptr;
-    GameFramework::GUIMainMenuWindowBase* mainMenu = nullptr;
-    GameFramework::GUIProfilesWindowBase* profilesWindow = nullptr;
-    GameFramework::GUINewProfileWindowBase* newProfile = nullptr;
-    GameFramework::GUIRenameProfileWindowBase* renameProfile = nullptr;
-    GameFramework::GUIDeleteProfileWindowBase* deleteProfile = nullptr;
-    GameFramework::GUIProfileNameConflictWindowBase* nameConflict = nullptr;
-    GameFramework::GUIStartGameLogicWindowBase* levelMap = nullptr;
-    GameFramework::GUIContinueGameLogicWindowBase* continueGame = nullptr;
-    GameFramework::GUIHighScoresWindowBase* highScores = nullptr;
-    GameFramework::GUIOptionsWindowBase* options = nullptr;
-    GameFramework::GUIHelpWindowBase* help = nullptr;
-    GameFramework::GUIGameLogicWindowBase* hud = nullptr;
-    GameFramework::GUIGameLogicPauseWindowBase* pause = nullptr;
-    GameFramework::GUIGameLogicMenuWindowBase* levelMenu = nullptr;
-    GameFramework::GUIGameLogicMenuExitWindowBase* menuExit = nullptr;
-    GameFramework::GUIGameLogicRestartWindowBase* restart = nullptr;
-    GameFramework::GUIGameLogicGameExitWindowBase* gameExit = nullptr;
-    GameFramework::GUILevelCompleteWindowBase* levelComplete = nullptr;
-    GameFramework::GUIStageCompleteWindowBase* stageComplete = nullptr;
-    GameFramework::GUIGameCompleteWindowBase* gameComplete = nullptr;
-    GameFramework::GUIGameOverWindowBase* gameOver = nullptr;
-};
-
 class GameRun {
 public:
     static constexpr double FrameStep = 1.0 / 30.0;
@@ -237,7 +198,7 @@ public:
     GameFramework::GameBase& GetBase() const;
     Quillmoor::Game& GetGame() const;
     bool HasGame() const { return game != nullptr; }
-    GameParts GetParts() const;
+    GameFramework::GameBase::View GetParts() const;
     // One line naming the screens shown this frame: the menu windows open or
     // opening, the loading screens loading, the HUD
     // with its level, the level's state.

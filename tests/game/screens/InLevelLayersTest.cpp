@@ -351,8 +351,9 @@ protected:
         // In the message font a letter takes a few dozen pixels; a title
         // behind the frame takes none.
         EXPECT_GE(glyphs, 15 * static_cast<int>(screen.GetTitle().size())) << "the title's glyphs over the window";
-        if (!levelEnd)
+        if (!levelEnd) {
             EXPECT_EQ(Differences(all, withoutFigure, figureBoxes), "") << "the figure or its bubble is drawn";
+        }
 
         screen.SetOpen(false);
         ASSERT_TRUE(RunUntil(
