@@ -168,6 +168,7 @@ protected:
             if (model == nullptr)
                 continue;
             Rectangle extent = Extent(name, model, sx, sy);
+            engine->GetModelManager()->DestroyModel(model);
             extent.top = std::min(extent.top, Height);
             rectangles.push_back(extent);
         }
