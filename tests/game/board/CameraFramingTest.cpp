@@ -162,7 +162,7 @@ protected:
         const float sx = Width / 800.0f;
         const float sy = Height / 600.0f;
         for (const auto& [name, file] : models) {
-            Model* model = engine->GetModelManager()->LoadModel(
+            Model* model = engine->GetModelManager()->CreateModelFromFile(
                 std::string("ui\\menus\\models\\background\\") + file + ".mlf", nullptr, 0);
             EXPECT_NE(model, nullptr) << file;
             if (model == nullptr)
