@@ -15,7 +15,7 @@
 
 namespace DataBuild {
 
-// Where the opening's pieces come to rest: the leaf disc (the logo), the
+// Where the opening's pieces come to rest: the flower (the logo), the
 // title's mount and the plank the messages are typed on; the plank's zoom
 // board swells by up to PlankZoom about its middle.
 constexpr GuiRect LogoRect{20, 450, 150, 580};

@@ -6,6 +6,7 @@
 #include "engine/render/Camera_D3D7.h"
 #include "game/board/CameraControl.h"
 #include "game/board/LevelView.h"
+#include "game/screens/GUIBackgroundWindow.h"
 #include "tools/databuild/Background.h"
 #include "tools/databuild/BoardPieces.h"
 #include "tools/databuild/Character.h"
@@ -265,7 +266,12 @@ std::vector<PlayAreaCover> PlayAreaCovers() {
     const float middleX = 0.5f * (PlankRect.x0 + PlankRect.x1), middleY = 0.5f * (PlankRect.y0 + PlankRect.y1);
     covers.push_back({"plank", {middleX - zoomX, middleY - zoomY, middleX + zoomX, middleY + zoomY}});
     covers.push_back({"title mount", MountTitleRect});
-    covers.push_back({"leaf disc", LogoRect});
+    covers.push_back({"flower", LogoRect});
+    using Quillmoor::GUIBackgroundWindow;
+    covers.push_back({"leaf disc",
+                      {GUIBackgroundWindow::CornerLogoX, GUIBackgroundWindow::CornerLogoY,
+                       GUIBackgroundWindow::CornerLogoX + GUIBackgroundWindow::CornerLogoSide,
+                       GUIBackgroundWindow::CornerLogoY + GUIBackgroundWindow::CornerLogoSide}});
     covers.push_back({"figure",
                       {FigureLevelX + FigureRect.x0, FigureLevelY + FigureRect.y0, FigureLevelX + FigureRect.x1,
                        FigureLevelY + FigureRect.y1}});

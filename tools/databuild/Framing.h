@@ -2,9 +2,10 @@
 
 // The level cameras' framing: each board as large as it fits into the play
 // area, the GUI screen minus what covers the scene in a level (the HUD's
-// panel, the plank and the title's mount, the leaf disc, the guide figure
-// and the band its speech bubble grows in), in the flat view, the tilted one
-// and every blend between, at every turn of the board. The screen's shape
+// panel, the plank and the title's mount, the flower, the leaf disc of the
+// corner logo at the lower right, the guide figure and the band its speech
+// bubble grows in), in the flat view, the tilted one and every blend
+// between, at every turn of the board. The screen's shape
 // does not matter: the perspective keeps a 4/3 aspect and the GUI screen is
 // stretched over the window alike, so 4:3 and 5:4 pictures frame the same.
 

@@ -6,8 +6,9 @@
 // scene in a level: the HUD's models, the guide figure (its body, and its
 // speech bubble from its left end to the screen's right edge, as wide as
 // any speech may grow it), the plank the messages are typed on at its
-// largest zoom, the title's mount and the leaf disc. At 800 x 600, 1024 x
-// 768 and the 5:4 1280 x 1024 of a first start. Projection only, nothing is
+// largest zoom, the title's mount, the flower and the leaf disc of the
+// corner logo. At 800 x 600, 1024 x 768 and the 5:4 1280 x 1024 of a first
+// start. Projection only, nothing is
 // drawn. A failure names the level and the pose; the camera files come from
 // the data builder. At 800 x 600 it prints the smallest cell's on-screen
 // width per level in the flat and the tilted view.
@@ -33,6 +34,7 @@
 #include "game/board/Character.h"
 #include "game/board/GameLogicData.h"
 #include "game/board/ItemManager.h"
+#include "game/screens/GUIBackgroundWindow.h"
 #include "gametools/GameCamera.h"
 #include "platform/Clock.h"
 #include "tests/framework/KeeperFixture.h"
@@ -153,11 +155,12 @@ protected:
 
     // The plank at its largest zoom (the zoom board's model holds every
     // frame of its swell), the title's mount (its box holds its slide in from
-    // above the screen, cut at the screen's top) and the leaf disc, as the
-    // background shows them in a level, in pixels of the picture.
+    // above the screen, cut at the screen's top), the flower and the corner
+    // logo's leaf disc, as the background shows them in a level, in pixels
+    // of the picture.
     std::vector<Rectangle> BackgroundRectangles() const {
         const std::pair<const char*, const char*> models[] = {
-            {"plank", "text"}, {"title mount", "mount_title"}, {"leaf disc", "logo_harrowlight"}};
+            {"plank", "text"}, {"title mount", "mount_title"}, {"flower", "logo_harrowlight"}};
         std::vector<Rectangle> rectangles;
         const float sx = Width / 800.0f;
         const float sy = Height / 600.0f;
@@ -172,6 +175,10 @@ protected:
             extent.top = std::min(extent.top, Height);
             rectangles.push_back(extent);
         }
+        using Quillmoor::GUIBackgroundWindow;
+        rectangles.push_back({"leaf disc", GUIBackgroundWindow::CornerLogoX * sx, GUIBackgroundWindow::CornerLogoY * sy,
+                              (GUIBackgroundWindow::CornerLogoX + GUIBackgroundWindow::CornerLogoSide) * sx,
+                              (GUIBackgroundWindow::CornerLogoY + GUIBackgroundWindow::CornerLogoSide) * sy});
         return rectangles;
     }
 
@@ -221,7 +228,7 @@ TEST_P(CameraFramingTest, EveryCellOfEveryLevelStaysInThePictureAndClearOfWhatCo
     std::vector<Rectangle> covers = HudRectangles();
     for (const std::vector<Rectangle>& more : {FigureRectangles(), BackgroundRectangles()})
         covers.insert(covers.end(), more.begin(), more.end());
-    ASSERT_EQ(covers.size(), 10u + 1u + gameData->GetCharacterTextModels().size() + 3u);
+    ASSERT_EQ(covers.size(), 10u + 1u + gameData->GetCharacterTextModels().size() + 4u);
     CameraManager* cameras = engine->GetCameraManager();
     engine->BeginFrame();
     engine->EndFrame(0);
