@@ -57,6 +57,10 @@ void LevelManagerBase::ReadCatalogue() {
         ReadStage(*stages.back(), *list);
     }
     list.reset();
+    // A count read short (one damaged digit) would drop whole stages and the
+    // progress stored in them: the stage after the last must have no file.
+    if (files->Exists("data\\levels\\" + GetLevelFileName(static_cast<std::uint32_t>(stageCount))))
+        throw FormatError();
 
     levels.resize(stages.size());
     for (std::uint32_t i = 0; i < stages.size(); ++i) {
@@ -72,6 +76,10 @@ void LevelManagerBase::ReadCatalogue() {
             levels[i].push_back(std::move(level));
             ReadLevel(*levels[i].back(), *file);
         }
+        // A count read short would drop the levels listed after it.
+        std::string extra;
+        if (file->ReadWord(extra, false))
+            throw FormatError();
     }
 }
 
