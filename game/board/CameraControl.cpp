@@ -15,8 +15,9 @@
 #include "engine/render/BoundingBox.h"
 #include "engine/render/Camera.h"
 #include "framework/ReadRequiredWord.h"
-#include "gametools/GameCamera.h"
 #include "game/LevelManager.h"
+#include "game/board/LevelView.h"
+#include "gametools/GameCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,8 +74,7 @@ void CameraControl::ReadCameraFile(FileManager& files) {
         *number = GameFramework::ReadRequiredFloat(*file, cameraFileName);
         if (!std::isfinite(*number) || std::fabs(*number) > CameraReach)
             throw FileError("Incorrect \"" + cameraFileName + "\" file format: the view number " +
-                            FloatToText(*number, 6) + " is not a finite number within " +
-                            FloatToText(CameraReach, 0));
+                            FloatToText(*number, 6) + " is not a finite number within " + FloatToText(CameraReach, 0));
     }
 }
 
@@ -91,6 +91,10 @@ void CameraControl::StartOutro() {
 void CameraControl::SetView3D(bool tilted) {
     type = tilted ? 1 : 0;
     config->SetValue("g_camera_type", tilted ? "1" : "0");
+}
+
+LevelViewNumbers CameraControl::GetNumbers() const {
+    return {heightFlat, offsetFlat, heightTilted, offsetTilted, distance};
 }
 
 const Matrix4& CameraControl::GetWorldTransform() const {
@@ -152,29 +156,13 @@ void CameraControl::Update() {
     if (controls->IsKeyDown("MOUSE2"))
         userAngle += controls->GetMouseMovement().x * TurnPerMotion;
 
-    const Vector3 centre = boardBox.GetCenter();
-    const float d = (distance + extraDistance) * v;
-    const float h = (1.0f - v) * heightFlat + v * heightTilted + extraHeight;
-    const Vector3 position(centre.x + d, centre.y, centre.z + h);
-    const Vector3 dir = Vector3(centre.x - position.x, centre.y - position.y, centre.z - position.z).GetNormalized();
-    const Vector3 flat = Vector3(dir.x, dir.y, 0.0f).GetNormalized();
-    // The tilt is the cosine-like dot product itself, not an angle made from
-    // it; the views in the camera files are tuned to this.
-    Quaternion rotation;
-    rotation.RotateX(dir.Dot(flat));
-    rotation.RotateZ(QuarterTurn);
-    rotation.Normalize();
-    gameCamera->targetRotation = rotation;
-    gameCamera->targetPosition = position;
+    const float yaw = userAngle + startAngle + tutorialAngle + extraYaw;
+    const LevelViewPose pose = PoseLevelView(GetNumbers(), boardBox.GetCenter(), v, yaw, extraHeight, extraDistance);
+    gameCamera->targetRotation = pose.rotation;
+    gameCamera->targetPosition = pose.position;
     gameCamera->JumpToTarget();
     gameCamera->Update();
-
-    const float yaw = userAngle + startAngle + tutorialAngle + extraYaw;
-    const float offset = (1.0f - v) * offsetFlat + v * offsetTilted;
-    const Matrix4 turn = MatrixTranslation(Vector3(offset, 0.0f, 0.0f))
-                             .Multiply(MatrixRotationZ(-yaw))
-                             .Multiply(MatrixTranslation(Vector3(-centre.x, -centre.y, -centre.z)));
-    gameCamera->GetCamera()->SetWorldTransform(turn);
+    gameCamera->GetCamera()->SetWorldTransform(pose.turn);
 }
 
 }  // namespace Quillmoor

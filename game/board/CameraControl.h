@@ -47,6 +47,7 @@ class GameCamera;
 namespace Quillmoor {
 
 struct LevelEntry;
+struct LevelViewNumbers;
 
 class CameraControl {
 public:
@@ -97,6 +98,9 @@ public:
     float GetOffsetTilted() const { return offsetTilted; }
     float GetDistance() const { return distance; }
     GameTools::GameCamera* GetGameCamera() const { return gameCamera.get(); }
+
+    // The camera file's numbers.
+    LevelViewNumbers GetNumbers() const;
 
     // The world turn this frame's pose gave the engine camera.
     const Brassmoth::Matrix4& GetWorldTransform() const;

@@ -1,10 +1,12 @@
 #include "game/board/Tutorial.h"
 
 #include "engine/Engine.h"
+#include "engine/Matrix4.h"
 #include "engine/TimerManager.h"
 #include "engine/Vector4.h"
 #include "engine/render/AnimationControl.h"
 #include "engine/render/BoundingBox.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelFile.h"
 #include "engine/render/ModelManager.h"
@@ -20,6 +22,7 @@
 #include "game/board/Cell.h"
 #include "game/board/Character.h"
 #include "game/board/Item.h"
+#include "gametools/GameCamera.h"
 
 #include <algorithm>
 #include <string>
@@ -237,8 +240,8 @@ std::uint32_t Tutorial::SwapCount() const {
 }
 
 void Tutorial::ShowMarkerOver(const Cell* cell) {
-    marker->SetWorldMatrix(cell->GetMatrix());
-    marker->GetBox().SetMatrix(marker->WorldMatrix());
+    markedCell = cell;
+    PlaceMarker();
     SetMarkerAlpha(0.0f);
     marker->SetFlags(ModelFlag::Visible);
     if (AnimationControl* animation = marker->GetAnimationControl())
@@ -247,6 +250,39 @@ void Tutorial::ShowMarkerOver(const Cell* cell) {
 
 void Tutorial::HideMarker() {
     marker->ClearFlags(ModelFlag::Visible);
+    markedCell = nullptr;
+}
+
+void Tutorial::PlaceMarker() {
+    if (markedCell == nullptr)
+        return;
+    const Matrix4& placement = markedCell->GetMatrix();
+    const Vector3 top = placement.MultiplyPoint(Vector3(0.0f, 0.0f, 0.0f));
+    // The tip's height over the cell's top in the middle of its bob: the
+    // lowest point of the frames' boxes ranges over the bob.
+    float tip = marker->GetBox().GetMin().z;
+    if (const auto& frames = marker->GetFrameBoxes(); !frames.empty()) {
+        float low = frames.front().GetMin().z, high = low;
+        for (const BoundingBox& frame : frames) {
+            low = std::min(low, frame.GetMin().z);
+            high = std::max(high, frame.GetMin().z);
+        }
+        tip = 0.5f * (low + high);
+    }
+    // The eye in the board's own frame: the camera looks at the world turned
+    // by a rigid transform (a turn and shifts), undone as R^T (p - t).
+    const Matrix4& turn = cameraControl->GetWorldTransform();
+    const Vector3 p = cameraControl->GetGameCamera()->GetCamera()->GetPosition() - Vector3(turn[3], turn[7], turn[11]);
+    const Vector3 eye(turn[0] * p.x + turn[4] * p.y + turn[8] * p.z, turn[1] * p.x + turn[5] * p.y + turn[9] * p.z,
+                      turn[2] * p.x + turn[6] * p.y + turn[10] * p.z);
+    const float above = eye.z - top.z;
+    Vector3 shift(0.0f, 0.0f, 0.0f);
+    if (above > tip) {
+        const float along = tip / above;
+        shift = Vector3((eye.x - top.x) * along, (eye.y - top.y) * along, 0.0f);
+    }
+    marker->SetWorldMatrix(MatrixTranslation(shift).Multiply(placement));
+    marker->GetBox().SetMatrix(marker->WorldMatrix());
 }
 
 void Tutorial::SetMarkerAlpha(float alpha) {
@@ -264,6 +300,9 @@ void Tutorial::Update() {
         UpdateCamera();
     else if (lesson != TutorialLessonCount)
         UpdateCellLesson(lesson);
+
+    if (marker->HasFlags(ModelFlag::Visible))
+        PlaceMarker();
 
     const bool levelOver = board->GetMana() == board->GetManaTarget() || board->GetEnergy() == 0;
     if (levelOver)

@@ -94,6 +94,12 @@ private:
     std::uint32_t SwapCount() const;
     void ShowMarkerOver(const Cell* cell);
     void HideMarker();
+    // Stands the marker over its cell with its tip on the line from the
+    // camera's eye to the middle of the cell's top, so that, seen from the
+    // eye, the tip touches that middle in every view and at every turn; a
+    // marker straight above the cell would seem, in the tilted view, to
+    // touch the cell beyond it. Again every frame while it shows.
+    void PlaceMarker();
     void SetMarkerAlpha(float alpha);
 
     void UpdateMakeSwap();
@@ -110,6 +116,7 @@ private:
     Board* board;
     const LevelEntry* levelEntry;
     Brassmoth::Model* marker = nullptr;
+    const Cell* markedCell = nullptr;
     std::array<std::uint8_t, TutorialLessonCount> active{};
     int step = 0;
     float timer = 0.0f;

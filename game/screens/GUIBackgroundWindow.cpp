@@ -56,9 +56,9 @@ const std::string ThematicFolder = "ui\\menus\\background\\models\\";
 const std::string OpeningFolder = "ui\\menus\\models\\background\\";
 const std::string WebShortcutName = "website.url";
 
-// The corner logo: a 128 x 128 quad, hit in its 209 x 86 lower part.
-const Vector2 CornerLogoPosition(577.0f, 20.0f);
-const Vector2 CornerLogoSize(128.0f, 128.0f);
+// The corner logo: a square quad, hit in its 209 x 86 lower part.
+const Vector2 CornerLogoPosition(GUIBackgroundWindow::CornerLogoX, GUIBackgroundWindow::CornerLogoY);
+const Vector2 CornerLogoSize(GUIBackgroundWindow::CornerLogoSide, GUIBackgroundWindow::CornerLogoSide);
 const Vector2 CornerLogoHitSize(209.0f, 86.0f);
 
 bool IsShown(const GUIWindow* window) { return window != nullptr && (window->GetFlags() & WindowFlag::Shown) != 0; }

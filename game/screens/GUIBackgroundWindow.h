@@ -61,6 +61,9 @@ class GUIBackgroundWindow {
 public:
     // Game sound of a newly reached stage ("upgrade").
     static constexpr std::uint32_t NewStageSound = 3;
+    // The corner logo, the leaf disc at the screen's lower right: its lower
+    // left corner and side in GUI units.
+    static constexpr float CornerLogoX = 577.0f, CornerLogoY = 20.0f, CornerLogoSide = 128.0f;
     // The message printer: characters per second and font.
     static constexpr float MessageRate = 28.0f;
     static constexpr std::uint32_t MessageFont = 1;

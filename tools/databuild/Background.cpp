@@ -227,20 +227,30 @@ void WriteBackground(GameFolder& folder, std::uint32_t stageCount) {
     WriteAnimated(folder, Opening + "frame", 24, 24, [](float t) { return Scaled(0, 0, 800, 600, 1.3f - 0.3f * t); },
                   "frame");
     WriteAnimated(folder, Opening + "logo_harrowlight", 24, 24,
-                  [](float t) { return Scaled(20, 450, 150, 580, 0.1f + 0.9f * t); }, "logo_harrowlight");
+                  [](float t) {
+                      return Scaled(LogoRect.x0, LogoRect.y0, LogoRect.x1, LogoRect.y1, 0.1f + 0.9f * t);
+                  }, "logo_harrowlight");
     WriteAnimated(folder, Opening + "mount_title", 20, 24,
-                  [](float t) { return Scaled(180, 556, 620, 598, 1, 0, 80 * (1 - t)); }, "plaque");
+                  [](float t) {
+                      return Scaled(MountTitleRect.x0, MountTitleRect.y0, MountTitleRect.x1, MountTitleRect.y1, 1, 0,
+                                    80 * (1 - t));
+                  }, "plaque");
     WriteAnimated(folder, Opening + "mount_text", 20, 24,
-                  [](float t) { return Scaled(110, 500, 690, 554, 1, 0, -60 * (1 - t)); }, "plaque");
+                  [](float t) {
+                      return Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1, 1, 0, -60 * (1 - t));
+                  }, "plaque");
     WriteAnimated(folder, Opening + "text_appear", 16, 24, [](float t) {
-        Mesh m = Scaled(110, 500, 690, 554, 1);
+        Mesh m = Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1, 1);
         for (auto& v : m.vertices)
             v.px = 400 + (v.px - 400) * (0.05f + 0.95f * t);
         return m;
     }, "plaque");
     // The zoom: the board swells and settles as a menu window opens.
     WriteAnimated(folder, Opening + "text", 20, 24,
-                  [](float t) { return Scaled(110, 500, 690, 554, 1 + 0.12f * Sway(t / 2, 0)); }, "plaque");
+                  [](float t) {
+                      return Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1,
+                                    1 + (PlankZoom - 1) * Sway(t / 2, 0));
+                  }, "plaque");
 
     // The title in pieces over its mount, each a slice of one picture.
     for (std::uint32_t i = 0; i < TitlePieceCount; ++i) {

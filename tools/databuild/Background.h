@@ -7,12 +7,21 @@
 // and one bloom for every stage reached, each looping.
 
 #include "tools/databuild/GameFolder.h"
+#include "tools/databuild/Meshes.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace DataBuild {
+
+// Where the opening's pieces come to rest: the flower (the logo), the
+// title's mount and the plank the messages are typed on; the plank's zoom
+// board swells by up to PlankZoom about its middle.
+constexpr GuiRect LogoRect{20, 450, 150, 580};
+constexpr GuiRect MountTitleRect{180, 556, 620, 598};
+constexpr GuiRect PlankRect{110, 500, 690, 554};
+constexpr float PlankZoom = 1.12f;
 
 // The title in pieces.
 constexpr std::uint32_t TitlePieceCount = 3;

@@ -238,7 +238,7 @@ void Glow(cairo_t* c, double red, double green, double blue, int shape) {
 // painted: u picks it from the picture's ramp (dark at 0, light at 1) by
 // how much the face looks up and toward one side.
 Mesh PointerMesh(float lift) {
-    const float tipZ = 20 + lift, headZ = 29 + lift, topZ = 42 + lift;
+    const float tipZ = PointerTipHeight + lift, headZ = tipZ + 9, topZ = tipZ + 22;
     const float headRadius = 6.5f, shaftRadius = 2.5f;
     const auto shade = [](float nx, float ny, float nz) {
         return std::clamp(0.5f + 0.3f * nx + 0.2f * ny + 0.45f * nz, 0.05f, 0.95f);
@@ -339,11 +339,11 @@ void WriteBoardPieces(GameFolder& folder) {
     Brassmoth::Image soil;
     DrawPicture(soil, log, 128, 128, SoilPicture);
     SavePicture(folder, soil, cells + "textures\\cell_0.jpg");
-    WriteModel(folder, cells + "cell_empty", StaticModel(HexPrism(CellModelRadius, -6, -3)),
+    WriteModel(folder, cells + "cell_empty", StaticModel(HexPrism(CellModelRadius, CellFoot, -3)),
                TextureMaterial("game_objects\\cell\\textures\\cell_0.jpg"));
-    WriteModel(folder, cells + "cell_single", StaticModel(HexPrism(CellModelRadius, -6, 0)),
+    WriteModel(folder, cells + "cell_single", StaticModel(HexPrism(CellModelRadius, CellFoot, CellTop)),
                TextureMaterial("game_objects\\cell\\textures\\cell_1.jpg"));
-    WriteModel(folder, cells + "cell_double", StaticModel(HexPrism(CellModelRadius, -6, 0)),
+    WriteModel(folder, cells + "cell_double", StaticModel(HexPrism(CellModelRadius, CellFoot, CellTop)),
                TextureMaterial("game_objects\\cell\\textures\\cell_2.jpg"));
 
     // The selection ring: grows in over frames 0-10, pulses 10-40, shrinks 40-50.
@@ -404,7 +404,7 @@ void WriteBoardPieces(GameFolder& folder) {
     SavePicture(folder, tip, cells + "tip.jpg", cells + "tip_alpha.jpg");
     std::vector<Mesh> tipFrames;
     for (int f = 0; f < 20; ++f)
-        tipFrames.push_back(PointerMesh(5 * std::sin(2 * PiFloat * f / 20.0f)));
+        tipFrames.push_back(PointerMesh(PointerBob * std::sin(2 * PiFloat * f / 20.0f)));
     WriteModel(folder, cells + "cell_tip", AnimatedModel(tipFrames, 20), TextureMaterial("tip.jpg", "tip_alpha.jpg"));
 
     // Border pieces: a low bark rail along the layout hex's side facing

@@ -13,6 +13,12 @@ namespace DataBuild {
 // Circumradius of a cell model: within 0.8 of the layout's hex, so that the
 // pick boxes of diagonal neighbours stay out of each other's hexes.
 constexpr float CellModelRadius = 15.5f;
+// The height of a cell's top (where items land) and of its foot: the single
+// cell's box, every cell's pick box.
+constexpr float CellTop = 0.0f, CellFoot = -6.0f;
+// The tutorial's pointer: its tip's height over the cell's top at rest, and
+// how far its bob lifts and lowers it.
+constexpr float PointerTipHeight = 20.0f, PointerBob = 5.0f;
 constexpr std::uint32_t ButterflyFrames = 80;
 constexpr std::uint32_t CellSelectFrames = 51;
 

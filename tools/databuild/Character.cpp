@@ -4,10 +4,10 @@
 #include "tools/databuild/Meshes.h"
 #include "tools/databuild/Pictures.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <cairo.h>
 
 namespace DataBuild {
 
@@ -18,7 +18,7 @@ const std::string Sheet = "ui\\menus\\textures\\character_color.jpg";
 const std::string SheetAlpha = "ui\\menus\\textures\\character_alpha.jpg";
 
 // Where the figure stands: the screen's lower-left corner, the bubbles to its right.
-constexpr float FigureX0 = 8, FigureX1 = 152, FigureY0 = 0, FigureY1 = 144;
+constexpr float FigureX0 = FigureRect.x0, FigureX1 = FigureRect.x1, FigureY0 = FigureRect.y0, FigureY1 = FigureRect.y1;
 
 // The face a sheet frame shows, by the ranges the figure's code plays.
 struct CharacterFace {
@@ -132,7 +132,7 @@ Mesh BodyFrame(std::uint32_t frame) {
 // A bubble of the given height, width w from its left edge: a rounded left
 // cap, a stretched middle and a right cap, each a slice of the bubble picture.
 Mesh Bubble(float height, float width) {
-    const float cap = std::min(24.0f, width / 2), y0 = 8, y1 = 8 + height;
+    const float cap = std::min(24.0f, width / 2), y0 = BubbleBottom, y1 = BubbleBottom + height;
     const float edges[4] = {BubbleLeft, BubbleLeft + cap, BubbleLeft + width - cap, BubbleLeft + width};
     const float us[4] = {0, 0.1875f, 0.8125f, 1};
     Mesh mesh;
@@ -199,7 +199,7 @@ void WriteCharacter(GameFolder& folder) {
     DrawPicture(bubble, &folder.Log(), 128, 128, PaintBubble);
     SavePicture(folder, bubble, CharacterFolder + "bubble.jpg", CharacterFolder + "bubble_alpha.jpg");
     // Heights hold the line windows (32; 36, 63; 38, 63, 88; 35 to 89) and a line of font 2 above the top one.
-    const float heights[4] = {52, 80, 104, 106};
+    const float heights[4] = {52, 80, 104, BubbleTallest};
     for (int lines = 1; lines <= 4; ++lines) {
         std::vector<Mesh> frames;
         for (std::uint32_t f = 0; f < BubbleFrames; ++f) {

@@ -6,6 +6,7 @@
 // that grow in width from frame 0.
 
 #include "tools/databuild/GameFolder.h"
+#include "tools/databuild/Meshes.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,13 @@ constexpr std::uint32_t BubbleFrames = 26;
 // The bubbles' last width: more than the widest speech line in font 2 + 75.
 constexpr float BubbleWidth = 640;
 constexpr float BubbleLeft = 145;
+// The bubbles' foot and the tallest one's height (four lines).
+constexpr float BubbleBottom = 8;
+constexpr float BubbleTallest = 106;
+// The figure standing, on its own screen; the game stands it at
+// (FigureLevelX, FigureLevelY) in a level.
+constexpr GuiRect FigureRect{8, 0, 152, 144};
+constexpr float FigureLevelX = 156, FigureLevelY = 0;
 
 // Models without ".mlf", and the pictures.
 std::vector<std::string> CharacterModels();

@@ -1,6 +1,7 @@
 #include "tools/databuild/Levels.h"
 
 #include "engine/render/Image.h"
+#include "tools/databuild/Framing.h"
 #include "tools/writers/BoardWriter.h"
 #include "tools/writers/MaterialWriter.h"
 #include "tools/writers/ModelWriter.h"
@@ -344,28 +345,6 @@ std::string DesignFault(const LevelDesign& level) {
     if (reached.size() != level.cells.size())
         return "cells that never join the main region";
     return "";
-}
-
-std::vector<float> CameraNumbers(const LevelDesign& level) {
-    float minX, minY, maxX, maxY;
-    Extent(level, minX, minY, maxX, maxY);
-    // The board turns under the camera in quarter turns and by the player's
-    // hand: keep the whole circle around its cells in view.
-    const float halfX = 0.5f * (maxX - minX), halfY = 0.5f * (maxY - minY);
-    const float reach = std::sqrt(halfX * halfX + halfY * halfY) + CellRadius;
-    const float tanHalf = 0.5773503f;  // vertical half-angle of 30 degrees
-    // The HUD's panel covers the picture's left fifth, so the circle keeps
-    // its distance from the middle to that panel, not to the picture's edge;
-    // below, it keeps clear of the band where the guide figure's speech
-    // bubble grows (the picture's lowest fifth).
-    const float heightFlat = reach / tanHalf * 1.42f;
-    // Tilted: looking down at 55 degrees from the same distance along the view.
-    const float along = reach / tanHalf * 1.6f;
-    const float heightTilted = along * 0.819152f;
-    const float distance = along * 0.573576f;
-    // The HUD stands at the screen's left; the board moves a little right.
-    const float offsetFlat = -0.12f * reach, offsetTilted = -0.12f * reach;
-    return {heightFlat, offsetFlat, heightTilted, offsetTilted, distance};
 }
 
 namespace {

@@ -44,9 +44,6 @@ std::string DesignFault(const LevelDesign& level);
 // World position of a grid cell before the board is centred.
 void CellPosition(int x, int y, float& px, float& py);
 
-// heightFlat, offsetFlat, heightTilted, offsetTilted, distance.
-std::vector<float> CameraNumbers(const LevelDesign& level);
-
 // The board file of the level: its cells centred on the board's middle.
 DataWriters::BoardFile BoardFileOf(const LevelDesign& level);
 

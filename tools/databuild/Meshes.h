@@ -36,6 +36,11 @@ Mesh HexPrism(float radius, float z0, float z1);
 // A flat rectangle in the plane z, u across x and v along y.
 Mesh Plane(float x0, float y0, float x1, float y1, float z);
 
+// A rectangle of the 800 x 600 GUI screen (origin bottom-left, y up).
+struct GuiRect {
+    float x0, y0, x1, y1;
+};
+
 constexpr std::uint32_t SceneFlags = DataWriters::ModelStatic | DataWriters::ModelTriangleList |
                                      DataWriters::ModelVisible | DataWriters::ModelZTest | DataWriters::ModelLighting;
 

@@ -3,18 +3,34 @@
 // lesson step by step, the figure's praise switched off while a lesson runs,
 // the flag cleared and saved when a lesson ends and kept when the level ends
 // first, and the camera lesson's flipped view put back when the lesson is
-// dropped or the tutorial destroyed while the view is flipped.
+// dropped or the tutorial destroyed while the view is flipped; where the
+// swap lesson's pointer tip lands on the first level's board, at three
+// window sizes, the four start angles and both views.
 
 #include "engine/Config.h"
+#include "engine/Controls.h"
+#include "engine/Window.h"
+#include "engine/render/BoundingBox.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraManager.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelFile.h"
+#include "engine/render/RenderSystem.h"
 #include "game/board/Board.h"
 #include "game/board/Bonus.h"
 #include "game/board/Cell.h"
 #include "game/board/Item.h"
+#include "platform/Input.h"
 #include "tests/game/board/LevelFixture.h"
+#include "tests/support/DisplayLock.h"
+#include "tools/databuild/BoardPieces.h"
+#include "tools/databuild/Framing.h"
+#include "tools/databuild/Levels.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
 
 using namespace BoardFixtures;
 using namespace Quillmoor;
@@ -27,11 +43,10 @@ class TutorialTest : public LevelFixture {
 protected:
     // Every flag but the ones named is cleared.
     void OnlyLessons(std::initializer_list<std::uint8_t Profile::*> pending) {
-        for (std::uint8_t Profile::*flag :
-             {&Profile::tutorialSwapPending, &Profile::tutorialCameraPending, &Profile::tutorialDoubleManaPending,
-              &Profile::tutorialClosedCellPending, &Profile::tutorialWebItemPending,
-              &Profile::tutorialFirstBonusPending, &Profile::tutorialSecondBonusPending,
-              &Profile::tutorialThirdBonusPending})
+        for (std::uint8_t Profile::*flag : {&Profile::tutorialSwapPending, &Profile::tutorialCameraPending,
+                                            &Profile::tutorialDoubleManaPending, &Profile::tutorialClosedCellPending,
+                                            &Profile::tutorialWebItemPending, &Profile::tutorialFirstBonusPending,
+                                            &Profile::tutorialSecondBonusPending, &Profile::tutorialThirdBonusPending})
             profile->*flag = 0;
         for (std::uint8_t Profile::*flag : pending)
             profile->*flag = 1;
@@ -42,6 +57,57 @@ protected:
     }
     std::string CameraType() const { return engine->GetConfig()->GetValue("g_camera_type"); }
     bool Says(const std::string& key) const { return figure->GetSpeechKey() == key && !figure->IsSilent(); }
+
+    // A point of the board's frame on the viewport, in pixels from the
+    // bottom-left, through this frame's camera and world turn.
+    DataBuild::ScreenPoint OnScreen(const Brassmoth::Vector3& point) const {
+        Brassmoth::CameraManager* cameras = engine->GetCameraManager();
+        const Brassmoth::Vector2 pixel =
+            cameras->Project(cameras->GetDefaultCamera(), Camera()->GetWorldTransform().MultiplyPoint(point));
+        return {pixel.x, pixel.y};
+    }
+    // The cell's top face on the viewport, shrunk about its middle by scale:
+    // its pick box's bounds placed by the cell model's matrix (the box
+    // model's own world matrix takes the camera's turn once drawn).
+    std::vector<DataBuild::ScreenPoint> TopFace(const Cell* cell, float scale) const {
+        const Brassmoth::BoundingBox& box = cell->GetPickBox()->GetBox();
+        const Brassmoth::Vector3 centre = (box.GetMin() + box.GetMax()) / 2.0f;
+        // The hexagon's corners lie on the x axis: its circumradius is the
+        // box's half width.
+        const float radius = 0.5f * (box.GetMax().x - box.GetMin().x) * scale;
+        std::vector<DataBuild::ScreenPoint> corners;
+        for (int corner = 0; corner < 6; ++corner) {
+            const float angle = 1.0471976f * static_cast<float>(corner);
+            corners.push_back(OnScreen(cell->GetMatrix().MultiplyPoint(Brassmoth::Vector3(
+                centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), box.GetMax().z))));
+        }
+        return DataBuild::ConvexHull(corners);
+    }
+    static bool Inside(const std::vector<DataBuild::ScreenPoint>& polygon, const DataBuild::ScreenPoint& p) {
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const DataBuild::ScreenPoint& a = polygon[i];
+            const DataBuild::ScreenPoint& b = polygon[(i + 1) % polygon.size()];
+            if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0.0f)
+                return false;
+        }
+        return true;
+    }
+    // The marker's tip at the given lift of its bob, on the viewport.
+    DataBuild::ScreenPoint Tip(float lift) const {
+        return OnScreen(Lessons()->GetMarker()->WorldMatrix().MultiplyPoint(
+            Brassmoth::Vector3(0.0f, 0.0f, DataBuild::PointerTipHeight + lift)));
+    }
+    // The marker stands upright over the cell, its tip at the middle of its
+    // bob, seen from the eye, on the middle of the cell's top.
+    void ExpectMarkerOver(const Cell* cell) const {
+        const Brassmoth::Matrix4& marker = Lessons()->GetMarker()->WorldMatrix();
+        for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15})
+            EXPECT_FLOAT_EQ(marker[i], cell->GetMatrix()[i]) << "element " << i;
+        const DataBuild::ScreenPoint tip = Tip(0.0f);
+        const DataBuild::ScreenPoint middle = OnScreen(cell->GetMatrix().MultiplyPoint(Brassmoth::Vector3()));
+        EXPECT_NEAR(tip.x, middle.x, 0.5f);
+        EXPECT_NEAR(tip.y, middle.y, 0.5f);
+    }
 };
 
 TEST_F(TutorialTest, PicksTheFirstLessonItsFlagAndTheBoardAllow) {
@@ -53,13 +119,25 @@ TEST_F(TutorialTest, PicksTheFirstLessonItsFlagAndTheBoardAllow) {
         TutorialLesson expected;
     };
     const Case cases[] = {
-        {"a new profile", {&Profile::tutorialSwapPending, &Profile::tutorialCameraPending,
-                           &Profile::tutorialDoubleManaPending}, 1, 2, TutorialMakeSwap},
-        {"camera on a later level", {&Profile::tutorialCameraPending, &Profile::tutorialDoubleManaPending}, 1, 2,
+        {"a new profile",
+         {&Profile::tutorialSwapPending, &Profile::tutorialCameraPending, &Profile::tutorialDoubleManaPending},
+         1,
+         2,
+         TutorialMakeSwap},
+        {"camera on a later level",
+         {&Profile::tutorialCameraPending, &Profile::tutorialDoubleManaPending},
+         1,
+         2,
          TutorialCamera},
-        {"no camera on a stage's first level", {&Profile::tutorialCameraPending, &Profile::tutorialDoubleManaPending},
-         0, 2, TutorialDoubleMana},
-        {"no double cell", {&Profile::tutorialDoubleManaPending, &Profile::tutorialClosedCellPending}, 0, 1,
+        {"no camera on a stage's first level",
+         {&Profile::tutorialCameraPending, &Profile::tutorialDoubleManaPending},
+         0,
+         2,
+         TutorialDoubleMana},
+        {"no double cell",
+         {&Profile::tutorialDoubleManaPending, &Profile::tutorialClosedCellPending},
+         0,
+         1,
          TutorialLessonCount},
         {"nothing pending", {}, 1, 2, TutorialLessonCount},
     };
@@ -88,11 +166,100 @@ TEST_F(TutorialTest, MakeSwapSpeaksAfterSevenSecondsAndPointsAtASwap) {
     // board must offer one, or the check below would prove nothing.
     ASSERT_GT(Board()->GetSwapCount(), 1u) << "the board offers a choice of swaps";
     EXPECT_TRUE(marker->HasFlags(ModelFlag::Visible));
-    const Cell* target = Board()->GetSwapFirstCell(Board()->GetSwapCount() - 1);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_FLOAT_EQ(marker->WorldMatrix()[i], target->GetMatrix()[i]);
+    ExpectMarkerOver(Board()->GetSwapFirstCell(Board()->GetSwapCount() - 1));
     EXPECT_EQ(figure->praiseEnabled, 0);
     EXPECT_EQ(profile->tutorialSwapPending, 1);
+}
+
+// The swap lesson's marked steps on the first level's board, framed by its
+// own camera numbers, at three window sizes, the four start angles and both
+// views: over the first cell of the last listed swap, and over that swap's
+// second cell once the player has selected the first with the pointer, the
+// pointer's tip, at the lowest and the highest of its bob, lands within the
+// middle half of that cell's top face and on no other cell's.
+TEST_F(TutorialTest, TheSwapLessonsPointerTipLandsOnTheMiddleOfItsCellAndOnNoOther) {
+    TestSupport::DisplayLock lock;  // the pointer is warped
+    const DataBuild::LevelDesign& first = DataBuild::LevelDesigns()[0][0];
+    std::ostringstream camera;
+    for (float number : DataBuild::CameraNumbers(first))
+        camera << number << " ";
+    WriteData("boards/meadow_camera.ini", camera.str());
+    const DataWriters::BoardFile board = DataBuild::BoardFileOf(first);
+    // The 5:4 size fills the test display, as it fills the screen at a
+    // first start.
+    struct Size {
+        std::uint32_t width, height;
+        bool fullscreen;
+    };
+    const Size sizes[] = {{800, 600, false}, {1024, 768, false}, {1280, 1024, true}};
+    std::uint32_t measured = 0;
+    for (const auto& size : sizes) {
+        // The mode changed as the options change it: the device made again.
+        engine->GetConfig()->SetValue("v_mode", std::to_string(size.width) + "x" + std::to_string(size.height) + "x32");
+        engine->GetConfig()->SetValue("v_fullscreen", size.fullscreen ? "1" : "0");
+        engine->GetRenderSystem()->CheckVideoMode();
+        if (engine->GetRenderSystem()->IsResetNeeded())
+            engine->GetRenderSystem()->ResetDevice(3);
+        for (const char* view : {"0", "1"}) {
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                std::ostringstream where;
+                where << size.width << "x" << size.height << ", view " << view << ", start angle " << 90 * quarter;
+                SCOPED_TRACE(where.str());
+                OnlyLessons({&Profile::tutorialSwapPending});
+                engine->GetConfig()->SetValue("g_camera_type", view);
+                MakeLevel(board.width, board.height, board.cells, first.itemKinds);
+                Camera()->tutorialAngle = quarter * CameraControl::QuarterTurn - Camera()->GetStartAngle();
+                ASSERT_TRUE(StrideUntil([&] { return Lessons()->GetStep() == 5; }, 40.0));
+                ASSERT_EQ(engine->GetCameraManager()->GetViewportWidth(), size.width);
+                ASSERT_EQ(engine->GetRenderSystem()->GetRenderTargetWidth(), size.width);
+                ASSERT_GT(Board()->GetSwapCount(), 1u) << "the board offers a choice of swaps";
+                const std::uint32_t last = Board()->GetSwapCount() - 1;
+                Cell* firstCell = Board()->GetSwapFirstCell(last);
+                Cell* secondCell = Board()->GetSwapSecondCell(last);
+                const auto measure = [&](const Cell* target, const char* which) {
+                    for (float lift : {-DataBuild::PointerBob, DataBuild::PointerBob}) {
+                        const DataBuild::ScreenPoint tip = Tip(lift);
+                        EXPECT_TRUE(Inside(TopFace(target, 0.5f), tip))
+                            << "the tip at (" << tip.x << ", " << tip.y << ") misses the middle of the " << which
+                            << " cell, lift " << lift;
+                        for (const auto& cell : Board()->GetCells()) {
+                            if (cell.get() != target) {
+                                EXPECT_FALSE(Inside(TopFace(cell.get(), 1.0f), tip))
+                                    << "the tip at (" << tip.x << ", " << tip.y << ") over the " << which
+                                    << " cell lies on cell " << cell->GetX() << "," << cell->GetY();
+                            }
+                        }
+                        ++measured;
+                    }
+                };
+                Frame();
+                measure(firstCell, "first");
+
+                // The player selects the first cell: the pointer moves on.
+                const DataBuild::ScreenPoint middle =
+                    OnScreen(firstCell->GetMatrix().MultiplyPoint(Brassmoth::Vector3()));
+                const float height = static_cast<float>(engine->GetRenderSystem()->GetRenderTargetHeight());
+                engine->GetControls()->SetCursorPosition(
+                    Brassmoth::Vector2(std::floor(middle.x), height - 1.0f - std::floor(middle.y)));
+                const auto inputFrame = [this] {
+                    Platform::WindowMessage message;
+                    while (Platform::PeekMessage(message))
+                        Platform::DispatchMessage(message);
+                    Frame();
+                };
+                inputFrame();
+                Platform::PushMouseButton(engine->GetWindow()->GetHandle(), 0, true);
+                inputFrame();
+                Platform::PushMouseButton(engine->GetWindow()->GetHandle(), 0, false);
+                inputFrame();
+                ASSERT_EQ(Board()->GetSelectedCell(), firstCell);
+                ASSERT_EQ(Lessons()->GetStep(), 6);
+                measure(secondCell, "second");
+                logic.reset();
+            }
+        }
+    }
+    EXPECT_EQ(measured, 3u * 2u * 4u * 2u * 2u);
 }
 
 // The swap lesson from its marker on: the marker fades in over a second,
@@ -219,9 +386,7 @@ TEST_F(TutorialTest, ACellLessonPointsAtItsCellAndIsMarkedDoneWhenItEnds) {
     EXPECT_NEAR(time, 7.0, 0.1);
     const Model* marker = Lessons()->GetMarker();
     EXPECT_TRUE(marker->HasFlags(ModelFlag::Visible));
-    const Cell* last = Board()->GetCells()[9].get();  // the last double cell in board order
-    for (int i = 0; i < 16; ++i)
-        EXPECT_FLOAT_EQ(marker->WorldMatrix()[i], last->GetMatrix()[i]);
+    ExpectMarkerOver(Board()->GetCells()[9].get());  // the last double cell in board order
     Run(1.5);
     EXPECT_FLOAT_EQ(marker->GetColor().w, 1.0f) << "faded in over a second";
     ASSERT_TRUE(RunUntil([&] { return Lessons()->GetActiveLesson() == TutorialLessonCount; }, 20.0));
@@ -248,8 +413,7 @@ TEST_F(TutorialTest, EachCellLessonSpeaksOverItsCellAndIsMarkedDone) {
     const Case cases[] = {
         {"closed cell", &Profile::tutorialClosedCellPending, ClosedCell, 0, TutorialClosedCell,
          "CHARACTER_TUTORIAL_CLOSED_CELL_0", 7.0},
-        {"web", &Profile::tutorialWebItemPending, WebbedCell, 0, TutorialWebItem, "CHARACTER_TUTORIAL_WEB_ITEM_0",
-         7.0},
+        {"web", &Profile::tutorialWebItemPending, WebbedCell, 0, TutorialWebItem, "CHARACTER_TUTORIAL_WEB_ITEM_0", 7.0},
         {"first bonus", &Profile::tutorialFirstBonusPending, BonusItem, 0, TutorialBonus0,
          "CHARACTER_TUTORIAL_BONUS0_0", 3.0},
         {"second bonus", &Profile::tutorialSecondBonusPending, BonusItem, 1, TutorialBonus1,
@@ -281,8 +445,7 @@ TEST_F(TutorialTest, EachCellLessonSpeaksOverItsCellAndIsMarkedDone) {
         EXPECT_NEAR(time - start, c.wait, 0.1);
         const Model* marker = Lessons()->GetMarker();
         EXPECT_TRUE(marker->HasFlags(ModelFlag::Visible));
-        for (int i = 0; i < 16; ++i)
-            EXPECT_FLOAT_EQ(marker->WorldMatrix()[i], target->GetMatrix()[i]);
+        ExpectMarkerOver(target);
         ASSERT_TRUE(StrideUntil([&] { return Lessons()->GetActiveLesson() == TutorialLessonCount; }, 20.0));
         EXPECT_EQ(profile->*c.flag, 0);
         EXPECT_EQ(Saved().get()->*c.flag, 0) << "saved when the lesson ended";
