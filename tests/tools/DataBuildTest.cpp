@@ -630,6 +630,59 @@ TEST(GameDataTest, MenuModelsCarryTheFramesAndPlacesTheScreensNeed) {
     EXPECT_GE(line.x1 - line.x0 - welcomeWidth + 35, 20 * (edit.at(u'W').widthFactor * fonts[6].size + 1));
 }
 
+// The level map's markers, one per level in catalogue order along the
+// trail: each lies inside the start-game window's map, clear of its buttons
+// and of the guide figure at the screen's lower left; no two lie nearer
+// than two of the largest markers with their selection ring; and walking
+// the trail, each next level's marker is the nearest of the markers still
+// ahead, so the way runs in level order without a jump.
+TEST(GameDataTest, TheMapsMarkersSpreadOverTheMapInLevelOrder) {
+    std::size_t levels = 0;
+    for (const auto& stage : DataBuild::LevelDesigns())
+        levels += stage.size();
+    const std::vector<DataBuild::MapSpot> spots = DataBuild::MapSpots();
+    ASSERT_EQ(spots.size(), levels);
+    std::vector<DataBuild::MenuModel> keepOut;
+    DataBuild::MenuModel area{};
+    for (const DataBuild::MenuModel& model : DataBuild::MenuModels()) {
+        if (model.name.find("start_game\\window_area") != std::string::npos)
+            area = model;
+        if (model.name.find("start_game\\button_") != std::string::npos)
+            keepOut.push_back(model);
+    }
+    ASSERT_LT(area.x0, area.x1) << "the map's area is among the menu models";
+    ASSERT_EQ(keepOut.size(), 2u);
+    keepOut.push_back({"figure", DataBuild::MenuModelRole::Area, DataBuild::FigureRect.x0, DataBuild::FigureRect.y0,
+                       DataBuild::FigureRect.x1, DataBuild::FigureRect.y1});
+    // The largest marker's half side, and its selection ring's reach past it.
+    const float half = 18.0f, ring = 3.0f;
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        const DataBuild::MapSpot& p = spots[i];
+        SCOPED_TRACE("marker " + std::to_string(i));
+        EXPECT_GE(p.x - half, area.x0);
+        EXPECT_LE(p.x + half, area.x1);
+        EXPECT_GE(p.y - half, area.y0);
+        EXPECT_LE(p.y + half, area.y1);
+        for (const DataBuild::MenuModel& other : keepOut)
+            EXPECT_TRUE(p.x + half <= other.x0 || p.x - half >= other.x1 || p.y + half <= other.y0 ||
+                        p.y - half >= other.y1)
+                << "under " << other.name;
+        for (std::size_t j = i + 1; j < spots.size(); ++j)
+            EXPECT_GE(std::hypot(spots[j].x - p.x, spots[j].y - p.y), 2.0f * (half + ring)) << "marker " << j;
+        float nearest = 1e9f;
+        std::size_t nearestIndex = 0;
+        for (std::size_t j = i + 1; j < spots.size(); ++j) {
+            const float d = std::hypot(spots[j].x - p.x, spots[j].y - p.y);
+            if (d < nearest - 0.01f) {
+                nearest = d;
+                nearestIndex = j;
+            }
+        }
+        if (i + 1 < spots.size())
+            EXPECT_EQ(nearestIndex, i + 1) << "the trail jumps";
+    }
+}
+
 TEST(GameDataTest, TheGuideFigureAndItsBubblesHoldWhatTheFigurePlays) {
     GameFolderReader reader(GameRoot, "");
     const ModelFileData figure = ReadGameModel(reader, "ui\\menus\\character\\character.mlf");

@@ -6,6 +6,7 @@
 #include "tools/databuild/Pictures.h"
 #include "tools/writers/LevelMapWriter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace DataBuild {
@@ -94,6 +95,27 @@ std::vector<std::string> MapMarkerTextures() {
     return names;
 }
 
+std::vector<MapSpot> MapSpots() {
+    // A trail that winds over the start-game window's map, one column per
+    // stage from left to right, each column the other way: the stage's
+    // levels spread evenly down or up it, the way turning at the column's
+    // end to the next stage. Columns lie farther apart than the levels in a
+    // column, so that the way never seems to jump.
+    const auto& stages = LevelDesigns();
+    std::vector<MapSpot> spots;
+    const float columns = static_cast<float>(std::max<std::size_t>(1, stages.size() - 1));
+    for (std::size_t s = 0; s < stages.size(); ++s) {
+        const float x = MapArea.x0 + (MapArea.x1 - MapArea.x0) * static_cast<float>(s) / columns;
+        const std::size_t count = stages[s].size();
+        for (std::size_t l = 0; l < count; ++l) {
+            const float along = count > 1 ? static_cast<float>(l) / static_cast<float>(count - 1) : 0.5f;
+            const float t = s % 2 == 0 ? 1.0f - along : along;
+            spots.push_back({x, MapArea.y0 + (MapArea.y1 - MapArea.y0) * t});
+        }
+    }
+    return spots;
+}
+
 std::vector<std::uint32_t> MapElementTypes() {
     std::vector<std::uint32_t> types;
     const auto& stages = LevelDesigns();
@@ -128,20 +150,15 @@ void WriteLevelMap(GameFolder& folder) {
                 vertex.u = (static_cast<float>(look) + vertex.u) / 8.0f;
             frames.push_back(frame);
         }
-        WriteModel(folder, name,
-                   AnimatedModel(frames, 0, DataWriters::ModelTriangleList | DataWriters::ModelVisible),
+        WriteModel(folder, name, AnimatedModel(frames, 0, DataWriters::ModelTriangleList | DataWriters::ModelVisible),
                    TextureMaterial(std::string(Markers[kind]) + ".jpg", std::string(Markers[kind]) + "_alpha.jpg"));
     }
 
-    // A trail that winds across the middle of the start-game window.
     DataWriters::LevelMapFile map;
     const std::vector<std::uint32_t> types = MapElementTypes();
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(types.size() - 1);
-        const float x = static_cast<float>(170 + 460 * t);
-        const float y = static_cast<float>(300 + 100 * std::sin(3 * Pi * t) + 20 * std::sin(11 * Pi * t));
-        map.elements.push_back(DataWriters::MapElementAt(types[i], x, y));
-    }
+    const std::vector<MapSpot> spots = MapSpots();
+    for (std::size_t i = 0; i < types.size(); ++i)
+        map.elements.push_back(DataWriters::MapElementAt(types[i], spots[i].x, spots[i].y));
     folder.WriteBinary(LevelMapName, map.Bytes());
 }
 
