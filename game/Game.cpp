@@ -230,8 +230,7 @@ void Game::CreateScreens() {
     menuWindowManager = std::make_unique<GUIMenuWindowManager>(background.get());
     character = std::make_unique<Character>(engine, levels, profiles, soundPlayer, resources, background.get());
     levelScreenFrames = std::make_unique<LevelScreenFrames>(engine->GetGUIManager(), resources->GetChildLayer(),
-                                                            background->GetMenuFrame());
-    character->SetLevelScreens(levelScreenFrames->GetFront());
+                                                            background.get(), character.get());
     upgradeWindow = std::make_unique<GUIUpgradeWindow>(engine, character.get(), menuWindowManager.get(),
                                                        background->GetMenuFrame());
     introductionWindow = std::make_unique<GUIIntroductionWindow>(engine, soundPlayer, resources,
@@ -448,6 +447,8 @@ void Game::UpdateScreens() {
     if (relaxWindow)
         relaxWindow->Update();
     GameBase::UpdateScreens();
+    if (levelScreenFrames)
+        levelScreenFrames->Update();
 }
 
 void Game::PlayMenuMusic() {

@@ -20,6 +20,7 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/InLevelLayers.h"
 #include "gametools/GUITextPrinter.h"
 
 #include <algorithm>
@@ -186,10 +187,10 @@ void Character::PlaceRoot() {
     const bool menus = mode == MenuMode || mode == UpgradeMode;
     if (menus && background != nullptr) {
         rootWindow->SetParent(background->GetMenuFrame());
-        rootWindow->SetLayer(MenuLayer);
+        rootWindow->SetLayer(InLevelLayers::MenuFigure);
     } else {
         rootWindow->SetParent(gameData->GetChildLayer());
-        rootWindow->SetLayer(1);
+        rootWindow->SetLayer(InLevelLayers::LevelFigure);
     }
     rootWindow->position = menus ? Vector2(0.0f, 0.0f) : Vector2(LevelPlacementX, LevelPlacementY);
 }
@@ -243,7 +244,7 @@ void Character::LevelEnd() {
     // HUD panel would cover it.
     if (IsDrawn() && background != nullptr) {
         rootWindow->SetParent(background->GetMenuFrame());
-        rootWindow->SetLayer(MenuLayer);
+        rootWindow->SetLayer(InLevelLayers::MenuFigure);
     }
 }
 
@@ -329,10 +330,7 @@ std::uint32_t Character::UpgradeNumber() const {
 void Character::UpdateCover() {
     if (!IsDrawn())
         return;
-    bool screenShown = false;
-    if (levelScreens != nullptr && rootWindow->GetParent() == gameData->GetChildLayer())
-        for (const GUIWindow* screen : levelScreens->GetChildren())
-            screenShown = screenShown || screen->IsVisible();
+    const bool screenShown = levelScreenOpen && rootWindow->GetParent() == gameData->GetChildLayer();
     if (screenShown == covered)
         return;
     covered = screenShown;
@@ -342,7 +340,13 @@ void Character::UpdateCover() {
         rootWindow->AddFlags(GUIWindowFlag::Shown);
 }
 
+void Character::SetLevelScreenOpen(bool open) {
+    levelScreenOpen = open;
+    UpdateCover();
+}
+
 void Character::Update() {
+    // The root may have moved between the menu frame and the level.
     UpdateCover();
     if (!IsShown())
         return;

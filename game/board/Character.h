@@ -116,7 +116,6 @@ public:
     static constexpr std::int32_t MenuMode = 2;
     static constexpr std::int32_t LevelMode = 5;
     static constexpr std::int32_t UpgradeMode = 12;
-    static constexpr std::uint32_t MenuLayer = 20;
     // Where the root stands in GUI units. The figure's models are drawn for
     // the menus' lower-left corner; in a level (and through its end) the
     // root moves right by this much, so that the figure stands just right of
@@ -153,13 +152,13 @@ public:
     // after its last line is typed.
     void Say(const std::string& key, float seconds);
     void SetAnimationSpeed(float framesPerSecond);
-    // The parent of the screens a level opens over its HUD (pause, the
-    // in-level menu, the confirmations, game over); not owned. While the
-    // root hangs in the level and any of them shows, the figure and its
-    // speech are out of view: behind a screen's frame they would show only
-    // in pieces round its rim. They come back as they are when it closes;
-    // the speech's clock runs on.
-    void SetLevelScreens(const Brassmoth::GUIWindow* screens) { levelScreens = screens; }
+    // Whether a screen a level opens over its HUD (pause, the in-level menu,
+    // the confirmations, game over, level complete) is open, handed once
+    // per frame by the level's screens' parents. While the root hangs in the
+    // level and one is open, the figure and its speech are out of view:
+    // behind a screen's frame they would show only in pieces round its rim.
+    // They come back as they are when it closes; the speech's clock runs on.
+    void SetLevelScreenOpen(bool open);
     void Update();
 
     bool IsShown() const;
@@ -205,8 +204,9 @@ private:
     // Every bubble hidden and the lines still to type dropped: the figure has
     // gone, and Update no longer runs the speech to its fade.
     void HideSpeech();
-    // Hides the root while a level screen covers the level, shows it again
-    // after; the root's flag is touched only when that changes.
+    // Hides the root while a level screen is open and the root hangs in the
+    // level, shows it again after; the root's flag is touched only when that
+    // changes.
     void UpdateCover();
     void UpdateAnimations(float dt);
     void UpdateBubble(float dt);
@@ -222,7 +222,7 @@ private:
     GameFramework::GameSoundPlayer* soundPlayer;
     GameData* gameData;
     GUIBackgroundWindow* background;
-    const Brassmoth::GUIWindow* levelScreens = nullptr;
+    bool levelScreenOpen = false;
     bool covered = false;
 
     std::int32_t mode = 0;

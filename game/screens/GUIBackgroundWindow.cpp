@@ -29,6 +29,7 @@
 #include "framework/ReadRequiredWord.h"
 #include "game/CountedEntries.h"
 #include "game/GameData.h"
+#include "game/screens/InLevelLayers.h"
 #include "gametools/GUITextPrinter.h"
 #include "platform/ShellOpen.h"
 
@@ -47,13 +48,6 @@ namespace {
 
 constexpr float SceneGoneAlpha = 0.0001f;
 constexpr std::uint32_t ParticleEmissionKeys = 6;
-
-// The title plaque's layers under the scene window, back to front.
-constexpr std::uint32_t MountTextLayer = 15;
-constexpr std::uint32_t TextBoardLayer = 16;
-constexpr std::uint32_t MessageLayer = 17;
-constexpr std::uint32_t MountTitleLayer = 18;
-constexpr std::uint32_t TitlePieceLayer = 19;
 
 const std::string BackgroundList = "data\\ui\\menus\\background\\background.ini";
 const std::string ThematicFolder = "ui\\menus\\background\\models\\";
@@ -113,7 +107,7 @@ GUIBackgroundWindow::GUIBackgroundWindow(Brassmoth::Engine* engine, GameFramewor
                                             nullptr);
     sceneWindow = gui->CreateWindowFromModel(WindowFlag::Shown, Vector2(), Vector2(), nullptr, rootWindow);
     menuFrame = gui->CreateWindowFromModel(WindowFlag::Shown, Vector2(), Vector2(), nullptr, sceneWindow);
-    menuFrame->SetLayer(4);
+    menuFrame->SetLayer(InLevelLayers::MenuFrame);
     // The background is made at start-up, before the game's resource set
     // reads the same list: a damaged or missing file ends the game here, in
     // the fatal error that names it, as the resource set would.
@@ -172,13 +166,13 @@ void GUIBackgroundWindow::ReadThematicModels() {
 }
 
 void GUIBackgroundWindow::CreateFrameWindows(const std::string& language) {
-    frameWindow = CreateModelWindow(OpeningFolder + "frame.mlf", 1, sceneWindow);
-    logoWindow = CreateModelWindow(OpeningFolder + "logo_harrowlight.mlf", 2, sceneWindow);
+    frameWindow = CreateModelWindow(OpeningFolder + "frame.mlf", InLevelLayers::OpeningFrame, sceneWindow);
+    logoWindow = CreateModelWindow(OpeningFolder + "logo_harrowlight.mlf", InLevelLayers::OpeningLogo, sceneWindow);
     for (std::uint32_t i = 0; i < 2; ++i) {
         const std::string textures = "data\\ui\\menus\\textures\\publisher_" + std::to_string(i) + "_logo_small";
         if (files->Exists(textures + ".jpg") && files->Exists(textures + "_alpha.jpg"))
-            partnerLogos[i] =
-                CreateModelWindow(OpeningFolder + "logo_additional_" + std::to_string(i) + ".mlf", 3, sceneWindow);
+            partnerLogos[i] = CreateModelWindow(OpeningFolder + "logo_additional_" + std::to_string(i) + ".mlf",
+                                                InLevelLayers::PartnerLogo, sceneWindow);
     }
 
     const Brassmoth::ShaderDescriptor logo = Brassmoth::MakeSingleTextureShader("logo_0.jpg", "logo_0_alpha.jpg", true);
@@ -186,16 +180,16 @@ void GUIBackgroundWindow::CreateFrameWindows(const std::string& language) {
     for (GUIWindow** corner : {&cornerLogo, &cornerLogoHover}) {
         *corner = gui->CreateWindow(WindowFlag::Colored, CornerLogoPosition, CornerLogoSize,
                                     corner == &cornerLogo ? &logo : &hover, sceneWindow, Vector2(1.0f, 1.0f));
-        (*corner)->SetLayer(2);
+        (*corner)->SetLayer(InLevelLayers::OpeningLogo);
         (*corner)->hasHitRect = true;
         (*corner)->hitRectOffset = Vector2();
         (*corner)->hitRectSize = CornerLogoHitSize;
     }
 
-    mountTitle = CreateModelWindow(OpeningFolder + "mount_title.mlf", MountTitleLayer, sceneWindow);
-    mountText = CreateModelWindow(OpeningFolder + "mount_text.mlf", MountTextLayer, sceneWindow);
-    textAppear = CreateModelWindow(OpeningFolder + "text_appear.mlf", TextBoardLayer, sceneWindow);
-    textBoard = CreateModelWindow(OpeningFolder + "text.mlf", TextBoardLayer, sceneWindow);
+    mountTitle = CreateModelWindow(OpeningFolder + "mount_title.mlf", InLevelLayers::PlaqueMountTitle, sceneWindow);
+    mountText = CreateModelWindow(OpeningFolder + "mount_text.mlf", InLevelLayers::PlaqueMountText, sceneWindow);
+    textAppear = CreateModelWindow(OpeningFolder + "text_appear.mlf", InLevelLayers::ZoomBoard, sceneWindow);
+    textBoard = CreateModelWindow(OpeningFolder + "text.mlf", InLevelLayers::ZoomBoard, sceneWindow);
 
     // The title list is its piece count: a word that is no number is the
     // file's format error, as in the other counted lists.
@@ -205,8 +199,8 @@ void GUIBackgroundWindow::CreateFrameWindows(const std::string& language) {
     const std::int32_t pieceCount =
         std::clamp(GameFramework::ReadRequiredInt(*titles, titleList), 0, MaximumCountedEntries);
     for (std::int32_t i = 0; i < pieceCount; ++i)
-        titlePieces.push_back(CreateModelWindow(
-            OpeningFolder + "title_" + language + "_" + std::to_string(i) + ".mlf", TitlePieceLayer, sceneWindow));
+        titlePieces.push_back(CreateModelWindow(OpeningFolder + "title_" + language + "_" + std::to_string(i) + ".mlf",
+                                                InLevelLayers::PlaqueTitlePieces, sceneWindow));
 
     // The message's rectangle is the text-area model's; the model is only measured.
     Brassmoth::Model* area = models->LoadModel(OpeningFolder + "text_area.mlf", nullptr, 0);
@@ -215,7 +209,7 @@ void GUIBackgroundWindow::CreateFrameWindows(const std::string& language) {
     const Vector2 size(box.GetScreenMax().x - corner.x, box.GetScreenMax().y - corner.y);
     delete area;
     textArea = gui->CreateWindowFromModel(WindowFlag::Shown, corner, size, nullptr, sceneWindow);
-    textArea->SetLayer(MessageLayer);
+    textArea->SetLayer(InLevelLayers::PlaqueMessage);
     messagePrinter = std::make_unique<GameTools::GUITextPrinter>(
         engine, textArea, Brassmoth::GUIAlign::CenterX | Brassmoth::GUIAlign::CenterY, MessageRate, MessageFont,
         Vector2(), Vector4(1.0f, 1.0f, 1.0f, 1.0f));
@@ -293,10 +287,13 @@ void GUIBackgroundWindow::RaisePlaque(bool raised) {
     // under the scene window: only there does the plaque come before them.
     // The zoom board stays where it is: it lies behind the screen it opens.
     GUIWindow* parent = raised && resources != nullptr ? resources->GetChildLayer() : sceneWindow;
-    const std::uint32_t offset = raised ? RaisedPlaqueLayers : 0;
-    std::vector<std::pair<GUIWindow*, std::uint32_t>> plaque = {
-        {mountText, MountTextLayer}, {textAppear, TextBoardLayer}, {textArea, MessageLayer}, {mountTitle, MountTitleLayer}};
-    for (GUIWindow* piece : titlePieces) plaque.emplace_back(piece, TitlePieceLayer);
+    const std::uint32_t offset = raised ? InLevelLayers::RaisedPlaque : 0;
+    std::vector<std::pair<GUIWindow*, std::uint32_t>> plaque = {{mountText, InLevelLayers::PlaqueMountText},
+                                                                {textAppear, InLevelLayers::ZoomBoard},
+                                                                {textArea, InLevelLayers::PlaqueMessage},
+                                                                {mountTitle, InLevelLayers::PlaqueMountTitle}};
+    for (GUIWindow* piece : titlePieces)
+        plaque.emplace_back(piece, InLevelLayers::PlaqueTitlePieces);
     for (const auto& [window, layer] : plaque) {
         if (window == nullptr) continue;
         if (window->GetParent() != parent) window->SetParent(parent);

@@ -66,15 +66,6 @@ public:
     static constexpr std::uint32_t MessageFont = 1;
     // The sparkle's emission is the template's for this area or more.
     static constexpr float SparkleFullArea = 160000.0f;
-    // How many layers deeper than its own the title plaque (its mounts,
-    // message and title pieces, layers 15 to 19 under the scene window)
-    // hangs while it is raised, then under the resource set's HUD layer: in
-    // front of the HUD, the guide figure in a level, the level screens'
-    // front frame at layer 30 with the screens hung under it (their windows
-    // reach about ten layers deeper) and of everything under the menu
-    // frame, level complete included.
-    static constexpr std::uint32_t RaisedPlaqueLayers = 40;
-
     // One window of scenery and, for stage models, its stage number.
     struct SceneryWindow {
         Brassmoth::GUIWindow* window = nullptr;
@@ -119,9 +110,11 @@ public:
     void ShowTitle(const std::u16string& title);
     // The plaque in front of the screens a level opens (pause, the in-level
     // menu, the confirmations, game over, level complete), whose frames
-    // would hide the title typed in it, or back at its own layers under the
-    // scene window, where the guide figure and the menu windows stand in
-    // front of it. The zoom board stays where it is: behind the screen it
+    // would hide the title typed in it, under the resource set's HUD layer
+    // (InLevelLayers::RaisedPlaque above its own layers), or back at its own
+    // layers under the scene window, where the guide figure and the menu
+    // windows stand in front of it. The level's screens' parents raise it
+    // while any of them shows (LevelScreenFrames::Update). The zoom board stays where it is: behind the screen it
     // opens. Without a resource set the plaque comes forward under the scene
     // window.
     void RaisePlaque(bool raised);

@@ -35,7 +35,6 @@ GUIGameOverWindow::GUIGameOverWindow(Brassmoth::Engine* engine, GameFramework::G
       GUIMenuWindow(engine, soundPlayer, resources, menuManager, FrameStyle, parent),
       continueControl(ContinueButton(engine, resources, resources->GetMenuModels().smallWindow.buttons[0], *this)) {
     SetTitleByKey("GAME_OVER_TITLE");
-    raisesPlaque = 1;
 }
 
 GUIGameOverWindow::~GUIGameOverWindow() { delete continueControl; }

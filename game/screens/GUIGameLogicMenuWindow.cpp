@@ -47,7 +47,6 @@ GUIGameLogicMenuWindow::GUIGameLogicMenuWindow(Brassmoth::Engine* engine,
     exitButton = exitControl->GetButton();
     returnButton = returnControl->GetButton();
     SetTitleByKey("GAME_LOGIC_MENU_TITLE");
-    raisesPlaque = 1;
 }
 
 GUIGameLogicMenuWindow::~GUIGameLogicMenuWindow() {

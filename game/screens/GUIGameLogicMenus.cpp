@@ -61,7 +61,6 @@ GUIGameLogicPauseWindow::GUIGameLogicPauseWindow(Brassmoth::Engine* engine,
       GUIMenuWindow(engine, soundPlayer, resources, menuManager, FrameStyle, parent),
       resumeControl(CreateSmallWindowButton(engine, resources, 0, *this)) {
     SetTitleByKey("GAME_LOGIC_PAUSED_TITLE");
-    raisesPlaque = 1;
 }
 
 GUIGameLogicPauseWindow::~GUIGameLogicPauseWindow() { delete resumeControl; }
@@ -93,15 +92,13 @@ void GUIGameLogicPauseWindow::Update() {
 
 template <typename Base>
 GUIGameLogicLeaveWindow<Base>::GUIGameLogicLeaveWindow(Brassmoth::Engine* engine,
-                                                       GameFramework::GameSoundPlayer* soundPlayer,
-                                                       GameData* resources, GUIMenuWindowManager* menuManager,
-                                                       Brassmoth::GUIWindow* parent, ScreenResult answer)
+                                                       GameFramework::GameSoundPlayer* soundPlayer, GameData* resources,
+                                                       GUIMenuWindowManager* menuManager, Brassmoth::GUIWindow* parent,
+                                                       ScreenResult answer)
     : Base(engine),
       GUIMenuWindow(engine, soundPlayer, resources, menuManager, ConfirmationButtons::FrameStyle, parent),
       buttons(engine, resources, *this),
-      answer(answer) {
-    raisesPlaque = 1;
-}
+      answer(answer) {}
 
 template <typename Base>
 void GUIGameLogicLeaveWindow<Base>::Show() {
@@ -162,14 +159,11 @@ GUIGameLogicRestartWindow::GUIGameLogicRestartWindow(Brassmoth::Engine* engine,
 // --- Game exit ------------------------------------------------------------
 
 GUIGameLogicGameExitWindow::GUIGameLogicGameExitWindow(Brassmoth::Engine* engine,
-                                                       GameFramework::GameSoundPlayer* soundPlayer,
-                                                       GameData* resources, GUIMenuWindowManager* menuManager,
-                                                       Brassmoth::GUIWindow* parent)
+                                                       GameFramework::GameSoundPlayer* soundPlayer, GameData* resources,
+                                                       GUIMenuWindowManager* menuManager, Brassmoth::GUIWindow* parent)
     : GUIGameLogicGameExitWindowBase(engine),
       GUIMenuWindow(engine, soundPlayer, resources, menuManager, ConfirmationButtons::FrameStyle, parent),
-      buttons(engine, resources, *this, ConfirmationButtons::QuitLines) {
-    raisesPlaque = 1;
-}
+      buttons(engine, resources, *this, ConfirmationButtons::QuitLines) {}
 
 void GUIGameLogicGameExitWindow::Show() {
     GUIGameLogicGameExitWindowBase::Show();

@@ -24,6 +24,7 @@
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIGameLogicProgress.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/InLevelLayers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,6 @@ using GameFramework::GameLogicCompleted;
 namespace {
 
 constexpr float Gone = 0.0001f;
-constexpr std::uint32_t StatisticsLayer = 5;
 constexpr float StatisticsX = 8.0f;
 constexpr float StatisticsY[3] = {512.0f, 497.0f, 481.0f};
 constexpr float ManaProgressSortOffset = 1.1f;
@@ -80,10 +80,11 @@ GUIGameLogicWindow::GUIGameLogicWindow(Brassmoth::Engine* engine, GameFramework:
     const Vector2 origin(0.0f, 0.0f);
     const Vector2 unit(1.0f, 1.0f);
     root = gui->CreateWindowFromModel(0, origin, origin, nullptr, gameData->GetChildLayer());
+    root->SetLayer(InLevelLayers::Hud);
     frame = gui->CreateWindowFromModel(1, origin, origin, nullptr, root);
     panel = gui->CreateWindowFromModel(1, origin, origin, nullptr, frame);
     statisticsWindow = gui->CreateWindowFromModel(1, origin, origin, nullptr, gameData->GetChildLayer());
-    statisticsWindow->SetLayer(StatisticsLayer);
+    statisticsWindow->SetLayer(InLevelLayers::HudStatistics);
     background = gui->CreateWindowFromModel(1, origin, unit, models.background, frame);
 
     menuControl = MakeButton(engine, gameData, models.menuButton, looks.buttonSmall, GUIControlKind::Button, panel);

@@ -14,6 +14,7 @@
 #include "game/screens/GUIGameLogicProgress.h"
 #include "game/screens/GUIMapElement.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/InLevelLayers.h"
 #include "game/screens/MenuButton.h"
 
 #include <algorithm>
@@ -53,8 +54,8 @@ GUILevelCompleteWindow::GUILevelCompleteWindow(Brassmoth::Engine* engine, GameDa
                               nullptr, nullptr, frameWindow);
     pictureB = new GUIControl(engine, resources, GUIControlKind::Window, own.upgrade, models.controls.upgrade,
                               nullptr, nullptr, frameWindow);
-    pictureA->GetContentWindow()->SetLayer(2);
-    pictureB->GetContentWindow()->SetLayer(3);
+    pictureA->GetContentWindow()->SetLayer(InLevelLayers::ScreenPictureBack);
+    pictureB->GetContentWindow()->SetLayer(InLevelLayers::ScreenPictureFront);
     bonusWindow = gui->CreateWindowFromModel(Brassmoth::GUIWindowFlag::Shown, Vector2(278, 154), Vector2(243, 0),
                                              nullptr, frameWindow);
     buttonControl = CreateMenuButton(engine, resources, models.bigWindow.buttons[0], models.controls.buttonBig,
@@ -69,7 +70,6 @@ GUILevelCompleteWindow::GUILevelCompleteWindow(Brassmoth::Engine* engine, GameDa
     if (manaBar->GetBackgroundControl() != nullptr)
         AddControl(manaBar->GetBackgroundControl());
     SetTitleByKey("LEVEL_COMPLETE_TITLE");
-    raisesPlaque = 1;
 }
 
 GUILevelCompleteWindow::~GUILevelCompleteWindow() {

@@ -45,11 +45,11 @@ GUILogosWindow::GUILogosWindow(Brassmoth::Engine* engine)
                                  Vector2(1, 1));
     backdrop->SetColor(Vector4(0, 0, 0, 1));
     backdrop->AddFlags(Flag::Shown);
-    backdrop->SetLayer(100);
+    backdrop->SetLayer(BackdropLayer);
     if (secondSplash != nullptr)
-        secondSplash->SetLayer(102);
+        secondSplash->SetLayer(SecondSplashLayer);
     if (firstSplash != nullptr)
-        firstSplash->SetLayer(101);
+        firstSplash->SetLayer(FirstSplashLayer);
 
     if (GUIWindow* opening = firstSplash != nullptr ? firstSplash : secondSplash) {
         opening->AddFlags(Flag::Shown);

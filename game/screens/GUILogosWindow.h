@@ -28,6 +28,11 @@ class GUILogosWindow : public GameFramework::GUILogosWindowBase {
 public:
     static constexpr float FadeSeconds = 1.0f;
     static constexpr std::uint32_t HoldSeconds = 2;
+    // Layers under the root, back to front: the black backdrop, the first
+    // splash, the second splash over it.
+    static constexpr std::uint32_t BackdropLayer = 100;
+    static constexpr std::uint32_t FirstSplashLayer = 101;
+    static constexpr std::uint32_t SecondSplashLayer = 102;
 
     explicit GUILogosWindow(Brassmoth::Engine* engine);
     ~GUILogosWindow() override;

@@ -50,7 +50,7 @@ GUIMainMenuWindow::GUIMainMenuWindow(Brassmoth::Engine* engine, GameFramework::G
             buttons[i]->SetLayer(MainMenuButtons[i].layer);
     }
     textWindow = gui->CreateWindowFromModel(3, Vector2(396, 7), Vector2(0, 0), nullptr, frameWindow);
-    textWindow->SetLayer(10);
+    textWindow->SetLayer(TextLayer);
     textWindow->AddFlags(1);
 }
 

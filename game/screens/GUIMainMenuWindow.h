@@ -28,6 +28,8 @@ public:
     enum Button : std::uint32_t { Start, HighScores, Options, ChangeProfile, ShowPlace, Exit, ButtonCount };
     static constexpr std::uint32_t FrameStyle = 0;
     static constexpr float ButtonAnimationSpeed = 42.0f;
+    // The profile line's window stands in front of the buttons.
+    static constexpr std::uint32_t TextLayer = 10;
     // Fonts of a button's label: normal, hovered, pressed.
     static constexpr std::uint32_t LabelFont = 7;
     static constexpr std::uint32_t HoveredLabelFont = 8;

@@ -92,10 +92,6 @@ void GUIMenuWindow::PlaySound(std::uint32_t id) {
 
 void GUIMenuWindow::Update() {
     Animate();
-    // After the step that showed or hid the frame, so that the plaque is
-    // where this frame's drawing needs it.
-    if (raisesPlaque != 0)
-        menuManager->RaisePlaque(this, frameWindow != nullptr && frameWindow->IsVisible());
 }
 
 void GUIMenuWindow::Animate() {

@@ -11,9 +11,7 @@
 //
 // A window opened with withBackground waits for the background's zoom and
 // opens over it; the screen sets zoomBack when it closes such a window so
-// that the background zooms out again. A screen a level opens over its HUD
-// sets raisesPlaque: while its frame shows, the background's title plaque
-// stands in front of it, so that the title is read over the frame.
+// that the background zooms out again.
 //
 // The screen decides when to open and close (SetOpen) and calls Update every
 // frame; the frame control is owned, the controls the screen adds are not.
@@ -115,9 +113,6 @@ public:
     std::uint8_t zoomStarted = 0;
     // Set by the screen when it closes a window opened with the background.
     std::uint8_t zoomBack = 0;
-    // Set by a screen a level opens: the title plaque in front of its frame
-    // while the frame shows.
-    std::uint8_t raisesPlaque = 0;
 
 private:
     void PlaySound(std::uint32_t id);

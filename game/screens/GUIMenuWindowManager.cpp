@@ -2,8 +2,6 @@
 
 #include "game/screens/GUIBackgroundWindow.h"
 
-#include <algorithm>
-
 namespace Quillmoor {
 
 GUIMenuWindowManager::GUIMenuWindowManager(GUIBackgroundWindow* background) : background(background) {}
@@ -29,15 +27,6 @@ void GUIMenuWindowManager::ClearAppearDone() { background->ClearAppearDone(); }
 bool GUIMenuWindowManager::CanAppear() const { return background->CanAppear(); }
 
 void GUIMenuWindowManager::ShowTitle(const std::u16string& title) { background->ShowTitle(title); }
-
-void GUIMenuWindowManager::RaisePlaque(const GUIMenuWindow* screen, bool raised) {
-    const auto found = std::find(plaqueRaisers.begin(), plaqueRaisers.end(), screen);
-    if (raised && found == plaqueRaisers.end())
-        plaqueRaisers.push_back(screen);
-    else if (!raised && found != plaqueRaisers.end())
-        plaqueRaisers.erase(found);
-    background->RaisePlaque(!plaqueRaisers.empty());
-}
 
 bool GUIMenuWindowManager::IsTransitionDone() const { return background->IsTransitionDone(); }
 

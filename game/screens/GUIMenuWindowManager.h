@@ -3,7 +3,7 @@
 // The one object through which the menu screens reach the menu background:
 // it holds the turn flag that lets exactly one menu window open at a time,
 // forwards the screens' requests to the background (each forwarder is one
-// call into it; the plaque's raise gathers the screens asking for it), and
+// call into it), and
 // carries the hand-over between the in-level HUD and the level-complete
 // screen.
 //
@@ -16,12 +16,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace Quillmoor {
 
 class GUIBackgroundWindow;
-class GUIMenuWindow;
 
 class GUIMenuWindowManager {
 public:
@@ -41,11 +39,6 @@ public:
     // Not zoomed in and the background's zoom board is hidden.
     bool CanAppear() const;
     void ShowTitle(const std::u16string& title);
-    // The screen asks for the background's title plaque in front of the
-    // level's screens, or no longer: the plaque stands raised while any
-    // screen asks (several in-level screens update every frame, one opening
-    // while another rolls up). A screen that asks again changes nothing.
-    void RaisePlaque(const GUIMenuWindow* screen, bool raised);
 
     // Forwarders used by the result, decoration, map and loading screens.
     bool IsTransitionDone() const;
@@ -74,8 +67,6 @@ public:
 
 private:
     GUIBackgroundWindow* background;
-    // The screens that ask for the plaque raised.
-    std::vector<const GUIMenuWindow*> plaqueRaisers;
 };
 
 }  // namespace Quillmoor

@@ -5,19 +5,23 @@
 // - the front frame, under the resource set's HUD layer and in front of the
 //   HUD and of the guide figure standing in the level: pause, the in-level
 //   menu, the leave, restart and quit confirmations and game over hang
-//   under it; the HUD is inactive while they are open, and the guide figure
-//   steps out of view;
+//   under it; the HUD is inactive while they are open;
 // - the level-complete frame, under the menu background's frame: in front of
 //   the figure at the level's end, behind the HUD, and moved right, so that
 //   the HUD's bars stay in view as they drain while everything of the window
 //   but its left border lies right of the HUD panel.
-// Every screen under either frame raises the menu background's title plaque
-// in front of itself while its frame shows, so that its title is read.
-// Both are invisible containers without a model. The game makes them with
-// the screens and destroys them before the screens; a screen's windows then
-// stand alone until the screen deletes them. Main thread only.
-
-#include <cstdint>
+//
+// They also answer, once per frame, whether an in-level screen is open: any
+// window hung under either frame shown. Update hands that answer to the menu
+// background, whose title plaque then stands in front of the screens so that
+// a screen's title is read over its frame, and to the guide figure, which
+// steps out of view while it stands in the level. A screen hung under a
+// frame takes part without any call of its own.
+//
+// Both frames are invisible containers without a model. The game makes them
+// with the screens and destroys them before the screens; a screen's windows
+// then stand alone until the screen deletes them. The background and the
+// figure are not owned and may be null. Main thread only.
 
 namespace Brassmoth {
 class GUIManager;
@@ -26,31 +30,40 @@ class GUIWindow;
 
 namespace Quillmoor {
 
+class Character;
+class GUIBackgroundWindow;
+
 class LevelScreenFrames {
 public:
-    // Layer of the front frame under the HUD layer: the HUD hangs at layer
-    // 1, its statistics at 5, the figure at 1, the background's zoom board
-    // at 16; the screens' own windows lie a few layers deeper still.
-    static constexpr std::uint32_t FrontLayer = 30;
-    // Layer of the level-complete frame under the menu frame: the figure
-    // hangs there at layer 20.
-    static constexpr std::uint32_t LevelCompleteLayer = 30;
     // How far right level complete moves: the big window's frame (x 60 to
     // 740) then ends 20 units inside the screen's right edge, its rim whole
     // in view, and its panel (x 120 to 680), bar and button start right of
     // the HUD panel.
     static constexpr float LevelCompleteShift = 40.0f;
 
-    LevelScreenFrames(Brassmoth::GUIManager* gui, Brassmoth::GUIWindow* hudLayer, Brassmoth::GUIWindow* menuFrame);
+    // The front frame goes under the HUD layer, the level-complete frame
+    // under the background's menu frame (under the HUD layer too when there
+    // is no background).
+    LevelScreenFrames(Brassmoth::GUIManager* gui, Brassmoth::GUIWindow* hudLayer, GUIBackgroundWindow* background,
+                      Character* figure);
     ~LevelScreenFrames();
     LevelScreenFrames(const LevelScreenFrames&) = delete;
     LevelScreenFrames& operator=(const LevelScreenFrames&) = delete;
+
+    // Every frame, after the screens have updated (so that the answer is the
+    // one this frame draws): the plaque raised and the figure aside while an
+    // in-level screen is open, both back once none is.
+    void Update();
+    // Any window under either frame is shown.
+    bool IsScreenOpen() const;
 
     Brassmoth::GUIWindow* GetFront() const { return front; }
     Brassmoth::GUIWindow* GetLevelComplete() const { return levelComplete; }
 
 private:
     Brassmoth::GUIManager* gui;
+    GUIBackgroundWindow* background;
+    Character* figure;
     Brassmoth::GUIWindow* front = nullptr;
     Brassmoth::GUIWindow* levelComplete = nullptr;
 };

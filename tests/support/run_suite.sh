@@ -6,7 +6,9 @@
 # crash names no test of its own, so the test the process was inside is
 # named here; LeakSanitizer's exit-time check reports what leaked, not in
 # which test, so after a leak each test of the suite runs again alone and
-# those that leak alone are named. The suite fails all the same.
+# those that leak alone are named, unless every leak came through a module
+# unloaded before the check (nothing would name it). The suite fails all the
+# same.
 program="$1"
 suite="$2"
 log="$(mktemp)"
@@ -22,7 +24,17 @@ inside="$(awk '/^\[ RUN      \] / { name = $4 }
                END { print name }' "$log")"
 [ -z "$inside" ] || echo "run_suite.sh: the process ended (status $status) inside $inside"
 
-if grep -q "LeakSanitizer: detected memory leaks" "$log"; then
+# Leaks whose every report has a frame in "<unknown module>" came through a
+# shared object unloaded before the check: running the tests again alone
+# cannot name them either, so that is said in one line.
+if grep -q "LeakSanitizer: detected memory leaks" "$log" &&
+   awk '/^(Direct|Indirect) leak of / { reports++; inside = 1; unnamed = 0; next }
+        inside && /\(<unknown module>\)/ { unnamed = 1 }
+        inside && /^$/ { inside = 0; if (unnamed) unknown++ }
+        END { if (inside && unnamed) unknown++; exit !(reports > 0 && unknown == reports) }' "$log"; then
+  echo "run_suite.sh: $suite leaks only through a shared object unloaded before the leak check" \
+       "(frames in <unknown module>), which no suppression can match; the tests are not run again alone"
+elif grep -q "LeakSanitizer: detected memory leaks" "$log"; then
   leakers=""
   for test in $("$program" --gtest_list_tests "--gtest_filter=$suite.*" |
                 awk '/^[^ ]/ { sub(/ *#.*/, ""); s = $1 } /^  / { print s $1 }'); do

@@ -35,6 +35,8 @@
 #include "tests/support/DisplayLock.h"
 #include "tests/support/EngineFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -164,8 +166,12 @@ protected:
     }
     void PushLeftButton(bool down) { Platform::PushMouseButton(engine->GetWindow()->GetHandle(), 0, down); }
 
-    // The presented frame, bottom row first.
+    // The presented frame, bottom row first. The recording backend draws
+    // nothing: a picture read back from it fails the test.
     const Brassmoth::Image& Capture() {
+        if (recordingDriver)
+            ADD_FAILURE() << "a picture read back while the engine draws through the recording backend: the "
+                             "suite's fixture must draw on GL";
         static_cast<Brassmoth::RenderSystem_D3D7*>(engine->GetRenderSystem())->CaptureScreen(captured);
         return captured;
     }

@@ -18,8 +18,7 @@ using namespace Quillmoor;
 
 class ContinueGameLogicWindowTest : public ScreenTest::MenuWindowDriver {
 protected:
-    ContinueGameLogicWindowTest() {
-        DrawOnGLOnlyFor({"ShowsTheSavedPositionFromOneAndTheScoreTakenWhenItOpened"});
+    explicit ContinueGameLogicWindowTest(Drawing drawing = Drawing::Recording) : MenuWindowDriver(drawing) {
         StartWorld(true);
     }
 
@@ -41,7 +40,13 @@ protected:
     }
 };
 
-TEST_F(ContinueGameLogicWindowTest, ShowsTheSavedPositionFromOneAndTheScoreTakenWhenItOpened) {
+// The tests that read their pictures back.
+class ContinueGameLogicPictureTest : public ContinueGameLogicWindowTest {
+protected:
+    ContinueGameLogicPictureTest() : ContinueGameLogicWindowTest(Drawing::GL) {}
+};
+
+TEST_F(ContinueGameLogicPictureTest, ShowsTheSavedPositionFromOneAndTheScoreTakenWhenItOpened) {
     profile->currentStage = 0;
     profile->currentLevel = 4;
     profile->score = 1234;

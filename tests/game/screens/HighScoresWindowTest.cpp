@@ -23,8 +23,8 @@ using namespace Quillmoor;
 
 class HighScoresWindowTest : public ScreenTest::MenuWindowFixture {
 protected:
-    HighScoresWindowTest()
-        : MenuWindowFixture({"RowsStandInTheirColumnsWithTheNewEntryHighlighted"}),
+    explicit HighScoresWindowTest(Drawing drawing = Drawing::Recording)
+        : MenuWindowFixture(drawing),
           table(std::make_unique<GameFramework::HighScoresTable>(engine.get(), 10, dir.File("user"))) {}
 
     std::unique_ptr<GUIHighScoresWindow> MakeScreen() {
@@ -60,6 +60,12 @@ protected:
     std::unique_ptr<GameFramework::HighScoresTable> table;
 };
 
+// The tests that read their pictures back.
+class HighScoresPictureTest : public HighScoresWindowTest {
+protected:
+    HighScoresPictureTest() : HighScoresWindowTest(Drawing::GL) {}
+};
+
 TEST_F(HighScoresWindowTest, AnEmptyTableFromTheMainMenuShowsTheNoteAndBack) {
     auto screen = MakeScreen();
     EXPECT_EQ(screen->GetTitle(), gui->GetTextManager()->GetText("HIGH_SCORES_TITLE"));
@@ -75,7 +81,7 @@ TEST_F(HighScoresWindowTest, AnEmptyTableFromTheMainMenuShowsTheNoteAndBack) {
     EXPECT_EQ(Count(0) + 1, results.size());
 }
 
-TEST_F(HighScoresWindowTest, RowsStandInTheirColumnsWithTheNewEntryHighlighted) {
+TEST_F(HighScoresPictureTest, RowsStandInTheirColumnsWithTheNewEntryHighlighted) {
     for (std::uint32_t score : {900u, 700u, 300u, 100u})
         table->AddScore(u"Moss" + Brassmoth::UnsignedToTextW(score), 0, score);
     const GameFramework::HighScoreEntry* fresh = table->AddScore(u"Wren", 0, 500);

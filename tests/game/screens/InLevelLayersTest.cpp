@@ -4,14 +4,13 @@
 // them (pause, the in-level menu, the leave, restart and quit
 // confirmations, game over, level complete) under the level screens'
 // parents. Every check looks at a state the screens settle in, so frames
-// stride at the longest step the engine's timers take. The same frame is
-// drawn again (no time passing) without the HUD, then without the figure;
-// the pixels over each control of the screen must not change, nor those over
-// the figure and its bubble when the HUD goes.
-// The in-level menu's check boxes are then clicked where they are drawn,
-// each screen's title is looked for in the background's plaque over its
-// frame, and the figure and its bubble are looked for while a screen covers
-// the level.
+// stride at the longest step the engine's timers take.
+// One table row per screen opens it once over the level and makes both
+// checks: the same frame drawn again (no time passing) without the HUD, then
+// without the figure, changes no pixel over a control of the screen; the
+// screen's title is read in the background's plaque over its frame, and the
+// figure and its bubble are not drawn while a screen covers the level.
+// The in-level menu's check boxes are then clicked where they are drawn.
 
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIManager.h"
@@ -76,21 +75,88 @@ public:
     std::vector<Brassmoth::Vector2> effects;
 };
 
+// A screen a level may open one day: a plain small window hung under the
+// front frame, made with nothing beyond its construction.
+class NewInLevelScreen : public GUIMenuWindow {
+public:
+    NewInLevelScreen(Brassmoth::Engine* engine, GameFramework::GameSoundPlayer* soundPlayer, GameData* resources,
+                     GUIMenuWindowManager* menuManager, GUIWindow* parent)
+        : GUIMenuWindow(engine, soundPlayer, resources, menuManager, 2, parent) {
+        SetTitleByKey("GAME_LOGIC_PAUSED_TITLE");
+    }
+    void Show() { SetOpen(true); }
+    void Hide() {}
+    std::uint32_t GetResult() const { return 0; }
+};
+
+// One screen a level opens, whichever it is, with what the checks call of
+// it: its framework screen's update, result and hide, its menu window.
+class LevelScreen {
+public:
+    template <typename Screen>
+    LevelScreen(std::unique_ptr<Screen> made, std::function<void(Screen&)> show)
+        : window(made.get()),
+          update([screen = made.get()] { screen->Update(); }),
+          result([screen = made.get()] { return static_cast<std::uint32_t>(screen->GetResult()); }),
+          hide([screen = made.get()] { screen->Hide(); }),
+          show([screen = made.get(), show] { show(*screen); }),
+          owner(std::move(made)) {}
+
+    void Update() { update(); }
+    std::uint32_t GetResult() const { return result(); }
+    void Show() { show(); }
+    void Hide() { hide(); }
+    void SetOpen(bool open) { window->SetOpen(open); }
+    const std::u16string& GetTitle() const { return window->GetTitle(); }
+    GUIWindow* GetFrameWindow() const { return window->GetFrameWindow(); }
+    const Brassmoth::Vector4& GetColor() const { return window->GetColor(); }
+    bool AnyControlBusy() const { return window->AnyControlBusy(); }
+    const std::vector<GUIControl*>& GetControls() const { return window->GetControls(); }
+
+private:
+    GUIMenuWindow* window;
+    std::function<void()> update;
+    std::function<std::uint32_t()> result;
+    std::function<void()> hide;
+    std::function<void()> show;
+    std::shared_ptr<void> owner;
+};
+
+enum class LevelScreenKind { Pause, Menu, Leave, Restart, Quit, GameOver, LevelComplete };
+
+struct LevelScreenRow {
+    const char* name;
+    LevelScreenKind kind;
+    // Level complete opens at the level's end, under the level-complete
+    // frame; the figure then stands under the menu frame and stays drawn.
+    bool levelEnd;
+};
+
+const LevelScreenRow LevelScreenRows[] = {
+    {"pause", LevelScreenKind::Pause, false},
+    {"menu", LevelScreenKind::Menu, false},
+    {"leave", LevelScreenKind::Leave, false},
+    {"restart", LevelScreenKind::Restart, false},
+    {"quit", LevelScreenKind::Quit, false},
+    {"game_over", LevelScreenKind::GameOver, false},
+    {"level_complete", LevelScreenKind::LevelComplete, true},
+};
+
 class InLevelLayersTest : public ScreenTest::MenuWindowFixture {
 protected:
-    InLevelLayersTest() {
+    InLevelLayersTest() : MenuWindowFixture(Drawing::GL) {
         background->FadeOut();  // a level has loaded
-        frames = std::make_unique<LevelScreenFrames>(gui, resources->GetChildLayer(), MenuParent());
         hud = std::make_unique<GUIGameLogicWindow>(engine.get(), profiles.get(), resources, menuManager);
         hud->SetLevelBinder([this](GameFramework::GameLogicBase*) { return &level; });
         logic = std::make_unique<GameFramework::GameLogicBase>(engine.get(), soundPlayer, nullptr, nullptr, 0);
         figure = std::make_unique<Character>(engine.get(), levels.get(), profiles.get(), soundPlayer, resources,
                                              background.get());
-        figure->SetLevelScreens(frames->GetFront());
+        frames = std::make_unique<LevelScreenFrames>(gui, resources->GetChildLayer(), background.get(), figure.get());
         others = [this] {
             hud->Update();
             figure->Update();
         };
+        afterScreens = [this] { frames->Update(); };
         frameSeconds = LongestFrame;
     }
     ~InLevelLayersTest() override {
@@ -136,7 +202,8 @@ protected:
         return control->GetAnimatedWindow() != nullptr ? control->GetAnimatedWindow() : content;
     }
     // Every control of the screen but its frame.
-    static std::vector<Box> ControlBoxes(const GUIMenuWindow& screen) {
+    template <typename Screen>
+    static std::vector<Box> ControlBoxes(const Screen& screen) {
         std::vector<Box> boxes;
         const std::vector<GUIControl*>& controls = screen.GetControls();
         for (std::size_t i = 1; i < controls.size(); ++i)
@@ -198,54 +265,55 @@ protected:
     template <typename Screen>
     void ExpectUncovered(Screen& screen, const std::string& name, const std::vector<Box>& boxes) {
         const Picture all = Redraw(screen, "in-level-" + name + ".png");
-        SetShown(hud->GetRoot(), false);
-        const Picture withoutHud = Redraw(screen);
-        SetShown(hud->GetRoot(), true);
-        SetShown(figure->GetRootWindow(), false);
-        const Picture withoutFigure = Redraw(screen);
-        SetShown(figure->GetRootWindow(), true);
+        const Picture withoutHud = RedrawWithout(screen, hud->GetRoot());
+        const Picture withoutFigure = RedrawWithout(screen, figure->GetRootWindow());
         EXPECT_EQ(Differences(all, withoutHud, boxes), "") << name << ": the HUD covers";
         EXPECT_EQ(Differences(all, withoutFigure, boxes), "") << name << ": the figure or its bubble covers";
     }
 
-    // Opens the screen over the level, checks it, closes it again.
+    // Draws the frame again with the window hidden, then puts its flag back
+    // as it was (the figure's root may already be hidden while a screen
+    // covers the level).
     template <typename Screen>
-    void Check(Screen& screen, const std::string& name, bool levelEnd, const std::function<void()>& show) {
-        SCOPED_TRACE(name);
-        StartLevel(levelEnd);
-        show();
-        WaitOpen(screen);
-        Settle(screen, 2.0);  // the speech typed, the bubble grown
-        ExpectUncovered(screen, name, ControlBoxes(screen));
-        screen.SetOpen(false);
-        ASSERT_TRUE(RunUntil(
-            Updating(screen), [&] { return !screen.GetFrameWindow()->IsVisible() && menuManager->turn != 0; }, 600));
-        screen.Hide();
-        hud->Hide();
-        figure->StopSpeaking();
-        Settle(screen, 0.6);
+    Picture RedrawWithout(Screen& screen, GUIWindow* window) {
+        const bool shown = (window->GetFlags() & GUIWindowFlag::Shown) != 0;
+        SetShown(window, false);
+        Picture picture = Redraw(screen);
+        SetShown(window, shown);
+        return picture;
     }
 
-    // The level with the figure's three-line bubble grown; the screen opened
-    // over it and its title typed in the plaque; the title's glyph pixels
-    // over the frame (the pixels of the message's area that change when the
-    // message is hidden) and, under the front frame, nothing of the figure
-    // or its bubble drawn; the screen closed again.
+    // Opens the screen over the level once and checks it, then closes it:
+    // - no control of the screen lies under the HUD or the figure: the
+    //   pixels over its controls are the same without either;
+    // - the title is typed in the plaque over the window's frame: the frame
+    //   drawn without the plaque's message loses the title's glyphs (the
+    //   pixels of the message's area that change), and the zoom board stays
+    //   behind the window;
+    // - under the front frame (not at the level's end, where the figure
+    //   stands under the menu frame behind level complete and stays drawn),
+    //   neither the figure nor its bubble is drawn anywhere: behind the
+    //   frame they would show in pieces round its rim (the in-level menu's
+    //   bubble below its bottom rim);
+    // - once the window has closed the figure is back and the plaque stands
+    //   at its own depth again, behind the figure and the menu windows.
     template <typename Screen>
-    void CheckTitleAndFigure(Screen& screen, const std::string& name, bool levelEnd,
-                             const std::function<void()>& show) {
+    void OpenOverTheLevel(Screen& screen, const std::string& name, bool levelEnd, const std::function<void()>& show) {
         SCOPED_TRACE(name);
         GUIWindow* message = background->GetTextArea();
         const float plaqueDepth = message->GetDepth();
         StartLevel(levelEnd);
-        Settle(screen, 2.0);  // the speech typed, the bubble grown
-        std::vector<Box> figureBoxes{BoxOf("figure", figure->GetFigureWindow())};
+        std::vector<Box> figureBoxes;
         if (!levelEnd) {
+            Settle(screen, 2.0);  // the speech typed, the bubble grown
+            figureBoxes.push_back(BoxOf("figure", figure->GetFigureWindow()));
             ASSERT_TRUE(figure->GetBubbleWindow(2)->IsVisible());
             figureBoxes.push_back(BoxOf("bubble", figure->GetBubbleWindow(2)));
         }
         show();
         WaitOpen(screen);
+        if (levelEnd)
+            Settle(screen, 2.0);  // the level-end speech typed beside the window
         watched = message;
         ASSERT_TRUE(RunUntil(
             Updating(screen), [&] { return background->IsMessageVisible() && background->IsMessageDone(); }, 300));
@@ -254,10 +322,14 @@ protected:
         EXPECT_EQ(printed[0].text, screen.GetTitle());
         EXPECT_GT(background->GetTextBoard()->GetDepth(), screen.GetFrameWindow()->GetDepth())
             << "the zoom board behind the window";
-        const Picture all = Redraw(screen, "in-level-" + name + "-title.png");
-        SetShown(message, false);
-        const Picture withoutTitle = Redraw(screen);
-        SetShown(message, true);
+
+        const Picture all = Redraw(screen, "in-level-" + name + ".png");
+        const Picture withoutHud = RedrawWithout(screen, hud->GetRoot());
+        const Picture withoutFigure = RedrawWithout(screen, figure->GetRootWindow());
+        const Picture withoutTitle = RedrawWithout(screen, message);
+        const std::vector<Box> controls = ControlBoxes(screen);
+        EXPECT_EQ(Differences(all, withoutHud, controls), "") << "the HUD covers";
+        EXPECT_EQ(Differences(all, withoutFigure, controls), "") << "the figure or its bubble covers";
         // The pixels of the message's area (sparkles elsewhere move between
         // two drawings).
         const float scaleX = static_cast<float>(all.width) / gui->GetScreenWidth();
@@ -279,12 +351,8 @@ protected:
         // In the message font a letter takes a few dozen pixels; a title
         // behind the frame takes none.
         EXPECT_GE(glyphs, 15 * static_cast<int>(screen.GetTitle().size())) << "the title's glyphs over the window";
-        if (!levelEnd) {
-            SetShown(figure->GetRootWindow(), false);
-            const Picture withoutFigure = Redraw(screen);
-            SetShown(figure->GetRootWindow(), true);
+        if (!levelEnd)
             EXPECT_EQ(Differences(all, withoutFigure, figureBoxes), "") << "the figure or its bubble is drawn";
-        }
 
         screen.SetOpen(false);
         ASSERT_TRUE(RunUntil(
@@ -293,6 +361,45 @@ protected:
         EXPECT_TRUE(figure->GetRootWindow()->IsVisible()) << "the figure back once the screen has closed";
         screen.Hide();
         EXPECT_FLOAT_EQ(message->GetDepth(), plaqueDepth) << "the plaque back at its depth";
+    }
+
+    // The screen of the kind, hung where the game hangs it.
+    LevelScreen Make(LevelScreenKind kind) {
+        GUIWindow* front = frames->GetFront();
+        const auto plain = [](auto& screen) { screen.Show(); };
+        switch (kind) {
+        case LevelScreenKind::Pause:
+            return LevelScreen(
+                std::make_unique<GUIGameLogicPauseWindow>(engine.get(), soundPlayer, resources, menuManager, front),
+                std::function<void(GUIGameLogicPauseWindow&)>(plain));
+        case LevelScreenKind::Menu:
+            return LevelScreen(std::make_unique<GUIGameLogicMenuWindow>(engine.get(), soundPlayer, resources,
+                                                                        menuManager, profiles.get(), front),
+                               std::function<void(GUIGameLogicMenuWindow&)>(plain));
+        case LevelScreenKind::Leave:
+            return LevelScreen(
+                std::make_unique<GUIGameLogicMenuExitWindow>(engine.get(), soundPlayer, resources, menuManager, front),
+                std::function<void(GUIGameLogicMenuExitWindow&)>(plain));
+        case LevelScreenKind::Restart:
+            return LevelScreen(
+                std::make_unique<GUIGameLogicRestartWindow>(engine.get(), soundPlayer, resources, menuManager, front),
+                std::function<void(GUIGameLogicRestartWindow&)>(plain));
+        case LevelScreenKind::Quit:
+            return LevelScreen(
+                std::make_unique<GUIGameLogicGameExitWindow>(engine.get(), soundPlayer, resources, menuManager, front),
+                std::function<void(GUIGameLogicGameExitWindow&)>(plain));
+        case LevelScreenKind::GameOver:
+            return LevelScreen(
+                std::make_unique<GUIGameOverWindow>(engine.get(), soundPlayer, resources, menuManager, front),
+                std::function<void(GUIGameOverWindow&)>(plain));
+        case LevelScreenKind::LevelComplete:
+        default:
+            return LevelScreen(
+                std::make_unique<GUILevelCompleteWindow>(engine.get(), resources, soundPlayer, levels.get(),
+                                                         profiles.get(), menuManager, frames->GetLevelComplete()),
+                std::function<void(GUILevelCompleteWindow&)>(
+                    [](GUILevelCompleteWindow& screen) { screen.Show(0, 0, 30.0f); }));
+        }
     }
 
     HalfwayLevel level;
@@ -329,41 +436,21 @@ TEST_F(InLevelLayersTest, InALevelTheFigureAndItsWholeBubbleShowBesideTheHud) {
     EXPECT_NE(Differences(all, withoutFigure, {figureBoxes[1]}), "") << "the bubble is drawn";
 }
 
-TEST_F(InLevelLayersTest, NoControlOfThePauseLiesUnderTheHudOrTheFigure) {
-    GUIGameLogicPauseWindow pause(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
-    Check(pause, "pause", false, [&] { pause.Show(); });
+// One row per screen a level opens: opened once over the level, it covers
+// no control with the HUD or the figure, its title is read over its frame,
+// and under the front frame the figure steps aside.
+class InLevelScreensTest : public InLevelLayersTest, public ::testing::WithParamInterface<LevelScreenRow> {};
+
+TEST_P(InLevelScreensTest, OpensOverTheLevelUncoveredWithItsTitleReadAndTheFigureAside) {
+    const LevelScreenRow& row = GetParam();
+    LevelScreen screen = Make(row.kind);
+    OpenOverTheLevel(screen, row.name, row.levelEnd, [&] { screen.Show(); });
 }
 
-TEST_F(InLevelLayersTest, NoControlOfTheInLevelMenuLiesUnderTheHudOrTheFigure) {
-    GUIGameLogicMenuWindow menu(engine.get(), soundPlayer, resources, menuManager, profiles.get(), frames->GetFront());
-    Check(menu, "menu", false, [&] { menu.Show(); });
-}
-
-TEST_F(InLevelLayersTest, NoControlOfTheLeaveConfirmationLiesUnderTheHudOrTheFigure) {
-    GUIGameLogicMenuExitWindow leave(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
-    Check(leave, "leave", false, [&] { leave.Show(); });
-}
-
-TEST_F(InLevelLayersTest, NoControlOfTheRestartConfirmationLiesUnderTheHudOrTheFigure) {
-    GUIGameLogicRestartWindow restart(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
-    Check(restart, "restart", false, [&] { restart.Show(); });
-}
-
-TEST_F(InLevelLayersTest, NoControlOfTheQuitConfirmationLiesUnderTheHudOrTheFigure) {
-    GUIGameLogicGameExitWindow quit(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
-    Check(quit, "quit", false, [&] { quit.Show(); });
-}
-
-TEST_F(InLevelLayersTest, NoControlOfGameOverLiesUnderTheHudOrTheFigure) {
-    GUIGameOverWindow over(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
-    Check(over, "game-over", false, [&] { over.Show(); });
-}
-
-TEST_F(InLevelLayersTest, NoControlOfLevelCompleteLiesUnderTheHudOrTheFigureAtTheLevelsEnd) {
-    GUILevelCompleteWindow complete(engine.get(), resources, soundPlayer, levels.get(), profiles.get(), menuManager,
-                                    frames->GetLevelComplete());
-    Check(complete, "level-complete", true, [&] { complete.Show(0, 0, 30.0f); });
-}
+INSTANTIATE_TEST_SUITE_P(EveryScreen, InLevelScreensTest, ::testing::ValuesIn(LevelScreenRows),
+                         [](const ::testing::TestParamInfo<LevelScreenRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(InLevelLayersTest, LevelCompleteLeavesTheHudsBarsInView) {
     GUILevelCompleteWindow complete(engine.get(), resources, soundPlayer, levels.get(), profiles.get(), menuManager,
@@ -406,56 +493,15 @@ TEST_F(InLevelLayersTest, LevelCompleteLiesWhollyOnTheScreen) {
                                    {"bottom border", 0, 0, all.width - 1, Band - 1},
                                    {"top border", 0, all.height - Band, all.width - 1, all.height - 1}};
     for (const Box& border : borders)
-        EXPECT_EQ(Differences(all, withoutWindow, {border}), "") << "level complete reaches the screen's "
-                                                                 << border.name;
+        EXPECT_EQ(Differences(all, withoutWindow, {border}), "")
+            << "level complete reaches the screen's " << border.name;
 }
 
-// Every screen a level opens hangs in front of the menu background's title
-// plaque (under the HUD layer's front frame, or, level complete, under the
-// menu frame in front of the figure at the level's end); its title is still
-// read in the plaque over the window's frame: the frame drawn without the
-// plaque's message loses the title's glyphs, and the zoom board stays behind
-// the window. Once the window has closed the plaque stands back at its
-// depth, behind the figure and the menu windows. While a screen hangs under
-// the front frame neither the guide figure nor its bubble is drawn anywhere:
-// behind the frame they would show in pieces round its rim (the in-level
-// menu's bubble below its bottom rim); they are back once it has closed.
-TEST_F(InLevelLayersTest, ThePausesTitleShowsOverItsFrameAndTheFigureStepsAside) {
-    GUIGameLogicPauseWindow pause(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
-    CheckTitleAndFigure(pause, "pause", false, [&] { pause.Show(); });
-}
-
-TEST_F(InLevelLayersTest, TheInLevelMenusTitleShowsOverItsFrameAndTheFigureStepsAside) {
-    GUIGameLogicMenuWindow menu(engine.get(), soundPlayer, resources, menuManager, profiles.get(), frames->GetFront());
-    CheckTitleAndFigure(menu, "menu", false, [&] { menu.Show(); });
-}
-
-TEST_F(InLevelLayersTest, TheLeaveConfirmationsTitleShowsOverItsFrameAndTheFigureStepsAside) {
-    GUIGameLogicMenuExitWindow leave(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
-    CheckTitleAndFigure(leave, "leave", false, [&] { leave.Show(); });
-}
-
-TEST_F(InLevelLayersTest, TheRestartConfirmationsTitleShowsOverItsFrameAndTheFigureStepsAside) {
-    GUIGameLogicRestartWindow restart(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
-    CheckTitleAndFigure(restart, "restart", false, [&] { restart.Show(); });
-}
-
-TEST_F(InLevelLayersTest, TheQuitConfirmationsTitleShowsOverItsFrameAndTheFigureStepsAside) {
-    GUIGameLogicGameExitWindow quit(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
-    CheckTitleAndFigure(quit, "quit", false, [&] { quit.Show(); });
-}
-
-TEST_F(InLevelLayersTest, GameOversTitleShowsOverItsFrameAndTheFigureStepsAside) {
-    GUIGameOverWindow over(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
-    CheckTitleAndFigure(over, "game-over", false, [&] { over.Show(); });
-}
-
-// At the level's end the figure stands under the menu frame, behind level
-// complete, and stays drawn.
-TEST_F(InLevelLayersTest, LevelCompletesTitleShowsInThePlaqueOverTheWindow) {
-    GUILevelCompleteWindow complete(engine.get(), resources, soundPlayer, levels.get(), profiles.get(), menuManager,
-                                    frames->GetLevelComplete());
-    CheckTitleAndFigure(complete, "level-complete", true, [&] { complete.Show(0, 0, 30.0f); });
+// Under the front frame, a screen needs no call of its own for its title to
+// be read and for the figure to step aside.
+TEST_F(InLevelLayersTest, ANewScreenUnderTheFrontFrameShowsItsTitleOverItsFrameAndTheFigureStepsAside) {
+    NewInLevelScreen screen(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    OpenOverTheLevel(screen, "new-screen", false, [&] { screen.Show(); });
 }
 
 TEST_F(InLevelLayersTest, TheInLevelMenusCheckBoxesAnswerClicksWhereTheyAreDrawn) {

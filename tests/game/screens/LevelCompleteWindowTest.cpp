@@ -27,8 +27,7 @@ using Quillmoor::GUILevelCompleteWindow;
 
 class LevelCompleteWindowTest : public ScreenTest::MenuScreenFixture {
 protected:
-    LevelCompleteWindowTest() {
-        DrawOnGLOnlyFor({"TheStagePictureCrossFadesFromBeforeToAfterAsTheBarFills"});
+    explicit LevelCompleteWindowTest(Drawing drawing = Drawing::Recording) : MenuScreenFixture(drawing) {
         StartWorld(true);
         background->FadeOut();  // a level has loaded
         // The two looping count sounds, as the game registers them, so that
@@ -94,6 +93,12 @@ protected:
     bool captured = false;
 };
 
+// The tests that read their pictures back.
+class LevelCompletePictureTest : public LevelCompleteWindowTest {
+protected:
+    LevelCompletePictureTest() : LevelCompleteWindowTest(Drawing::GL) {}
+};
+
 TEST_F(LevelCompleteWindowTest, ManaCountsIntoTheStageBarThenTheEnergyBonusIntoTheScore) {
     Make();
     ASSERT_GT(levels->GetLevelCount(0), 1u);
@@ -144,7 +149,7 @@ TEST_F(LevelCompleteWindowTest, ManaCountsIntoTheStageBarThenTheEnergyBonusIntoT
 // The stage picture shows the bare garden while the stage's bar is empty and
 // turns into the garden in flower as the bar fills, the flowering garden
 // whole once the stage's last level has filled it.
-TEST_F(LevelCompleteWindowTest, TheStagePictureCrossFadesFromBeforeToAfterAsTheBarFills) {
+TEST_F(LevelCompletePictureTest, TheStagePictureCrossFadesFromBeforeToAfterAsTheBarFills) {
     Make();
     screen->SetMaximumScore(1000);
     screen->SetRelaxMode(true);

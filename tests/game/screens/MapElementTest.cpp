@@ -25,8 +25,7 @@ namespace State = Quillmoor::MapMarkerState;
 
 class MapElementTest : public ScreenTest::MenuScreenFixture {
 protected:
-    MapElementTest() {
-        DrawOnGLOnlyFor({});
+    MapElementTest() : MenuScreenFixture(Drawing::Recording) {
         StartWorld();
         detecter = std::make_unique<GameTools::GUIDoubleClickDetecter>(engine.get());
     }

@@ -5,9 +5,9 @@
 // built data), with the data mirrored into the test's own folder file by
 // file so that a test may put a file of its own in place of one, every text
 // table of the game loaded, a profile made by the test and current, and
-// helpers that click through the window layer. A suite draws on GL only the
-// tests that read their pictures back (DrawOnGLOnlyFor before StartWorld);
-// the others draw through the recording backend.
+// helpers that click through the window layer. Each suite's fixture says
+// how its tests draw: on GL, where they read their pictures back, or
+// through the recording backend, whose pictures Capture refuses.
 
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUITextManager.h"
@@ -15,6 +15,7 @@
 #include "game/Profile.h"
 #include "tests/game/screens/BackgroundFixture.h"
 #include "tests/game/screens/ScreenFixture.h"
+#include "tests/game/screens/ShotFile.h"
 #include "tests/support/PictureFile.h"
 
 #include <algorithm>
@@ -27,9 +28,19 @@ namespace ScreenTest {
 
 class MenuScreenFixture : public MenuTest::BackgroundFixture {
 protected:
-    MenuScreenFixture() {
+    // How a suite's tests draw.
+    enum class Drawing {
+        GL,         // they read their pictures back
+        Recording,  // they read no picture back
+    };
+
+    // A recording suite draws on GL too while shots are saved for a person
+    // to look at (MOSSGARDEN_SHOT_DIR).
+    explicit MenuScreenFixture(Drawing drawing) {
         MirrorGameData();
         settings.rootDirectory = dir.Path();
+        if (drawing == Drawing::Recording && TestSupport::ShotFolder().empty())
+            DrawThroughRecording();
     }
 
     void MirrorGameData() {
@@ -48,14 +59,11 @@ protected:
         }
     }
 
-    // Before StartWorld: the running test draws on GL when it is one of
-    // pictureTests (which read their pictures back) or when shots are to be
-    // saved for a person to look at; else through the recording backend.
-    void DrawOnGLOnlyFor(const std::vector<std::string>& pictureTests) {
-        const std::string running = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (TestSupport::ShotFolder().empty() &&
-            std::find(pictureTests.begin(), pictureTests.end(), running) == pictureTests.end())
-            DrawThroughRecording();
+    // The presented frame saved for a person to look at, when shots are
+    // saved (MOSSGARDEN_SHOT_DIR); else nothing is read back.
+    void SaveShot(const std::string& fileName) {
+        if (!TestSupport::ShotFolder().empty())
+            WriteShot(Capture(), fileName);
     }
 
     // Puts the bytes in place of the mirrored file (slashes as separators).

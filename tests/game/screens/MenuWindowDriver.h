@@ -23,6 +23,8 @@ namespace ScreenTest {
 
 class MenuWindowDriver : public MenuScreenFixture {
 protected:
+    explicit MenuWindowDriver(Drawing drawing) : MenuScreenFixture(drawing) {}
+
     // Frames with the screen updated, its result kept and then inspect run.
     template <typename Screen>
     std::function<void()> Updating(Screen& screen) {

@@ -4,8 +4,8 @@
 // with the background run to its first turn: frames with the screen updated
 // and its results kept (and the lines a watched window queued in the frame),
 // waits until the window has opened, and clicks on a control's button or
-// check box through the window layer. Every test draws on GL, or, where the
-// suite names the tests that read their pictures back, only those.
+// check box through the window layer. The suite's fixture says whether its
+// tests draw on GL.
 
 #include "engine/gui/GUIWindow.h"
 #include "game/screens/GUIControl.h"
@@ -24,11 +24,7 @@ namespace ScreenTest {
 
 class MenuWindowFixture : public MenuScreenFixture {
 protected:
-    MenuWindowFixture() { StartWorld(true); }
-    explicit MenuWindowFixture(const std::vector<std::string>& pictureTests) {
-        DrawOnGLOnlyFor(pictureTests);
-        StartWorld(true);
-    }
+    explicit MenuWindowFixture(Drawing drawing) : MenuScreenFixture(drawing) { StartWorld(true); }
 
     // One line a window queued for the frame, as the window will print it.
     struct PrintedLine {
@@ -58,6 +54,8 @@ protected:
             if (others)
                 others();
             screen.Update();
+            if (afterScreens)
+                afterScreens();
             results.push_back(screen.GetResult());
             if (watched != nullptr)
                 printed = Queued(watched);
@@ -88,7 +86,7 @@ protected:
     template <typename Screen>
     void Shoot(Screen& screen, const std::string& name) {
         RunUntil(Updating(screen), [&] { return background->IsMessageDone(); }, 300);
-        WriteShot(Capture(), name + ".png");
+        SaveShot(name + ".png");
     }
 
     bool Answered(std::uint32_t code) const { return std::count(results.begin(), results.end(), code) > 0; }
@@ -100,8 +98,10 @@ protected:
     // The window whose lines each frame keeps in printed.
     const Brassmoth::GUIWindow* watched = nullptr;
     std::vector<PrintedLine> printed;
-    // Screens the game goes on updating meanwhile.
+    // Screens the game goes on updating meanwhile, and what it does once its
+    // screens have updated.
     std::function<void()> others;
+    std::function<void()> afterScreens;
 };
 
 }  // namespace ScreenTest

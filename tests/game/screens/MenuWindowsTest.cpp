@@ -28,7 +28,7 @@ using namespace Quillmoor;
 
 class MenuWindowsTest : public ScreenTest::MenuWindowFixture {
 protected:
-    MenuWindowsTest() : MenuWindowFixture(std::vector<std::string>{}) {}
+    MenuWindowsTest() : MenuWindowFixture(Drawing::Recording) {}
 };
 
 TEST_F(MenuWindowsTest, MainMenuGreetsThePlayerAndItsButtonsAnswer) {

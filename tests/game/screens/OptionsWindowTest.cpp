@@ -32,7 +32,7 @@ using namespace Quillmoor;
 
 class OptionsWindowTest : public ScreenTest::MenuWindowFixture {
 protected:
-    OptionsWindowTest() : MenuWindowFixture(std::vector<std::string>{}) {
+    OptionsWindowTest() : MenuWindowFixture(Drawing::Recording) {
         config = engine->GetConfig();
         // The game base's command, as the game registers it.
         config->RegisterVariable("g_update_video_mode", Brassmoth::ConfigVariableType::Command, false, false, nullptr,

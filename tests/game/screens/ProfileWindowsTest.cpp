@@ -29,11 +29,7 @@ using Codes = std::vector<std::uint32_t>;
 
 class ProfileWindowsTest : public ScreenTest::MenuWindowDriver {
 protected:
-    ProfileWindowsTest() {
-        DrawOnGLOnlyFor({"WelcomeTakesOnlyANameThatIsNotBlankAndMakesItTheFirstProfile",
-                         "AShortListHidesTheSliderAndTheRowsWithoutAName"});
-        StartWorld(true);
-    }
+    explicit ProfileWindowsTest(Drawing drawing = Drawing::Recording) : MenuWindowDriver(drawing) { StartWorld(true); }
 
     std::u16string Text(const std::string& key, std::int32_t index = -1) const {
         return gui->GetTextManager()->GetText(key, index);
@@ -101,13 +97,19 @@ protected:
         ASSERT_TRUE(RunUntil(Updating(screen), [&] { return background->IsMessageDone(); }, 600));
         for (int i = 0; i < 3; ++i)
             Frame(Updating(screen));
-        ScreenTest::WriteShot(Capture(), fileName);
+        SaveShot(fileName);
     }
+};
+
+// The tests that read their pictures back.
+class ProfileWindowsPictureTest : public ProfileWindowsTest {
+protected:
+    ProfileWindowsPictureTest() : ProfileWindowsTest(Drawing::GL) {}
 };
 
 // --- The name-entry screens -----------------------------------------------
 
-TEST_F(ProfileWindowsTest, WelcomeTakesOnlyANameThatIsNotBlankAndMakesItTheFirstProfile) {
+TEST_F(ProfileWindowsPictureTest, WelcomeTakesOnlyANameThatIsNotBlankAndMakesItTheFirstProfile) {
     RemoveEveryProfile();
     auto welcome = Make<GUIWelcomeWindow>();
     welcome->Show();
@@ -504,7 +506,7 @@ TEST_F(ProfileWindowsTest, TheListsThumbAndArrowsMoveWithTheList) {
     EXPECT_NEAR(thumbY(), bottom, 0.5f);
 }
 
-TEST_F(ProfileWindowsTest, AShortListHidesTheSliderAndTheRowsWithoutAName) {
+TEST_F(ProfileWindowsPictureTest, AShortListHidesTheSliderAndTheRowsWithoutAName) {
     profiles->AddProfile(u"Bob");
     profiles->AddProfile(u"Ada");
     auto list = Make<GUIProfilesWindow>();

@@ -36,7 +36,7 @@ namespace State = Quillmoor::MapMarkerState;
 
 class StartGameLogicWindowTest : public ScreenTest::MenuScreenFixture {
 protected:
-    StartGameLogicWindowTest() { DrawOnGLOnlyFor({}); }
+    StartGameLogicWindowTest() : MenuScreenFixture(Drawing::Recording) {}
 
     // start (0, 0), two paths, a check point (1, 0), two paths, a finish (1, 3),
     // 60 units apart on one row; an element may be given another type.

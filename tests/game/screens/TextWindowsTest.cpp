@@ -25,7 +25,7 @@ using namespace Quillmoor;
 
 class TextWindowsTest : public ScreenTest::MenuWindowFixture {
 protected:
-    TextWindowsTest() : MenuWindowFixture(std::vector<std::string>{}) {}
+    TextWindowsTest() : MenuWindowFixture(Drawing::Recording) {}
 
     void SetText(const std::string& key, const std::string& text) {
         gui->GetTextManager()->SetText(key, std::u16string(text.begin(), text.end()));

@@ -20,8 +20,7 @@ class UpgradeWindowTest : public ScreenTest::MenuScreenFixture {
 protected:
     static constexpr double Tick = 1.0 / 16;
 
-    UpgradeWindowTest() {
-        DrawOnGLOnlyFor({});
+    UpgradeWindowTest() : MenuScreenFixture(Drawing::Recording) {
         StartWorld();
         window = std::make_unique<GUIUpgradeWindow>(engine.get(), nullptr, menuManager,
                                                     MenuParent());
