@@ -291,18 +291,42 @@ void Config::GetNames(std::vector<std::string>& names) const {
             names.push_back(name);
 }
 
+namespace {
+
+// Names the program gives its variables: lower-case letters, digits and "_".
+bool IsVariableName(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+}  // namespace
+
 void Config::Load() {
     ResetAll();
     pendingLines.clear();
+    // A file the program wrote holds at least one variable's line; one that
+    // holds none (emptied, or bytes that are no lines of names) is damaged.
+    bool variableRead = false;
     try {
         std::unique_ptr<FileTextual> file(files->OpenTextual(path, FileTextual::ModeRead, TextEncoding::Ansi));
         std::string line;
         std::string name;
-        while (file->ReadString(line, true, false))
-            if (Execute(line, &name) == ExecuteUnknown)
+        while (file->ReadString(line, true, false)) {
+            const int result = Execute(line, &name);
+            if (result == ExecuteUnknown)
                 pendingLines.emplace(name, line);  // the first line for a name stays
-    } catch (const FileError&) {
-        // No file (or an unreadable one): what was read so far stays in force.
+            variableRead |= result != ExecuteEmpty && (result != ExecuteUnknown || IsVariableName(name));
+        }
+        if (!variableRead)
+            throw FileError("Incorrect \"" + files->PathOf(path) + "\" file format");
+    } catch (const FileError& error) {
+        // No file is a first run. An unreadable one is set aside, so that the
+        // save at exit does not destroy it; what was read so far stays in force.
+        if (files->Exists(path)) {
+            log->Error(error.GetMessage());
+            files->SetAsideUnreadable(path, "configuration");
+        }
     }
     if (modeOverridesFile)
         ResetToDefault("v_mode");

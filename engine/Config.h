@@ -15,8 +15,11 @@
 // SetCommandState(name, 0)) fires it (state 0); its consumer polls
 // GetCommandState once per frame and, on 0, acts once and sets it back to 1.
 //
-// Main thread only. Nothing here throws: a configuration file that cannot be
-// read leaves the defaults, one that cannot be written is logged as an error.
+// Main thread only. Nothing here throws: a configuration file that exists but
+// cannot be read, or holds no variable's line (emptied, or bytes that are no
+// lines of names), leaves the defaults, is logged as an error and is set
+// aside as "<file>.bad" (FileManager::SetAsideUnreadable); one that cannot be
+// written is logged as an error.
 
 #include <cstdint>
 #include <map>

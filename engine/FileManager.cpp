@@ -197,6 +197,7 @@ FileManager::FileManager(MessageManager* log, const std::string& rootDirectory, 
             packs.push_back(std::make_unique<PackFile>(log, candidate));
         } catch (const Error&) {
             // The pack logged why it failed; the others still load.
+            unusablePacks.push_back(candidate);
         }
     }
 }
@@ -231,6 +232,11 @@ FileBinary* FileManager::Open(const std::string& name, bool forWrite, bool prelo
             pack->ReadFile(key, bytes.data());
             return new FileBinary(log, path, false, preload, true, size, bytes.data());
         }
+        // A game file may well have been in the pack that could not be used:
+        // that pack, not the file, is what the player has to mend.
+        if (!unusablePacks.empty() && !Platform::IsAbsolutePath(name))
+            throw FileError("Failed to open \"" + path + "\" file: the pack file \"" + unusablePacks.front() +
+                            "\" cannot be used");
     }
     return new FileBinary(log, path, false, preload);
 }
@@ -282,6 +288,19 @@ void FileManager::ReplaceFile(const std::string& temporaryName, const std::strin
     std::string path = PathOf(name);
     if (!Platform::ReplaceFile(GetAbsolutePath(PathOf(temporaryName)), GetAbsolutePath(path)))
         throw FileError("Failed to replace \"" + path + "\" file");
+}
+
+std::string FileManager::SetAsideUnreadable(const std::string& name, const std::string& what) const {
+    const std::string kept = name + ".bad";
+    try {
+        ReplaceFile(name, kept);
+        if (log)
+            log->Warning("The unreadable " + what + " was kept as \"" + PathOf(kept) + "\"");
+    } catch (const FileError& error) {
+        if (log)
+            log->Error(error.GetMessage());
+    }
+    return PathOf(kept);
 }
 
 void FileManager::RemoveFile(const std::string& name) const {

@@ -87,7 +87,9 @@ public:
     // A new file the caller deletes. Reading: the loose file under the root wins
     // over a pack entry of the same name. Writing creates the missing folders
     // first. Throws FileError "Failed to open "<root>\<name>" file" when the name
-    // is found nowhere (or cannot be created).
+    // is found nowhere (or cannot be created); a name under the root that is
+    // found nowhere while a pack could not be used adds ": the pack file
+    // "<pack path>" cannot be used".
     FileBinary* Open(const std::string& name, bool forWrite, bool preload);
     // Open(name, mode == 1, false) wrapped as text; mode 1 writes, any other reads.
     FileTextual* OpenTextual(const std::string& name, std::uint32_t mode, TextEncoding encoding);
@@ -117,6 +119,13 @@ public:
     // so name holds either its old bytes or all the new ones. Throws FileError
     // "Failed to replace "<path>" file".
     void ReplaceFile(const std::string& temporaryName, const std::string& name) const;
+    // Sets aside a file of the player's data that exists but cannot be read
+    // (named as for Open), so that the next save does not destroy what may
+    // still be recovered: it is moved to its name + ".bad" (an older ".bad"
+    // of it is replaced: the newest damage is kept), and the log's warning
+    // "The unreadable <what> was kept as "<kept path>"" says so. A move that
+    // fails is logged as an error and the file stays. Returns the kept path.
+    std::string SetAsideUnreadable(const std::string& name, const std::string& what) const;
     // Removes the file name (named as for Open) from disk, if it is there; a
     // folder is never removed. Failures are ignored.
     void RemoveFile(const std::string& name) const;
@@ -153,6 +162,7 @@ private:
     MessageManager* log;
     std::string rootDirectory;
     std::vector<std::unique_ptr<PackFile>> packs;
+    std::vector<std::string> unusablePacks;  // their paths, in the order found
 };
 
 }  // namespace Brassmoth

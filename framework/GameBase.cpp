@@ -436,16 +436,27 @@ void GameBase::ClampProfilePosition(ProfileBase& profile) const {
     const std::uint32_t stages = levelManager->GetStageCount();
     if (stages == 0)
         return;
-    auto clamp = [this, stages](std::uint32_t& stage, std::uint32_t& level) {
-        if (stage >= stages) {
-            stage = stages - 1;
-            level = levelManager->GetLevelCount(stage) - 1;
-        } else if (level >= levelManager->GetLevelCount(stage)) {
-            level = levelManager->GetLevelCount(stage) - 1;
-        }
+    std::uint32_t stage = profile.currentStage;
+    std::uint32_t level = profile.currentLevel;
+    std::string catalogueFile;
+    if (stage >= stages) {
+        catalogueFile = LevelManagerBase::StageListName;
+        stage = stages - 1;
+        level = levelManager->GetLevelCount(stage) - 1;
+    } else if (level >= levelManager->GetLevelCount(stage)) {
+        catalogueFile = "data\\levels\\" + levelManager->GetLevelFileName(stage);
+        level = levelManager->GetLevelCount(stage) - 1;
+    } else {
+        return;
+    }
+    const auto levelName = [](std::uint32_t atStage, std::uint32_t atLevel) {
+        return Brassmoth::UnsignedToText(atStage + 1) + "-" + Brassmoth::UnsignedToText(atLevel + 1);
     };
-    clamp(profile.currentStage, profile.currentLevel);
-    clamp(profile.furthestStage, profile.furthestLevel);
+    log->Warning("Profile \"" + profile.GetFileName() + "\" is at level " +
+                 levelName(profile.currentStage, profile.currentLevel) + ", past the levels of \"" + catalogueFile +
+                 "\"; level " + levelName(stage, level) + " is played, the furthest level reached is kept");
+    profile.currentStage = stage;
+    profile.currentLevel = level;
 }
 
 StageEntry* GameBase::GetProfileStage(ProfileBase& profile) const {

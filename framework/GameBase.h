@@ -247,9 +247,12 @@ public:
 protected:
     // Deletes the running logic (none is fine).
     void DeleteGameLogic();
-    // A profile position past the level catalogue (an edited file, or a
-    // catalogue that shrank) is moved back to the last existing level, the
-    // current and the furthest position alike, in memory only.
+    // A current position past the level catalogue (an edited file, or a
+    // catalogue that shrank) is moved back to the last existing level, in
+    // memory, with a warning naming the catalogue file. The furthest position
+    // and the game-complete flag are the player's progress and are never
+    // moved: a level won there cannot lower them (ProfileBase::UpdateReachedLevel
+    // only ever moves them further).
     void ClampProfilePosition(ProfileBase& profile) const;
     // The catalogue's records of the current profile's position (clamped first).
     StageEntry* GetProfileStage(ProfileBase& profile) const;

@@ -39,21 +39,9 @@ void HighScoresTable::Load() {
         if (files->Exists(GetPath())) {
             if (log)
                 log->Error(error.GetMessage());
-            KeepUnreadableFile();
+            files->SetAsideUnreadable(GetPath(), "high-score table");
         }
         Reset();
-    }
-}
-
-void HighScoresTable::KeepUnreadableFile() {
-    std::string kept = GetPath() + ".bad";
-    try {
-        files->ReplaceFile(GetPath(), kept);
-        if (log)
-            log->Warning("The unreadable high-score table was kept as \"" + kept + "\"");
-    } catch (const FileError& error) {
-        if (log)
-            log->Error(error.GetMessage());
     }
 }
 

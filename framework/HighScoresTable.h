@@ -78,7 +78,6 @@ public:
 
 private:
     void Load();
-    void KeepUnreadableFile();
 
     Brassmoth::Engine* engine = nullptr;
     Brassmoth::MessageManager* log;

@@ -57,10 +57,20 @@ void LevelManagerBase::ReadCatalogue() {
         ReadStage(*stages.back(), *list);
     }
     list.reset();
+    // A count read short (one damaged digit) would drop whole stages and the
+    // progress stored in them: the stage after the last must have no file.
+    if (files->Exists("data\\levels\\" + GetLevelFileName(static_cast<std::uint32_t>(stageCount))))
+        throw FormatError();
 
     levels.resize(stages.size());
     for (std::uint32_t i = 0; i < stages.size(); ++i) {
         readingFile = "data\\levels\\" + GetLevelFileName(i);
+        // A missing stage file is as likely a stage count read too high: both
+        // files are named.
+        if (!files->Exists(readingFile))
+            throw FileError("Incorrect \"" + std::string(StageListName) + "\" file format: it counts " +
+                            UnsignedToText(static_cast<std::uint32_t>(stages.size())) + " stages, and \"" +
+                            readingFile + "\" is missing");
         std::unique_ptr<FileTextual> file(files->OpenTextual(readingFile, FileTextual::ModeRead, TextEncoding::Ansi));
         std::int32_t levelCount = ReadCount(*file);
         stages[i]->levelCount = static_cast<std::uint32_t>(levelCount);
@@ -72,6 +82,10 @@ void LevelManagerBase::ReadCatalogue() {
             levels[i].push_back(std::move(level));
             ReadLevel(*levels[i].back(), *file);
         }
+        // A count read short would drop the levels listed after it.
+        std::string extra;
+        if (file->ReadWord(extra, false))
+            throw FormatError();
     }
 }
 

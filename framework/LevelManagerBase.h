@@ -24,7 +24,10 @@ class MessageManager;
 // separated by blanks with "//" comments. A missing file, a count out of
 // range, a word missing before the counted entries end or a field the game
 // refuses ends the program: MessageManager::Fatal with the error, which names
-// the file. There is never a partial catalogue.
+// the file. So does a count that disagrees with what is there: a file for
+// the stage after the last (the stage list is at fault), or a word after a
+// stage file's last level (the stage file is). There is never a partial
+// catalogue.
 //
 // A position is (stage, level), both from 0. Main thread only.
 namespace GameFramework {

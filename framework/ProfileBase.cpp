@@ -68,6 +68,10 @@ void ProfileBase::Load(const std::string& name) {
     } catch (const FileError& error) {
         if (log)
             log->Error(error.GetMessage());
+        // Kept for the player's sake: a profile made later under the same name
+        // must not write over what may still be recovered.
+        if (files->Exists(GetFilePath()))
+            files->SetAsideUnreadable(GetFilePath(), "profile");
         levelResults.clear();
         throw Error("");
     }

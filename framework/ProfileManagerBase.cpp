@@ -77,7 +77,13 @@ void ProfileManagerBase::LoadAll() {
 
     try {
         ReadListFile();
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
+        // Missing on a first run; anything else is damage, said and kept.
+        if (files->Exists(GetListPath())) {
+            if (log)
+                log->Error(error.GetMessage());
+            files->SetAsideUnreadable(GetListPath(), "profile list");
+        }
         current = nullptr;
         listEntries.clear();
         SaveList();

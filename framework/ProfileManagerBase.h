@@ -30,6 +30,9 @@ class MessageManager;
 // empty when there is none), entry count N (u32), N entries (u32, u32, wide
 // string, f32) that are read and written back unchanged.
 //
+// A list file that exists but cannot be read is logged, set aside as
+// "profiles.pmf.bad" (FileManager::SetAsideUnreadable) and replaced by a
+// fresh one; a profile file that cannot be read is set aside by the profile.
 // Saves are crash-safe; a failed one is logged and otherwise ignored. Main
 // thread only.
 namespace GameFramework {

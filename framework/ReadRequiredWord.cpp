@@ -18,7 +18,10 @@ std::string ReadRequiredWord(Brassmoth::FileTextual& file, const std::string& fi
 }
 
 std::int32_t ReadRequiredInt(Brassmoth::FileTextual& file, const std::string& fileName) {
-    const std::string word = ReadRequiredWord(file, fileName);
+    return RequiredIntOf(ReadRequiredWord(file, fileName), fileName);
+}
+
+std::int32_t RequiredIntOf(const std::string& word, const std::string& fileName) {
     if (!Brassmoth::IsIntText(word))
         throw FileFormatError(fileName);
     return Brassmoth::TextToInt(word);

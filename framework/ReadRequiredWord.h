@@ -27,6 +27,8 @@ Brassmoth::FileError FileFormatError(const std::string& fileName);
 // the type's range is clamped, as TextToInt does; a real number beyond a
 // float's range reads as infinite, as TextToFloat does.
 std::int32_t ReadRequiredInt(Brassmoth::FileTextual& file, const std::string& fileName);
+// A word already read (a counted list's entry) as a number, by the same rule.
+std::int32_t RequiredIntOf(const std::string& word, const std::string& fileName);
 float ReadRequiredFloat(Brassmoth::FileTextual& file, const std::string& fileName);
 
 }  // namespace GameFramework

@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystemManager.h"
 #include "engine/render/ShaderDescriptor.h"
 #include "engine/render/ShaderManager.h"
+#include "framework/ReadRequiredWord.h"
 #include "game/CountedEntries.h"
 
 #include <memory>
@@ -268,21 +269,28 @@ void GameData::LoadResources() {
 }
 
 void GameData::LoadBackgroundEntries() {
-    std::vector<std::vector<std::string>> entries;
+    struct Entry {
+        std::string model;
+        bool thematic;
+        std::int32_t value;
+    };
+    std::vector<Entry> entries;
     try {
         std::unique_ptr<FileTextual> list(
             files->OpenTextual(BackgroundListName, FileTextual::ModeRead, TextEncoding::Ansi));
-        entries = ReadCountedEntries(*list, BackgroundListName, 3);
+        for (const std::vector<std::string>& words : ReadCountedEntries(*list, BackgroundListName, 3))
+            entries.push_back({words[0], GameFramework::RequiredIntOf(words[1], BackgroundListName) != 0,
+                               GameFramework::RequiredIntOf(words[2], BackgroundListName)});
     } catch (const FileError& error) {
         log->Fatal(error.GetMessage());
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::vector<std::string>& entry = entries[i];
-        if (TextToInt(entry[1]) != 0)
+        if (entries[i].thematic)
             continue;  // the background's own thematic models
-        backgroundModels.push_back(LoadGameModel("ui\\menus\\background\\models\\" + entry[0] + ".mlf", Colored));
+        backgroundModels.push_back(
+            LoadGameModel("ui\\menus\\background\\models\\" + entries[i].model + ".mlf", Colored));
         backgroundIndices.push_back(static_cast<std::uint32_t>(i));
-        backgroundValues.push_back(TextToInt(entry[2]));
+        backgroundValues.push_back(entries[i].value);
     }
 }
 

@@ -52,6 +52,11 @@ void LevelManager::ReadLevel(GameFramework::LevelEntry& entry, FileTextual& file
 
 std::uint32_t LevelManager::ReadProgressValue(const std::string& boardName) const {
     std::string name = "data\\boards\\" + boardName + ".ini";
+    // A board of neither file is a name the stage file got wrong (a damaged
+    // byte); a board missing only this file is the board's own fault.
+    if (!files->Exists(name) && !files->Exists("data\\boards\\" + boardName + ".blf"))
+        throw FileError("Incorrect \"" + GetReadingFileName() + "\" file format: the board \"" + boardName +
+                        "\" does not exist");
     std::unique_ptr<FileTextual> board(files->OpenTextual(name, FileTextual::ModeRead, TextEncoding::Ansi));
     return static_cast<std::uint32_t>(GameFramework::ReadRequiredInt(*board, name));
 }

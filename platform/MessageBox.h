@@ -8,6 +8,10 @@
 // cannot be shown leaves the standard-error line alone, and the caller
 // learns of it from the result.
 //
+// SIGTERM while the box is up closes it (the box runs in a process group of
+// its own, ended with it) and ShowErrorBox returns true at once, so the
+// program ends as it would after the box's button.
+//
 // Tests install a recorder that takes the caption and the UTF-8 text instead
 // of a box being shown (standard error still gets its line). Main thread only.
 
@@ -23,5 +27,10 @@ bool ShowErrorBox(const std::string& caption, const std::string& text);
 // Called with (caption, UTF-8 text) in place of the box; null shows boxes again.
 using ErrorBoxRecorder = std::function<void(const std::string& caption, const std::string& text)>;
 void SetErrorBoxRecorder(ErrorBoxRecorder recorder);
+
+// What shows the box inside the box's process and waits for its button (true
+// when it was shown): SDL's box, or a test's stand-in for one (null: SDL's).
+using ErrorBoxShower = bool (*)(const std::string& caption, const std::string& text);
+void SetErrorBoxShowerForTests(ErrorBoxShower shower);
 
 }  // namespace Platform

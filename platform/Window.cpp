@@ -2,6 +2,7 @@
 #include "platform/WindowSDL.h"
 
 #include "platform/CodePage.h"
+#include "platform/PictureLimits.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +43,13 @@ SDL_Surface* LoadResourceImage(std::uint32_t id, std::string* error) {
     std::string path = ResourcePath(id);
     if (path.empty())
         return nullptr;
+    // SDL allocates the size the header claims before it reads a row.
+    const std::string fault = BmpHeaderFault(path);
+    if (!fault.empty()) {
+        if (error)
+            *error = "\"" + path + "\": refused: " + fault;
+        return nullptr;
+    }
     SDL_Surface* image = SDL_LoadBMP(path.c_str());
     if (!image && error)
         *error = "\"" + path + "\": " + SDL_GetError();

@@ -57,11 +57,13 @@ void GUITextManager::Read(FileTextual& file, const std::string& name) {
     std::string key;
     bool pending = false;
     std::uint32_t strayLines = 0;
+    std::uint32_t keysSet = 0;
     while (file.ReadWString(line, true, false)) {
         if (pending) {
             if (line.empty())
                 continue;
             SetText(key, line);
+            ++keysSet;
             pending = false;
         } else if (ReadKeyLine(line, key)) {
             pending = true;
@@ -78,6 +80,8 @@ void GUITextManager::Read(FileTextual& file, const std::string& name) {
                      (strayLines == 1 ? " line that is" : " lines that are") + " neither a key line nor a key's text");
     if (pending)
         log->Warning("The text table \"" + name + "\" ends with the key \"" + key + "\" still waiting for its text");
+    else if (keysSet == 0 && strayLines == 0)
+        log->Warning("The text table \"" + name + "\" holds no key");
 }
 
 void GUITextManager::SetText(const std::string& key, const std::u16string& text) {

@@ -5,14 +5,15 @@
 // row 0 the bottom row of the picture.
 //
 // Loaders report their failures through the log they are given and return
-// false; a failure before the pixels are made leaves the image as it was (a
-// BMP whose rows run short is the one exception: it stays made, the missing
-// rows zero). Savers report through the image's own log. Pixels are always
+// false; a failure leaves the image as it was. A picture wider or higher than
+// MaxDimension, or whose uncompressed rows the file cannot hold, is refused
+// before anything is allocated, naming the file. Savers report through the image's own log. Pixels are always
 // initialised: a new block starts zeroed, and a block made uncleared is
 // written in full by its maker before anything reads it.
 
 #include "engine/UninitialisedBytes.h"
 #include "engine/Vector4.h"
+#include "platform/PictureLimits.h"
 
 #include <cstdint>
 #include <string>
@@ -27,8 +28,8 @@ class Image {
 public:
     enum ResizeMode : std::uint32_t { Nearest = 0, Bilinear = 1, Bicubic = 2 };
 
-    // Loaders refuse pictures wider or higher than this.
-    static constexpr std::uint32_t MaxDimension = 16384;
+    // Loaders refuse pictures wider or higher than this, before they allocate.
+    static constexpr std::uint32_t MaxDimension = Platform::LargestPictureSide;
 
     Image() = default;
     virtual ~Image() = default;

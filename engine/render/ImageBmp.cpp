@@ -110,15 +110,13 @@ bool Image::LoadBmp(MessageManager* newLog, FileManager* files, const std::strin
         const std::uint32_t imagePixelBytes = imageBits / 8;
         const std::uint32_t pixelsWide = static_cast<std::uint32_t>(fileWidth);
         const std::uint32_t rows = static_cast<std::uint32_t>(fileHeight);
-        // A file whose rows run short still makes its picture, but only a small
-        // one: a few header bytes must not demand up to a gigabyte.
+        // Rows the file cannot hold are refused before the picture is made:
+        // a few header bytes must not demand a large block.
         const std::uint64_t rowSpan = PaddedRow(pixelsWide * filePixelBytes);
         const std::uint64_t pixelBytes = rowSpan * (rows - 1) + pixelsWide * filePixelBytes;
-        const std::uint64_t imageBytes = static_cast<std::uint64_t>(pixelsWide) * rows * imagePixelBytes;
-        if (pixelBytes > file->GetSize() - pixelOffset && imageBytes > FileBinary::MemoryImageLimit) {
+        if (pixelBytes > file->GetSize() - pixelOffset) {
             throw FileError(formatText);
         }
-        // A file whose rows run short keeps what was read; the rest stays zero.
         Create(newLog, pixelsWide, rows, imageBits);
 
         const std::uint32_t rowBytes = pixelsWide * filePixelBytes;

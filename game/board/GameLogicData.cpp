@@ -8,6 +8,7 @@
 #include "engine/MessageManager.h"
 #include "engine/StringUtils.h"
 #include "engine/render/ModelManager.h"
+#include "framework/ReadRequiredWord.h"
 #include "framework/VersionedFile.h"
 #include "game/CountedEntries.h"
 #include "game/LevelManager.h"
@@ -111,12 +112,15 @@ void GameLogicData::ReadEnvironmentList() {
         std::unique_ptr<FileTextual> list(files->OpenTextual(listName, FileTextual::ModeRead, TextEncoding::Ansi));
         entries = ReadCountedEntries(*list, listName, 4);
     }
+    // Every flag is checked before anything is kept.
+    std::vector<std::array<bool, 3>> flags(entries.size(), {false, false, false});
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        for (std::size_t flag = 0; flag < 3; ++flag)
+            flags[i][flag] = GameFramework::RequiredIntOf(entries[i][flag + 1], listName) != 0;
     environmentModels.assign(entries.size(), nullptr);
-    environmentFlags.assign(entries.size(), {false, false, false});
+    environmentFlags.assign(flags.begin(), flags.end());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::vector<std::string>& entry = entries[i];
-        for (std::size_t flag = 0; flag < 3; ++flag)
-            environmentFlags[i][flag] = TextToInt(entry[flag + 1]) != 0;
         Model* model =
             modelManager->LoadModel("environments\\" + environment + "\\models\\" + entry[0] + ".mlf", nullptr, 0);
         environmentModels[i] = model;

@@ -4,6 +4,8 @@
 
 #include "game/screens/GUIBackgroundWindow.h"
 
+#include "game/screens/GUIBackgroundWindow.h"
+
 #include "engine/Controls.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
@@ -153,7 +155,7 @@ void GUIBackgroundWindow::ReadThematicModels() {
         files->OpenTextual(BackgroundList, Brassmoth::FileTextual::ModeRead, Brassmoth::TextEncoding::Ansi));
     const std::vector<std::vector<std::string>> entries = ReadCountedEntries(*list, BackgroundList, 3);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (Brassmoth::TextToInt(entries[i][1]) == 0) continue;
+        if (GameFramework::RequiredIntOf(entries[i][1], BackgroundList) == 0) continue;
         SceneryWindow scenery;
         scenery.window =
             CreateModelWindow(ThematicFolder + entries[i][0] + ".mlf", static_cast<std::uint32_t>(i + 1), rootWindow);

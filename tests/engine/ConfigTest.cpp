@@ -222,6 +222,58 @@ TEST_F(ConfigTest, LinesForLaterNamesWaitUntilTheyAreRegistered) {
     EXPECT_EQ(never, 4);
 }
 
+// A file that exists but gives no variable's line is damaged: said, set
+// aside as "<file>.bad" (the newest damage kept) and the defaults stay; a
+// file with one good line is read as ever, and a missing one is a first run.
+TEST_F(ConfigTest, AnUnreadableFileIsLoggedAndSetAside) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> bytes;  // none: no file
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"emptied", std::string(), true},
+        {"blank lines and comments only", std::string("\r\n  \r\n// nothing\r\n"), true},
+        {"bytes that are no names", std::string("\x9c\x01\xb2 \xfe\r\n\x81\x82", 8), true},
+        {"a name of noise before a value", std::string("\x9c\x01\xb2 \xfe\r\n\x81\x82 v_gamma 0.5", 20), true},
+        {"one good line among noise", std::string("\x9c\x01\r\nv_gamma 0.5\r\n\xfe"), false},
+        {"a later variable's line", std::string("g_later 5\r\n"), false},
+        {"no file", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.File("cfg"));
+        dir.Write("cfg/game.ini.bad", "an older damage");
+        if (c.bytes)
+            dir.Write("cfg/game.ini", *c.bytes);
+        log.ClearMessages();
+        auto config = MakeConfig();
+        config->Load();
+        std::vector<std::string> errors, warnings;
+        for (std::int32_t i = 0; i < log.GetMessageCount(); ++i) {
+            if (log.GetMessage(i).type == LogError)
+                errors.push_back(log.GetMessage(i).text);
+            if (log.GetMessage(i).type == LogWarning)
+                warnings.push_back(log.GetMessage(i).text);
+        }
+        if (!c.setAside) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+            EXPECT_EQ(dir.Read("cfg/game.ini.bad"), "an older damage");
+            continue;
+        }
+        EXPECT_FALSE(dir.Exists("cfg/game.ini"));
+        EXPECT_EQ(dir.Read("cfg/game.ini.bad"), *c.bytes);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(dir.Path() + "\\cfg\\game.ini"), std::string::npos) << errors[0];
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("The unreadable configuration was kept as \"" + dir.Path() + "\\cfg\\game.ini.bad\""),
+                  std::string::npos)
+            << warnings[0];
+        EXPECT_FLOAT_EQ(config->gamma, 1.0f);
+    }
+}
+
 TEST_F(ConfigTest, LoadReadsUtf16FilesAndStartSettingsMayOverrideTheFile) {
     std::string utf16 = "\xFF\xFE";
     for (char c : std::string("v_mode 1024x768x32\r\nv_fullscreen 0\r\n"))

@@ -236,6 +236,23 @@ TEST_F(FileManagerTest, MissingNamesAndFoldersFailWithTheOpenError) {
     EXPECT_TRUE(files.Exists("DATA\\FOLDER"));
 }
 
+// A game file found nowhere while a pack could not be used was most likely in
+// that pack: the error names the pack, the one file the player has to mend.
+TEST_F(FileManagerTest, AMissingNameNamesThePackThatCouldNotBeUsed) {
+    std::string damaged = MakePack({{"data\\ui\\fonts\\en.ini", "0 0"}});
+    damaged[4] = 'X';
+    dir.Write("data/pack0.pak", damaged);
+    dir.Write("data/loose.txt", "x");
+    FileManager files(&log, dir.Path(), "data");
+    const std::string pack = dir.Path() + "\\data\\pack0.pak";
+    EXPECT_EQ(OpenError(files, "data\\ui\\fonts\\en.ini"), "Failed to open \"" + dir.Path() +
+                                                               "\\data\\ui\\fonts\\en.ini\" file: the pack file \"" +
+                                                               pack + "\" cannot be used");
+    EXPECT_EQ(OpenError(files, dir.Path() + "\\user\\a.prf"), "Failed to open \"" + dir.Path() + "\\user\\a.prf\" file")
+        << "a file of the player's own is never in a pack";
+    std::unique_ptr<FileBinary>(files.Open("data\\loose.txt", false, false));
+}
+
 TEST_F(FileManagerTest, WritingCreatesTheMissingFoldersUnderTheRoot) {
     dir.Write("Profiles/old.prf", "x");
     FileManager files(&log, dir.Path(), "data");

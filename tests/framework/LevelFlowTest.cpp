@@ -147,14 +147,17 @@ struct ClampCase {
     LevelPosition current;
     LevelPosition furthest;
     LevelPosition clampedCurrent;
-    LevelPosition clampedFurthest;
+    const char* catalogueFile;  // named by the warning; none when inside
 };
 
 void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
 
 class ProfilePastTheCatalogue : public GameFixture, public ::testing::WithParamInterface<ClampCase> {};
 
-TEST_P(ProfilePastTheCatalogue, IsClampedToTheLastExistingLevelWhereverARecordIsLookedUp) {
+// The level played is the last existing one; the furthest level reached is
+// the player's progress and stays, in memory and on disk, even when the
+// level played is won.
+TEST_P(ProfilePastTheCatalogue, PlaysTheLastExistingLevelAndKeepsTheFurthestLevel) {
     const ClampCase& c = GetParam();
     Start();
     Report(game->logos, ScreenResultDone);
@@ -165,23 +168,43 @@ TEST_P(ProfilePastTheCatalogue, IsClampedToTheLastExistingLevelWhereverARecordIs
     Profile().furthestStage = c.furthest.stage;
     Profile().furthestLevel = c.furthest.level;
     Profile().carriedValue = 5;
+    Profile().Save();
     Report(game->levelMap, ScreenResultPlay);
     const std::string position =
         std::to_string(c.clampedCurrent.stage) + "-" + std::to_string(c.clampedCurrent.level);
     EXPECT_TRUE(trace.Has("CreateGameLogicData " + position + " as level data 0"));
     EXPECT_EQ(Profile().currentStage, c.clampedCurrent.stage);
     EXPECT_EQ(Profile().currentLevel, c.clampedCurrent.level);
-    EXPECT_EQ(Profile().furthestStage, c.clampedFurthest.stage);
-    EXPECT_EQ(Profile().furthestLevel, c.clampedFurthest.level);
+    EXPECT_EQ(Profile().furthestStage, c.furthest.stage);
+    EXPECT_EQ(Profile().furthestLevel, c.furthest.level);
+    if (*c.catalogueFile != '\0')
+        EXPECT_TRUE(LogHas(std::string("past the levels of \"") + c.catalogueFile + "\"")) << c.catalogueFile;
+    else
+        EXPECT_FALSE(LogHas("past the levels of"));
     Report(game->gameLogicLoading, ScreenResultDone);
     EXPECT_TRUE(trace.Has("CreateGameLogic " + position + " carrying 5"));
+
+    game->gameLogic->SetState(GameLogicCompleted);
+    Frame();
+    TestProfileManager reread(nullptr, game->GetEngine()->GetFileManager(), nullptr, game->GetUserDirectory());
+    ASSERT_NE(reread.GetCurrentProfile(), nullptr);
+    const ProfileBase& stored = *reread.GetCurrentProfile();
+    const LevelPosition next = game->levelManager->GetNextLevel(c.clampedCurrent.stage, c.clampedCurrent.level);
+    if (c.furthest.stage > next.stage || (c.furthest.stage == next.stage && c.furthest.level > next.level)) {
+        EXPECT_EQ(stored.furthestStage, c.furthest.stage);
+        EXPECT_EQ(stored.furthestLevel, c.furthest.level);
+        EXPECT_EQ(stored.gameCompleted, 0) << "a level short of the furthest one completes no game";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfilePastTheCatalogue,
-    ::testing::Values(ClampCase{"Inside", {1, 0}, {1, 1}, {1, 0}, {1, 1}},
-                      ClampCase{"LevelPastItsStage", {0, 7}, {0, 9}, {0, 2}, {0, 2}},
-                      ClampCase{"StagePastTheCatalogue", {5, 0}, {9, 9}, {1, 1}, {1, 1}}),
+    ::testing::Values(
+        ClampCase{"Inside", {1, 0}, {1, 1}, {1, 0}, ""},
+        ClampCase{"LevelPastItsStage", {0, 7}, {0, 9}, {0, 2}, "data\\levels\\stage0\\levels_info.ini"},
+        ClampCase{"StagePastTheCatalogue", {5, 0}, {9, 9}, {1, 1}, "data\\levels\\stages_info.ini"},
+        ClampCase{
+            "StoredAtTwoThreeInAStageOfTwoLevels", {1, 2}, {1, 2}, {1, 1}, "data\\levels\\stage1\\levels_info.ini"}),
     [](const ::testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

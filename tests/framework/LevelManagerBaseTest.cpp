@@ -200,11 +200,16 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"StagesDamaged", "1\x9c\x01\xfe", {"1 a"}, StageList},
         FatalCase{"LevelsWithAnExponent", "1", {"1e0 a"}, Stage0},
         FatalCase{"LevelsPartlyANumber", "2", {"1 a", "2x a b"}, Stage1},
-        FatalCase{"NoStageFile", "2", {"1 a"}, "Failed to open \"<root>\\data\\levels\\stage1\\levels_info.ini\" file"},
-        FatalCase{"NoLevels", "2", {"1 a", "0"}, Stage1},
-        FatalCase{"TooManyLevels", "1", {"1001 a"}, Stage0},
-        FatalCase{"EmptyStageFile", "1", {""}, Stage0},
-        FatalCase{"ShortStageFile", "2", {"3 a b", "1 a"}, Stage0}),
+        FatalCase{"NoStageFile", "2", {"1 a"},
+                  "Incorrect \"data\\levels\\stages_info.ini\" file format: it counts 2 stages, and "
+                  "\"data\\levels\\stage1\\levels_info.ini\" is missing"},
+        FatalCase{"NoLevels", "2", {"1 a", "0"}, Stage1}, FatalCase{"TooManyLevels", "1", {"1001 a"}, Stage0},
+        FatalCase{"EmptyStageFile", "1", {""}, Stage0}, FatalCase{"ShortStageFile", "2", {"3 a b", "1 a"}, Stage0},
+        // A count read short (one damaged digit) against what is there: a file
+        // for the stage after the last, levels after the last counted one.
+        FatalCase{"StageCountBelowTheStageFiles", "1", {"1 a", "1 b"}, StageList},
+        FatalCase{"LevelCountBelowTheLevels", "2", {"1 a", "2 a b c"}, Stage1},
+        FatalCase{"LevelCountBelowTheLevelsByOne", "1", {"1 a // one\r\n b"}, Stage0}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

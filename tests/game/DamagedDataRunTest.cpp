@@ -90,6 +90,19 @@ const Row Rows[] = {
     {"BackgroundList",      "data\\ui\\menus\\background\\background.ini",       Damage::Deleted,     "c"},
     {"TitleList",           "data\\ui\\menus\\models\\background\\title_en.ini", Damage::Deleted,     "c"},
     {"TitleListRandom",     "data\\ui\\menus\\models\\background\\title_en.ini", Damage::RandomBytes, "c"},
+    // A stored player at 2-3 and a catalogue that would drop the stage or
+    // the levels holding that progress: refused naming the file, the
+    // player's files unchanged.
+    {"LevelListCountReadAsOne", "data\\levels\\stages_info.ini",               Damage::CountReadAsOne, "c"},
+    {"StageFileCountReadAsOne", "data\\levels\\stage1.ini",                    Damage::CountReadAsOne, "c"},
+    {"LevelListEmptied",    "data\\levels\\stages_info.ini",                     Damage::Emptied,     "c"},
+    // Size fields claiming a picture far above the limit: refused before
+    // anything is allocated, the game going on as without the picture.
+    {"WindowIconOversized", "data\\ui\\icon.bmp",                              Damage::OversizedPicture, "a"},
+    {"SystemCursorOversized", "data\\ui\\cursors\\cursor.bmp",               Damage::OversizedPicture, "a"},
+    {"SplashOversized",     "data\\splash1.jpg",                                 Damage::OversizedPicture, "a"},
+    {"FontTextureOversized", "data\\ui\\fonts\\f0.tga",                      Damage::OversizedPicture, "a"},
+    {"TextTableEmptied",    "ui\\texts\\en\\main_menu.ini",                      Damage::Emptied,     "a"},
 };
 // clang-format on
 

@@ -7,6 +7,8 @@
 
 #include "game/GameData.h"
 
+#include "game/GameData.h"
+
 #include "engine/Error.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
@@ -371,6 +373,9 @@ TEST_F(GameResourceSetTest, SceneryListCases) {
         {"a count above 1024", "1025", listText, {}, {}, {}},
         {"a negative count", "-1", listText, {}, {}, {}},
         {"no count", "// nothing", listText, {}, {}, {}},
+        {"a flag that is not a number", "2 mist x 0 bloom1 0 1", listText, {}, {}, {}},
+        {"a value that is not a number", "2 mist 0 0 bloom1 0 one", listText, {}, {}, {}},
+        {"a value partly a number", "1 mist 0 2x", listText, {}, {}, {}},
     };
     Build();
     gui = engine->GetGUIManager();

@@ -1204,25 +1204,20 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     // beside the first run's: on the last stage with every level of it
     // reached, two levels before the last one; its introduction, lessons
     // and relax offer are behind it.
-    {
-        Brassmoth::MessageManager log{"Test", false, false, "", ""};
-        Brassmoth::FileManager fileManager{&log, userFolder, ""};
-        Brassmoth::TimerManager timers;
-        Brassmoth::Config config{&log, &fileManager, "", "test", false, "", false, false};
-        GameFramework::GameSoundPlayer soundPlayer{&log, &config, nullptr, &timers, 0.5f, 0.5f};
-        Quillmoor::ProfileManager profiles(&log, &fileManager, &soundPlayer, userFolder);
-        auto* quill = static_cast<Quillmoor::Profile*>(profiles.AddProfile(u"Quill"));
-        quill->currentStage = quill->furthestStage = last->first;
-        quill->currentLevel = last->second >= 2 ? last->second - 2 : 0;
-        quill->furthestLevel = last->second;
-        for (std::uint8_t* flag :
-             {&quill->introductionPending, &quill->relaxOfferPending, &quill->tutorialSwapPending,
-              &quill->tutorialDoubleManaPending, &quill->tutorialClosedCellPending, &quill->tutorialWebItemPending,
-              &quill->tutorialFirstBonusPending, &quill->tutorialSecondBonusPending,
-              &quill->tutorialThirdBonusPending, &quill->tutorialCameraPending})
-            *flag = 0;
-        quill->Save();
-    }
+    ScriptedPlay::StorePlayer(
+        userFolder, u"Quill",
+        [&last](Quillmoor::Profile& quill) {
+            quill.currentStage = quill.furthestStage = last->first;
+            quill.currentLevel = last->second >= 2 ? last->second - 2 : 0;
+            quill.furthestLevel = last->second;
+            for (std::uint8_t* flag :
+                 {&quill.introductionPending, &quill.relaxOfferPending, &quill.tutorialSwapPending,
+                  &quill.tutorialDoubleManaPending, &quill.tutorialClosedCellPending, &quill.tutorialWebItemPending,
+                  &quill.tutorialFirstBonusPending, &quill.tutorialSecondBonusPending, &quill.tutorialThirdBonusPending,
+                  &quill.tutorialCameraPending})
+                *flag = 0;
+        },
+        false);
     const auto secondStarted = std::chrono::steady_clock::now();
     int status = 0;
     for (const std::string& line : second.Finish(*table, &status))

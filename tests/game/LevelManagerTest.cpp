@@ -69,18 +69,23 @@ TEST_F(LevelManagerTest, FieldsOutOfRangeOrMissingEndTheProgramNamingTheFile) {
         std::string stageFile;
         std::string message;
     };
-    for (const Case& c : {Case{"1 meadow 0 forest 1", stage0}, Case{"1 meadow 1 forest 1", stage0},
-                          Case{"1 meadow 2 forest 1", stage0}, Case{"1 meadow 6 forest 1", stage0},
-                          Case{"1 meadow -1 forest 1", stage0}, Case{"1 meadow 3 forest -0.5", stage0},
-                          Case{"1 meadow 3 forest nan", stage0}, Case{"1 meadow 3 forest inf", stage0},
-                          Case{"1 meadow 3 forest", stage0}, Case{"2 meadow 3 forest 1", stage0},
-                          Case{"1 meadow 3x forest 1", stage0}, Case{"1 meadow 3.0 forest 1", stage0},
-                          Case{"1 meadow three forest 1", stage0}, Case{"1 meadow 3 forest 1.5.0", stage0},
-                          Case{"1 meadow 3 forest 1,5", stage0}, Case{"1 meadow 3 forest \x9c\x01\xb2", stage0},
-                          Case{"1 moor 3 heath 1", "Failed to open \"" + folder.Path() + "\\data\\boards\\moor.ini\" file"}}) {
+    for (const Case& c :
+         {Case{"1 meadow 0 forest 1", stage0}, Case{"1 meadow 1 forest 1", stage0}, Case{"1 meadow 2 forest 1", stage0},
+          Case{"1 meadow 6 forest 1", stage0}, Case{"1 meadow -1 forest 1", stage0},
+          Case{"1 meadow 3 forest -0.5", stage0}, Case{"1 meadow 3 forest nan", stage0},
+          Case{"1 meadow 3 forest inf", stage0}, Case{"1 meadow 3 forest", stage0}, Case{"2 meadow 3 forest 1", stage0},
+          Case{"1 meadow 3x forest 1", stage0}, Case{"1 meadow 3.0 forest 1", stage0},
+          Case{"1 meadow three forest 1", stage0}, Case{"1 meadow 3 forest 1.5.0", stage0},
+          Case{"1 meadow 3 forest 1,5", stage0}, Case{"1 meadow 3 forest \x9c\x01\xb2", stage0},
+          Case{"1 moor 3 heath 1", stage0 + ": the board \"moor\" does not exist"}}) {
         folder.Write("data/levels/stage0.ini", c.stageFile);
         EXPECT_EQ(LoadFailure(), c.message) << c.stageFile;
     }
+    // A board that has its board file but not its value file is the
+    // board's fault.
+    folder.Write("data/boards/moor.blf", "board");
+    folder.Write("data/levels/stage0.ini", "1 moor 3 heath 1");
+    EXPECT_EQ(LoadFailure(), "Failed to open \"" + folder.Path() + "\\data\\boards\\moor.ini\" file");
     folder.Write("data/levels/stage0.ini", "1 meadow 3 forest 0");
     // A board's progress value: missing, not a number, partly a number, or
     // the bytes of a damaged file.

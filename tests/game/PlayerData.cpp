@@ -5,13 +5,17 @@
 
 namespace PlayerData {
 
-std::vector<std::string> World::ErrorTexts() const {
+std::vector<std::string> World::TextsOfType(Brassmoth::LogEntryType type) const {
     std::vector<std::string> texts;
     for (std::int32_t i = 0; i < log.GetMessageCount(); ++i)
-        if (log.GetMessage(i).type == Brassmoth::LogError)
+        if (log.GetMessage(i).type == type)
             texts.push_back(log.GetMessage(i).text);
     return texts;
 }
+
+std::vector<std::string> World::ErrorTexts() const { return TextsOfType(Brassmoth::LogError); }
+
+std::vector<std::string> World::WarningTexts() const { return TextsOfType(Brassmoth::LogWarning); }
 
 std::vector<std::string> World::ProfileFolderNames() const {
     std::vector<std::string> names;

@@ -20,6 +20,8 @@ struct World {
     std::string UserDirectory() const { return folder.File("user"); }
     // The texts of the log's error lines, as written.
     std::vector<std::string> ErrorTexts() const;
+    std::vector<std::string> WarningTexts() const;
+    std::vector<std::string> TextsOfType(Brassmoth::LogEntryType type) const;
     // The names in "user/profiles", sorted.
     std::vector<std::string> ProfileFolderNames() const;
 

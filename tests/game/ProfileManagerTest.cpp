@@ -1,4 +1,5 @@
 #include "game/Profile.h"
+
 #include "game/ProfileManager.h"
 
 #include "tests/game/PlayerData.h"
@@ -153,11 +154,45 @@ TEST_F(ProfileManagerTest, DamagedListIsReplacedByAFreshOne) {
           ListFile(CountedTextW(u"Bob") + U32(1) + U32(1)), ListFile(CountedTextW(u"Bob") + U32(0)) + "x",
           std::string("\x14\0\0\0QLPMF\x65\0\0\0\x01\0\0\0\0\0\0", 20)}) {
         folder.Write("user/profiles.pmf", damaged);
+        log.ClearMessages();
         std::unique_ptr<ProfileManager> manager = Open();
         EXPECT_EQ(manager->GetCurrentProfile()->GetDisplayName(), u"Bob");
         EXPECT_TRUE(manager->GetListEntries().empty());
         EXPECT_EQ(List(), ListFile(CountedTextW(u"Bob") + U32(0)));
+        // Said and kept, the newest damage replacing an older one.
+        EXPECT_EQ(folder.Read("user/profiles.pmf.bad"), damaged);
+        std::vector<std::string> errors = ErrorTexts();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(UserDirectory() + "\\profiles.pmf"), std::string::npos) << errors[0];
+        ASSERT_EQ(WarningTexts().size(), 1u);
+        EXPECT_NE(WarningTexts()[0].find("The unreadable profile list was kept as \"" + UserDirectory() +
+                                         "\\profiles.pmf.bad\""),
+                  std::string::npos)
+            << WarningTexts()[0];
     }
+}
+
+// A damaged profile is set aside and logged; the list then opens the first
+// profile left, as with any current name that matches none; typing the name
+// again makes a new profile beside the kept one.
+TEST_F(ProfileManagerTest, DamagedCurrentProfileIsSetAsideAndTheFirstLeftOpens) {
+    MakeProfile(u"Anna");
+    const std::string bob = MakeProfile(u"Bob");
+    {
+        std::unique_ptr<ProfileManager> manager = Open();
+        manager->SetCurrentProfile(manager->FindProfile(u"Bob"), true);
+    }
+    const std::string bytes = folder.Read("user/profiles/" + bob);
+    folder.Write("user/profiles/" + bob, bytes.substr(0, 20));
+    log.ClearMessages();
+    std::unique_ptr<ProfileManager> manager = Open();
+    EXPECT_EQ(manager->GetCurrentProfile()->GetDisplayName(), u"Anna");
+    EXPECT_EQ(folder.Read("user/profiles/" + bob + ".bad"), bytes.substr(0, 20));
+    ASSERT_EQ(WarningTexts().size(), 1u);
+    EXPECT_NE(WarningTexts()[0].find(bob + ".bad"), std::string::npos) << WarningTexts()[0];
+    ProfileBase* again = manager->AddProfile(u"Bob");
+    EXPECT_NE(again->GetFileName(), bob + ".bad");
+    EXPECT_EQ(folder.Read("user/profiles/" + bob + ".bad"), bytes.substr(0, 20));
 }
 
 TEST_F(ProfileManagerTest, VolumesPassBetweenTheCurrentProfileAndThePlayer) {

@@ -233,6 +233,15 @@ TEST_F(ProfileTest, UnusableFilesAreLoggedAndRefused) {
         ASSERT_EQ(errors.size(), 1u) << c.name;
         EXPECT_NE(errors[0].find(c.error), std::string::npos) << c.name << ": " << errors[0];
         EXPECT_NE(errors[0].find("bad.prf"), std::string::npos) << c.name << ": " << errors[0];
+        // Set aside, the newest damage kept: a profile made later under the
+        // same name cannot write over it.
+        EXPECT_FALSE(folder.Exists("user/profiles/bad.prf")) << c.name;
+        EXPECT_EQ(folder.Read("user/profiles/bad.prf.bad"), c.bytes) << c.name;
+        ASSERT_EQ(WarningTexts().size(), 1u) << c.name;
+        EXPECT_NE(WarningTexts()[0].find("The unreadable profile was kept as \"" + UserDirectory() +
+                                         "\\profiles\\bad.prf.bad\""),
+                  std::string::npos)
+            << c.name << ": " << WarningTexts()[0];
     }
 }
 

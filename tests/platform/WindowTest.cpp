@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Display.h"
 #include "platform/Input.h"
+#include "platform/PictureLimits.h"
 #include "platform/WindowTestHooks.h"
 #include "tests/support/DisplayLock.h"
 #include "tests/support/TempDir.h"
@@ -431,14 +432,21 @@ TEST_F(WindowLayerTest, CursorShowsWhileTheDisplayCountIsNotNegative) {
 
 namespace {
 
-// A 2 x 2 24-bit BMP file.
-std::string TinyBitmap() {
+// A 24-bit BMP file whose header claims width x height pixels (a negative
+// height: rows from the top), followed by rowBytes bytes of rows.
+std::string Bitmap(int width, int height, std::size_t rowBytes) {
     auto u16 = [](unsigned value) { return std::string{char(value & 0xFF), char(value >> 8)}; };
     auto u32 = [&](unsigned value) { return u16(value & 0xFFFF) + u16(value >> 16); };
-    std::string rows(16, '\x7F');
-    std::string info = u32(40) + u32(2) + u32(2) + u16(1) + u16(24) + u32(0) + u32(unsigned(rows.size())) + u32(2835) +
-                       u32(2835) + u32(0) + u32(0);
-    return "BM" + u32(unsigned(14 + info.size() + rows.size())) + u32(0) + u32(unsigned(14 + info.size())) + info + rows;
+    std::string rows(rowBytes, '\x7F');
+    std::string info = u32(40) + u32(unsigned(width)) + u32(unsigned(height)) + u16(1) + u16(24) + u32(0) +
+                       u32(unsigned(rows.size())) + u32(2835) + u32(2835) + u32(0) + u32(0);
+    return "BM" + u32(unsigned(14 + info.size() + rows.size())) + u32(0) + u32(unsigned(14 + info.size())) + info +
+           rows;
+}
+
+// A 2 x 2 24-bit BMP file.
+std::string TinyBitmap() {
+    return Bitmap(2, 2, 16);
 }
 
 }  // namespace
@@ -457,6 +465,49 @@ TEST_F(WindowLayerTest, IconAndCursorResourcesComeFromImagesInTheResourceFolder)
     SetCursor(cursor);
     SetCursor(ArrowCursor);
     SetResourceFolder("");
+}
+
+// The header's sizes are checked before the library allocates what they
+// claim: a few bytes must not cost a gigabyte.
+TEST_F(WindowLayerTest, BmpHeadersLargerThanTheirFileOrTheLimitAreFaults) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* fault;  // "" for a sound header
+    };
+    const Case cases[] = {
+        {"16384 x 16384", Bitmap(16384, 16384, 16), "16384 x 16384 pixels, more than 4096 x 4096"},
+        {"20000 x 20000 from the top", Bitmap(20000, -20000, 16), "20000 x 20000 pixels, more than 4096 x 4096"},
+        {"whole rows one pixel past the limit", Bitmap(4097, 1, 4097 * 3), "4097 x 1 pixels, more than 4096 x 4096"},
+        {"rows the file cannot hold", Bitmap(2, 2, 13), "2 x 2 pixels whose rows the file (67 bytes) cannot hold"},
+        {"header cut short", Bitmap(2, 2, 16).substr(0, 30), "header cut short"},
+        {"whole rows but the last one's filler", Bitmap(2, 2, 14), ""},
+        {"whole rows from the top", Bitmap(2, -2, 16), ""},
+        {"whole rows at the limit", Bitmap(4096, 1, 4096 * 3), ""},
+        {"not a BMP: the library says why", std::string(40, 'Z'), ""},
+    };
+    TestSupport::TempDir data;
+    for (const Case& c : cases) {
+        data.Write("picture.bmp", c.bytes);
+        EXPECT_EQ(BmpHeaderFault(data.File("picture.bmp")), c.fault) << c.what;
+    }
+}
+
+TEST_F(WindowLayerTest, AnIconOrCursorLargerThanTheLimitIsRefusedNamingTheFile) {
+    Open(WindowStyle::Windowed, 0, 0, 64, 64);
+    TestSupport::TempDir data;
+    data.Write("data/ui/icon.bmp", Bitmap(16384, 16384, 16));
+    data.Write("data/ui/cursors/cursor.bmp", Bitmap(4, 4, 4));
+    SetResourceFolder(data.Path());
+    std::string iconError, cursorError;
+    EXPECT_EQ(LoadIconResource(101, &iconError), NoIcon);
+    EXPECT_EQ(LoadCursorResource(1000, &cursorError), ArrowCursor);
+    SetResourceFolder("");
+    EXPECT_EQ(iconError,
+              "\"" + data.Path() + "/data/ui/icon.bmp\": refused: 16384 x 16384 pixels, more than 4096 x 4096");
+    EXPECT_EQ(cursorError,
+              "\"" + data.Path() +
+                  "/data/ui/cursors/cursor.bmp\": refused: 4 x 4 pixels whose rows the file (58 bytes) cannot hold");
 }
 
 TEST_F(WindowLayerTest, AnUnreadableIconOrCursorImageSaysWhichFileAndWhy) {

@@ -1,10 +1,13 @@
 // The damaged-install sweep: every file of the data builder's manifest,
-// each damaged four ways (deleted; cut to half; cut to 10 bytes; random
-// bytes of the same size), one scripted run of the whole program per file
-// and damage going to the screen or level that reads the file
-// (tools/scriptedplay/DamagedRun.h). The files go folder by folder in
-// turn, so that a sweep cut short has tried each kind. Prints one table row
-// per run as it ends, file | damage | outcome | detail, then the count per
+// each damaged every way that fits it (deleted; cut to half; cut to 10
+// bytes; random bytes of the same size; emptied; one bit flipped in its first
+// 16 bytes; a picture's size fields oversized; a text file's first number
+// read as 1), one scripted run of the whole program per file and damage
+// going to the screen or level that reads the file
+// (tools/scriptedplay/DamagedRun.h); the level catalogue's runs start with a
+// stored player whose files must come through unchanged. The files go
+// folder by folder in turn, so that a sweep cut short has tried each kind.
+// Prints one table row per run as it ends, file | damage | outcome | detail, then the count per
 // outcome and every row that is neither (a) nor (c).
 //
 //   damagesweep [--jobs N] [--root FOLDER] [--only TEXT] [--minutes M]
@@ -19,7 +22,7 @@
 //
 //   damagesweep --row NAME DAMAGE --root FOLDER
 //
-// is one run (DAMAGE 0 to 3, in the order above); it prints its row on
+// is one run (DAMAGE 0 to 7, in the order above); it prints its row on
 // standard output and is what the sweep starts.
 
 #include "tools/databuild/Manifest.h"
@@ -30,6 +33,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -49,7 +54,10 @@ using ScriptedPlay::Damage;
 using Clock = std::chrono::steady_clock;
 
 constexpr double RunLimit = 600.0;
-constexpr Damage Damages[] = {Damage::Deleted, Damage::CutToHalf, Damage::CutToTen, Damage::RandomBytes};
+constexpr Damage Damages[] = {Damage::Deleted,          Damage::CutToHalf,     Damage::CutToTen,
+                              Damage::RandomBytes,      Damage::Emptied,       Damage::HeaderBitFlipped,
+                              Damage::OversizedPicture, Damage::CountReadAsOne};
+constexpr int DamageCount = static_cast<int>(sizeof(Damages) / sizeof(Damages[0]));
 const char* const RowMark = "ROW\t";
 
 std::string OneLine(std::string text) {
@@ -170,8 +178,13 @@ int Sweep(const std::string& self, const std::string& root, std::size_t jobs, co
             const std::vector<std::string>& names = byFolder[folder];
             if (turn >= names.size())
                 continue;
-            for (int damage = 0; damage < 4; ++damage)
-                list.push_back(Job{names[turn], damage, "not run", ""});
+            std::string relative = names[turn];
+            std::replace(relative.begin(), relative.end(), '\\', '/');
+            std::ifstream in(std::filesystem::path(root) / relative, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (int damage = 0; damage < DamageCount; ++damage)
+                if (ScriptedPlay::DamageFits(names[turn], bytes, Damages[damage]))
+                    list.push_back(Job{names[turn], damage, "not run", ""});
             ++added;
         }
     }
@@ -306,7 +319,7 @@ int main(int argc, char** argv) {
         }
     }
     if (rowDamage >= 0) {
-        if (rowDamage > 3)
+        if (rowDamage >= DamageCount)
             return 2;
         return RunOne(root, rowName, rowDamage);
     }

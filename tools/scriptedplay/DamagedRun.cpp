@@ -1,9 +1,11 @@
 #include "tools/scriptedplay/DamagedRun.h"
 
+#include "engine/FileManager.h"
 #include "engine/gui/GUIButton.h"
 #include "framework/GameBase.h"
 #include "framework/GameLogicBase.h"
 #include "framework/ProfileManagerBase.h"
+#include "game/GameLoader.h"
 #include "game/Profile.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIMainMenuWindow.h"
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -186,7 +189,8 @@ void Script(GameRun& run, const Route& route) {
     // Nothing of the logos' or the background's opening's timing is
     // checked; their files are read all the same.
     StrideThroughStartUp(run);
-    ThroughWelcome(run);
+    if (!route.storedPlayer)
+        ThroughWelcome(run);
     WaitFullyOpen(run, "main menu open", [](GameRun& r) { return MainMenu(r); });
     switch (route.kind) {
     case Route::MainMenu:
@@ -221,7 +225,110 @@ void Script(GameRun& run, const Route& route) {
     run.Then(route.Describe() + " running", FramesAfterArrival + 1, [left](GameRun&) { return (*left)-- == 0; });
 }
 
+// The user folder the program keeps its player files in, under the run's
+// $XDG_DATA_HOME.
+std::string UserFolder() {
+    return Brassmoth::FileManager::GetAppDataPath() + "\\" + Quillmoor::GameLoader::Maker + "\\" +
+           Quillmoor::GameLoader::Title;
+}
+
+// A player at level 2-3 with a game in progress, current in the profile list.
+void StoreTwoThreePlayer(const std::string& userFolder) {
+    StorePlayer(
+        userFolder, u"Ada",
+        [](Quillmoor::Profile& player) {
+            player.currentStage = player.furthestStage = 1;
+            player.currentLevel = player.furthestLevel = 2;
+            player.gameInProgress = 1;
+            player.introductionPending = 0;
+        },
+        true);
+}
+
+// The bytes of every regular file of the player's: the profiles and the list.
+std::map<std::string, std::string> PlayerFiles(const std::string& userFolder) {
+    std::string folder = userFolder;
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::map<std::string, std::string> found;
+    std::error_code ignored;
+    for (fs::recursive_directory_iterator it(folder + "/profiles", ignored), end; it != end; it.increment(ignored))
+        if (it->is_regular_file(ignored))
+            found[fs::relative(it->path(), folder).string()] = ReadWhole(it->path());
+    if (fs::is_regular_file(folder + "/profiles.pmf", ignored))
+        found["profiles.pmf"] = ReadWhole(folder + "/profiles.pmf");
+    return found;
+}
+
+// The first of the stored player's files that is not as it was, or "".
+std::string ChangedPlayerFile(const std::map<std::string, std::string>& before,
+                              const std::map<std::string, std::string>& after) {
+    for (const auto& [name, bytes] : before) {
+        const auto found = after.find(name);
+        if (found == after.end())
+            return name + " (gone)";
+        if (found->second != bytes)
+            return name;
+    }
+    for (const auto& [name, bytes] : after)
+        if (before.count(name) == 0)
+            return name + " (new)";
+    return std::string();
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void PutU16(std::string& bytes, std::size_t at, std::uint32_t value, bool bigEndian) {
+    if (at + 2 > bytes.size())
+        return;
+    bytes[at + (bigEndian ? 1 : 0)] = static_cast<char>(value & 0xFF);
+    bytes[at + (bigEndian ? 0 : 1)] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+std::string OversizedPicture(std::string bytes) {
+    if (bytes.compare(0, 2, "BM") == 0) {
+        PutU16(bytes, 18, 16384, false);  // width, then height: i32 each
+        PutU16(bytes, 20, 0, false);
+        PutU16(bytes, 22, 16384, false);
+        PutU16(bytes, 24, 0, false);
+    } else if (bytes.compare(0, 2, "\xFF\xD8") == 0) {
+        // Every frame header: marker, length, precision, height, width.
+        for (std::size_t at = 2; at + 9 <= bytes.size(); ++at) {
+            const unsigned char marker = static_cast<unsigned char>(bytes[at + 1]);
+            if (static_cast<unsigned char>(bytes[at]) == 0xFF && marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
+                marker != 0xC8 && marker != 0xCC) {
+                PutU16(bytes, at + 5, 0xFFFF, true);
+                PutU16(bytes, at + 7, 0xFFFF, true);
+                break;
+            }
+        }
+    } else {
+        PutU16(bytes, 12, 0xFFFF, false);  // TGA: width, height
+        PutU16(bytes, 14, 0xFFFF, false);
+    }
+    return bytes;
+}
+
 }  // namespace
+
+bool DamageFits(const std::string& name, const std::string& bytes, Damage damage) {
+    const std::string lower = Lower(name);
+    switch (damage) {
+    case Damage::OversizedPicture:
+        return EndsWith(lower, ".bmp") || EndsWith(lower, ".tga") || EndsWith(lower, ".jpg") ||
+               EndsWith(lower, ".jpeg");
+    case Damage::CountReadAsOne: {
+        const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos || !std::isdigit(static_cast<unsigned char>(bytes[first])))
+            return false;
+        const std::size_t end = bytes.find_first_not_of("0123456789", first);
+        return bytes.substr(first, end - first) != "1";
+    }
+    default:
+        return true;
+    }
+}
 
 const char* DamageName(Damage damage) {
     switch (damage) {
@@ -233,6 +340,14 @@ const char* DamageName(Damage damage) {
         return "cut to 10 bytes";
     case Damage::RandomBytes:
         return "random bytes";
+    case Damage::Emptied:
+        return "emptied";
+    case Damage::HeaderBitFlipped:
+        return "header bit flipped";
+    case Damage::OversizedPicture:
+        return "oversized picture";
+    case Damage::CountReadAsOne:
+        return "count read as 1";
     }
     return "?";
 }
@@ -251,6 +366,24 @@ std::optional<std::string> Damaged(const std::string& bytes, Damage damage, std:
         for (char& c : noise)
             c = static_cast<char>(random() & 0xFF);
         return noise;
+    }
+    case Damage::Emptied:
+        return std::string();
+    case Damage::HeaderBitFlipped: {
+        std::string flipped = bytes;
+        const std::size_t header = std::min<std::size_t>(flipped.size(), 16);
+        if (header != 0)
+            flipped[seed % header] = static_cast<char>(flipped[seed % header] ^ (1 << (seed / 16 % 8)));
+        return flipped;
+    }
+    case Damage::OversizedPicture:
+        return OversizedPicture(bytes);
+    case Damage::CountReadAsOne: {
+        const std::size_t first = bytes.find_first_of("0123456789");
+        if (first == std::string::npos)
+            return bytes;
+        const std::size_t end = bytes.find_first_not_of("0123456789", first);
+        return bytes.substr(0, first) + "1" + (end == std::string::npos ? std::string() : bytes.substr(end));
     }
     }
     return bytes;
@@ -298,7 +431,9 @@ Route RouteFor(const std::string& name) {
         return Route{Route::Level, 0, 0};
     if (lower == "data\\ui\\menus\\map\\map.gmf")
         return Route{Route::LevelMap};
-    return Route{Route::MainMenu};
+    Route route{Route::MainMenu};
+    route.storedPlayer = lower.rfind("data\\levels\\", 0) == 0;
+    return route;
 }
 
 const char* OutcomeName(Outcome outcome) {
@@ -330,6 +465,11 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
     run.DrawThroughRecording();
     const std::string root = run.GetFolder() + "/game";
     MirrorWithDamage(gameRoot, root, name, bytes);
+    std::map<std::string, std::string> playerFiles;
+    if (route.storedPlayer) {
+        StoreTwoThreePlayer(UserFolder());
+        playerFiles = PlayerFiles(UserFolder());
+    }
     GameFramework::GameBase::SetExecutableDirectoryForTests(root);
 
     // The damaged file's opens, for a run that goes on without a word of it.
@@ -386,7 +526,10 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
     }
     const std::string box = run.GetBoxes().empty() ? std::string() : run.GetBoxes().front();
 
-    if (!run.GetFailures().empty()) {
+    const std::string changed = route.storedPlayer ? ChangedPlayerFile(playerFiles, PlayerFiles(UserFolder())) : "";
+    if (!changed.empty()) {
+        result.detail = "the stored player's file " + changed + " was changed";
+    } else if (!run.GetFailures().empty()) {
         result.detail = run.GetFailures().front();
     } else if (box.find("Unhandled exception!") != std::string::npos) {
         result.detail = box;

@@ -19,7 +19,8 @@
 //     names it; the file was opened (seen through inotify);
 // (c) exits non-zero, and the fatal box (standard error's line) and the
 //     log's "PROGRAM ABORTING" line both name the file;
-// anything else is a fault, and so are "Unhandled exception!", a step not
+// anything else is a fault, and so are a stored player's files changed by
+// the run (Route::storedPlayer), "Unhandled exception!", a step not
 // done within its frame budget, and 30 s of wall time without a frame drawn
 // (a frame of the game or an idle pass of a loading screen, which
 // re-presents). A run that stops drawing altogether is ended by a watchdog
@@ -38,12 +39,26 @@
 
 namespace ScriptedPlay {
 
-enum class Damage { Deleted, CutToHalf, CutToTen, RandomBytes };
+enum class Damage {
+    Deleted,
+    CutToHalf,
+    CutToTen,
+    RandomBytes,
+    Emptied,
+    HeaderBitFlipped,  // one bit of one of the first 16 bytes
+    OversizedPicture,  // a picture's size fields at 16384 x 16384 (BMP) or 65535 x 65535
+    CountReadAsOne,    // a text file's first number read as 1 (its first digit "1", the rest gone)
+};
 
-// "deleted", "cut to half", "cut to 10 bytes", "random bytes".
+// "deleted", "cut to half", "cut to 10 bytes", "random bytes", "emptied",
+// "header bit flipped", "oversized picture", "count read as 1".
 const char* DamageName(Damage damage);
+// Whether the damage means anything for the file: an oversized picture only
+// for BMP, TGA and JPEG files, a count read as 1 only for a file whose first
+// word is a number other than 1; the rest for every file.
+bool DamageFits(const std::string& name, const std::string& bytes, Damage damage);
 // The file's bytes after the damage (none when deleted). Random bytes, as
-// many as the file had, come from the seed.
+// many as the file had, and the flipped bit come from the seed.
 std::optional<std::string> Damaged(const std::string& bytes, Damage damage, std::uint32_t seed);
 
 // Where a run goes to have its file read.
@@ -52,6 +67,10 @@ struct Route {
     Kind kind = MainMenu;
     std::uint32_t stage = 0;  // Level: counted from 0
     std::uint32_t level = 0;
+    // A player stored at level 2-3 (furthest 2-3, a game in progress) before
+    // the start, whose files must come through the run unchanged: the run
+    // then goes to the main menu without the welcome screen.
+    bool storedPlayer = false;
     // "main menu", "level map", "level 1-1".
     std::string Describe() const;
 };
@@ -60,7 +79,9 @@ struct Route {
 // backslashes): a board's three files the level that plays it, an
 // environment's files the first level set in it, the levels' music level
 // 1-1, the level map's file the level map; everything else is read at
-// start-up, before the main menu opens.
+// start-up, before the main menu opens. The level catalogue's files are read
+// with a stored player (Route::storedPlayer), whose progress they must never
+// lower.
 Route RouteFor(const std::string& name);
 
 enum class Outcome { RunsOnLogged, RunsOnUnseen, ExitsNamingFile, Fault };

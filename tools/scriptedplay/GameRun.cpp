@@ -1,17 +1,24 @@
 #include "tools/scriptedplay/GameRun.h"
 
+#include "engine/Config.h"
 #include "engine/Controls.h"
 #include "engine/Engine.h"
 #include "engine/FatalRecord.h"
+#include "engine/FileManager.h"
+#include "engine/MessageManager.h"
+#include "engine/TimerManager.h"
 #include "engine/Window.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "framework/GameLogicBase.h"
+#include "framework/GameSoundPlayer.h"
 #include "framework/screens/GUIGameLogicWindowBase.h"
 #include "framework/screens/GUILoadingWindowBase.h"
 #include "game/Game.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
 #include "game/RunProgram.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIControl.h"
@@ -590,6 +597,21 @@ void ThroughIntroduction(GameRun& run) {
         *clickedPage = text.GetPage();
         return click->Step(r, introduction->GetContinueControl()->GetButton());
     });
+}
+
+void StorePlayer(const std::string& userFolder, const std::u16string& name,
+                 const std::function<void(Quillmoor::Profile& player)>& set, bool makeCurrent) {
+    Brassmoth::MessageManager log{"Store", false, false, "", ""};
+    Brassmoth::FileManager files{&log, userFolder, ""};
+    Brassmoth::TimerManager timers;
+    Brassmoth::Config config{&log, &files, "", "store", false, "", false, false};
+    GameFramework::GameSoundPlayer soundPlayer{&log, &config, nullptr, &timers, 0.5f, 0.5f};
+    Quillmoor::ProfileManager profiles(&log, &files, &soundPlayer, userFolder);
+    auto* player = static_cast<Quillmoor::Profile*>(profiles.AddProfile(name));
+    set(*player);
+    player->Save();
+    if (makeCurrent)
+        profiles.SetCurrentProfile(player, true);
 }
 
 void FromTheMainMenuIntoTheFirstLevel(GameRun& run, bool introduction, std::uint32_t budget) {

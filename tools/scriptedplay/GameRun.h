@@ -87,6 +87,7 @@ class RecordingDriver;
 
 namespace Quillmoor {
 class Game;
+class Profile;
 }
 
 namespace ScriptedPlay {
@@ -347,6 +348,13 @@ void ThroughIntroduction(GameRun& run);
 // the profile has seen it), the level map's start (the profile's level then
 // loads). budget is each wait's limit in frames.
 void FromTheMainMenuIntoTheFirstLevel(GameRun& run, bool introduction = true, std::uint32_t budget = 1800);
+
+// A player stored in the user folder (absolute) as an earlier run of the
+// game would have left it, by the game's own classes: a new profile of the
+// name, its fields set by `set` and saved, made the current one of the
+// profile list when makeCurrent. Before the run, or between two runs.
+void StorePlayer(const std::string& userFolder, const std::u16string& name,
+                 const std::function<void(Quillmoor::Profile& player)>& set, bool makeCurrent);
 
 // A click spread over the frames of a step that may do other things in
 // between: the pointer to the centre of the window's hit rectangle in one

@@ -107,6 +107,11 @@ std::string Waiting(const std::string& key)
     return "The text table \"ui\\texts\\en\\t.ini\" ends with the key \"" + key + "\" still waiting for its text";
 }
 
+std::string NoKey()
+{
+    return "The text table \"ui\\texts\\en\\t.ini\" holds no key";
+}
+
 struct TableCase {
     const char* name;
     std::u16string file;
@@ -214,8 +219,10 @@ TEST_F(GUITextManagerTest, ReadsATableHeldInMemory)
     EXPECT_EQ(texts.GetText("B"), u"UNKNOWN");
     texts.LoadFromMemory("empty.ini", nullptr, 0);
     EXPECT_TRUE(ErrorLines().empty());
+    // An empty table is read without error but holds no key: said, like a file.
     EXPECT_EQ(WarningLines(),
-              std::vector<std::string>{"The text table \"memory.ini\" ends with the key \"B\" still waiting for its text"});
+              (std::vector<std::string>{"The text table \"memory.ini\" ends with the key \"B\" still waiting for its text",
+                                        "The text table \"empty.ini\" holds no key"}));
 }
 
 // A table as the data builder writes it (UTF-16, CR LF), damaged the ways a
@@ -247,6 +254,9 @@ TEST_F(GUITextManagerTest, ADamagedTableReadsWhatItCanAndTheLogNamesTheFile)
         {"cut between two entries", whole.substr(0, 2 + 2 * 16), {}, u"Start"},
         {"cut inside a text", whole.substr(0, 2 + 2 * 28), {}, u"Start"},
         {"bytes that hold no key", noise, {Stray(1)}, u"UNKNOWN"},
+        {"emptied", "", {NoKey()}, u"UNKNOWN"},
+        {"cut to its byte-order mark", whole.substr(0, 2), {NoKey()}, u"UNKNOWN"},
+        {"blank lines and comments only", "\r\n  \r\n// [START]\r\n", {NoKey()}, u"UNKNOWN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -275,17 +275,19 @@ TEST_F(ImageBmpTest, RefusesHeadersItCannotReadAndOffsetsPastTheEnd) {
     }
 }
 
-TEST_F(ImageBmpTest, RowsRunningShortKeepWhatWasRead) {
+// Rows the file cannot hold are refused before the picture is made; the
+// last row needs no filler.
+TEST_F(ImageBmpTest, RowsRunningShortAreRefused) {
     Bytes file = BmpHeader(2, 3, 24) + Bytes("\x01\x02\x03\x04\x05\x06", 6) + Bytes(2, '\0') + Bytes("\x07\x08\x09", 3);
     WriteFile("short.bmp", file);
     Image image;
     EXPECT_FALSE(image.Load(&log, &files, "short.bmp"));
-    EXPECT_NE(LoggedText().find("Failed to read 6 bytes from"), std::string::npos) << LoggedText();
-    ASSERT_EQ(image.GetWidth(), 2u);
-    ASSERT_EQ(image.GetHeight(), 3u);
-    EXPECT_EQ(PixelAt(image, 1, 0), (std::vector<int>{6, 5, 4}));
-    EXPECT_EQ(PixelAt(image, 0, 1), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(PixelAt(image, 1, 2), (std::vector<int>{0, 0, 0}));
+    EXPECT_NE(LoggedText().find("Incorrect \"short.bmp\" file format"), std::string::npos) << LoggedText();
+    EXPECT_TRUE(image.IsEmpty());
+
+    WriteFile("whole.bmp", file + Bytes(3, '\x0A') + Bytes(2, '\0') + Bytes(6, '\x0B'));
+    EXPECT_TRUE(image.Load(&log, &files, "whole.bmp")) << LoggedText();
+    EXPECT_EQ(PixelAt(image, 1, 2), (std::vector<int>{11, 11, 11}));
 }
 
 TEST_F(ImageBmpTest, SaveWritesAPaddedBottomUpFile) {

@@ -2,9 +2,9 @@
 
 #include "tests/engine/render/ImageFixtures.h"
 
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Brassmoth;
 using namespace ImageFixtures;
@@ -79,6 +79,10 @@ TEST_F(ImageMalformedTest, BadFilesFailCleanlyAndLeaveTheImageAlone) {
         {"bmp palette cut", "bad.bmp", BmpHeader(1, 1, 8) + Bytes(100, '\0'), "Failed to read 1024 bytes"},
         {"bmp huge picture promised by a header alone", "bad.bmp", BmpHeader(16384, 16384, 32),
          "Incorrect \"bad.bmp\" file format"},
+        {"bmp small picture whose rows the file cannot hold", "bad.bmp", BmpHeader(4, 4, 24) + Bytes(47, '\0'),
+         "Incorrect \"bad.bmp\" file format"},
+        {"bmp whole rows past the side limit", "bad.bmp", BmpHeader(4097, 1, 8) + Bytes(1024 + 4100, '\0'),
+         "Incorrect \"bad.bmp\" file format"},
 
         {"tga header cut", "bad.tga", Tga(TgaOf(1, 1, 24), "").substr(0, 10), "Failed to read 18 bytes"},
         {"tga zero width", "bad.tga", Tga(TgaOf(0, 1, 24), "abc"), "Incorrect \"bad.tga\" file format"},
@@ -98,7 +102,8 @@ TEST_F(ImageMalformedTest, BadFilesFailCleanlyAndLeaveTheImageAlone) {
         {"tga raw packet longer than the data", "bad.tga",
          Tga(TgaOf(2, 2, 24, 10), Bytes("\x03\x01\x02\x03\x04\x05\x06", 7)), "Incorrect \"bad.tga\" file format"},
         {"tga repeat packet without its pixel", "bad.tga",
-         Tga(TgaOf(4, 1, 24, 10), Bytes("\x01\x01\x02\x03\x04\x05\x06\x81", 8)),
+         Tga(TgaOf(4, 1, 24, 10), Bytes("\x01\x01\x02\x03\x04\x05\x06\x81", 8)), "Incorrect \"bad.tga\" file format"},
+        {"tga whole rows past the side limit", "bad.tga", Tga(TgaOf(1, 4097, 8), Bytes(4097, '\0')),
          "Incorrect \"bad.tga\" file format"},
         {"tga huge run-length picture from a few bytes", "bad.tga",
          Tga(TgaOf(16384, 16384, 32, 10), Bytes("\xFF\x01\x02\x03\x04", 5)), "Incorrect \"bad.tga\" file format"},
@@ -108,7 +113,8 @@ TEST_F(ImageMalformedTest, BadFilesFailCleanlyAndLeaveTheImageAlone) {
         {"jpeg start marker only", "bad.jpg", Bytes("\xFF\xD8", 2), "Incorrect \"bad.jpg\" file format"},
         {"jpeg headers cut", "bad.jpg", jpeg.substr(0, 40), "Incorrect \"bad.jpg\" file format"},
         {"jpeg frame of zero width", "bad.jpg", WithFrameSize(jpeg, 0, 8), "Incorrect \"bad.jpg\" file format"},
-        {"jpeg frame too large", "bad.jpg", WithFrameSize(jpeg, 20000, 20000),
+        {"jpeg frame too large", "bad.jpg", WithFrameSize(jpeg, 20000, 20000), "Incorrect \"bad.jpg\" file format"},
+        {"jpeg frame one past the side limit", "bad.jpg", WithFrameSize(jpeg, 8, 4097),
          "Incorrect \"bad.jpg\" file format"},
         {"jpeg huge frame promised by a small file", "bad.jpg", WithFrameSize(jpeg, 16000, 16000),
          "Incorrect \"bad.jpg\" file format"},

@@ -220,6 +220,10 @@ TEST_F(GameLogicDataTest, EnvironmentListsThatDoNotHoldTogetherEndTheProgram) {
         {"", listText, 0},
         {"// only a comment", listText, 0},
         {"2 a 1 0 1 b 0 1", listText, 0},
+        // The flags are numbers: a word that is not is the list's damage.
+        {"1 a 1 x 1", listText, 0},
+        {"1 a 1 0 1x", listText, 0},
+        {"1 a \x9c 0 1", listText, 0},
         {"1 a 1 0 // the last flag is commented out\r\n1", "", 1},
     };
     Build();

@@ -301,6 +301,7 @@ TEST_F(GUIBackgroundWindowTest, AListWithoutAThematicEntryOrOutOfShapeIsAFatalEr
         {nullptr, "Failed to open"},
         {"1025\r\n", "Incorrect"},
         {"2\r\ngarden 1 0\r\nmist 0\r\n", "Incorrect"},
+        {"2\r\ngarden x 0\r\nmist 0 0\r\n", "Incorrect"},  // a flag that is not a number
     };
     settings.rootDirectory = dir.Path();
     Build();
