@@ -41,6 +41,11 @@ constexpr std::uint32_t PointsBonus0 = 4;
 // The energy constant is the single-precision 0.76.
 constexpr float EnergyPerLayer = 0.76f;
 
+// The bounds of a cut cascade's search for types that dissolve its matches:
+// how often the cells around join it, and the types it may try in all.
+constexpr std::uint32_t DissolveWidening = 3;
+constexpr std::uint32_t DissolveSearchNodes = 200000;
+
 bool Contains(const std::vector<Cell*>& list, const Cell* cell) {
     return std::find(list.begin(), list.end(), cell) != list.end();
 }
@@ -117,6 +122,7 @@ Board::Board(Engine* engine, GameFramework::GameSoundPlayer* soundPlayer, GameDa
             maximumScore += scoreKeeper->GetPoints(PointsWebCleared);
     }
     removalsWithoutProgress = 0;
+    barrenStepsAtKeptSwap = 0;
     PlaySound(SoundLevelBegin);
 }
 
@@ -319,7 +325,8 @@ bool Board::TrySwap(Cell* a, Cell* b) {
     }
     GetItem(a)->MoveTo(a->GetPosition());
     GetItem(b)->MoveTo(b->GetPosition());
-    cascadeBarrenSteps = 0;
+    // The cascade this swap starts counts its barren steps from here.
+    barrenStepsAtKeptSwap = removalsWithoutProgress;
     if (!relax && energy > 0)
         --energy;
     PlaySound(SoundSwap);
@@ -599,12 +606,24 @@ void Board::ProcessRemovals() {
     // 4. The swap list is made again once nothing is pending.
     possibleSwaps.clear();
 
+    // The step is counted here, once for both rules: the rescue reads the
+    // barren steps before this one, the cascade stop this cascade's barren
+    // steps up to and including this one.
+    std::uint32_t hits = 0;
+    for (const RemovalEntry& entry : entries)
+        if (entry.hit)
+            ++hits;
+    const std::uint32_t gain = ComputeManaGain(hits, removedThisFrame);
+    const bool rescueDue = removalsWithoutProgress > RescueAfter;
+    CountRemovalStep(gain);
+    const bool cascadeCut = GetCascadeBarrenSteps() >= CascadeBarrenLimit;
+
     // 5. After ten barren steps the commonest type on cells with layers gets
     // a colour bonus.
     const std::uint32_t typeCount = itemManager->GetTypeCount();
     bool rescuePending = false;
     std::uint32_t rescueType = 0;
-    if (removalsWithoutProgress > RescueAfter) {
+    if (rescueDue) {
         std::vector<std::uint32_t> counts(typeCount, 0);
         for (const auto& cell : cells) {
             Item* item = GetItem(cell.get());
@@ -619,12 +638,14 @@ void Board::ProcessRemovals() {
 
     // 6. Refill in board order.
     std::vector<std::uint32_t> types;
+    std::vector<Cell*> refilled;
     for (const auto& cell : cells) {
         if (GetItem(cell.get()) || cell->IsClosed())
             continue;
         ChooseItemType(cell.get(), types, descendingOrder);
         descendingOrder = !descendingOrder;
         Item* item = DealItem(cell.get(), types);
+        refilled.push_back(cell.get());
         if (rescuePending && item->GetType() == rescueType) {
             item->SetBonus(bonusManager->CreateBonus(ColorDestruction));
             rescuePending = false;
@@ -633,19 +654,15 @@ void Board::ProcessRemovals() {
             if (request.cell == cell.get() && !item->GetBonus())
                 item->SetBonus(bonusManager->CreateBonus(request.kind));
     }
-
-    std::uint32_t hits = 0;
-    for (const RemovalEntry& entry : entries)
-        if (entry.hit)
-            ++hits;
-    cascadeBarrenSteps = hits == 0 ? cascadeBarrenSteps + 1 : 0;
+    if (cascadeCut)
+        DissolveMatches(refilled);
 
     // 7. Chains: each listed area is recorded once. The lists are copied
     // first because recording searches groups again into the same lists, and
     // an area listed from several start cells, or already waiting in a
-    // record, is recorded only while some cell of it is held by none. A
-    // cascade that has long stopped clearing layers is ended here.
-    if (cascadeBarrenSteps < CascadeBarrenLimit) {
+    // record, is recorded only while some cell of it is held by none. A cut
+    // cascade's refill has dissolved its matches, so it records none.
+    if (!cascadeCut) {
         FindGroups(3);
         std::vector<std::vector<Cell*>> chains(groups.begin(), groups.begin() + groupCount);
         for (const std::vector<Cell*>& chain : chains) {
@@ -659,10 +676,8 @@ void Board::ProcessRemovals() {
     if (pendingRemovals.empty())
         FindPossibleSwaps();
 
-    // 9. Mana.
-    std::uint32_t gain = ComputeManaGain(hits, removedThisFrame);
+    // 9. Mana (the step was counted before the refill).
     mana += gain;
-    removalsWithoutProgress = gain == 0 ? removalsWithoutProgress + 1 : 0;
     complete = false;
     if (mana > manaTarget)
         mana = manaTarget;
@@ -739,6 +754,15 @@ void Board::EndLevelIfOver() {
 
 // ---- The deal, type choice and swap list ----
 
+void Board::CountRemovalStep(std::uint32_t gain) {
+    if (gain == 0) {
+        ++removalsWithoutProgress;
+        return;
+    }
+    removalsWithoutProgress = 0;
+    barrenStepsAtKeptSwap = 0;
+}
+
 Item* Board::DealItem(Cell* cell, const std::vector<std::uint32_t>& types) {
     Item* item = nullptr;
     for (std::size_t k = 0; k < types.size(); ++k) {
@@ -752,6 +776,106 @@ Item* Board::DealItem(Cell* cell, const std::vector<std::uint32_t>& types) {
     item->SetHome(cell->GetPosition());
     item->StartAppearance();
     return item;
+}
+
+void Board::DissolveMatches(const std::vector<Cell*>& refilled) {
+    // The cells of the standing areas that may be dealt again (this step's
+    // refill, not seen yet, and older items standing free on no web) get
+    // types by a depth-first search in which no cell lies in an area of
+    // three, each cell trying its own type first so that as few as possible
+    // change; where none exists, the cells around are added. Only the cells
+    // whose type changes are dealt again: an unseen item is taken back, an
+    // older one flies away as in a re-deal. The search is bounded: an area
+    // may stand when it gives up.
+    FindGroups(3);
+    std::vector<Cell*> open;
+    auto dealable = [&](const Cell* cell) {
+        if (IsHeldByRecord(cell))
+            return false;
+        return Contains(refilled, cell) || (!cell->IsBlocked() && !GetItem(cell)->IsLocked());
+    };
+    for (std::uint32_t g = 0; g < groupCount; ++g)
+        for (Cell* cell : groups[g])
+            if (!Contains(open, cell) && dealable(cell))
+                open.push_back(cell);
+    if (open.empty())
+        return;
+
+    const std::uint32_t typeCount = itemManager->GetTypeCount();
+    const std::vector<Cell*> areaCells = open;
+    std::vector<int> typeOf(cells.size(), -1);
+    std::vector<int> chosen;
+    for (std::uint32_t widen = 0; widen <= DissolveWidening; ++widen) {
+        for (const auto& cell : cells)
+            if (Item* item = GetItem(cell.get()))
+                typeOf[cell->GetIndex()] = static_cast<int>(item->GetType());
+        for (Cell* cell : open)
+            typeOf[cell->GetIndex()] = -1;
+        // The area of three the cell would lie in with the types so far.
+        auto matches = [&](const Cell* cell) {
+            const int type = typeOf[cell->GetIndex()];
+            std::vector<const Cell*> area{cell};
+            for (std::size_t i = 0; i < area.size() && area.size() < 3; ++i)
+                for (std::uint32_t d = 0; d < 6; ++d) {
+                    const Cell* next = GetNeighbour(area[i], d);
+                    if (next && typeOf[next->GetIndex()] == type && std::find(area.begin(), area.end(), next) == area.end())
+                        area.push_back(next);
+                }
+            return area.size() >= 3;
+        };
+        chosen.assign(open.size(), -1);
+        std::uint32_t nodes = 0;
+        std::size_t depth = 0;
+        while (depth < open.size() && nodes < DissolveSearchNodes) {
+            Cell* cell = open[depth];
+            const int own = GetItem(cell) ? static_cast<int>(GetItem(cell)->GetType()) : 0;
+            // Candidates in order: the cell's own type, then the others.
+            int& at = chosen[depth];
+            bool placed = false;
+            while (!placed && ++at < static_cast<int>(typeCount)) {
+                ++nodes;
+                const int type = at == 0 ? own : (at <= own ? at - 1 : at);
+                typeOf[cell->GetIndex()] = type;
+                placed = !matches(cell);
+            }
+            if (placed) {
+                ++depth;
+                continue;
+            }
+            typeOf[cell->GetIndex()] = -1;
+            at = -1;
+            if (depth == 0)
+                break;
+            --depth;
+        }
+        if (depth == open.size())
+            break;
+        chosen.clear();
+        // No way found: the free cells around join the search.
+        const std::vector<Cell*> ring = open;
+        for (Cell* cell : ring)
+            for (std::uint32_t d = 0; d < 6; ++d)
+                if (Cell* next = GetNeighbour(cell, d); next && GetItem(next) && !Contains(open, next) && dealable(next))
+                    open.push_back(next);
+    }
+    if (chosen.empty())
+        return;
+
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        Cell* cell = open[i];
+        const std::uint32_t type = static_cast<std::uint32_t>(typeOf[cell->GetIndex()]);
+        Item* old = GetItem(cell);
+        if (old->GetType() == type)
+            continue;
+        Bonus* bonus = old->GetBonus();
+        old->SetBonus(nullptr);
+        if (Contains(refilled, cell))
+            itemManager->WithdrawItem(old);
+        else
+            itemManager->ReleaseItem(old);
+        items[cell->GetIndex()] = nullptr;
+        DealItem(cell, {type})->SetBonus(bonus);
+    }
 }
 
 void Board::Fill() {

@@ -26,9 +26,18 @@
 // A refill keeps its last type even when that type makes a match, so with
 // few kinds a cascade can re-form the same area without end and the level
 // never ends. A cascade that has made CascadeBarrenLimit removal steps in a
-// row that cleared no layer since the player's last kept swap records no more
-// chains: the match the refill made stays on the board until a later removal
-// step records it. A cascade that clears layers is never cut short.
+// row that cleared no layer since the player's last kept swap is cut: no
+// chain is recorded, and that step's refill leaves no match standing. The
+// cells of each matched area get new types, found by a search that keeps
+// as many as it can; a new item not seen yet is dealt again before it
+// shows, an older one flies away and another flies in, as in a re-deal. So
+// the cascade ends with the board at rest and no area to match. A cascade
+// that clears layers is never cut short.
+//
+// Barren removal steps (steps that clear no layer, so earn no mana) are
+// counted once, in CountRemovalStep, for both rules that read them: the
+// rescue bonus looks at the steps in a row before the step it refills, the
+// cascade stop at the steps of the running cascade including its own.
 //
 // The board validates nothing of its input (the level data has been read and
 // checked). Items belong to the item manager; the board only points at them.
@@ -109,8 +118,8 @@ public:
     static constexpr std::uint32_t ColorDestruction = 2;
     // Removal steps in a row without a cleared layer before a rescue bonus.
     static constexpr std::uint32_t RescueAfter = 9;
-    // Removal steps in a row that clear no layer after a kept swap before
-    // the refill's chains are no longer recorded.
+    // Removal steps in a row that clear no layer after a kept swap at which
+    // the cascade is cut.
     static constexpr std::uint32_t CascadeBarrenLimit = 10;
     // The possible-swap search stops at the first cell reached with this many.
     static constexpr std::uint32_t SwapListLimit = 5;
@@ -205,7 +214,11 @@ public:
     bool IsFailed() const { return failed; }
     std::uint32_t GetMaximumScore() const { return maximumScore; }
     bool IsRelax() const { return relax; }
+    // Removal steps in a row that cleared no layer (the rescue's count).
     std::uint32_t GetRemovalsWithoutProgress() const { return removalsWithoutProgress; }
+    // The part of that run made since the player's last kept swap (the
+    // cascade stop's count).
+    std::uint32_t GetCascadeBarrenSteps() const { return removalsWithoutProgress - barrenStepsAtKeptSwap; }
     CellSelectionManager* GetSelectionManager() const { return selectionManager.get(); }
 
     // trunc(mana target x 0.76f x factor) in double, saturating at the
@@ -224,6 +237,13 @@ private:
     // Takes items of the types in order onto the cell until one makes no
     // match (or the last type), places it and starts its appearance.
     Item* DealItem(Cell* cell, const std::vector<std::uint32_t>& types);
+    // Counts a removal step by its mana gain: the one place where barren
+    // steps are counted.
+    void CountRemovalStep(std::uint32_t gain);
+    // The cut cascade's refill: new types for the cells of every matched
+    // area that no record holds (and, where needed, the cells around them)
+    // so that no area of three stands; bonuses kept.
+    void DissolveMatches(const std::vector<Cell*>& refilled);
     // Whether a pending record still holds the cell's item.
     bool IsHeldByRecord(const Cell* cell) const;
     // At the end of a step that leaves nothing pending: complete once the
@@ -271,9 +291,13 @@ private:
     bool failed = false;
     std::uint32_t maximumScore = 0;
     bool relax = false;
+    // Removal steps in a row that cleared no layer. Reset by a step that
+    // clears one (and by a new board).
     std::uint32_t removalsWithoutProgress = 0;
-    // Removal steps in a row that cleared no layer since the last kept swap.
-    std::uint32_t cascadeBarrenSteps = 0;
+    // removalsWithoutProgress when the player last kept a swap, so that the
+    // cascade's own barren steps are the count since then. Set by a kept
+    // swap; reset with the count, when a step clears a layer.
+    std::uint32_t barrenStepsAtKeptSwap = 0;
     // Scratch of the group growth: membership by cell index.
     std::vector<std::uint8_t> inGroup;
 };

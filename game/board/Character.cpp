@@ -509,9 +509,14 @@ void Character::UpdateBubble(float dt) {
 
     float alpha = 1.0f;
     if (typing) {
-        // Lines are typed one after another, top to bottom.
+        // Lines are typed one after another, top to bottom: the line below
+        // starts once this line has been given its text and typed it (a
+        // printer still waiting for its line is finished too, with nothing).
+        // The top line's slot stays filled; a lower line's empties as it
+        // starts.
         for (std::uint32_t i = lines - 1; i > 0; --i) {
-            if (GetLinePrinter(bubble, i)->IsFinished() && !lineTexts[i - 1].empty()) {
+            const bool started = i == lines - 1 || lineTexts[i].empty();
+            if (started && GetLinePrinter(bubble, i)->IsFinished() && !lineTexts[i - 1].empty()) {
                 GetLinePrinter(bubble, i - 1)->SetText(lineTexts[i - 1]);
                 lineTexts[i - 1].clear();
             }

@@ -1,5 +1,6 @@
 #include "game/board/ItemManager.h"
 
+#include "engine/render/Model.h"
 #include "game/LevelManager.h"
 #include "game/board/Bonus.h"
 #include "game/board/Item.h"
@@ -54,6 +55,13 @@ Item* ItemManager::TakeItem(std::uint32_t type) {
 void ItemManager::ReleaseItem(Item* item) {
     if (item != nullptr)
         item->StartRemoval();
+}
+
+void ItemManager::WithdrawItem(Item* item) {
+    // A hidden item has nothing to fly: its removal ends at once.
+    if (item->GetModel() != nullptr)
+        item->GetModel()->ClearFlags(Brassmoth::ModelFlag::Visible);
+    item->StartRemoval();
 }
 
 void ItemManager::SetShadowHeight(float z) {

@@ -40,6 +40,9 @@ public:
     Item* TakeItem(std::uint32_t type);
     // Starts the item's removal; null is ignored.
     void ReleaseItem(Item* item);
+    // Takes back an item dealt this frame, before it was seen: it goes back
+    // to the pool on the next update without flying away.
+    void WithdrawItem(Item* item);
     // The shadows' ground height (the board's top + 0.25).
     void SetShadowHeight(float z);
     // Any item on the board or still flying away.

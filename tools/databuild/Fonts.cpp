@@ -151,7 +151,7 @@ const std::vector<FontSpec>& FontSpecs() {
         // Rows hold a name of 20 letters: the profile list's 190-unit rows
         // and the high-score column from 301 to the score at 525.
         {"DejaVuSansCondensed.ttf", 14, 18, 255, 255, 255, 0.8f},   // 3 values, rows
-        {"DejaVuSansCondensed-Bold.ttf", 14, 18, 255, 214, 102},    // 4 highlighted: amber
+        {"DejaVuSansCondensed-Bold.ttf", 14, 18, 255, 224, 128},    // 4 highlighted: amber
         {"DejaVuSansCondensed.ttf", 14, 18, 190, 240, 150, 0.8f},   // 5 hovered row: young leaf
         {"DejaVuSans-Bold.ttf", 18, 20, 255, 255, 255},         // 6 HUD numbers, name box
         {"DejaVuSerif-Bold.ttf", 22, 28, 255, 255, 255},        // 7 main menu

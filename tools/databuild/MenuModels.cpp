@@ -203,10 +203,17 @@ std::string ModelName(const Entry& entry) {
     return Models + entry.folder + "\\" + entry.name;
 }
 
-// One quad over the entry's rectangle showing the sheet's cell, turned.
+// One quad over the entry's rectangle showing the sheet's cell, turned. Its
+// texture coordinates stay half a texel inside the cell: a filtered sample
+// on the cell's edge would mix in the next cell of the sheet (or, on the
+// sheet's edge, the opposite one) and draw a thin line round the look.
 Mesh LookQuad(float x0, float y0, float x1, float y1, const SheetCell& cell, Turn turn) {
-    const float u0 = static_cast<float>(cell.x0 / SheetSize), u1 = static_cast<float>(cell.x1 / SheetSize);
-    const float v0 = static_cast<float>(1 - cell.y1 / SheetSize), v1 = static_cast<float>(1 - cell.y0 / SheetSize);
+    auto inset = [](double low, double high) { return high - low > 1 ? 0.5 : 0.0; };
+    const double insetX = inset(cell.x0, cell.x1), insetY = inset(cell.y0, cell.y1);
+    const float u0 = static_cast<float>((cell.x0 + insetX) / SheetSize);
+    const float u1 = static_cast<float>((cell.x1 - insetX) / SheetSize);
+    const float v0 = static_cast<float>(1 - (cell.y1 - insetY) / SheetSize);
+    const float v1 = static_cast<float>(1 - (cell.y0 + insetY) / SheetSize);
     auto corner = [&](float a, float b) {
         // (a, b) the corner across and up the quad; (s, t) where it samples the cell.
         float s = a, t = b;

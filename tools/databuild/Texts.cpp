@@ -100,7 +100,7 @@ std::vector<TextTable> EnglishTexts(std::uint32_t stageCount) {
     Add(continueGame, "CONTINUE_GAME_LOGIC_CONTINUE_GAME", "Continue");
     Add(continueGame, "CONTINUE_GAME_LOGIC_NEW_GAME", "New game");
     Indexed(continueGame, "CONTINUE_GAME_LOGIC_TEXT_",
-            {"You left a level unfinished.", "Continue where you stopped,", "or start the level anew?"});
+            {"You left a game unfinished.", "Continue keeps your score;", "New game sets it back to 0."});
     Add(continueGame, "CONTINUE_GAME_LOGIC_LEVEL", "Level");
     Add(continueGame, "CONTINUE_GAME_LOGIC_SCORE", "Score");
 
@@ -220,7 +220,7 @@ std::vector<TextTable> EnglishTexts(std::uint32_t stageCount) {
     Counted(relax, "RELAX_TEXT",
             {"In relax mode no swap costs energy.", "Take all the time you need:",
              "the garden never runs out of patience.", "Relaxed scores are kept apart",
-             "from the best gardeners' list."});
+             "from the best gardeners' list.", "Would you like to play relaxed?"});
 
     Add(table("rename_profile"), "RENAME_PROFILE_TITLE", "Rename player");
     Add(table("stage_complete"), "HIT_MOUSE_BUTTON_TO_CONTINUE", "Click to continue");

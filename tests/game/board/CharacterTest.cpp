@@ -8,6 +8,7 @@
 
 #include "engine/Controls.h"
 #include "engine/Engine.h"
+#include "engine/StringUtils.h"
 #include "engine/TimerManager.h"
 #include "engine/gui/GUIFont.h"
 #include "engine/gui/GUIManager.h"
@@ -211,6 +212,45 @@ TEST_F(CharacterTest, GreetsAtTheLevelsBeginLineByLine) {
     EXPECT_NEAR(time - typedAt, 1.2 + 0.5, 0.06) << "held from the end of typing, then faded";
     EXPECT_TRUE(character->GetPendingLines()[1].empty());
     EXPECT_TRUE(character->IsShown());
+}
+
+// Every frame of a speech of two, three and four lines: a line shows
+// characters only once every line above it is typed whole, and each shows
+// the beginning of its own text; in the end every line stands whole.
+TEST_F(CharacterTest, TypesItsLinesInOrderFrameByFrame) {
+    const std::vector<std::u16string> texts = {u"The moss under a marked cell", u"glows when it is cleared,",
+                                               u"and fills the", u"mana bar to finish."};
+    character->Show(5);
+    // The greeting first, spoken out.
+    ASSERT_TRUE(RunUntil([&] { return ShownBubble() != 0; }, 5.0));
+    ASSERT_TRUE(RunUntil([&] { return character->IsSilent(); }, 10.0));
+    for (std::uint32_t lines = 2; lines <= 4; ++lines) {
+        SCOPED_TRACE(::testing::Message() << lines << " lines");
+        const std::string key = "TEST_LINES_" + std::to_string(lines);
+        gui->GetTextManager()->SetText(key + "_SIZE", Brassmoth::ToWide(std::to_string(lines)));
+        for (std::uint32_t j = 0; j < lines; ++j)
+            gui->GetTextManager()->SetText(key + "_" + std::to_string(j), texts[j]);
+        character->Say(key, 1.0f);
+        // Line j of the speech is printer lines - 1 - j of the bubble.
+        auto typed = [&](std::uint32_t j) { return Typed(lines, lines - 1 - j); };
+        bool whole = false;
+        for (int frame = 0; frame < 600 && !whole; ++frame) {
+            Frame();
+            whole = true;
+            for (std::uint32_t j = 0; j < lines; ++j) {
+                const std::u16string shown = typed(j);
+                ASSERT_EQ(texts[j].compare(0, shown.size(), shown), 0)
+                    << "frame " << frame << " line " << j << " shows " << Brassmoth::ToNarrow(shown);
+                if (!shown.empty() && j > 0) {
+                    ASSERT_EQ(typed(j - 1), texts[j - 1])
+                        << "frame " << frame << ": line " << j << " types before line " << j - 1 << " is whole";
+                }
+                whole = whole && shown == texts[j];
+            }
+        }
+        EXPECT_TRUE(whole);
+        ASSERT_TRUE(RunUntil([&] { return character->IsSilent(); }, 5.0));
+    }
 }
 
 TEST_F(CharacterTest, KeysPickTheirBubbleByLineCount) {

@@ -124,6 +124,38 @@ TEST_F(MenuWindowPictureTest, AMenuWindowShowsItsFrameTitleAndButtonWhereTheirMo
     EXPECT_EQ(background->GetMessagePrinter().GetVisibleText(), u"WWWW");
 }
 
+// The frame's parchment is a rounded box inside its quad: beside its rounded
+// corners the background shows, with no line of another look of the sheet
+// (a filtered sample on a cell's edge mixes in the next cell). The quad's
+// outermost pixels next to each corner, on its left and right edges and
+// along its top and bottom, are compared with the background two pixels
+// further out.
+TEST_F(MenuWindowPictureTest, NoLineShowsOutsideTheFramesRoundedCorners) {
+    Start();
+    LoadGameData();
+    Quillmoor::GUIMenuWindow window(engine.get(), sounds.get(), data.get(), manager.get(), 2,
+                                    background->GetMenuFrame());
+    ASSERT_NO_FATAL_FAILURE(OpenOverTheBackground(window));
+    const Brassmoth::Image& picture = Capture();
+    const DataBuild::MenuModel frame = Model("small_window\\window");
+    const int x0 = static_cast<int>(frame.x0), y0 = static_cast<int>(frame.y0);
+    const int x1 = static_cast<int>(frame.x1) - 1, y1 = static_cast<int>(frame.y1) - 1;
+    auto differs = [&](int x, int y, int outX, int outY) {
+        const PixelRgb a = PixelAt(picture, x, y), b = PixelAt(picture, outX, outY);
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+    };
+    // Within 10 pixels of a corner the rounded box keeps well off the edges.
+    int lined = 0, compared = 0;
+    for (int d = 2; d < 10; ++d) {
+        lined += differs(x0, y0 + d, x0 - 2, y0 + d) + differs(x0, y1 - d, x0 - 2, y1 - d);
+        lined += differs(x1, y0 + d, x1 + 2, y0 + d) + differs(x1, y1 - d, x1 + 2, y1 - d);
+        lined += differs(x0 + d, y0, x0 + d, y0 - 2) + differs(x1 - d, y0, x1 - d, y0 - 2);
+        lined += differs(x0 + d, y1, x0 + d, y1 + 2) + differs(x1 - d, y1, x1 - d, y1 + 2);
+        compared += 8;
+    }
+    EXPECT_LE(lined, 2) << lined << " of " << compared << " pixels beside the corners differ from the background";
+}
+
 // How far a look on the screen is from two of its model's looks on the
 // sheet of looks, over the pixels that tell the two apart (where their cells
 // differ clearly) inside the cells' opaque part: the mean difference per
@@ -146,7 +178,9 @@ std::pair<double, double> LookDistances(const Brassmoth::Image& screen, const Da
     const DataBuild::SheetRect cells[2] = {DataBuild::MenuModelLook(model.name, first),
                                            DataBuild::MenuModelLook(model.name, second)};
     const int width = static_cast<int>(cells[0].x1 - cells[0].x0), height = static_cast<int>(cells[0].y1 - cells[0].y0);
-    const double scaleX = (model.x1 - model.x0) / width, scaleY = (model.y1 - model.y0) / height;
+    // The quad shows the cell from the centres of its edge texels (the data
+    // builder keeps filtering inside the cell).
+    const double scaleX = (model.x1 - model.x0) / (width - 1), scaleY = (model.y1 - model.y0) / (height - 1);
     const auto sheetPixel = [&](int look, int x, int y) {
         return sheetAt(sheet.colour, static_cast<int>(cells[look].x0) + x, static_cast<int>(cells[look].y0) + y);
     };
@@ -166,8 +200,8 @@ std::pair<double, double> LookDistances(const Brassmoth::Image& screen, const Da
     for (int y = 2; y < height - 2; ++y)
         for (int x = 2; x < width - 2; ++x) {
             if (!opaque(x, y) || !telling(x, y)) continue;
-            const int sx = static_cast<int>(model.x0 + (x + 0.5) * scaleX);
-            const int sy = static_cast<int>(model.y1 - (y + 0.5) * scaleY);
+            const int sx = static_cast<int>(model.x0 + x * scaleX);
+            const int sy = static_cast<int>(model.y1 - y * scaleY);
             for (int look = 0; look < 2; ++look) {
                 const std::uint8_t* p = sheetPixel(look, x, y);
                 double nearest = 1e9;
