@@ -101,6 +101,10 @@ public:
           hide([screen = made.get()] { screen->Hide(); }),
           show([screen = made.get(), show] { show(*screen); }),
           owner(std::move(made)) {}
+    // A screen whose Show takes nothing.
+    template <typename Screen>
+    explicit LevelScreen(std::unique_ptr<Screen> made)
+        : LevelScreen(std::move(made), std::function<void(Screen&)>([](Screen& screen) { screen.Show(); })) {}
 
     void Update() { update(); }
     std::uint32_t GetResult() const { return result(); }
@@ -367,32 +371,25 @@ protected:
     // The screen of the kind, hung where the game hangs it.
     LevelScreen Make(LevelScreenKind kind) {
         GUIWindow* front = frames->GetFront();
-        const auto plain = [](auto& screen) { screen.Show(); };
         switch (kind) {
         case LevelScreenKind::Pause:
             return LevelScreen(
-                std::make_unique<GUIGameLogicPauseWindow>(engine.get(), soundPlayer, resources, menuManager, front),
-                std::function<void(GUIGameLogicPauseWindow&)>(plain));
+                std::make_unique<GUIGameLogicPauseWindow>(engine.get(), soundPlayer, resources, menuManager, front));
         case LevelScreenKind::Menu:
             return LevelScreen(std::make_unique<GUIGameLogicMenuWindow>(engine.get(), soundPlayer, resources,
-                                                                        menuManager, profiles.get(), front),
-                               std::function<void(GUIGameLogicMenuWindow&)>(plain));
+                                                                        menuManager, profiles.get(), front));
         case LevelScreenKind::Leave:
             return LevelScreen(
-                std::make_unique<GUIGameLogicMenuExitWindow>(engine.get(), soundPlayer, resources, menuManager, front),
-                std::function<void(GUIGameLogicMenuExitWindow&)>(plain));
+                std::make_unique<GUIGameLogicMenuExitWindow>(engine.get(), soundPlayer, resources, menuManager, front));
         case LevelScreenKind::Restart:
             return LevelScreen(
-                std::make_unique<GUIGameLogicRestartWindow>(engine.get(), soundPlayer, resources, menuManager, front),
-                std::function<void(GUIGameLogicRestartWindow&)>(plain));
+                std::make_unique<GUIGameLogicRestartWindow>(engine.get(), soundPlayer, resources, menuManager, front));
         case LevelScreenKind::Quit:
             return LevelScreen(
-                std::make_unique<GUIGameLogicGameExitWindow>(engine.get(), soundPlayer, resources, menuManager, front),
-                std::function<void(GUIGameLogicGameExitWindow&)>(plain));
+                std::make_unique<GUIGameLogicGameExitWindow>(engine.get(), soundPlayer, resources, menuManager, front));
         case LevelScreenKind::GameOver:
             return LevelScreen(
-                std::make_unique<GUIGameOverWindow>(engine.get(), soundPlayer, resources, menuManager, front),
-                std::function<void(GUIGameOverWindow&)>(plain));
+                std::make_unique<GUIGameOverWindow>(engine.get(), soundPlayer, resources, menuManager, front));
         case LevelScreenKind::LevelComplete:
         default:
             return LevelScreen(
