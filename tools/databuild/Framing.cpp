@@ -35,6 +35,11 @@ constexpr float TiltLeast = 0.50f, TiltMost = 0.65f;
 constexpr int TiltSteps = 4;
 // The blends between the two views that are checked besides the ends.
 constexpr int BlendSteps = 20;
+// The widest the farthest cell is drawn at 800 x 600, corner to corner, in
+// either view: a board of few cells stops growing there, as its cells are
+// then plainly large enough, and a larger board would only cost the software
+// renderer fragments.
+constexpr float MostCellWidth = 50.0f;
 
 using Point = ScreenPoint;
 
@@ -353,7 +358,17 @@ std::vector<float> CameraNumbers(const LevelDesign& level) {
     for (const Candidate& c : candidates)
         if (c.narrowest >= 0.97f * widest && (chosen == nullptr || c.together > chosen->together))
             chosen = &c;
-    const LevelViewNumbers& best = chosen->numbers;
+    LevelViewNumbers best = chosen->numbers;
+    // Farther along each view's own line; the glide between two farther
+    // ends passes farther from the board too.
+    const float cell = 2.0f * CellModelRadius;
+    const float flatWidth = cell * framer.LeastWidth(best, 0.0f), tiltedWidth = cell * framer.LeastWidth(best, 1.0f);
+    if (flatWidth > MostCellWidth)
+        best.heightFlat *= flatWidth / MostCellWidth;
+    if (tiltedWidth > MostCellWidth) {
+        best.heightTilted *= tiltedWidth / MostCellWidth;
+        best.distance *= tiltedWidth / MostCellWidth;
+    }
     return {best.heightFlat, best.offsetFlat, best.heightTilted, best.offsetTilted, best.distance};
 }
 
