@@ -685,8 +685,9 @@ TEST(GameDataTest, TheMapsMarkersSpreadOverTheMapInLevelOrder) {
                 nearestIndex = j;
             }
         }
-        if (i + 1 < spots.size())
+        if (i + 1 < spots.size()) {
             EXPECT_EQ(nearestIndex, i + 1) << "the trail jumps";
+        }
     }
 }
 
