@@ -12,6 +12,7 @@
 // figure and its bubble are not drawn while a screen covers the level.
 // The in-level menu's check boxes are then clicked where they are drawn.
 
+#include "engine/Window.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
@@ -29,6 +30,7 @@
 #include "game/screens/GUILevelCompleteWindow.h"
 #include "game/screens/LevelScreenFrames.h"
 #include "tests/game/screens/MenuWindowFixture.h"
+#include "tests/game/screens/PictureCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +38,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,19 +46,11 @@ namespace {
 using namespace Quillmoor;
 using Brassmoth::GUIWindow;
 namespace GUIWindowFlag = Brassmoth::GUIWindowFlag;
+using ScreenTest::Box;
+using ScreenTest::ChangedPixels;
+using ScreenTest::Differences;
+using ScreenTest::Picture;
 using ScreenTest::WriteShot;
-
-// A presented frame, kept while the next is drawn.
-struct Picture {
-    int width = 0, height = 0;
-    std::uint32_t bytesPerPixel = 0;
-    std::vector<std::uint8_t> data;
-};
-
-struct Box {
-    std::string name;
-    int left, bottom, right, top;  // pixels, inclusive, origin bottom-left
-};
 
 // A level half through its mana with most of its energy left, so that both
 // bars show a fill.
@@ -148,7 +141,8 @@ const LevelScreenRow LevelScreenRows[] = {
 
 class InLevelLayersTest : public ScreenTest::MenuWindowFixture {
 protected:
-    InLevelLayersTest() : MenuWindowFixture(Drawing::GL) {
+    explicit InLevelLayersTest(const std::string& videoMode = "800x600x32")
+        : MenuWindowFixture(Drawing::GL, videoMode) {
         background->FadeOut();  // a level has loaded
         hud = std::make_unique<GUIGameLogicWindow>(engine.get(), profiles.get(), resources, menuManager);
         hud->SetLevelBinder([this](GameFramework::GameLogicBase*) { return &level; });
@@ -189,13 +183,16 @@ protected:
             Frame(Updating(screen));
     }
 
-    // A window's model where it is drawn, one pixel inside its edges.
-    static Box BoxOf(const std::string& name, const GUIWindow* window) {
+    // A window's model where it is drawn on the window's pixels, one pixel
+    // inside its edges (its box is measured on the GUI's virtual screen).
+    Box BoxOf(const std::string& name, const GUIWindow* window) const {
         const Brassmoth::BoundingBox& box = window->GetModel()->GetBox();
-        return Box{name, static_cast<int>(std::ceil(box.GetScreenMin().x)) + 1,
-                   static_cast<int>(std::ceil(box.GetScreenMin().y)) + 1,
-                   static_cast<int>(std::floor(box.GetScreenMax().x)) - 2,
-                   static_cast<int>(std::floor(box.GetScreenMax().y)) - 2};
+        const float scaleX = static_cast<float>(engine->GetWindow()->GetWidth()) / gui->GetScreenWidth();
+        const float scaleY = static_cast<float>(engine->GetWindow()->GetHeight()) / gui->GetScreenHeight();
+        return Box{name, static_cast<int>(std::ceil(box.GetScreenMin().x * scaleX)) + 1,
+                   static_cast<int>(std::ceil(box.GetScreenMin().y * scaleY)) + 1,
+                   static_cast<int>(std::floor(box.GetScreenMax().x * scaleX)) - 2,
+                   static_cast<int>(std::floor(box.GetScreenMax().y * scaleY)) - 2};
     }
     // The window that shows the control: its content once the opening
     // animation has ended, the animated one before.
@@ -207,7 +204,7 @@ protected:
     }
     // Every control of the screen but its frame.
     template <typename Screen>
-    static std::vector<Box> ControlBoxes(const Screen& screen) {
+    std::vector<Box> ControlBoxes(const Screen& screen) const {
         std::vector<Box> boxes;
         const std::vector<GUIControl*>& controls = screen.GetControls();
         for (std::size_t i = 1; i < controls.size(); ++i)
@@ -217,33 +214,6 @@ protected:
         return boxes;
     }
 
-    // Pixels inside the boxes that differ between the two pictures by more
-    // than a rounding step, counted per box, for each box where they are
-    // more than a twentieth of it: a drawn sparkle or two may move between
-    // two drawings, a window over a control changes most of its pixels.
-    static std::string Differences(const Picture& a, const Picture& b, const std::vector<Box>& boxes) {
-        std::ostringstream report;
-        const int width = a.width, height = a.height;
-        const std::uint32_t bytes = a.bytesPerPixel;
-        for (const Box& box : boxes) {
-            int count = 0;
-            for (int y = std::max(0, box.bottom); y <= std::min(height - 1, box.top); ++y)
-                for (int x = std::max(0, box.left); x <= std::min(width - 1, box.right); ++x) {
-                    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * bytes;
-                    for (std::uint32_t c = 0; c < 3; ++c)
-                        if (std::abs(int(a.data[at + c]) - int(b.data[at + c])) > 2) {
-                            ++count;
-                            break;
-                        }
-                }
-            const int area = (box.right - box.left + 1) * (box.top - box.bottom + 1);
-            if (count * 20 > area)
-                report << " " << box.name << " (" << box.left << ".." << box.right << ", " << box.bottom << ".."
-                       << box.top << "): " << count << " pixels;";
-        }
-        return report.str();
-    }
-
     // The last frame drawn again without time passing.
     template <typename Screen>
     Picture Redraw(Screen& screen, const std::string& shot = "") {
@@ -251,11 +221,7 @@ protected:
         const Brassmoth::Image& image = Capture();
         if (!shot.empty())
             WriteShot(image, shot);
-        Picture picture{
-            static_cast<int>(image.GetWidth()), static_cast<int>(image.GetHeight()), image.GetBytesPerPixel(), {}};
-        picture.data.assign(image.GetData(), image.GetData() + static_cast<std::size_t>(picture.width) *
-                                                                   picture.height * picture.bytesPerPixel);
-        return picture;
+        return Picture::Keep(image);
     }
     static void SetShown(GUIWindow* window, bool shown) {
         if (shown)
@@ -342,16 +308,7 @@ protected:
         const Box area{"title", static_cast<int>(corner.x * scaleX), static_cast<int>(corner.y * scaleY),
                        static_cast<int>((corner.x + message->size.x) * scaleX),
                        static_cast<int>((corner.y + message->size.y) * scaleY)};
-        int glyphs = 0;
-        for (int y = std::max(0, area.bottom); y <= std::min(all.height - 1, area.top); ++y)
-            for (int x = std::max(0, area.left); x <= std::min(all.width - 1, area.right); ++x) {
-                const std::size_t at = (static_cast<std::size_t>(y) * all.width + x) * all.bytesPerPixel;
-                for (std::uint32_t c = 0; c < 3; ++c)
-                    if (std::abs(int(all.data[at + c]) - int(withoutTitle.data[at + c])) > 2) {
-                        ++glyphs;
-                        break;
-                    }
-            }
+        const int glyphs = ChangedPixels(all, withoutTitle, area);
         // In the message font a letter takes a few dozen pixels; a title
         // behind the frame takes none.
         EXPECT_GE(glyphs, 15 * static_cast<int>(screen.GetTitle().size())) << "the title's glyphs over the window";
@@ -366,6 +323,18 @@ protected:
         EXPECT_TRUE(figure->GetRootWindow()->IsVisible()) << "the figure back once the screen has closed";
         screen.Hide();
         EXPECT_FLOAT_EQ(message->GetDepth(), plaqueDepth) << "the plaque back at its depth";
+    }
+
+    // Level complete hung where the game hangs it, shown at the level's end
+    // and open.
+    std::unique_ptr<GUILevelCompleteWindow> OpenLevelComplete() {
+        auto complete =
+            std::make_unique<GUILevelCompleteWindow>(engine.get(), resources, soundPlayer, levels.get(), profiles.get(),
+                                                     menuManager, frames->GetLevelComplete());
+        StartLevel(true);
+        complete->Show(0, 0, 30.0f);
+        WaitOpen(*complete);
+        return complete;
     }
 
     // The screen of the kind, hung where the game hangs it.
@@ -451,19 +420,15 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, InLevelScreensTest, ::testing::ValuesIn(Le
                          });
 
 TEST_F(InLevelLayersTest, LevelCompleteLeavesTheHudsBarsInView) {
-    GUILevelCompleteWindow complete(engine.get(), resources, soundPlayer, levels.get(), profiles.get(), menuManager,
-                                    frames->GetLevelComplete());
-    StartLevel(true);
-    complete.Show(0, 0, 30.0f);
-    WaitOpen(complete);
+    const std::unique_ptr<GUILevelCompleteWindow> complete = OpenLevelComplete();
     // The bars with their labels: the pixels there do not change when the
     // window goes.
     const std::vector<Box> bars{BoxOf("mana bar", hud->GetManaBar()->GetBackgroundControl()->GetContentWindow()),
                                 BoxOf("energy bar", hud->GetEnergyBar()->GetBackgroundControl()->GetContentWindow())};
-    const Picture all = Redraw(complete);
-    SetShown(complete.GetFrameWindow(), false);
-    const Picture withoutWindow = Redraw(complete);
-    SetShown(complete.GetFrameWindow(), true);
+    const Picture all = Redraw(*complete);
+    SetShown(complete->GetFrameWindow(), false);
+    const Picture withoutWindow = Redraw(*complete);
+    SetShown(complete->GetFrameWindow(), true);
     EXPECT_EQ(Differences(all, withoutWindow, bars), "") << "level complete covers the HUD's bars";
 }
 
@@ -471,20 +436,16 @@ TEST_F(InLevelLayersTest, LevelCompleteLeavesTheHudsBarsInView) {
 // the screen: its frame's box inside it, and no pixel of the screen's border
 // rows and columns changes when the window goes (its rim ends before them).
 TEST_F(InLevelLayersTest, LevelCompleteLiesWhollyOnTheScreen) {
-    GUILevelCompleteWindow complete(engine.get(), resources, soundPlayer, levels.get(), profiles.get(), menuManager,
-                                    frames->GetLevelComplete());
-    StartLevel(true);
-    complete.Show(0, 0, 30.0f);
-    WaitOpen(complete);
-    const Picture all = Redraw(complete, "in-level-level-complete-on-screen.png");
-    const Brassmoth::BoundingBox& frame = complete.GetFrameWindow()->GetModel()->GetBox();
+    const std::unique_ptr<GUILevelCompleteWindow> complete = OpenLevelComplete();
+    const Picture all = Redraw(*complete, "in-level-level-complete-on-screen.png");
+    const Brassmoth::BoundingBox& frame = complete->GetFrameWindow()->GetModel()->GetBox();
     EXPECT_GE(frame.GetScreenMin().x, 0.0f);
     EXPECT_GE(frame.GetScreenMin().y, 0.0f);
     EXPECT_LT(frame.GetScreenMax().x, static_cast<float>(all.width));
     EXPECT_LT(frame.GetScreenMax().y, static_cast<float>(all.height));
-    SetShown(complete.GetFrameWindow(), false);
-    const Picture withoutWindow = Redraw(complete);
-    SetShown(complete.GetFrameWindow(), true);
+    SetShown(complete->GetFrameWindow(), false);
+    const Picture withoutWindow = Redraw(*complete);
+    SetShown(complete->GetFrameWindow(), true);
     constexpr int Band = 3;
     const std::vector<Box> borders{{"left border", 0, 0, Band - 1, all.height - 1},
                                    {"right border", all.width - Band, 0, all.width - 1, all.height - 1},
@@ -494,6 +455,129 @@ TEST_F(InLevelLayersTest, LevelCompleteLiesWhollyOnTheScreen) {
         EXPECT_EQ(Differences(all, withoutWindow, {border}), "")
             << "level complete reaches the screen's " << border.name;
 }
+
+class InLevelSizesTest : public InLevelLayersTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    InLevelSizesTest() : InLevelLayersTest(GetParam()) {}
+
+    // Where the outermost columns (or rows) of a frame's rim differ from the
+    // rim a few pixels further in, between a quarter and three quarters of
+    // its length (clear of the rounded corners): a line of another colour
+    // along the edge. Counted over the two outermost columns; inwards is -1
+    // (right edge) or 1 (left edge), rows likewise for a bottom or top edge.
+    static int LinedPixels(const Picture& picture, const Box& frame, bool vertical, int edge, int inwards) {
+        int lined = 0;
+        const int from = vertical ? frame.bottom : frame.left, to = vertical ? frame.top : frame.right;
+        for (int along = from + (to - from) / 4; along <= to - (to - from) / 4; ++along)
+            for (int depth = 0; depth < 2; ++depth) {
+                const int at = edge + inwards * depth, rim = edge + inwards * 5;
+                const int distance =
+                    vertical ? picture.Distance(at, along, rim, along) : picture.Distance(along, at, along, rim);
+                lined += distance > 20;
+            }
+        return lined;
+    }
+};
+
+// At a level's end level complete lies whole beside the HUD, its panel
+// holds the mana bar, and its frame's rim shows no line along its edges:
+// - the window's frame box starts right of the HUD panel's and ends inside
+//   the screen, and none of its pixels changes when the HUD goes (a sparkle
+//   may pass);
+// - the mana bar's box lies inside the panel's, and beside the panel's left
+//   and right edges, over the bar's rows, nothing changes when the bar goes;
+// - the rim's outermost columns at the right edge and rows at the bottom
+//   edge (where other looks of the sheet lie beside the frame's) are the
+//   rim's colour.
+TEST_P(InLevelSizesTest, LevelCompleteLiesWholeBesideTheHudAndItsPanelHoldsTheManaBar) {
+    const std::unique_ptr<GUILevelCompleteWindow> complete = OpenLevelComplete();
+    const Picture all = Redraw(*complete, "in-level-level-complete-" + ScreenTest::ScreenSizeName(GetParam()) + ".png");
+
+    const Box frame = BoxOf("window", complete->GetFrameWindow());
+    const Box hudPanel = BoxOf("HUD panel", hud->GetBackground());
+    EXPECT_GT(frame.left - 1, hudPanel.right + 2) << "the window starts right of the HUD panel";
+    EXPECT_LT(frame.right + 2, all.width) << "the window ends inside the screen";
+    const Picture withoutHud = RedrawWithout(*complete, hud->GetRoot());
+    // The whole window, and a strip down its left edge that a HUD over its
+    // rim would cover from top to bottom (a sparkle or two pass anywhere).
+    const std::vector<Box> window{{"window", frame.left - 1, frame.bottom - 1, frame.right + 2, frame.top + 2},
+                                  {"left edge", frame.left - 1, frame.bottom - 1, frame.left + 3, frame.top + 2}};
+    EXPECT_EQ(Differences(all, withoutHud, window), "") << "the HUD covers the window";
+
+    const GUIGameLogicProgress* bar = complete->GetManaBar();
+    const Box panel = BoxOf("panel", complete->GetPanelControl()->GetContentWindow());
+    const Box barBox = BoxOf("mana bar", Drawn(bar->GetBackgroundControl()));
+    EXPECT_GT(barBox.left, panel.left);
+    EXPECT_LT(barBox.right, panel.right);
+    EXPECT_GT(barBox.bottom, panel.bottom);
+    EXPECT_LT(barBox.top, panel.top);
+    // Beside the panel's edges the frame's walnut shows over the bar's
+    // rows as it does a bar's height above them.
+    const int above = 2 * barBox.top - barBox.bottom + 4;
+    ASSERT_LT(above + barBox.top - barBox.bottom, panel.top);
+    for (const Box& beside : {Box{"right of the panel", panel.right + 4, barBox.bottom, panel.right + 10, barBox.top},
+                              Box{"left of the panel", panel.left - 10, barBox.bottom, panel.left - 4, barBox.top}}) {
+        int poking = 0;
+        for (int y = beside.bottom; y <= beside.top; ++y)
+            for (int x = beside.left; x <= beside.right; ++x)
+                poking += all.Distance(x, y, x, above + y - beside.bottom) > 20;
+        EXPECT_LE(poking * 20, beside.Area()) << "the mana bar shows " << beside.name;
+    }
+
+    // The outermost pixels the window draws.
+    const Box rim{"rim", frame.left - 1, frame.bottom - 1, frame.right + 1, frame.top + 1};
+    EXPECT_LE(LinedPixels(all, rim, true, rim.right, -1), (rim.top - rim.bottom) / 50) << "a line down the right edge";
+    EXPECT_LE(LinedPixels(all, rim, false, rim.bottom, 1), (rim.right - rim.left) / 50)
+        << "a line along the bottom edge";
+}
+
+// The HUD's window buttons beside the view button say what they do: each
+// shows a light sign on its dark face (the labels' colour, over at least a
+// thirtieth of it), and no two of them look alike.
+TEST_P(InLevelSizesTest, TheHudsWindowButtonsShowSignsOfTheirOwn) {
+    GUIGameLogicPauseWindow pause(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    StartLevel(false);
+    ASSERT_TRUE(RunUntil(
+        Updating(pause), [&] { return hud->GetAlpha() > 0.999f && !hud->GetCloseControl()->IsBusy(); }, 300));
+    const GUIControl* maximize = hud->GetCurrentMaximizeBox() == hud->GetMaximizeWindowControl()->GetCheckBox()
+                                     ? hud->GetMaximizeWindowControl()
+                                     : hud->GetMaximizeFullscreenControl();
+    const Picture all = Redraw(pause, "in-level-hud-buttons-" + ScreenTest::ScreenSizeName(GetParam()) + ".png");
+    const std::vector<Box> buttons{BoxOf("minimise", Drawn(hud->GetMinimizeControl())),
+                                   BoxOf("maximise", Drawn(maximize)), BoxOf("close", Drawn(hud->GetCloseControl()))};
+    for (const Box& button : buttons) {
+        int light = 0;
+        for (int y = button.bottom; y <= button.top; ++y)
+            for (int x = button.left; x <= button.right; ++x) {
+                const std::uint8_t* p = all.At(x, y);
+                light += p[0] + p[1] + p[2] > 500;
+            }
+        EXPECT_GE(light * 30, button.Area()) << button.name << " shows no sign: " << light << " light pixels";
+    }
+    // Sampled on a 12 by 12 grid over each button's box.
+    const auto sample = [&](const Box& box, int i, int j) {
+        return std::pair<int, int>{box.left + (box.right - box.left) * i / 11,
+                                   box.bottom + (box.top - box.bottom) * j / 11};
+    };
+    for (std::size_t a = 0; a < buttons.size(); ++a)
+        for (std::size_t b = a + 1; b < buttons.size(); ++b) {
+            int differing = 0;
+            for (int i = 0; i < 12; ++i)
+                for (int j = 0; j < 12; ++j) {
+                    const auto [ax, ay] = sample(buttons[a], i, j);
+                    const auto [bx, by] = sample(buttons[b], i, j);
+                    const std::uint8_t* p = all.At(ax, ay);
+                    const std::uint8_t* q = all.At(bx, by);
+                    differing += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90;
+                }
+            EXPECT_GE(differing, 12) << buttons[a].name << " and " << buttons[b].name << " look alike";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySize, InLevelSizesTest, ::testing::ValuesIn(ScreenTest::PlayerScreenModes),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return ScreenTest::ScreenSizeName(info.param);
+                         });
 
 // Under the front frame, a screen needs no call of its own for its title to
 // be read and for the figure to step aside.

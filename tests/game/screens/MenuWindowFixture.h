@@ -22,9 +22,23 @@
 
 namespace ScreenTest {
 
+// The window sizes a player meets, for table tests of pictures: the options'
+// 4:3 modes and the 5:4 full screen of a first start.
+inline const char* const PlayerScreenModes[] = {"800x600x32", "1024x768x32", "1280x1024x32"};
+
+// A mode's size ("1024x768" of "1024x768x32"), to name a table's row or a shot.
+inline std::string ScreenSizeName(const std::string& mode) {
+    return mode.substr(0, mode.rfind('x'));
+}
+
 class MenuWindowFixture : public MenuScreenFixture {
 protected:
     explicit MenuWindowFixture(Drawing drawing) : MenuScreenFixture(drawing) { StartWorld(true); }
+    // The same on a window of the display mode ("1024x768x32").
+    MenuWindowFixture(Drawing drawing, const std::string& videoMode) : MenuScreenFixture(drawing) {
+        settings.videoMode = videoMode;
+        StartWorld(true);
+    }
 
     // One line a window queued for the frame, as the window will print it.
     struct PrintedLine {
