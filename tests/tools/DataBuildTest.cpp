@@ -19,6 +19,7 @@
 #include "engine/sound/SoundFileReaderWAV.h"
 #include "framework/LanguageManager.h"
 #include "game/LevelManager.h"
+#include "game/board/Character.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/LevelScreenFrames.h"
 #include "platform/Window.h"
@@ -711,8 +712,13 @@ TEST(GameDataTest, TheMapsMarkersSpreadOverTheMapInLevelOrder) {
     }
     ASSERT_LT(area.x0, area.x1) << "the map's area is among the menu models";
     ASSERT_EQ(keepOut.size(), 2u);
-    keepOut.push_back({"figure", DataBuild::MenuModelRole::Area, DataBuild::FigureRect.x0, DataBuild::FigureRect.y0,
-                       DataBuild::FigureRect.x1, DataBuild::FigureRect.y1});
+    // The figure as the menus stand it.
+    using Quillmoor::Character;
+    keepOut.push_back({"figure", DataBuild::MenuModelRole::Area,
+                       Character::MenuPlacementX + Character::MenuScale * DataBuild::FigureRect.x0,
+                       Character::MenuPlacementY + Character::MenuScale * DataBuild::FigureRect.y0,
+                       Character::MenuPlacementX + Character::MenuScale * DataBuild::FigureRect.x1,
+                       Character::MenuPlacementY + Character::MenuScale * DataBuild::FigureRect.y1});
     // The largest marker's half side, and its selection ring's reach past it.
     const float half = 18.0f, ring = 3.0f;
     for (std::size_t i = 0; i < spots.size(); ++i) {

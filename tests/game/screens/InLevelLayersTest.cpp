@@ -12,7 +12,6 @@
 // figure and its bubble are not drawn while a screen covers the level.
 // The in-level menu's check boxes are then clicked where they are drawn.
 
-#include "engine/Window.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
@@ -30,7 +29,6 @@
 #include "game/screens/GUILevelCompleteWindow.h"
 #include "game/screens/LevelScreenFrames.h"
 #include "tests/game/screens/MenuWindowFixture.h"
-#include "tests/game/screens/PictureCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +36,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,10 +45,14 @@ namespace {
 using namespace Quillmoor;
 using Brassmoth::GUIWindow;
 namespace GUIWindowFlag = Brassmoth::GUIWindowFlag;
+using ScreenTest::AreaOf;
 using ScreenTest::Box;
-using ScreenTest::ChangedPixels;
+using ScreenTest::BoxOf;
 using ScreenTest::Differences;
+using ScreenTest::Drawn;
 using ScreenTest::Picture;
+using ScreenTest::PixelDistance;
+using ScreenTest::PixelOf;
 using ScreenTest::WriteShot;
 
 // A level half through its mana with most of its energy left, so that both
@@ -141,8 +144,8 @@ const LevelScreenRow LevelScreenRows[] = {
 
 class InLevelLayersTest : public ScreenTest::MenuWindowFixture {
 protected:
-    explicit InLevelLayersTest(const std::string& videoMode = "800x600x32")
-        : MenuWindowFixture(Drawing::GL, videoMode) {
+    explicit InLevelLayersTest(const ScreenTest::WindowMode& mode = ScreenTest::WindowMode())
+        : MenuWindowFixture(Drawing::GL, mode) {
         background->FadeOut();  // a level has loaded
         hud = std::make_unique<GUIGameLogicWindow>(engine.get(), profiles.get(), resources, menuManager);
         hud->SetLevelBinder([this](GameFramework::GameLogicBase*) { return &level; });
@@ -183,53 +186,6 @@ protected:
             Frame(Updating(screen));
     }
 
-    // A window's model where it is drawn on the window's pixels, one pixel
-    // inside its edges (its box is measured on the GUI's virtual screen).
-    Box BoxOf(const std::string& name, const GUIWindow* window) const {
-        const Brassmoth::BoundingBox& box = window->GetModel()->GetBox();
-        const float scaleX = static_cast<float>(engine->GetWindow()->GetWidth()) / gui->GetScreenWidth();
-        const float scaleY = static_cast<float>(engine->GetWindow()->GetHeight()) / gui->GetScreenHeight();
-        return Box{name, static_cast<int>(std::ceil(box.GetScreenMin().x * scaleX)) + 1,
-                   static_cast<int>(std::ceil(box.GetScreenMin().y * scaleY)) + 1,
-                   static_cast<int>(std::floor(box.GetScreenMax().x * scaleX)) - 2,
-                   static_cast<int>(std::floor(box.GetScreenMax().y * scaleY)) - 2};
-    }
-    // The window that shows the control: its content once the opening
-    // animation has ended, the animated one before.
-    static const GUIWindow* Drawn(const GUIControl* control) {
-        const GUIWindow* content = control->GetContentWindow();
-        if (content != nullptr && content->GetModel() != nullptr && content->IsVisible())
-            return content;
-        return control->GetAnimatedWindow() != nullptr ? control->GetAnimatedWindow() : content;
-    }
-    // Every control of the screen but its frame.
-    template <typename Screen>
-    std::vector<Box> ControlBoxes(const Screen& screen) const {
-        std::vector<Box> boxes;
-        const std::vector<GUIControl*>& controls = screen.GetControls();
-        for (std::size_t i = 1; i < controls.size(); ++i)
-            if (const GUIWindow* window = Drawn(controls[i]);
-                window != nullptr && window->GetModel() != nullptr && window->IsVisible())
-                boxes.push_back(BoxOf("control " + std::to_string(i), window));
-        return boxes;
-    }
-
-    // The last frame drawn again without time passing.
-    template <typename Screen>
-    Picture Redraw(Screen& screen, const std::string& shot = "") {
-        Frame(Updating(screen), 0.0);
-        const Brassmoth::Image& image = Capture();
-        if (!shot.empty())
-            WriteShot(image, shot);
-        return Picture::Keep(image);
-    }
-    static void SetShown(GUIWindow* window, bool shown) {
-        if (shown)
-            window->AddFlags(GUIWindowFlag::Shown);
-        else
-            window->RemoveFlags(GUIWindowFlag::Shown);
-    }
-
     // The pictures with everything, without the HUD and without the figure;
     // the pixels over the boxes the same in all three.
     template <typename Screen>
@@ -239,18 +195,6 @@ protected:
         const Picture withoutFigure = RedrawWithout(screen, figure->GetRootWindow());
         EXPECT_EQ(Differences(all, withoutHud, boxes), "") << name << ": the HUD covers";
         EXPECT_EQ(Differences(all, withoutFigure, boxes), "") << name << ": the figure or its bubble covers";
-    }
-
-    // Draws the frame again with the window hidden, then puts its flag back
-    // as it was (the figure's root may already be hidden while a screen
-    // covers the level).
-    template <typename Screen>
-    Picture RedrawWithout(Screen& screen, GUIWindow* window) {
-        const bool shown = (window->GetFlags() & GUIWindowFlag::Shown) != 0;
-        SetShown(window, false);
-        Picture picture = Redraw(screen);
-        SetShown(window, shown);
-        return picture;
     }
 
     // Opens the screen over the level once and checks it, then closes it:
@@ -297,7 +241,7 @@ protected:
         const Picture withoutHud = RedrawWithout(screen, hud->GetRoot());
         const Picture withoutFigure = RedrawWithout(screen, figure->GetRootWindow());
         const Picture withoutTitle = RedrawWithout(screen, message);
-        const std::vector<Box> controls = ControlBoxes(screen);
+        const std::vector<Box> controls = ScreenTest::ControlBoxes(screen);
         EXPECT_EQ(Differences(all, withoutHud, controls), "") << "the HUD covers";
         EXPECT_EQ(Differences(all, withoutFigure, controls), "") << "the figure or its bubble covers";
         // The pixels of the message's area (sparkles elsewhere move between
@@ -308,7 +252,7 @@ protected:
         const Box area{"title", static_cast<int>(corner.x * scaleX), static_cast<int>(corner.y * scaleY),
                        static_cast<int>((corner.x + message->size.x) * scaleX),
                        static_cast<int>((corner.y + message->size.y) * scaleY)};
-        const int glyphs = ChangedPixels(all, withoutTitle, area);
+        const int glyphs = ScreenTest::ChangedPixels(all, withoutTitle, area);
         // In the message font a letter takes a few dozen pixels; a title
         // behind the frame takes none.
         EXPECT_GE(glyphs, 15 * static_cast<int>(screen.GetTitle().size())) << "the title's glyphs over the window";
@@ -456,7 +400,7 @@ TEST_F(InLevelLayersTest, LevelCompleteLiesWhollyOnTheScreen) {
             << "level complete reaches the screen's " << border.name;
 }
 
-class InLevelSizesTest : public InLevelLayersTest, public ::testing::WithParamInterface<const char*> {
+class InLevelSizesTest : public InLevelLayersTest, public ::testing::WithParamInterface<ScreenTest::WindowMode> {
 protected:
     InLevelSizesTest() : InLevelLayersTest(GetParam()) {}
 
@@ -471,8 +415,8 @@ protected:
         for (int along = from + (to - from) / 4; along <= to - (to - from) / 4; ++along)
             for (int depth = 0; depth < 2; ++depth) {
                 const int at = edge + inwards * depth, rim = edge + inwards * 5;
-                const int distance =
-                    vertical ? picture.Distance(at, along, rim, along) : picture.Distance(along, at, along, rim);
+                const int distance = vertical ? PixelDistance(picture, at, along, rim, along)
+                                              : PixelDistance(picture, along, at, along, rim);
                 lined += distance > 20;
             }
         return lined;
@@ -491,10 +435,10 @@ protected:
 //   rim's colour.
 TEST_P(InLevelSizesTest, LevelCompleteLiesWholeBesideTheHudAndItsPanelHoldsTheManaBar) {
     const std::unique_ptr<GUILevelCompleteWindow> complete = OpenLevelComplete();
-    const Picture all = Redraw(*complete, "in-level-level-complete-" + ScreenTest::ScreenSizeName(GetParam()) + ".png");
+    const Picture all = Redraw(*complete, "in-level-level-complete-" + ScreenTest::WindowSizeName(GetParam()) + ".png");
 
-    const Box frame = BoxOf("window", complete->GetFrameWindow());
-    const Box hudPanel = BoxOf("HUD panel", hud->GetBackground());
+    const Box frame = PixelBox("window", complete->GetFrameWindow());
+    const Box hudPanel = PixelBox("HUD panel", hud->GetBackground());
     EXPECT_GT(frame.left - 1, hudPanel.right + 2) << "the window starts right of the HUD panel";
     EXPECT_LT(frame.right + 2, all.width) << "the window ends inside the screen";
     const Picture withoutHud = RedrawWithout(*complete, hud->GetRoot());
@@ -505,8 +449,8 @@ TEST_P(InLevelSizesTest, LevelCompleteLiesWholeBesideTheHudAndItsPanelHoldsTheMa
     EXPECT_EQ(Differences(all, withoutHud, window), "") << "the HUD covers the window";
 
     const GUIGameLogicProgress* bar = complete->GetManaBar();
-    const Box panel = BoxOf("panel", complete->GetPanelControl()->GetContentWindow());
-    const Box barBox = BoxOf("mana bar", Drawn(bar->GetBackgroundControl()));
+    const Box panel = PixelBox("panel", complete->GetPanelControl()->GetContentWindow());
+    const Box barBox = PixelBox("mana bar", Drawn(bar->GetBackgroundControl()));
     EXPECT_GT(barBox.left, panel.left);
     EXPECT_LT(barBox.right, panel.right);
     EXPECT_GT(barBox.bottom, panel.bottom);
@@ -520,8 +464,8 @@ TEST_P(InLevelSizesTest, LevelCompleteLiesWholeBesideTheHudAndItsPanelHoldsTheMa
         int poking = 0;
         for (int y = beside.bottom; y <= beside.top; ++y)
             for (int x = beside.left; x <= beside.right; ++x)
-                poking += all.Distance(x, y, x, above + y - beside.bottom) > 20;
-        EXPECT_LE(poking * 20, beside.Area()) << "the mana bar shows " << beside.name;
+                poking += PixelDistance(all, x, y, x, above + y - beside.bottom) > 20;
+        EXPECT_LE(poking * 20, AreaOf(beside)) << "the mana bar shows " << beside.name;
     }
 
     // The outermost pixels the window draws.
@@ -542,17 +486,18 @@ TEST_P(InLevelSizesTest, TheHudsWindowButtonsShowSignsOfTheirOwn) {
     const GUIControl* maximize = hud->GetCurrentMaximizeBox() == hud->GetMaximizeWindowControl()->GetCheckBox()
                                      ? hud->GetMaximizeWindowControl()
                                      : hud->GetMaximizeFullscreenControl();
-    const Picture all = Redraw(pause, "in-level-hud-buttons-" + ScreenTest::ScreenSizeName(GetParam()) + ".png");
-    const std::vector<Box> buttons{BoxOf("minimise", Drawn(hud->GetMinimizeControl())),
-                                   BoxOf("maximise", Drawn(maximize)), BoxOf("close", Drawn(hud->GetCloseControl()))};
+    const Picture all = Redraw(pause, "in-level-hud-buttons-" + ScreenTest::WindowSizeName(GetParam()) + ".png");
+    const std::vector<Box> buttons{PixelBox("minimise", Drawn(hud->GetMinimizeControl())),
+                                   PixelBox("maximise", Drawn(maximize)),
+                                   PixelBox("close", Drawn(hud->GetCloseControl()))};
     for (const Box& button : buttons) {
         int light = 0;
         for (int y = button.bottom; y <= button.top; ++y)
             for (int x = button.left; x <= button.right; ++x) {
-                const std::uint8_t* p = all.At(x, y);
+                const std::uint8_t* p = PixelOf(all, x, y);
                 light += p[0] + p[1] + p[2] > 500;
             }
-        EXPECT_GE(light * 30, button.Area()) << button.name << " shows no sign: " << light << " light pixels";
+        EXPECT_GE(light * 30, AreaOf(button)) << button.name << " shows no sign: " << light << " light pixels";
     }
     // Sampled on a 12 by 12 grid over each button's box.
     const auto sample = [&](const Box& box, int i, int j) {
@@ -566,17 +511,17 @@ TEST_P(InLevelSizesTest, TheHudsWindowButtonsShowSignsOfTheirOwn) {
                 for (int j = 0; j < 12; ++j) {
                     const auto [ax, ay] = sample(buttons[a], i, j);
                     const auto [bx, by] = sample(buttons[b], i, j);
-                    const std::uint8_t* p = all.At(ax, ay);
-                    const std::uint8_t* q = all.At(bx, by);
+                    const std::uint8_t* p = PixelOf(all, ax, ay);
+                    const std::uint8_t* q = PixelOf(all, bx, by);
                     differing += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90;
                 }
             EXPECT_GE(differing, 12) << buttons[a].name << " and " << buttons[b].name << " look alike";
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySize, InLevelSizesTest, ::testing::ValuesIn(ScreenTest::PlayerScreenModes),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return ScreenTest::ScreenSizeName(info.param);
+INSTANTIATE_TEST_SUITE_P(EverySize, InLevelSizesTest, ::testing::ValuesIn(ScreenTest::PlayerWindowModes),
+                         [](const ::testing::TestParamInfo<ScreenTest::WindowMode>& info) {
+                             return ScreenTest::WindowSizeName(info.param);
                          });
 
 // Under the front frame, a screen needs no call of its own for its title to

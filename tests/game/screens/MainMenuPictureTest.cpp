@@ -9,19 +9,14 @@
 // MOSSGARDEN_SHOT_DIR set, the pictures are saved there
 // ("main-menu-blooms-<size>.png") for a person to look at.
 
-#include "engine/Window.h"
-#include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
-#include "engine/render/BoundingBox.h"
-#include "engine/render/Model.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
+#include "tests/game/screens/CoveredPixels.h"
 #include "tests/game/screens/MenuWindowFixture.h"
-#include "tests/game/screens/PictureCompare.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -29,39 +24,26 @@ namespace {
 
 using Brassmoth::GUIWindow;
 using Quillmoor::GUIBackgroundWindow;
+using ScreenTest::AreaOf;
 using ScreenTest::Box;
 using ScreenTest::ChangedPixels;
 using ScreenTest::Picture;
+using ScreenTest::WindowMode;
 
-class MainMenuPictureTest : public ScreenTest::MenuWindowFixture, public ::testing::WithParamInterface<const char*> {
+class MainMenuPictureTest : public ScreenTest::MenuWindowFixture, public ::testing::WithParamInterface<WindowMode> {
 protected:
     MainMenuPictureTest() : MenuWindowFixture(Drawing::GL, GetParam()) {}
 
-    // The frame drawn again without time passing, with the window hidden
-    // (none: as it is), then the window's flag put back.
+    // The last frame drawn again with the windows hidden, their flags then
+    // put back.
     template <typename Screen>
-    Picture RedrawWithout(Screen& screen, std::vector<GUIWindow*> hidden, const std::string& shot = "") {
+    Picture RedrawWithout(Screen& screen, const std::vector<GUIWindow*>& hidden) {
         for (GUIWindow* window : hidden)
-            window->RemoveFlags(Brassmoth::GUIWindowFlag::Shown);
-        Frame(Updating(screen), 0.0);
-        const Brassmoth::Image& image = Capture();
-        if (!shot.empty())
-            ScreenTest::WriteShot(image, shot);
+            SetShown(window, false);
+        Picture picture = Redraw(screen);
         for (GUIWindow* window : hidden)
-            window->AddFlags(Brassmoth::GUIWindowFlag::Shown);
-        return Picture::Keep(image);
-    }
-
-    // A window's model where it is drawn on the window's pixels (its box is
-    // measured on the GUI's virtual screen).
-    Box BoxOf(const std::string& name, const GUIWindow* window) const {
-        const Brassmoth::BoundingBox& box = window->GetModel()->GetBox();
-        const float scaleX = static_cast<float>(engine->GetWindow()->GetWidth()) / gui->GetScreenWidth();
-        const float scaleY = static_cast<float>(engine->GetWindow()->GetHeight()) / gui->GetScreenHeight();
-        return Box{name, static_cast<int>(std::floor(box.GetScreenMin().x * scaleX)),
-                   static_cast<int>(std::floor(box.GetScreenMin().y * scaleY)),
-                   static_cast<int>(std::ceil(box.GetScreenMax().x * scaleX)),
-                   static_cast<int>(std::ceil(box.GetScreenMax().y * scaleY))};
+            SetShown(window, true);
+        return picture;
     }
 };
 
@@ -88,22 +70,22 @@ TEST_P(MainMenuPictureTest, EveryEarnedBloomShowsWholeBesideTheMenu) {
         600))
         << "every bloom shown";
 
-    const std::string size = ScreenTest::ScreenSizeName(GetParam());
+    const std::string size = ScreenTest::WindowSizeName(GetParam());
     GUIWindow* scene = background->GetSceneWindow();
-    const Picture all = RedrawWithout(menu, {}, "main-menu-blooms-" + size + ".png");
+    const Picture all = Redraw(menu, "main-menu-blooms-" + size + ".png");
     const Picture scenery = RedrawWithout(menu, {scene});
     for (const GUIBackgroundWindow::SceneryWindow& bloom : blooms) {
-        const Box box = BoxOf("bloom " + std::to_string(bloom.stage), bloom.window);
+        const Box box = PixelBox("bloom " + std::to_string(bloom.stage), bloom.window);
         const int drawn = ChangedPixels(scenery, RedrawWithout(menu, {scene, bloom.window}), box);
         const int shown = ChangedPixels(all, RedrawWithout(menu, {bloom.window}), box);
-        EXPECT_GE(drawn * 10, box.Area()) << box.name << " is drawn";
+        EXPECT_GE(drawn * 10, AreaOf(box)) << box.name << " is drawn";
         EXPECT_GE(shown * 100, drawn * 95) << box.name << ": " << shown << " of its " << drawn << " pixels show";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySize, MainMenuPictureTest, ::testing::ValuesIn(ScreenTest::PlayerScreenModes),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return ScreenTest::ScreenSizeName(info.param);
+INSTANTIATE_TEST_SUITE_P(EverySize, MainMenuPictureTest, ::testing::ValuesIn(ScreenTest::PlayerWindowModes),
+                         [](const ::testing::TestParamInfo<WindowMode>& info) {
+                             return ScreenTest::WindowSizeName(info.param);
                          });
 
 }  // namespace

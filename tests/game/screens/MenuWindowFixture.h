@@ -3,12 +3,17 @@
 // A menu screen driven as a player drives it, over the menu screens' world
 // with the background run to its first turn: frames with the screen updated
 // and its results kept (and the lines a watched window queued in the frame),
-// waits until the window has opened, and clicks on a control's button or
-// check box through the window layer. The suite's fixture says whether its
-// tests draw on GL.
+// waits until the window has opened, clicks on a control's button or check
+// box through the window layer, and draws the last frame again, with or
+// without a window, to read it back. The suite's fixture says whether its
+// tests draw on GL, and may give the window another size than the menus'
+// 800 x 600 or fill the screen with it.
 
+#include "engine/Window.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/screens/GUIControl.h"
+#include "tests/game/screens/CoveredPixels.h"
 #include "tests/game/screens/MenuScreenFixture.h"
 #include "tests/game/screens/ShotFile.h"
 
@@ -22,21 +27,29 @@
 
 namespace ScreenTest {
 
+// The window's size in pixels, and whether it fills the screen.
+struct WindowMode {
+    std::uint32_t width = 800, height = 600;
+    bool fullscreen = false;
+};
+
 // The window sizes a player meets, for table tests of pictures: the options'
 // 4:3 modes and the 5:4 full screen of a first start.
-inline const char* const PlayerScreenModes[] = {"800x600x32", "1024x768x32", "1280x1024x32"};
+inline const WindowMode PlayerWindowModes[] = {{800, 600, false}, {1024, 768, false}, {1280, 1024, true}};
 
-// A mode's size ("1024x768" of "1024x768x32"), to name a table's row or a shot.
-inline std::string ScreenSizeName(const std::string& mode) {
-    return mode.substr(0, mode.rfind('x'));
+// A mode's size ("1024x768"), to name a table's row or a shot.
+inline std::string WindowSizeName(const WindowMode& mode) {
+    return std::to_string(mode.width) + "x" + std::to_string(mode.height);
 }
 
 class MenuWindowFixture : public MenuScreenFixture {
 protected:
-    explicit MenuWindowFixture(Drawing drawing) : MenuScreenFixture(drawing) { StartWorld(true); }
-    // The same on a window of the display mode ("1024x768x32").
-    MenuWindowFixture(Drawing drawing, const std::string& videoMode) : MenuScreenFixture(drawing) {
-        settings.videoMode = videoMode;
+    explicit MenuWindowFixture(Drawing drawing, const WindowMode& mode = WindowMode()) : MenuScreenFixture(drawing) {
+        settings.videoMode = std::to_string(mode.width) + "x" + std::to_string(mode.height) + "x32";
+        if (mode.fullscreen) {
+            settings.fullscreen = true;
+            settings.fullscreenOverridesConfig = true;
+        }
         StartWorld(true);
     }
 
@@ -101,6 +114,39 @@ protected:
     void Shoot(Screen& screen, const std::string& name) {
         RunUntil(Updating(screen), [&] { return background->IsMessageDone(); }, 300);
         SaveShot(name + ".png");
+    }
+
+    // The last frame drawn again without time passing, saved for a person to
+    // look at under the shot's name when shots are saved.
+    template <typename Screen>
+    Picture Redraw(Screen& screen, const std::string& shot = "") {
+        Frame(Updating(screen), 0.0);
+        const Brassmoth::Image& image = Capture();
+        if (!shot.empty())
+            WriteShot(image, shot);
+        return PictureOf(image);
+    }
+    // A window's model where it is drawn on this window's pixels, one pixel
+    // inside its edges (BoxOf at the window's pixels per GUI unit).
+    Box PixelBox(const std::string& name, const Brassmoth::GUIWindow* window) const {
+        return BoxOf(name, window, static_cast<float>(engine->GetWindow()->GetWidth()) / gui->GetScreenWidth(),
+                     static_cast<float>(engine->GetWindow()->GetHeight()) / gui->GetScreenHeight());
+    }
+    static void SetShown(Brassmoth::GUIWindow* window, bool shown) {
+        if (shown)
+            window->AddFlags(Brassmoth::GUIWindowFlag::Shown);
+        else
+            window->RemoveFlags(Brassmoth::GUIWindowFlag::Shown);
+    }
+    // Draws the frame again with the window hidden, then puts its flag back
+    // as it was (it may already be hidden).
+    template <typename Screen>
+    Picture RedrawWithout(Screen& screen, Brassmoth::GUIWindow* window) {
+        const bool shown = (window->GetFlags() & Brassmoth::GUIWindowFlag::Shown) != 0;
+        SetShown(window, false);
+        Picture picture = Redraw(screen);
+        SetShown(window, shown);
+        return picture;
     }
 
     bool Answered(std::uint32_t code) const { return std::count(results.begin(), results.end(), code) > 0; }
