@@ -220,9 +220,9 @@ protected:
         std::vector<Box> figureBoxes;
         if (!levelEnd) {
             Settle(screen, 2.0);  // the speech typed, the bubble grown
-            figureBoxes.push_back(BoxOf("figure", figure->GetFigureWindow()));
+            figureBoxes.push_back(BoxOf("figure", figure->GetFigureWindow(), PixelsPerUnitX(), PixelsPerUnitY()));
             ASSERT_TRUE(figure->GetBubbleWindow(2)->IsVisible());
-            figureBoxes.push_back(BoxOf("bubble", figure->GetBubbleWindow(2)));
+            figureBoxes.push_back(BoxOf("bubble", figure->GetBubbleWindow(2), PixelsPerUnitX(), PixelsPerUnitY()));
         }
         show();
         WaitOpen(screen);
@@ -241,7 +241,7 @@ protected:
         const Picture withoutHud = RedrawWithout(screen, hud->GetRoot());
         const Picture withoutFigure = RedrawWithout(screen, figure->GetRootWindow());
         const Picture withoutTitle = RedrawWithout(screen, message);
-        const std::vector<Box> controls = ScreenTest::ControlBoxes(screen);
+        const std::vector<Box> controls = ScreenTest::ControlBoxes(screen, PixelsPerUnitX(), PixelsPerUnitY());
         EXPECT_EQ(Differences(all, withoutHud, controls), "") << "the HUD covers";
         EXPECT_EQ(Differences(all, withoutFigure, controls), "") << "the figure or its bubble covers";
         // The pixels of the message's area (sparkles elsewhere move between
@@ -363,6 +363,26 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, InLevelScreensTest, ::testing::ValuesIn(Le
                              return std::string(info.param.name);
                          });
 
+// Level complete at the level's end, with the figure drawn beside it at its
+// level placement, at the other window sizes the options offer and the full
+// 1280 x 1024 of a first start: it covers no control there either.
+class LevelCompleteAtEverySizeTest : public InLevelLayersTest,
+                                     public ::testing::WithParamInterface<ScreenTest::WindowMode> {
+protected:
+    LevelCompleteAtEverySizeTest() : InLevelLayersTest(GetParam()) {}
+};
+
+TEST_P(LevelCompleteAtEverySizeTest, OpensOverTheLevelUncoveredBesideTheFigure) {
+    LevelScreen screen = Make(LevelScreenKind::LevelComplete);
+    OpenOverTheLevel(screen, "level_complete-" + ScreenTest::SizeName(GetParam()), true, [&] { screen.Show(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, LevelCompleteAtEverySizeTest,
+                         ::testing::Values(ScreenTest::WindowMode{640, 480, false},
+                                           ScreenTest::WindowMode{1024, 768, false},
+                                           ScreenTest::WindowMode{1280, 1024, true}),
+                         ScreenTest::ParamSizeName);
+
 TEST_F(InLevelLayersTest, LevelCompleteLeavesTheHudsBarsInView) {
     const std::unique_ptr<GUILevelCompleteWindow> complete = OpenLevelComplete();
     // The bars with their labels: the pixels there do not change when the
@@ -435,7 +455,7 @@ protected:
 //   rim's colour.
 TEST_P(InLevelSizesTest, LevelCompleteLiesWholeBesideTheHudAndItsPanelHoldsTheManaBar) {
     const std::unique_ptr<GUILevelCompleteWindow> complete = OpenLevelComplete();
-    const Picture all = Redraw(*complete, "in-level-level-complete-" + ScreenTest::WindowSizeName(GetParam()) + ".png");
+    const Picture all = Redraw(*complete, "in-level-level-complete-" + ScreenTest::SizeName(GetParam()) + ".png");
 
     const Box frame = PixelBox("window", complete->GetFrameWindow());
     const Box hudPanel = PixelBox("HUD panel", hud->GetBackground());
@@ -486,7 +506,7 @@ TEST_P(InLevelSizesTest, TheHudsWindowButtonsShowSignsOfTheirOwn) {
     const GUIControl* maximize = hud->GetCurrentMaximizeBox() == hud->GetMaximizeWindowControl()->GetCheckBox()
                                      ? hud->GetMaximizeWindowControl()
                                      : hud->GetMaximizeFullscreenControl();
-    const Picture all = Redraw(pause, "in-level-hud-buttons-" + ScreenTest::WindowSizeName(GetParam()) + ".png");
+    const Picture all = Redraw(pause, "in-level-hud-buttons-" + ScreenTest::SizeName(GetParam()) + ".png");
     const std::vector<Box> buttons{PixelBox("minimise", Drawn(hud->GetMinimizeControl())),
                                    PixelBox("maximise", Drawn(maximize)),
                                    PixelBox("close", Drawn(hud->GetCloseControl()))};
@@ -520,9 +540,7 @@ TEST_P(InLevelSizesTest, TheHudsWindowButtonsShowSignsOfTheirOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySize, InLevelSizesTest, ::testing::ValuesIn(ScreenTest::PlayerWindowModes),
-                         [](const ::testing::TestParamInfo<ScreenTest::WindowMode>& info) {
-                             return ScreenTest::WindowSizeName(info.param);
-                         });
+                         ScreenTest::ParamSizeName);
 
 // Under the front frame, a screen needs no call of its own for its title to
 // be read and for the figure to step aside.

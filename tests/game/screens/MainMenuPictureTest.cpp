@@ -70,7 +70,7 @@ TEST_P(MainMenuPictureTest, EveryEarnedBloomShowsWholeBesideTheMenu) {
         600))
         << "every bloom shown";
 
-    const std::string size = ScreenTest::WindowSizeName(GetParam());
+    const std::string size = ScreenTest::SizeName(GetParam());
     GUIWindow* scene = background->GetSceneWindow();
     const Picture all = Redraw(menu, "main-menu-blooms-" + size + ".png");
     const Picture scenery = RedrawWithout(menu, {scene});
@@ -84,8 +84,6 @@ TEST_P(MainMenuPictureTest, EveryEarnedBloomShowsWholeBesideTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySize, MainMenuPictureTest, ::testing::ValuesIn(ScreenTest::PlayerWindowModes),
-                         [](const ::testing::TestParamInfo<WindowMode>& info) {
-                             return ScreenTest::WindowSizeName(info.param);
-                         });
+                         ScreenTest::ParamSizeName);
 
 }  // namespace
