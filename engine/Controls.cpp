@@ -24,7 +24,9 @@ Controls::Controls(MessageManager* log, TimerManager* timers, Config* config, Wi
     lastCursorY = y;
 }
 
-Controls::~Controls() { SetCursorVisible(true); }
+Controls::~Controls() {
+    SetCursorVisible(true);
+}
 
 bool Controls::IsKeyDown(const std::string& name) const {
     if (inputDisabled)
@@ -62,7 +64,9 @@ bool Controls::IsAnyKeyPressed() const {
     return false;
 }
 
-void Controls::DisableInput() { inputDisabled = true; }
+void Controls::DisableInput() {
+    inputDisabled = true;
+}
 
 bool Controls::GetPendingKey(std::uint16_t& code, std::uint8_t& isCharacter) const {
     if (inputDisabled || !window->HasPendingKey())

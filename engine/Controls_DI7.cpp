@@ -163,7 +163,9 @@ void Controls_DI7::ReadMouse() {
     }
 }
 
-void Controls_DI7::ClearPressedKeys() { Controls::ClearPressedKeys(); }
+void Controls_DI7::ClearPressedKeys() {
+    Controls::ClearPressedKeys();
+}
 
 void Controls_DI7::SetKeyState(const std::string& name, bool down) {
     auto key = downKeys.find(name);

@@ -30,7 +30,9 @@ InputState& State() {
     return state;
 }
 
-int KindIndex(InputDeviceKind kind) { return kind == InputDeviceKind::Keyboard ? 0 : 1; }
+int KindIndex(InputDeviceKind kind) {
+    return kind == InputDeviceKind::Keyboard ? 0 : 1;
+}
 
 // The injected result for this step, or Ok when none is waiting.
 std::int32_t TakeFault(InputStep step, InputDeviceKind kind) {
@@ -74,7 +76,9 @@ struct InputFeed {
     }
 };
 
-InputDevice::InputDevice(InputDeviceKind kind) : kind(kind) { State().devices.push_back(this); }
+InputDevice::InputDevice(InputDeviceKind kind) : kind(kind) {
+    State().devices.push_back(this);
+}
 
 InputDevice::~InputDevice() {
     auto& devices = State().devices;

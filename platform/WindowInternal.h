@@ -5,13 +5,13 @@
 
 #include "platform/Window.h"
 
-#include <SDL2/SDL.h>
-
 #include <array>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
+
+#include <SDL2/SDL.h>
 
 namespace Platform {
 

@@ -45,12 +45,24 @@ void PushWindowEvent(WindowHandle window, WindowEventKind kind) {
     event.type = SDL_WINDOWEVENT;
     event.window.windowID = SDLId(window);
     switch (kind) {
-    case WindowEventKind::Close: event.window.event = SDL_WINDOWEVENT_CLOSE; break;
-    case WindowEventKind::Minimized: event.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
-    case WindowEventKind::Restored: event.window.event = SDL_WINDOWEVENT_RESTORED; break;
-    case WindowEventKind::Maximized: event.window.event = SDL_WINDOWEVENT_MAXIMIZED; break;
-    case WindowEventKind::FocusGained: event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
-    case WindowEventKind::FocusLost: event.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+    case WindowEventKind::Close:
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        break;
+    case WindowEventKind::Minimized:
+        event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+        break;
+    case WindowEventKind::Restored:
+        event.window.event = SDL_WINDOWEVENT_RESTORED;
+        break;
+    case WindowEventKind::Maximized:
+        event.window.event = SDL_WINDOWEVENT_MAXIMIZED;
+        break;
+    case WindowEventKind::FocusGained:
+        event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        break;
+    case WindowEventKind::FocusLost:
+        event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        break;
     }
     Push(event);
 }
@@ -102,6 +114,8 @@ void ReleaseFocus() {
     Layer().forcedFocus = NoWindow;
 }
 
-void ResetKeyState() { Layer().keysHeld.fill(false); }
+void ResetKeyState() {
+    Layer().keysHeld.fill(false);
+}
 
 }  // namespace Platform

@@ -1,5 +1,4 @@
 #include "engine/Controls_DI7.h"
-
 #include "engine/Error.h"
 #include "engine/KeyNames.h"
 #include "engine/TimerManager.h"
@@ -387,7 +386,8 @@ TEST_F(ControlsTest, SetUpFailuresAreFatalWithTheirTexts) {
     };
     const Case cases[] = {
         {InputStep::CreateSystem, InputDeviceKind::Keyboard, "Failed to create a DirectInput object"},
-        {InputStep::CreateDevice, InputDeviceKind::Keyboard, "Failed to obtain an interface to the system keyboard device"},
+        {InputStep::CreateDevice, InputDeviceKind::Keyboard,
+         "Failed to obtain an interface to the system keyboard device"},
         {InputStep::CreateDevice, InputDeviceKind::Mouse, "Failed to obtain an interface to the system mouse device"},
         {InputStep::SetDataFormat, InputDeviceKind::Mouse, "Failed to set the data format"},
         {InputStep::SetCooperativeLevel, InputDeviceKind::Keyboard, "Failed to set the cooperativity level"},

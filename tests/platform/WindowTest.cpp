@@ -230,7 +230,7 @@ TEST_F(WindowLayerTest, AsyncKeyStateKeepsGenericAndSidedKeysAndMouseButtons) {
         int virtualKey;
         bool held;
     };
-    const Case cases[] = {{0x10, true}, {0xA0, false}, {0xA1, true}, {0x0D, true}, {0x02, true},
+    const Case cases[] = {{0x10, true}, {0xA0, false}, {0xA1, true},  {0x0D, true}, {0x02, true},
                           {0x06, true}, {0x01, false}, {0x11, false}, {0x41, false}};
     for (const Case& c : cases)
         EXPECT_EQ((GetAsyncKeyState(c.virtualKey) & 0x8000) != 0, c.held) << std::hex << c.virtualKey;
@@ -396,8 +396,8 @@ TEST_F(WindowLayerTest, TheCursorFollowsMotionAnotherClientMakes) {
         WindowStyle style;
         int x, y;
     };
-    for (const Case& c : {Case{"windowed", WindowStyle::Windowed, 120, 90},
-                          Case{"fullscreen", WindowStyle::Fullscreen, 0, 0}}) {
+    for (const Case& c :
+         {Case{"windowed", WindowStyle::Windowed, 120, 90}, Case{"fullscreen", WindowStyle::Fullscreen, 0, 0}}) {
         SCOPED_TRACE(c.name);
         WindowHandle window = Open(c.style, c.x, c.y, 320, 240);
         Pump();

@@ -4,8 +4,6 @@
 // blinking way ahead, and a marker of an unknown type that is never drawn,
 // hovered or clicked.
 
-#include "game/screens/GUIStartGameLogicWindow.h"
-
 #include "engine/Error.h"
 #include "engine/MessageManager.h"
 #include "engine/gui/GUIButton.h"
@@ -13,6 +11,7 @@
 #include "engine/gui/GUIWindow.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIMapElement.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/LevelMap.h"
 #include "tests/game/screens/MenuScreenFixture.h"
 #include "tools/writers/LevelMapWriter.h"
@@ -49,11 +48,11 @@ protected:
 
     void Open(std::uint32_t mode) {
         if (!screen)
-            screen = std::make_unique<GUIStartGameLogicWindow>(engine.get(), soundPlayer, resources,
-                                                               menuManager, levels.get(), profiles.get(),
-                                                               MenuParent());
+            screen = std::make_unique<GUIStartGameLogicWindow>(engine.get(), soundPlayer, resources, menuManager,
+                                                               levels.get(), profiles.get(), MenuParent());
         screen->Show(mode);
-        ASSERT_TRUE(RunUntil(Update(), [&] { return screen->GetColor().w > 1.0f - 0.0001f; }, 400))
+        ASSERT_TRUE(RunUntil(
+            Update(), [&] { return screen->GetColor().w > 1.0f - 0.0001f; }, 400))
             << "the map window opens";
         Frame(Update());
     }
@@ -74,9 +73,7 @@ protected:
         return states;
     }
 
-    bool Answered(std::uint32_t code) const {
-        return std::find(results.begin(), results.end(), code) != results.end();
-    }
+    bool Answered(std::uint32_t code) const { return std::find(results.begin(), results.end(), code) != results.end(); }
 
     void Place(std::uint32_t stage, std::uint32_t level, std::uint32_t furthestStage, std::uint32_t furthestLevel) {
         profile->currentStage = stage;
@@ -92,8 +89,8 @@ protected:
 
 TEST_F(StartGameLogicWindowTest, TheBuiltMapHasOneMarkerPerLevelInCatalogueOrder) {
     StartWorld(true);
-    screen = std::make_unique<GUIStartGameLogicWindow>(engine.get(), soundPlayer, resources,
-                                                       menuManager, levels.get(), profiles.get(), MenuParent());
+    screen = std::make_unique<GUIStartGameLogicWindow>(engine.get(), soundPlayer, resources, menuManager, levels.get(),
+                                                       profiles.get(), MenuParent());
     std::vector<std::pair<std::uint32_t, std::uint32_t>> positions, catalogue;
     for (const auto& element : screen->GetElements())
         positions.push_back({element->GetStage(), element->GetLevel()});
@@ -190,8 +187,8 @@ TEST_F(StartGameLogicWindowTest, ClicksPickDoubleClicksPlayAndButtonsAnswer) {
 TEST_F(StartGameLogicWindowTest, EntryModes) {
     Replace("data/ui/menus/map/map.gmf", Trail().Bytes());
     StartWorld(true);
-    screen = std::make_unique<GUIStartGameLogicWindow>(engine.get(), soundPlayer, resources,
-                                                       menuManager, levels.get(), profiles.get(), MenuParent());
+    screen = std::make_unique<GUIStartGameLogicWindow>(engine.get(), soundPlayer, resources, menuManager, levels.get(),
+                                                       profiles.get(), MenuParent());
     struct Case {
         std::uint32_t mode;
         bool inProgress;
@@ -208,7 +205,8 @@ TEST_F(StartGameLogicWindowTest, EntryModes) {
         EXPECT_EQ(screen->GetEntryMode(), 0u) << "mode " << c.mode;
         EXPECT_EQ(screen->IsOpen() || screen->openRequested != 0, !c.atOnce) << "mode " << c.mode;
         screen->Hide();
-        RunUntil(Update(), [&] { return !screen->GetFrame()->IsShown(); }, 400);
+        RunUntil(
+            Update(), [&] { return !screen->GetFrame()->IsShown(); }, 400);
     }
 }
 
