@@ -171,6 +171,11 @@ std::uint32_t ClampWindowExtent(std::uint32_t extent) {
 bool StartVideo() {
     // The engine minimises itself when it loses focus; SDL must not.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A press is the player's whatever the focus: the mouse device reports
+    // presses in the background too. SDL would drop a press it takes within
+    // 10 ms of taking the focus, and after a long frame the focus a window
+    // manager handed over 150 ms before the press is taken together with it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Without a Wayland display there is nothing to probe before X11.
     if (!SDL_getenv("WAYLAND_DISPLAY"))
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
@@ -408,18 +413,22 @@ bool GetCursorPos(int& x, int& y) {
         SDL_GetGlobalMouseState(&x, &y);
         return true;
     }
+    SDL_GetMouseState(&x, &y);
+    WindowPointToScreen(under, x, y);
+    return true;
+}
+
+void WindowPointToScreen(SDL_Window* sdl, int& x, int& y) {
     int left = 0, top = 0;
-    if (NativeWindow* window = FindWindowBySDLId(SDL_GetWindowID(under))) {
+    if (NativeWindow* window = FindWindowBySDLId(SDL_GetWindowID(sdl))) {
         const Rect area = ScreenArea(*window);
         left = area.left;
         top = area.top;
     } else {
-        SDL_GetWindowPosition(under, &left, &top);
+        SDL_GetWindowPosition(sdl, &left, &top);
     }
-    SDL_GetMouseState(&x, &y);
     x += left;
     y += top;
-    return true;
 }
 
 bool SetCursorPos(int x, int y) {

@@ -107,9 +107,17 @@ void TranslateButton(const SDL_MouseButtonEvent& event) {
                                    {SDL_BUTTON_X1, 3, VirtualKey::ExtraButton1},
                                    {SDL_BUTTON_X2, 4, VirtualKey::ExtraButton2}};
     bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    // Where the pointer was at the press or release, not where later motion
+    // of the same batch has taken it: the frame judges the button there.
+    int x = event.x, y = event.y;
+    SDL_Window* sdl = SDL_GetWindowFromID(event.windowID);
+    if (sdl)
+        WindowPointToScreen(sdl, x, y);
+    else
+        SDL_GetGlobalMouseState(&x, &y);
     for (const ButtonCodes& button : buttons)
         if (button.sdl == event.button) {
-            FeedMouseButton(button.device, down);
+            FeedMouseButton(button.device, down, x, y);
             SetKeyHeld(button.virtualKey, down);
         }
 }

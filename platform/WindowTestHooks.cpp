@@ -83,6 +83,14 @@ void PushMouseButton(WindowHandle window, int button, bool down) {
     event.button.button = buttons[button];
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
+    // As a real event, it tells where the pointer is, in the window's own
+    // coordinates.
+    int x = 0, y = 0, left = 0, top = 0;
+    GetCursorPos(x, y);
+    if (NativeWindow* native = FindWindow(window))
+        WindowPointToScreen(native->sdl, left, top);
+    event.button.x = x - left;
+    event.button.y = y - top;
     Push(event);
 }
 

@@ -13,7 +13,10 @@
 #include "game/screens/GUIMapElement.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/LevelMap.h"
+#include "platform/Window.h"
+#include "platform/WindowTestHooks.h"
 #include "tests/game/screens/MenuScreenFixture.h"
+#include "tests/support/DisplayLock.h"
 #include "tools/writers/LevelMapWriter.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,6 +186,53 @@ TEST_F(StartGameLogicWindowTest, ClicksPickDoubleClicksPlayAndButtonsAnswer) {
     Frame(Update());
     Click(Update());
     EXPECT_TRUE(Answered(23)) << "Start";
+}
+
+// The player's click as another client of the X server sends it (an
+// automation tool, a remote desktop): the pointer moved onto Start, a wait,
+// the press, the release, and the pointer moving on at once. A frame that
+// runs long takes the release and the motion after it together, or the whole
+// gesture; the click counts where the button went down and up.
+TEST_F(StartGameLogicWindowTest, StartTakesAClickWhoseReleaseTheNextMotionFollowsWithinAFrame) {
+    TestSupport::DisplayLock lock;
+    Replace("data/ui/menus/map/map.gmf", Trail().Bytes());
+    StartWorld(true);
+    Place(0, 0, 0, 0);
+    Open(2);
+    const Platform::WindowHandle handle = engine->GetWindow()->GetHandle();
+    // A GUI point (origin bottom-left) in client pixels.
+    auto client = [](float x, float y) { return std::pair<int, int>{int(x), int(599.0f - y)}; };
+    auto movePointer = [&](std::pair<int, int> point) {
+        int x = point.first, y = point.second;
+        ASSERT_TRUE(Platform::ClientToScreen(handle, x, y));
+        ASSERT_TRUE(Platform::MovePointerAsAnotherClient(x, y));
+    };
+    const Brassmoth::Vector2 centre = CentreOf(screen->GetStartControl()->GetButton());
+    const auto onStart = client(centre.x, centre.y);
+    const auto away = client(400.0f, 300.0f);
+
+    struct Case {
+        const char* name;
+        bool pressInItsOwnFrame;
+    };
+    for (const Case& c : {Case{"the press, the release and the motion in one frame", false},
+                          Case{"the release and the motion in one frame", true}}) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        movePointer(onStart);
+        Frame(Update());
+        ASSERT_TRUE(Platform::SendLeftButtonAsAnotherClient(handle, onStart.first, onStart.second, true));
+        if (c.pressInItsOwnFrame)
+            Frame(Update());
+        ASSERT_TRUE(Platform::SendLeftButtonAsAnotherClient(handle, onStart.first, onStart.second, false));
+        movePointer(away);
+        Frame(Update());
+        Frame(Update());
+        EXPECT_TRUE(Answered(23)) << "Start";
+        const Brassmoth::Vector2 cursor = engine->GetControls()->GetCursorPosition();
+        EXPECT_EQ((std::pair<int, int>{int(cursor.x), int(cursor.y)}), away)
+            << "the cursor follows the motion after the click";
+    }
 }
 
 TEST_F(StartGameLogicWindowTest, EntryModes) {
