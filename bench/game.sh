@@ -116,6 +116,7 @@ rows=(
   "level_load_compiles|shader compiles (LLVM calls) while the level loads"
   "raster_wait_ms|raster threads' run-queue wait per frame, mean (ms)"
   "raster_wait_max_ms|  the thread that waited most (ms)"
+  "raster_cpu_ms|raster threads' CPU per frame, summed (ms)"
   "first_present_cpu_ms|main-thread CPU to the first presented frame (ms)"
   "engine_cpu_ms|engine frame steps, main-thread CPU per frame (ms)"
   "engine_nodraw_cpu_ms|  the same without draw and present (ms)"
@@ -154,6 +155,7 @@ print_rows .real \
   "frame_p95_ms|level 1-1 frame time, 95th percentile (ms)" \
   "frame_worst_ms|level 1-1 frame time, worst (ms)" \
   "raster_wait_ms|raster threads' run-queue wait per frame, mean (ms)" \
+  "raster_cpu_ms|raster threads' CPU per frame, summed (ms)" \
   "rss_kib|resident memory in level 1-1 (KiB)" \
   "frames|level 1-1 frames measured"
 echo "the floor (one clear presented by the engine's window and GL context):"

@@ -50,6 +50,9 @@
 //   raster_wait_ms, raster_wait_max_ms: the time the renderer's raster
 //     threads waited on the run queue (/proc's schedstat), per frame, the
 //     mean over the threads and the most of one thread; raster_threads;
+//   raster_cpu_ms: the time the raster threads ran (/proc's schedstat), per
+//     frame, summed over the threads: the drawing's work, which a loaded
+//     machine stretches less than the frame time;
 //   load_start, load_end: the machine's one-minute load at the start and
 //     after the measured frames;
 //   frames, player_faults: the frames measured and the player's give-ups.
@@ -167,12 +170,16 @@ Compiles CompilesSoFar() {
 }
 
 // Milliseconds each raster thread of Mesa's software renderer ("llvmpipe-N")
-// has waited on a run queue, by thread id.
-std::map<std::string, double> RasterThreadWaits() {
-    std::map<std::string, double> waits;
+// has run and waited on a run queue, by thread id.
+struct RasterTimes {
+    double running = 0.0;
+    double waiting = 0.0;
+};
+std::map<std::string, RasterTimes> RasterThreadTimes() {
+    std::map<std::string, RasterTimes> times;
     DIR* tasks = opendir("/proc/self/task");
     if (!tasks)
-        return waits;
+        return times;
     while (dirent* task = readdir(tasks)) {
         const std::string id = task->d_name;
         if (id == "." || id == "..")
@@ -185,10 +192,10 @@ std::map<std::string, double> RasterThreadWaits() {
         std::ifstream schedstat("/proc/self/task/" + id + "/schedstat");
         double running = 0.0, waiting = 0.0;
         if (schedstat >> running >> waiting)
-            waits[id] = waiting / 1.0e6;
+            times[id] = {running / 1.0e6, waiting / 1.0e6};
     }
     closedir(tasks);
-    return waits;
+    return times;
 }
 
 double Median(std::vector<double> values) {
@@ -277,7 +284,7 @@ int Measure(const std::string& folder, std::uint32_t frameCount, bool realClock,
     double firstPresent = 0.0, firstPresentCpu = 0.0, mainMenu = 0.0, level = 0.0;
     Compiles levelLoadCompilesAtStart, levelLoadCompiles, measuredCompilesAtStart, lastCompiles;
     std::uint32_t longFrames = 0, longFramesCompiling = 0;
-    std::map<std::string, double> waitsAtStart;
+    std::map<std::string, RasterTimes> rasterAtStart;
     const double loadStart = LoadAverage();
     double loadEnd = 0.0;
     double gameLoadStart = 0.0, gameLoad = 0.0, levelLoadStart = 0.0, levelLoad = 0.0;
@@ -363,7 +370,7 @@ int Measure(const std::string& folder, std::uint32_t frameCount, bool realClock,
         const Compiles compiles = CompilesSoFar();
         if (!measuring) {
             measuredCompilesAtStart = compiles;
-            waitsAtStart = RasterThreadWaits();
+            rasterAtStart = RasterThreadTimes();
             CALLGRIND_START_INSTRUMENTATION;
         }
         if (measuring) {
@@ -396,7 +403,7 @@ int Measure(const std::string& folder, std::uint32_t frameCount, bool realClock,
     });
     long residentKib = 0;
     Compiles measuredCompiles;
-    double rasterWait = 0.0, rasterWaitMax = 0.0;
+    double rasterWait = 0.0, rasterWaitMax = 0.0, rasterCpu = 0.0;
     std::size_t rasterThreads = 0;
     run.Do("the resident memory", [&](GameRun&) {
         CALLGRIND_STOP_INSTRUMENTATION;
@@ -407,9 +414,11 @@ int Measure(const std::string& folder, std::uint32_t frameCount, bool realClock,
         measuredCompiles.calls = compiles.calls - measuredCompilesAtStart.calls;
         measuredCompiles.ms = compiles.ms - measuredCompilesAtStart.ms;
         const double frames = static_cast<double>(std::max<std::size_t>(frameMs.size(), 1));
-        for (const auto& [id, waited] : RasterThreadWaits()) {
-            const auto before = waitsAtStart.find(id);
-            const double perFrame = (waited - (before != waitsAtStart.end() ? before->second : 0.0)) / frames;
+        for (const auto& [id, times] : RasterThreadTimes()) {
+            const auto before = rasterAtStart.find(id);
+            const RasterTimes start = before != rasterAtStart.end() ? before->second : RasterTimes{};
+            const double perFrame = (times.waiting - start.waiting) / frames;
+            rasterCpu += (times.running - start.running) / frames;
             rasterWait += perFrame;
             rasterWaitMax = std::max(rasterWaitMax, perFrame);
             ++rasterThreads;
@@ -433,14 +442,14 @@ int Measure(const std::string& folder, std::uint32_t frameCount, bool realClock,
         "compiles %u compile_ms %.1f long_frames_compiling %u level_load_compiles %u "
         "raster_wait_ms %.3f raster_wait_max_ms %.3f raster_threads %zu load_start %.2f load_end %.2f "
         "logos_ms %.1f menu_intro_ms %.1f game_load_frame_ms %.1f level_load_frame_ms %.1f game_load_cpu_ms %.1f "
-        "level_load_cpu_ms %.1f\n",
+        "level_load_cpu_ms %.1f raster_cpu_ms %.3f\n",
         firstPresent - processStart, mainMenu - processStart, level - processStart, gameLoad, levelLoad,
         Median(frameMs), Percentile95(frameMs), Median(engineCpu), Median(engineNoDraw), Median(gameCpu), residentKib,
         frameMs.size(), playerFaults, frameMs.empty() ? 0.0 : *std::max_element(frameMs.begin(), frameMs.end()),
         longFrames, firstPresentCpu, measuredCompiles.calls, measuredCompiles.ms, longFramesCompiling,
         levelLoadCompiles.calls, rasterWait, rasterWaitMax, rasterThreads, loadStart, loadEnd, logos,
         mainMenu != 0.0 && logosEnd != 0.0 ? mainMenu - logosEnd : 0.0, gameLoadFrame, levelLoadFrame, gameLoadCpu,
-        levelLoadCpu);
+        levelLoadCpu, rasterCpu);
     return 0;
 }
 

@@ -110,6 +110,10 @@ Character::Character(Engine* engine, LevelManager* levelManager, ProfileManager*
         }
     }
 
+    figureRight = figureWindow->GetModel()->GetBox().GetMax().x;
+    for (const BoundingBox& frame : figureWindow->GetModel()->GetFrameBoxes())
+        figureRight = std::max(figureRight, frame.GetMax().x);
+
     bodyAnimation = figureWindow->GetModel()->GetAnimationControl();
     for (const Range& range : BodyRanges)
         bodyAnimation->AddRange(range.id, range.first, range.last);
@@ -192,7 +196,17 @@ void Character::PlaceRoot() {
         rootWindow->SetParent(gameData->GetChildLayer());
         rootWindow->SetLayer(InLevelLayers::LevelFigure);
     }
-    rootWindow->position = menus ? Vector2(0.0f, 0.0f) : Vector2(LevelPlacementX, LevelPlacementY);
+    Stand(menus);
+}
+
+void Character::Stand(bool inMenus) {
+    const float scale = inMenus ? MenuScale : 1.0f;
+    rootWindow->position =
+        inMenus ? Vector2(MenuPlacementX, MenuPlacementY) : Vector2(LevelPlacementX, LevelPlacementY);
+    figureWindow->size = Vector2(scale, scale);
+    // The bubbles are drawn to start at the full-size figure's right side.
+    for (GUIWindow* bubble : bubbleWindows)
+        bubble->position = Vector2((scale - 1.0f) * figureRight, 0.0f);
 }
 
 void Character::Show(std::int32_t newMode) {
@@ -223,7 +237,7 @@ void Character::StartUpgrade() {
     // The level's end left the figure at the level placement; the upgrade
     // view shows it where the menus do.
     if (IsDrawn())
-        rootWindow->position = Vector2(0.0f, 0.0f);
+        Stand(true);
 }
 
 void Character::Praise(std::int32_t level) {
@@ -253,6 +267,13 @@ void Character::Leave() {
     praisePending = 0;
     leaving = 1;
     leavingTimer = (mode == MenuMode || mode == UpgradeMode) ? 100000.0f : 0.0f;
+    // From the level's end the figure leaves while the level map opens: at
+    // the level placement it would stand over the map's Back, and a speech
+    // still shown would hang over it where the figure has gone.
+    if (IsDrawn() && (mode == MenuMode || mode == UpgradeMode)) {
+        Stand(true);
+        HideSpeech();
+    }
 }
 
 void Character::StopSpeaking() {

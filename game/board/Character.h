@@ -12,7 +12,8 @@
 // background's menu frame in the menus, at the level's end and in the upgrade
 // view (modes 2 and 12). In a level and at its end the root stands at the
 // level placement, right of the HUD panel; in the menus and the upgrade view
-// at the GUI's origin. The board asks for praise, the level-end speech and
+// the figure stands smaller at the menu placement, in the lower-left corner
+// clear of the menu windows' controls. The board asks for praise, the level-end speech and
 // the leave; those calls are also recorded in order, so the rules that ask
 // for them can be checked. With a null engine or resource set the figure is
 // not drawn at all and only records; with a null background the menu modes
@@ -117,12 +118,21 @@ public:
     static constexpr std::int32_t LevelMode = 5;
     static constexpr std::int32_t UpgradeMode = 12;
     // Where the root stands in GUI units. The figure's models are drawn for
-    // the menus' lower-left corner; in a level (and through its end) the
+    // the screen's lower-left corner; in a level (and through its end) the
     // root moves right by this much, so that the figure stands just right of
     // the HUD panel (x 0 to 160) and the bubble grows along the screen's
     // bottom edge, below the board, instead of both lying under the panel.
     static constexpr float LevelPlacementX = 156.0f;
     static constexpr float LevelPlacementY = 0.0f;
+    // In the menus and the upgrade view the figure stands at this scale in
+    // the lower-left corner: its drawn size would reach over the menu
+    // windows' left buttons (the leftmost starts at x 90), so it stands
+    // smaller, left of them, and its bubble moves along to keep its tail at
+    // the figure's side. A figure leaving the menus from the level's end
+    // steps there first: the level map opens while it leaves.
+    static constexpr float MenuPlacementX = 0.0f;
+    static constexpr float MenuPlacementY = 0.0f;
+    static constexpr float MenuScale = 0.56f;
 
     // Any of the collaborators may be null while the figure is not drawn.
     Character(Brassmoth::Engine* engine, LevelManager* levelManager, ProfileManager* profileManager,
@@ -142,7 +152,8 @@ public:
     // The level-end speech; the figure moves into the menu frame (mode 2).
     void LevelEnd();
     // The figure leaves (a lost level, or the player leaves): at once in
-    // modes 2 and 12, after 1.1 s otherwise.
+    // modes 2 and 12, after 1.1 s otherwise. In modes 2 and 12 it leaves
+    // from the menu placement, its speech cut short.
     void Leave();
     // The figure is hidden at once, without its leaving, and its speech with
     // it: a bubble hangs beside the figure, not under it, and would stay
@@ -200,6 +211,9 @@ private:
     void PlayFace(std::int32_t range, bool looping);
     // Parents the root window by mode: the menu frame in modes 2 and 12.
     void PlaceRoot();
+    // The root at the menu placement with the figure at the menu scale, or
+    // at the level placement with the figure at its own size.
+    void Stand(bool inMenus);
     void HideBubble(std::uint32_t bubble);
     // Every bubble hidden and the lines still to type dropped: the figure has
     // gone, and Update no longer runs the speech to its fade.
@@ -224,6 +238,8 @@ private:
     GUIBackgroundWindow* background;
     bool levelScreenOpen = false;
     bool covered = false;
+    // The right edge of the figure's model over all its frames, GUI units.
+    float figureRight = 0.0f;
 
     std::int32_t mode = 0;
     Brassmoth::GUIWindow* rootWindow = nullptr;

@@ -19,6 +19,7 @@
 #include "engine/sound/SoundFileReaderWAV.h"
 #include "framework/LanguageManager.h"
 #include "game/LevelManager.h"
+#include "game/board/Character.h"
 #include "platform/Window.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ReadBack.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -652,8 +654,13 @@ TEST(GameDataTest, TheMapsMarkersSpreadOverTheMapInLevelOrder) {
     }
     ASSERT_LT(area.x0, area.x1) << "the map's area is among the menu models";
     ASSERT_EQ(keepOut.size(), 2u);
-    keepOut.push_back({"figure", DataBuild::MenuModelRole::Area, DataBuild::FigureRect.x0, DataBuild::FigureRect.y0,
-                       DataBuild::FigureRect.x1, DataBuild::FigureRect.y1});
+    // The figure as the menus stand it.
+    using Quillmoor::Character;
+    keepOut.push_back({"figure", DataBuild::MenuModelRole::Area,
+                       Character::MenuPlacementX + Character::MenuScale * DataBuild::FigureRect.x0,
+                       Character::MenuPlacementY + Character::MenuScale * DataBuild::FigureRect.y0,
+                       Character::MenuPlacementX + Character::MenuScale * DataBuild::FigureRect.x1,
+                       Character::MenuPlacementY + Character::MenuScale * DataBuild::FigureRect.y1});
     // The largest marker's half side, and its selection ring's reach past it.
     const float half = 18.0f, ring = 3.0f;
     for (std::size_t i = 0; i < spots.size(); ++i) {
@@ -680,6 +687,226 @@ TEST(GameDataTest, TheMapsMarkersSpreadOverTheMapInLevelOrder) {
         }
         if (i + 1 < spots.size())
             EXPECT_EQ(nearestIndex, i + 1) << "the trail jumps";
+    }
+}
+
+// The level map's picture as the game loads it, sampled at GUI points of
+// the start-game window's frame, which shows it whole once unrolled.
+class MapPicture {
+public:
+    explicit MapPicture(GameFolderReader& reader) {
+        loaded = picture.Load(&reader.log, &reader.files, std::string("data\\") + DataBuild::MapPicture) &&
+                 opacity.Load(&reader.log, &reader.files, std::string("data\\") + DataBuild::MapPictureAlpha);
+    }
+    bool Loaded() const {
+        return loaded && picture.GetBytesPerPixel() >= 3 && opacity.GetBytesPerPixel() == 1 &&
+               opacity.GetWidth() == picture.GetWidth() && opacity.GetHeight() == picture.GetHeight();
+    }
+
+    // The mean colour of the pixels within radius GUI units of (x, y).
+    DataBuild::Colour Mean(float x, float y, float radius) const { return MeanOf(picture, x, y, radius); }
+    // The largest difference of a pixel within radius GUI units of (x, y)
+    // from colour, in any channel.
+    float LargestDifference(float x, float y, float radius, const DataBuild::Colour& colour) const {
+        float largest = 0;
+        Visit(picture, x, y, radius, [&](const std::uint8_t* pixel) {
+            largest = std::max({largest, static_cast<float>(std::fabs(pixel[0] / 255.0 - colour.red)),
+                                static_cast<float>(std::fabs(pixel[1] / 255.0 - colour.green)),
+                                static_cast<float>(std::fabs(pixel[2] / 255.0 - colour.blue))});
+        });
+        return largest;
+    }
+    // The mean opacity there, from 0 to 1.
+    double Opacity(float x, float y, float radius) const { return MeanOf(opacity, x, y, radius).red; }
+
+private:
+    // Calls visit with each pixel whose middle lies within radius GUI units of (x, y).
+    template <typename Visitor>
+    static void Visit(const Image& picture, float x, float y, float radius, Visitor visit) {
+        const DataBuild::GuiRect& frame = DataBuild::MapFrame;
+        const float perX = picture.GetWidth() / (frame.x1 - frame.x0);
+        const float perY = picture.GetHeight() / (frame.y1 - frame.y0);
+        const float cx = (x - frame.x0) * perX, cy = (y - frame.y0) * perY;
+        const int width = static_cast<int>(picture.GetWidth()), height = static_cast<int>(picture.GetHeight());
+        for (int row = std::max(0, static_cast<int>(cy - radius * perY));
+             row <= std::min(height - 1, static_cast<int>(cy + radius * perY)); ++row)
+            for (int column = std::max(0, static_cast<int>(cx - radius * perX));
+                 column <= std::min(width - 1, static_cast<int>(cx + radius * perX)); ++column) {
+                const float dx = (column + 0.5f - cx) / perX, dy = (row + 0.5f - cy) / perY;
+                if (dx * dx + dy * dy <= radius * radius)
+                    visit(picture.GetData() + (row * width + column) * picture.GetBytesPerPixel());
+            }
+    }
+
+    // The first three channels' means (or the one channel's in red).
+    static DataBuild::Colour MeanOf(const Image& picture, float x, float y, float radius) {
+        const std::uint32_t last = picture.GetBytesPerPixel() - 1;
+        double sum[3] = {0, 0, 0};
+        int count = 0;
+        Visit(picture, x, y, radius, [&](const std::uint8_t* pixel) {
+            for (std::uint32_t channel = 0; channel < 3; ++channel)
+                sum[channel] += pixel[std::min(channel, last)] / 255.0;
+            ++count;
+        });
+        if (count == 0)
+            return {0, 0, 0};
+        return {sum[0] / count, sum[1] / count, sum[2] / count};
+    }
+
+    Image picture, opacity;
+    bool loaded = false;
+};
+
+float ColourDistance(const DataBuild::Colour& a, const DataBuild::Colour& b) {
+    return static_cast<float>(
+        std::max({std::fabs(a.red - b.red), std::fabs(a.green - b.green), std::fabs(a.blue - b.blue)}));
+}
+
+// The distance of (x, y) from the segment a-b.
+float SegmentDistance(float x, float y, const DataBuild::MapSpot& a, const DataBuild::MapSpot& b) {
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float length2 = dx * dx + dy * dy;
+    const float t = length2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length2, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(x - a.x - t * dx, y - a.y - t * dy);
+}
+
+// The level map's frame shows the map's picture, and on it the way runs
+// from each level's marker straight to the next level's, stage by stage:
+// along every such stretch the picture has the way's colour, and nowhere
+// farther from the trail than the way's edging.
+TEST(GameDataTest, TheMapsPictureShowsTheWayFromMarkerToMarkerInLevelOrder) {
+    GameFolderReader reader(GameRoot, "");
+    ShaderDescriptor frame(&reader.log, &reader.files, "ui\\menus\\models\\start_game\\window.srf");
+    ASSERT_EQ(frame.GetStageCount(), 1u);
+    EXPECT_EQ(frame.GetStage(0).diffuseName, DataBuild::MapPicture);
+    EXPECT_EQ(frame.GetStage(0).opacityName, DataBuild::MapPictureAlpha);
+    const Rect shown = ModelRect(ReadGameModel(reader, "ui\\menus\\models\\start_game\\window.mlf"));
+    EXPECT_EQ(shown.x0, DataBuild::MapFrame.x0);
+    EXPECT_EQ(shown.y0, DataBuild::MapFrame.y0);
+    EXPECT_EQ(shown.x1, DataBuild::MapFrame.x1);
+    EXPECT_EQ(shown.y1, DataBuild::MapFrame.y1);
+
+    const MapPicture picture(reader);
+    ASSERT_TRUE(picture.Loaded());
+    const std::vector<DataBuild::MapSpot> spots = DataBuild::MapSpots();
+    const auto& stages = DataBuild::LevelDesigns();
+    // Each stage's stretch: from the last level of the stage before (the
+    // way's turn into the stage's column) to its own last level.
+    std::size_t first = 0;
+    for (std::size_t s = 0; s < stages.size(); ++s) {
+        SCOPED_TRACE("stage " + std::to_string(s + 1));
+        const std::size_t end = first + stages[s].size();
+        for (std::size_t i = first > 0 ? first - 1 : 0; i + 1 < end; ++i) {
+            const DataBuild::MapSpot& a = spots[i];
+            const DataBuild::MapSpot& b = spots[i + 1];
+            const int steps = static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 2);
+            for (int k = 0; k <= steps; ++k) {
+                const float t = static_cast<float>(k) / static_cast<float>(steps);
+                const float x = a.x + (b.x - a.x) * t, y = a.y + (b.y - a.y) * t;
+                const DataBuild::Colour seen = picture.Mean(x, y, 1.5f);
+                ASSERT_LE(ColourDistance(seen, DataBuild::MapWayColour), 0.05f)
+                    << "between the markers of levels " << i << " and " << i + 1 << " at " << x << ", " << y;
+            }
+        }
+        first = end;
+    }
+
+    // Away from the trail (past the way, the clearings at its ends, its
+    // edging and a margin for the picture's filtering) no patch that shows
+    // has the way's colour throughout.
+    const float clear = DataBuild::MapWayHalfWidth + 8;
+    int checked = 0;
+    for (float y = DataBuild::MapFrame.y0 + 1; y < DataBuild::MapFrame.y1; y += 4)
+        for (float x = DataBuild::MapFrame.x0 + 1; x < DataBuild::MapFrame.x1; x += 4) {
+            float nearest = 1e9f;
+            for (std::size_t i = 0; i + 1 < spots.size(); ++i)
+                nearest = std::min(nearest, SegmentDistance(x, y, spots[i], spots[i + 1]));
+            if (nearest < clear || picture.Opacity(x, y, 1.5f) < 0.99)
+                continue;
+            ++checked;
+            ASSERT_GT(picture.LargestDifference(x, y, 3, DataBuild::MapWayColour), 0.08f)
+                << "the way's colour at " << x << ", " << y << ", " << nearest << " from the trail";
+        }
+    EXPECT_GT(checked, 10000);
+}
+
+// WCAG's contrast ratio of two colours, from 1 (alike) to 21.
+double ContrastRatio(const DataBuild::Colour& a, const DataBuild::Colour& b) {
+    auto luminance = [](const DataBuild::Colour& c) {
+        auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every marker, in every look a player sees it in (reachable, passed,
+// hovered, selected, locked), stands out on the part of the map's picture
+// it covers: its body against the picture's mean under its square's
+// inscribed disc, by at least 3:1.
+TEST(GameDataTest, TheMapsMarkersStandOutOnThePictureUnderThem) {
+    GameFolderReader reader(GameRoot, "");
+    const MapPicture picture(reader);
+    ASSERT_TRUE(picture.Loaded());
+    // Each kind's model, and a point of its body in a look's 32 x 32 cell
+    // (from the top-left): the seed's middle, a petal's, the ring stone's
+    // ring, the pebble's middle.
+    const struct {
+        const char* name;
+        int x, y;
+    } kinds[] = {
+        {"start", 16, 20}, {"finish", 24, 16}, {"check_point", 16, 25}, {"path", 16, 16}, {"path_check_point", 16, 16}};
+    struct KindLooks {
+        float half;
+        DataBuild::Colour body[5];
+    };
+    std::vector<KindLooks> looks;
+    for (const auto& kind : kinds) {
+        const std::string name = std::string("ui\\menus\\map\\models\\") + kind.name;
+        const ModelFileData model = ReadGameModel(reader, name + ".mlf");
+        Image sheet;
+        ASSERT_TRUE(sheet.Load(&reader.log, &reader.files, "data\\" + name + ".jpg")) << name;
+        ASSERT_GE(sheet.GetBytesPerPixel(), 3u);
+        KindLooks kindLooks{(model.bounds.at(0).max.x - model.bounds.at(0).min.x) / 2, {}};
+        for (std::uint32_t look = 0; look < 5; ++look) {
+            double sum[3] = {0, 0, 0};
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const std::uint32_t column = 32 * look + kind.x + dx, row = sheet.GetHeight() - 1 - (kind.y + dy);
+                    const std::uint8_t* pixel =
+                        sheet.GetData() + (row * sheet.GetWidth() + column) * sheet.GetBytesPerPixel();
+                    for (int channel = 0; channel < 3; ++channel)
+                        sum[channel] += pixel[channel] / 255.0 / 9;
+                }
+            kindLooks.body[look] = {sum[0], sum[1], sum[2]};
+        }
+        looks.push_back(kindLooks);
+    }
+
+    const std::vector<DataBuild::MapSpot> spots = DataBuild::MapSpots();
+    const std::vector<std::uint32_t> types = DataBuild::MapElementTypes();
+    ASSERT_EQ(types.size(), spots.size());
+    const char* const lookNames[5] = {"reachable", "passed", "hovered", "selected", "locked"};
+    std::size_t marker = 0;
+    const auto& stages = DataBuild::LevelDesigns();
+    for (std::size_t s = 0; s < stages.size(); ++s) {
+        SCOPED_TRACE("stage " + std::to_string(s + 1));
+        for (std::size_t l = 0; l < stages[s].size(); ++l, ++marker) {
+            ASSERT_LT(types[marker], 4u);
+            // A selected level's path marker shows the path check point's model.
+            std::vector<std::size_t> kindsShown{types[marker]};
+            if (types[marker] == 3)
+                kindsShown.push_back(4);
+            for (const std::size_t k : kindsShown) {
+                const DataBuild::Colour under = picture.Mean(spots[marker].x, spots[marker].y, looks[k].half);
+                for (std::uint32_t look = 0; look < 5; ++look) {
+                    if (k == 4 && look != 3)
+                        continue;
+                    EXPECT_GE(ContrastRatio(looks[k].body[look], under), 3.0)
+                        << "level " << l + 1 << ", " << kinds[k].name << " " << lookNames[look];
+                }
+            }
+        }
     }
 }
 

@@ -160,9 +160,7 @@ void PaintMist(cairo_t* c) {
 }
 
 void PaintBloom(cairo_t* c, std::uint32_t stage) {
-    const double colours[8][3] = {{0.98, 0.80, 0.20}, {0.30, 0.58, 0.95}, {0.90, 0.25, 0.25}, {0.65, 0.38, 0.88},
-                                  {0.97, 0.97, 0.92}, {0.98, 0.55, 0.20}, {0.95, 0.45, 0.70}, {0.40, 0.85, 0.85}};
-    const double* colour = colours[(stage - 1) % 8];
+    const Colour colour = StageBloomColour(stage - 1);
     cairo_move_to(c, 64, 128);
     cairo_curve_to(c, 60, 100, 70, 80, 64, 60);
     cairo_set_source_rgb(c, 0.25, 0.50, 0.20);
@@ -172,7 +170,7 @@ void PaintBloom(cairo_t* c, std::uint32_t stage) {
     for (int p = 0; p < petals; ++p) {
         const double a = 2 * Pi * p / petals;
         cairo_arc(c, 64 + 22 * std::cos(a), 50 + 22 * std::sin(a), 15, 0, 2 * Pi);
-        cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
+        cairo_set_source_rgb(c, colour.red, colour.green, colour.blue);
         cairo_fill(c);
     }
     cairo_arc(c, 64, 50, 11, 0, 2 * Pi);
@@ -185,6 +183,12 @@ float Sway(float t, float phase) {
 }
 
 }  // namespace
+
+Colour StageBloomColour(std::uint32_t stage) {
+    const Colour colours[8] = {{0.98, 0.80, 0.20}, {0.30, 0.58, 0.95}, {0.90, 0.25, 0.25}, {0.65, 0.38, 0.88},
+                               {0.97, 0.97, 0.92}, {0.98, 0.55, 0.20}, {0.95, 0.45, 0.70}, {0.40, 0.85, 0.85}};
+    return colours[stage % 8];
+}
 
 std::vector<SceneryEntry> SceneryEntries(std::uint32_t stageCount) {
     std::vector<SceneryEntry> entries{{"garden", 1, 0}, {"mist", 0, 0}};

@@ -41,6 +41,10 @@ std::vector<std::string> BackgroundTextures(std::uint32_t stageCount);
 constexpr const char* BackgroundList = "data\\ui\\menus\\background\\background.ini";
 constexpr const char* TitleCountList = "data\\ui\\menus\\models\\background\\title_en.ini";
 
+// The flower that blooms in the menu's garden once stage `stage` (from 0)
+// is done; the level map plants it along that stage's stretch of the way.
+Colour StageBloomColour(std::uint32_t stage);
+
 void WriteBackground(GameFolder& folder, std::uint32_t stageCount);
 
 }  // namespace DataBuild

@@ -22,10 +22,10 @@ constexpr float BubbleLeft = 145;
 // The bubbles' foot and the tallest one's height (four lines).
 constexpr float BubbleBottom = 8;
 constexpr float BubbleTallest = 106;
-// The figure standing, on its own screen; the game stands it at
-// (FigureLevelX, FigureLevelY) in a level.
+// The figure standing, drawn for the screen's lower-left corner; the game
+// moves it to its level placement in a level and scales it to its menu
+// placement in the menus (Quillmoor::Character).
 constexpr GuiRect FigureRect{8, 0, 152, 144};
-constexpr float FigureLevelX = 156, FigureLevelY = 0;
 
 // Models without ".mlf", and the pictures.
 std::vector<std::string> CharacterModels();

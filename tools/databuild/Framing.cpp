@@ -5,6 +5,7 @@
 #include "engine/Vector4.h"
 #include "engine/render/Camera_D3D7.h"
 #include "game/board/CameraControl.h"
+#include "game/board/Character.h"
 #include "game/board/LevelView.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "tools/databuild/Background.h"
@@ -272,12 +273,13 @@ std::vector<PlayAreaCover> PlayAreaCovers() {
                       {GUIBackgroundWindow::CornerLogoX, GUIBackgroundWindow::CornerLogoY,
                        GUIBackgroundWindow::CornerLogoX + GUIBackgroundWindow::CornerLogoSide,
                        GUIBackgroundWindow::CornerLogoY + GUIBackgroundWindow::CornerLogoSide}});
+    using Quillmoor::Character;
     covers.push_back({"figure",
-                      {FigureLevelX + FigureRect.x0, FigureLevelY + FigureRect.y0, FigureLevelX + FigureRect.x1,
-                       FigureLevelY + FigureRect.y1}});
+                      {Character::LevelPlacementX + FigureRect.x0, Character::LevelPlacementY + FigureRect.y0,
+                       Character::LevelPlacementX + FigureRect.x1, Character::LevelPlacementY + FigureRect.y1}});
     covers.push_back({"speech band",
-                      {FigureLevelX + BubbleLeft, FigureLevelY + BubbleBottom, ScreenWidth,
-                       FigureLevelY + BubbleBottom + BubbleTallest}});
+                      {Character::LevelPlacementX + BubbleLeft, Character::LevelPlacementY + BubbleBottom, ScreenWidth,
+                       Character::LevelPlacementY + BubbleBottom + BubbleTallest}});
     return covers;
 }
 

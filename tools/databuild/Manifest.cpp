@@ -68,7 +68,7 @@ std::vector<ManifestEntry> GameManifest() {
         add(EntryKind::Model, marker + ".mlf");
         add(EntryKind::Material, marker + ".srf");
     }
-    for (const std::string& texture : MapMarkerTextures())
+    for (const std::string& texture : LevelMapTextures())
         add(EntryKind::Texture, texture);
     add(EntryKind::LevelMap, LevelMapName);
 

@@ -1,6 +1,7 @@
 #include "tools/databuild/MenuModels.h"
 
 #include "engine/render/Image.h"
+#include "tools/databuild/LevelMap.h"
 #include "tools/databuild/Meshes.h"
 #include "tools/databuild/Pictures.h"
 
@@ -27,9 +28,10 @@ struct SheetCell {
     double x0, y0, x1, y1;
 };
 
-// Where each look lies on the sheet of looks.
+// Where each look lies on the sheet of looks; Garden on the sheet of
+// gardens, Map the whole of the level map's picture.
 enum class Look { Clear, Parchment, HudPanel, Button, Arrow, Check, SmallButton, ManaFill, EnergyFill, BarBack, Thumb,
-                  Track, TrackV, PanelLight, Garden };
+                  Track, TrackV, PanelLight, Garden, Map };
 
 SheetCell LookCell(Look look, std::uint32_t state) {
     const double k = state;
@@ -52,6 +54,7 @@ SheetCell LookCell(Look look, std::uint32_t state) {
     case Look::TrackV: return {352, 176, 368, 256};
     case Look::PanelLight: return {400, 176, 512, 256};
     case Look::Garden: return {128.0 * (state % 4), 128.0 * (state / 4), 128.0 * (state % 4) + 128, 128.0 * (state / 4) + 128};
+    case Look::Map: return {0, 0, SheetSize, SheetSize};
     }
     return {0, 0, 1, 1};
 }
@@ -99,7 +102,7 @@ const Entry Table[] = {
     {"main_menu", "button_5", R::Opening, L::Button, 290, 135, 510, 175},
     {"main_menu", "button_6", R::Opening, L::Button, 290, 80, 510, 120},
 
-    {"start_game", "window", R::Frame, L::Parchment, 60, 40, 740, 560},
+    {"start_game", "window", R::Frame, L::Map, MapFrame.x0, MapFrame.y0, MapFrame.x1, MapFrame.y1},
     {"start_game", "window_area", R::Area, L::Clear, 80, 110, 720, 500},
     {"start_game", "button_0", R::Opening, L::Button, 100, 60, 240, 96},
     {"start_game", "button_1", R::Opening, L::Button, 560, 60, 700, 96},
@@ -291,15 +294,6 @@ DataWriters::ModelFile BuildModel(const Entry& e, std::uint32_t stageCount) {
     return AnimatedModel(frames, rate, guiFlags);
 }
 
-void RoundedBox(cairo_t* c, double x0, double y0, double x1, double y1, double r) {
-    cairo_new_sub_path(c);
-    cairo_arc(c, x1 - r, y0 + r, r, -Pi / 2, 0);
-    cairo_arc(c, x1 - r, y1 - r, r, 0, Pi / 2);
-    cairo_arc(c, x0 + r, y1 - r, r, Pi / 2, Pi);
-    cairo_arc(c, x0 + r, y0 + r, r, Pi, 1.5 * Pi);
-    cairo_close_path(c);
-}
-
 // Normal, hovered, pressed and disabled: dark enough that the white, amber
 // and young-leaf labels stand out; the hovered one is darkest (its label
 // turns amber), the pressed one bark.
@@ -466,9 +460,11 @@ void WriteMenuModels(GameFolder& folder, std::uint32_t stageCount) {
     SavePicture(folder, gardens, "data\\" + GardenSheet, "data\\" + GardenAlpha);
 
     for (const Entry& e : Table) {
-        const DataWriters::MaterialRecord material = e.look == Look::Garden
-                                                         ? TextureMaterial(GardenSheet, GardenAlpha)
-                                                         : TextureMaterial(LooksSheet, LooksAlpha);
+        DataWriters::MaterialRecord material = TextureMaterial(LooksSheet, LooksAlpha);
+        if (e.look == Look::Garden)
+            material = TextureMaterial(GardenSheet, GardenAlpha);
+        else if (e.look == Look::Map)
+            material = TextureMaterial(MapPicture, MapPictureAlpha);
         WriteModel(folder, ModelName(e), BuildModel(e, stageCount), material);
     }
 }

@@ -41,6 +41,11 @@ struct GuiRect {
     float x0, y0, x1, y1;
 };
 
+// A colour of a picture or a material, each channel from 0 to 1.
+struct Colour {
+    double red, green, blue;
+};
+
 constexpr std::uint32_t SceneFlags = DataWriters::ModelStatic | DataWriters::ModelTriangleList |
                                      DataWriters::ModelVisible | DataWriters::ModelZTest | DataWriters::ModelLighting;
 

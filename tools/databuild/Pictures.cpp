@@ -1,6 +1,7 @@
 #include "tools/databuild/Pictures.h"
 
 #include "engine/render/Image.h"
+#include "tools/databuild/Meshes.h"
 
 #include <cairo.h>
 
@@ -48,6 +49,15 @@ void SavePicture(GameFolder& folder, Brassmoth::Image& picture, const std::strin
         picture.Convert(8, &alpha);
         folder.SaveImage(alphaName, alpha);
     }
+}
+
+void RoundedBox(cairo_t* c, double x0, double y0, double x1, double y1, double r) {
+    cairo_new_sub_path(c);
+    cairo_arc(c, x1 - r, y0 + r, r, -Pi / 2, 0);
+    cairo_arc(c, x1 - r, y1 - r, r, 0, Pi / 2);
+    cairo_arc(c, x0 + r, y1 - r, r, Pi / 2, Pi);
+    cairo_arc(c, x0 + r, y0 + r, r, Pi, 1.5 * Pi);
+    cairo_close_path(c);
 }
 
 void LeafLantern(cairo_t* c, double x, double y, double size) {

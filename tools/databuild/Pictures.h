@@ -28,6 +28,9 @@ void WriteScreenPictures(GameFolder& folder);
 void DrawPicture(Brassmoth::Image& image, Brassmoth::MessageManager* log, int width, int height,
                  const std::function<void(cairo_t*)>& paint);
 
+// Adds a rectangle with corners rounded to radius r as a closed sub-path.
+void RoundedBox(cairo_t* c, double x0, double y0, double x1, double y1, double r);
+
 // The studio's mark: six leaves around a light, centred at (x, y), size the
 // leaves' length.
 void LeafLantern(cairo_t* c, double x, double y, double size);

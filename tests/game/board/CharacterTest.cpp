@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,30 +150,54 @@ TEST_F(CharacterTest, ShowsInTheHudLayerInALevel) {
     EXPECT_EQ(BodyRange(), Body::MenuAppear);
 }
 
-// In a level the figure stands right of the HUD panel (GUI x 0 to 160) and
-// keeps that place through the level's end; the menus and the upgrade view
-// show it at the GUI's origin, as their pictures were drawn.
-TEST_F(CharacterTest, StandsRightOfTheHudPanelInALevelAndAtTheOriginInTheMenus) {
+// In a level the figure stands right of the HUD panel (GUI x 0 to 160) at
+// its own size and keeps that place through the level's end; the menus and
+// the upgrade view stand it smaller at the menu placement, with its bubbles
+// moved along so that their tails stay at its side; leaving from the level's
+// end it steps to the menu placement, where the level map opens, and its
+// level-end speech goes.
+TEST_F(CharacterTest, StandsRightOfTheHudPanelInALevelAndSmallerInTheMenusCorner) {
     const Vector2 level(Character::LevelPlacementX, Character::LevelPlacementY);
-    const Vector2 origin(0.0f, 0.0f);
-    const auto at = [&](const Vector2& want, const char* where) {
+    const Vector2 menus(Character::MenuPlacementX, Character::MenuPlacementY);
+    const auto at = [&](const Vector2& want, float scale, const char* where) {
         EXPECT_FLOAT_EQ(character->GetRootWindow()->position.x, want.x) << where;
         EXPECT_FLOAT_EQ(character->GetRootWindow()->position.y, want.y) << where;
+        EXPECT_FLOAT_EQ(character->GetFigureWindow()->size.x, scale) << where;
+        EXPECT_FLOAT_EQ(character->GetFigureWindow()->size.y, scale) << where;
+        // The bubble starts where the figure's right edge (over all its
+        // frames) is, as at full size.
+        const Model* figure = character->GetFigureWindow()->GetModel();
+        float right = figure->GetBox().GetMax().x;
+        for (const BoundingBox& frame : figure->GetFrameBoxes())
+            right = std::max(right, frame.GetMax().x);
+        for (std::uint32_t b = 0; b < Character::BubbleCount; ++b) {
+            EXPECT_FLOAT_EQ(character->GetBubbleWindow(b)->position.x, (scale - 1.0f) * right) << where;
+            EXPECT_FLOAT_EQ(character->GetBubbleWindow(b)->position.y, 0.0f) << where;
+        }
     };
     character->Show(5);
-    at(level, "the level's begin");
+    at(level, 1.0f, "the level's begin");
     ASSERT_TRUE(RunUntil([&] { return BodyRange() == Body::Idle; }, 5.0));
     EXPECT_GE(character->GetFigureWindow()->GetModel()->GetBox().GetScreenMin().x, 160.0f);
     character->LevelEnd();
-    at(level, "the level's end");
+    at(level, 1.0f, "the level's end");
     character->StartUpgrade();
-    at(origin, "the upgrade view after a stage");
+    at(menus, Character::MenuScale, "the upgrade view after a stage");
     character->Show(2);
-    at(origin, "the menus");
+    at(menus, Character::MenuScale, "the menus");
     character->Show(5);
-    at(level, "the next level");
+    at(level, 1.0f, "the next level");
     character->Show(12);
-    at(origin, "the upgrade view");
+    at(menus, Character::MenuScale, "the upgrade view");
+    character->Show(5);
+    character->LevelEnd();
+    ASSERT_FALSE(character->IsSilent());
+    character->Leave();
+    at(menus, Character::MenuScale, "leaving from the level's end");
+    EXPECT_TRUE(character->IsSilent()) << "the level-end speech goes with the figure";
+    character->Show(5);
+    character->Leave();
+    at(level, 1.0f, "leaving a lost level");
 }
 
 // The level's begin: appear (47 frames at 18 a second), idle with the smile

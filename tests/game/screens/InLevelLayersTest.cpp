@@ -45,19 +45,12 @@ namespace {
 using namespace Quillmoor;
 using Brassmoth::GUIWindow;
 namespace GUIWindowFlag = Brassmoth::GUIWindowFlag;
+using ScreenTest::Box;
+using ScreenTest::BoxOf;
+using ScreenTest::Differences;
+using ScreenTest::Drawn;
+using ScreenTest::Picture;
 using ScreenTest::WriteShot;
-
-// A presented frame, kept while the next is drawn.
-struct Picture {
-    int width = 0, height = 0;
-    std::uint32_t bytesPerPixel = 0;
-    std::vector<std::uint8_t> data;
-};
-
-struct Box {
-    std::string name;
-    int left, bottom, right, top;  // pixels, inclusive, origin bottom-left
-};
 
 // A level half through its mana with most of its energy left, so that both
 // bars show a fill.
@@ -189,81 +182,6 @@ protected:
             Frame(Updating(screen));
     }
 
-    // A window's model where it is drawn, one pixel inside its edges.
-    static Box BoxOf(const std::string& name, const GUIWindow* window) {
-        const Brassmoth::BoundingBox& box = window->GetModel()->GetBox();
-        return Box{name, static_cast<int>(std::ceil(box.GetScreenMin().x)) + 1,
-                   static_cast<int>(std::ceil(box.GetScreenMin().y)) + 1,
-                   static_cast<int>(std::floor(box.GetScreenMax().x)) - 2,
-                   static_cast<int>(std::floor(box.GetScreenMax().y)) - 2};
-    }
-    // The window that shows the control: its content once the opening
-    // animation has ended, the animated one before.
-    static const GUIWindow* Drawn(const GUIControl* control) {
-        const GUIWindow* content = control->GetContentWindow();
-        if (content != nullptr && content->GetModel() != nullptr && content->IsVisible())
-            return content;
-        return control->GetAnimatedWindow() != nullptr ? control->GetAnimatedWindow() : content;
-    }
-    // Every control of the screen but its frame.
-    template <typename Screen>
-    static std::vector<Box> ControlBoxes(const Screen& screen) {
-        std::vector<Box> boxes;
-        const std::vector<GUIControl*>& controls = screen.GetControls();
-        for (std::size_t i = 1; i < controls.size(); ++i)
-            if (const GUIWindow* window = Drawn(controls[i]);
-                window != nullptr && window->GetModel() != nullptr && window->IsVisible())
-                boxes.push_back(BoxOf("control " + std::to_string(i), window));
-        return boxes;
-    }
-
-    // Pixels inside the boxes that differ between the two pictures by more
-    // than a rounding step, counted per box, for each box where they are
-    // more than a twentieth of it: a drawn sparkle or two may move between
-    // two drawings, a window over a control changes most of its pixels.
-    static std::string Differences(const Picture& a, const Picture& b, const std::vector<Box>& boxes) {
-        std::ostringstream report;
-        const int width = a.width, height = a.height;
-        const std::uint32_t bytes = a.bytesPerPixel;
-        for (const Box& box : boxes) {
-            int count = 0;
-            for (int y = std::max(0, box.bottom); y <= std::min(height - 1, box.top); ++y)
-                for (int x = std::max(0, box.left); x <= std::min(width - 1, box.right); ++x) {
-                    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * bytes;
-                    for (std::uint32_t c = 0; c < 3; ++c)
-                        if (std::abs(int(a.data[at + c]) - int(b.data[at + c])) > 2) {
-                            ++count;
-                            break;
-                        }
-                }
-            const int area = (box.right - box.left + 1) * (box.top - box.bottom + 1);
-            if (count * 20 > area)
-                report << " " << box.name << " (" << box.left << ".." << box.right << ", " << box.bottom << ".."
-                       << box.top << "): " << count << " pixels;";
-        }
-        return report.str();
-    }
-
-    // The last frame drawn again without time passing.
-    template <typename Screen>
-    Picture Redraw(Screen& screen, const std::string& shot = "") {
-        Frame(Updating(screen), 0.0);
-        const Brassmoth::Image& image = Capture();
-        if (!shot.empty())
-            WriteShot(image, shot);
-        Picture picture{
-            static_cast<int>(image.GetWidth()), static_cast<int>(image.GetHeight()), image.GetBytesPerPixel(), {}};
-        picture.data.assign(image.GetData(), image.GetData() + static_cast<std::size_t>(picture.width) *
-                                                                   picture.height * picture.bytesPerPixel);
-        return picture;
-    }
-    static void SetShown(GUIWindow* window, bool shown) {
-        if (shown)
-            window->AddFlags(GUIWindowFlag::Shown);
-        else
-            window->RemoveFlags(GUIWindowFlag::Shown);
-    }
-
     // The pictures with everything, without the HUD and without the figure;
     // the pixels over the boxes the same in all three.
     template <typename Screen>
@@ -273,18 +191,6 @@ protected:
         const Picture withoutFigure = RedrawWithout(screen, figure->GetRootWindow());
         EXPECT_EQ(Differences(all, withoutHud, boxes), "") << name << ": the HUD covers";
         EXPECT_EQ(Differences(all, withoutFigure, boxes), "") << name << ": the figure or its bubble covers";
-    }
-
-    // Draws the frame again with the window hidden, then puts its flag back
-    // as it was (the figure's root may already be hidden while a screen
-    // covers the level).
-    template <typename Screen>
-    Picture RedrawWithout(Screen& screen, GUIWindow* window) {
-        const bool shown = (window->GetFlags() & GUIWindowFlag::Shown) != 0;
-        SetShown(window, false);
-        Picture picture = Redraw(screen);
-        SetShown(window, shown);
-        return picture;
     }
 
     // Opens the screen over the level once and checks it, then closes it:
@@ -331,7 +237,7 @@ protected:
         const Picture withoutHud = RedrawWithout(screen, hud->GetRoot());
         const Picture withoutFigure = RedrawWithout(screen, figure->GetRootWindow());
         const Picture withoutTitle = RedrawWithout(screen, message);
-        const std::vector<Box> controls = ControlBoxes(screen);
+        const std::vector<Box> controls = ScreenTest::ControlBoxes(screen);
         EXPECT_EQ(Differences(all, withoutHud, controls), "") << "the HUD covers";
         EXPECT_EQ(Differences(all, withoutFigure, controls), "") << "the figure or its bubble covers";
         // The pixels of the message's area (sparkles elsewhere move between
@@ -342,16 +248,7 @@ protected:
         const Box area{"title", static_cast<int>(corner.x * scaleX), static_cast<int>(corner.y * scaleY),
                        static_cast<int>((corner.x + message->size.x) * scaleX),
                        static_cast<int>((corner.y + message->size.y) * scaleY)};
-        int glyphs = 0;
-        for (int y = std::max(0, area.bottom); y <= std::min(all.height - 1, area.top); ++y)
-            for (int x = std::max(0, area.left); x <= std::min(all.width - 1, area.right); ++x) {
-                const std::size_t at = (static_cast<std::size_t>(y) * all.width + x) * all.bytesPerPixel;
-                for (std::uint32_t c = 0; c < 3; ++c)
-                    if (std::abs(int(all.data[at + c]) - int(withoutTitle.data[at + c])) > 2) {
-                        ++glyphs;
-                        break;
-                    }
-            }
+        const int glyphs = ScreenTest::ChangedPixels(all, withoutTitle, area);
         // In the message font a letter takes a few dozen pixels; a title
         // behind the frame takes none.
         EXPECT_GE(glyphs, 15 * static_cast<int>(screen.GetTitle().size())) << "the title's glyphs over the window";

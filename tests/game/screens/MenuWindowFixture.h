@@ -3,12 +3,15 @@
 // A menu screen driven as a player drives it, over the menu screens' world
 // with the background run to its first turn: frames with the screen updated
 // and its results kept (and the lines a watched window queued in the frame),
-// waits until the window has opened, and clicks on a control's button or
-// check box through the window layer. The suite's fixture says whether its
-// tests draw on GL.
+// waits until the window has opened, clicks on a control's button or check
+// box through the window layer, and draws the last frame again, with or
+// without a window, to read it back. The suite's fixture says whether its
+// tests draw on GL, and may give the window another size than the menus'
+// 800 x 600 or fill the screen with it.
 
 #include "engine/gui/GUIWindow.h"
 #include "game/screens/GUIControl.h"
+#include "tests/game/screens/CoveredPixels.h"
 #include "tests/game/screens/MenuScreenFixture.h"
 #include "tests/game/screens/ShotFile.h"
 
@@ -22,9 +25,22 @@
 
 namespace ScreenTest {
 
+// The window's size in pixels, and whether it fills the screen.
+struct WindowMode {
+    std::uint32_t width = 800, height = 600;
+    bool fullscreen = false;
+};
+
 class MenuWindowFixture : public MenuScreenFixture {
 protected:
-    explicit MenuWindowFixture(Drawing drawing) : MenuScreenFixture(drawing) { StartWorld(true); }
+    explicit MenuWindowFixture(Drawing drawing, const WindowMode& mode = WindowMode()) : MenuScreenFixture(drawing) {
+        settings.videoMode = std::to_string(mode.width) + "x" + std::to_string(mode.height) + "x32";
+        if (mode.fullscreen) {
+            settings.fullscreen = true;
+            settings.fullscreenOverridesConfig = true;
+        }
+        StartWorld(true);
+    }
 
     // One line a window queued for the frame, as the window will print it.
     struct PrintedLine {
@@ -87,6 +103,33 @@ protected:
     void Shoot(Screen& screen, const std::string& name) {
         RunUntil(Updating(screen), [&] { return background->IsMessageDone(); }, 300);
         SaveShot(name + ".png");
+    }
+
+    // The last frame drawn again without time passing, saved for a person to
+    // look at under the shot's name when shots are saved.
+    template <typename Screen>
+    Picture Redraw(Screen& screen, const std::string& shot = "") {
+        Frame(Updating(screen), 0.0);
+        const Brassmoth::Image& image = Capture();
+        if (!shot.empty())
+            WriteShot(image, shot);
+        return PictureOf(image);
+    }
+    static void SetShown(Brassmoth::GUIWindow* window, bool shown) {
+        if (shown)
+            window->AddFlags(Brassmoth::GUIWindowFlag::Shown);
+        else
+            window->RemoveFlags(Brassmoth::GUIWindowFlag::Shown);
+    }
+    // Draws the frame again with the window hidden, then puts its flag back
+    // as it was (it may already be hidden).
+    template <typename Screen>
+    Picture RedrawWithout(Screen& screen, Brassmoth::GUIWindow* window) {
+        const bool shown = (window->GetFlags() & Brassmoth::GUIWindowFlag::Shown) != 0;
+        SetShown(window, false);
+        Picture picture = Redraw(screen);
+        SetShown(window, shown);
+        return picture;
     }
 
     bool Answered(std::uint32_t code) const { return std::count(results.begin(), results.end(), code) > 0; }
