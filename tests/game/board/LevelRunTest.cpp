@@ -703,14 +703,13 @@ TEST_F(LevelRunTest, AClearedCellIsDrawnInItsOwnColoursPlainAndHovered) {
     }
 }
 
-// A press that another cell took is undone by a click on that cell, and the
-// move is made on the next try.
-TEST_F(LevelRunTest, APressThatSelectedAnotherCellIsClearedAndTheMoveTriedAgain) {
+// The pointer moved on to a cell of the board's far end after the button went
+// down and before a frame took the press: the press is the cell's where the
+// button went down, and the move is made on the first try.
+TEST_F(LevelRunTest, APressIsTakenWhereTheButtonWentDownThoughThePointerMovedOnBeforeAFrame) {
     DrawThroughRecording();
     StartServices("1");
     StartLevel();
-    // The first press goes to a cell of the board's far end: the pointer is
-    // moved there after the button went down and before a frame took it.
     Quillmoor::Cell* elsewhere = nullptr;
     onAction = [&](InputAction action) {
         if (action != InputAction::Pressed || elsewhere)
@@ -730,15 +729,15 @@ TEST_F(LevelRunTest, APressThatSelectedAnotherCellIsClearedAndTheMoveTriedAgain)
     ASSERT_TRUE(RunUntil(
         "the first move", [&] { return player->GetMoves() == 1; }, Frames(20)));
     ASSERT_NE(elsewhere, nullptr);
-    EXPECT_EQ(player->GetRetries(), 1u);
+    EXPECT_EQ(player->GetRetries(), 0u);
     std::uint32_t selects = 0, deselects = 0;
     for (const Heard& h : heard) {
         selects += h.sound == Quillmoor::Board::SoundSelect;
         deselects += h.sound == Quillmoor::Board::SoundDeselect;
     }
-    EXPECT_EQ(selects, 2u) << "the wrong cell, then the move's first cell";
-    EXPECT_EQ(deselects, 1u) << "the wrong cell cleared by a click on it";
-    EXPECT_EQ(presses, 4u) << "the missed press, the clearing click and the move's two";
+    EXPECT_EQ(selects, 1u) << "the move's first cell";
+    EXPECT_EQ(deselects, 0u);
+    EXPECT_EQ(presses, 2u) << "the move's two";
     EXPECT_EQ(Board().GetEnergy(), Board().GetInitialEnergy() - 1);
 }
 
