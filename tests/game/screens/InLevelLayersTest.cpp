@@ -141,7 +141,8 @@ const LevelScreenRow LevelScreenRows[] = {
 
 class InLevelLayersTest : public ScreenTest::MenuWindowFixture {
 protected:
-    InLevelLayersTest() : MenuWindowFixture(Drawing::GL) {
+    explicit InLevelLayersTest(const ScreenTest::WindowMode& mode = ScreenTest::WindowMode())
+        : MenuWindowFixture(Drawing::GL, mode) {
         background->FadeOut();  // a level has loaded
         hud = std::make_unique<GUIGameLogicWindow>(engine.get(), profiles.get(), resources, menuManager);
         hud->SetLevelBinder([this](GameFramework::GameLogicBase*) { return &level; });
@@ -216,9 +217,9 @@ protected:
         std::vector<Box> figureBoxes;
         if (!levelEnd) {
             Settle(screen, 2.0);  // the speech typed, the bubble grown
-            figureBoxes.push_back(BoxOf("figure", figure->GetFigureWindow()));
+            figureBoxes.push_back(BoxOf("figure", figure->GetFigureWindow(), PixelsPerUnitX(), PixelsPerUnitY()));
             ASSERT_TRUE(figure->GetBubbleWindow(2)->IsVisible());
-            figureBoxes.push_back(BoxOf("bubble", figure->GetBubbleWindow(2)));
+            figureBoxes.push_back(BoxOf("bubble", figure->GetBubbleWindow(2), PixelsPerUnitX(), PixelsPerUnitY()));
         }
         show();
         WaitOpen(screen);
@@ -237,7 +238,7 @@ protected:
         const Picture withoutHud = RedrawWithout(screen, hud->GetRoot());
         const Picture withoutFigure = RedrawWithout(screen, figure->GetRootWindow());
         const Picture withoutTitle = RedrawWithout(screen, message);
-        const std::vector<Box> controls = ScreenTest::ControlBoxes(screen);
+        const std::vector<Box> controls = ScreenTest::ControlBoxes(screen, PixelsPerUnitX(), PixelsPerUnitY());
         EXPECT_EQ(Differences(all, withoutHud, controls), "") << "the HUD covers";
         EXPECT_EQ(Differences(all, withoutFigure, controls), "") << "the figure or its bubble covers";
         // The pixels of the message's area (sparkles elsewhere move between
@@ -346,6 +347,26 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, InLevelScreensTest, ::testing::ValuesIn(Le
                          [](const ::testing::TestParamInfo<LevelScreenRow>& info) {
                              return std::string(info.param.name);
                          });
+
+// Level complete at the level's end, with the figure drawn beside it at its
+// level placement, at the other window sizes the options offer and the full
+// 1280 x 1024 of a first start: it covers no control there either.
+class LevelCompleteAtEverySizeTest : public InLevelLayersTest,
+                                     public ::testing::WithParamInterface<ScreenTest::WindowMode> {
+protected:
+    LevelCompleteAtEverySizeTest() : InLevelLayersTest(GetParam()) {}
+};
+
+TEST_P(LevelCompleteAtEverySizeTest, OpensOverTheLevelUncoveredBesideTheFigure) {
+    LevelScreen screen = Make(LevelScreenKind::LevelComplete);
+    OpenOverTheLevel(screen, "level_complete-" + ScreenTest::SizeName(GetParam()), true, [&] { screen.Show(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, LevelCompleteAtEverySizeTest,
+                         ::testing::Values(ScreenTest::WindowMode{640, 480, false},
+                                           ScreenTest::WindowMode{1024, 768, false},
+                                           ScreenTest::WindowMode{1280, 1024, true}),
+                         ScreenTest::ParamSizeName);
 
 TEST_F(InLevelLayersTest, LevelCompleteLeavesTheHudsBarsInView) {
     GUILevelCompleteWindow complete(engine.get(), resources, soundPlayer, levels.get(), profiles.get(), menuManager,

@@ -10,6 +10,7 @@
 // 800 x 600 or fill the screen with it.
 
 #include "engine/gui/GUIWindow.h"
+#include "engine/render/RenderSystem.h"
 #include "game/screens/GUIControl.h"
 #include "tests/game/screens/CoveredPixels.h"
 #include "tests/game/screens/MenuScreenFixture.h"
@@ -30,6 +31,15 @@ struct WindowMode {
     std::uint32_t width = 800, height = 600;
     bool fullscreen = false;
 };
+
+// "640x480": the mode's name in test names and picture files.
+inline std::string SizeName(const WindowMode& mode) {
+    return std::to_string(mode.width) + "x" + std::to_string(mode.height);
+}
+// The same as the name of a test over window modes.
+inline std::string ParamSizeName(const ::testing::TestParamInfo<WindowMode>& info) {
+    return SizeName(info.param);
+}
 
 class MenuWindowFixture : public MenuScreenFixture {
 protected:
@@ -103,6 +113,14 @@ protected:
     void Shoot(Screen& screen, const std::string& name) {
         RunUntil(Updating(screen), [&] { return background->IsMessageDone(); }, 300);
         SaveShot(name + ".png");
+    }
+
+    // Pixels per GUI unit across and up, on the window drawn into.
+    float PixelsPerUnitX() const {
+        return static_cast<float>(engine->GetRenderSystem()->GetRenderTargetWidth()) / gui->GetScreenWidth();
+    }
+    float PixelsPerUnitY() const {
+        return static_cast<float>(engine->GetRenderSystem()->GetRenderTargetHeight()) / gui->GetScreenHeight();
     }
 
     // The last frame drawn again without time passing, saved for a person to
