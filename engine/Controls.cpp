@@ -24,7 +24,9 @@ Controls::Controls(MessageManager* log, TimerManager* timers, Config* config, Wi
     lastCursorY = y;
 }
 
-Controls::~Controls() { SetCursorVisible(true); }
+Controls::~Controls() {
+    SetCursorVisible(true);
+}
 
 bool Controls::IsKeyDown(const std::string& name) const {
     if (inputDisabled)
@@ -62,7 +64,9 @@ bool Controls::IsAnyKeyPressed() const {
     return false;
 }
 
-void Controls::DisableInput() { inputDisabled = true; }
+void Controls::DisableInput() {
+    inputDisabled = true;
+}
 
 bool Controls::GetPendingKey(std::uint16_t& code, std::uint8_t& isCharacter) const {
     if (inputDisabled || !window->HasPendingKey())
@@ -78,6 +82,8 @@ const std::vector<PendingKey>& Controls::GetPendingKeys() const {
 }
 
 Vector2 Controls::GetCursorPosition() const {
+    if (hasButtonPoint)
+        return buttonPoint;
     int x = 0, y = 0;
     Platform::GetCursorPos(x, y);
     Platform::ScreenToClient(window->GetHandle(), x, y);
@@ -147,6 +153,12 @@ void Controls::Update() {
 }
 
 void Controls::ClearPressedKeys() {
+    // A button pressed and released within this frame read as down in it; its
+    // release shows in the next frame, which still judges it where it happened.
+    bool releaseStillToShow = false;
+    for (const std::string& name : mouseButtonNames)
+        releaseStillToShow = releaseStillToShow || (pressedKeys[name] && !downKeys[name]);
+    hasButtonPoint = hasButtonPoint && releaseStillToShow;
     for (auto& key : pressedKeys)
         key.second = false;
     window->ClearPendingKey();

@@ -58,6 +58,10 @@ public:
     // all reach text entry; empty while disabled.
     const std::vector<PendingKey>& GetPendingKeys() const;
 
+    // The cursor in client pixels. In a frame that took a mouse button's press
+    // or release, the place where the last of them happened (and in the frame
+    // after one that took both, where the release first reads): motion taken
+    // with it must not move a click off its button.
     Vector2 GetCursorPosition() const;
     void SetCursorPosition(const Vector2& position);
     const Vector2& GetMouseMovement() const { return deviceMotion; }
@@ -90,6 +94,9 @@ protected:
     std::int32_t lastCursorY = 0;
     bool inputDisabled = false;
     float disabledTime = 0.0f;
+    // Where this frame's last button press or release happened (client pixels).
+    bool hasButtonPoint = false;
+    Vector2 buttonPoint;
 };
 
 }  // namespace Brassmoth

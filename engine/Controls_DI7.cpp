@@ -2,6 +2,7 @@
 
 #include "engine/KeyNames.h"
 #include "engine/MessageManager.h"
+#include "engine/Window.h"
 #include "platform/Window.h"
 
 #include <cstring>
@@ -142,8 +143,10 @@ void Controls_DI7::ReadMouse() {
                 else if (offset == Platform::MouseOffsetWheel)
                     wheelDelta += amount;
                 else if (offset >= Platform::MouseOffsetButton0 &&
-                         offset < Platform::MouseOffsetButton0 + MouseButtonNameCount)
+                         offset < Platform::MouseOffsetButton0 + MouseButtonNameCount) {
                     SetKeyState(mouseButtonNames[offset - Platform::MouseOffsetButton0], (records[i].data & 0x80) != 0);
+                    TakeButtonPoint(records[i].sequence);
+                }
             }
         }
     }
@@ -163,7 +166,18 @@ void Controls_DI7::ReadMouse() {
     }
 }
 
-void Controls_DI7::ClearPressedKeys() { Controls::ClearPressedKeys(); }
+void Controls_DI7::TakeButtonPoint(std::uint32_t sequence) {
+    int x = 0, y = 0;
+    if (!Platform::GetRecordPoint(sequence, x, y))
+        return;
+    Platform::ScreenToClient(window->GetHandle(), x, y);
+    buttonPoint = Vector2(static_cast<float>(x), static_cast<float>(y));
+    hasButtonPoint = true;
+}
+
+void Controls_DI7::ClearPressedKeys() {
+    Controls::ClearPressedKeys();
+}
 
 void Controls_DI7::SetKeyState(const std::string& name, bool down) {
     auto key = downKeys.find(name);

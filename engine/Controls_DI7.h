@@ -42,6 +42,9 @@ private:
     void SetUpDevice(Platform::InputDevice& device, std::uint32_t bufferSize, bool& buffered);
     void ReadKeyboard();
     void ReadMouse();
+    // The cursor of this frame becomes the place of the button record with
+    // this sequence number, when the window layer kept one.
+    void TakeButtonPoint(std::uint32_t sequence);
 
     std::unique_ptr<Platform::InputSystem> input;
     std::unique_ptr<Platform::InputDevice> keyboard;

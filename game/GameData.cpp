@@ -145,6 +145,8 @@ std::vector<MenuModelLoad> MenuModelLoads(MenuModels& m) {
     }
 
     LevelCompleteModels& l = m.levelComplete;
+    loads.push_back({"level_complete", "window", Colored, &l.window});
+    loads.push_back({"level_complete", "window_area", Plain, &l.windowArea});
     loads.push_back({"level_complete", "frame", Colored, &l.frame});
     loads.push_back({"level_complete", "upgrade", Plain, &l.upgrade});
     loads.push_back({"level_complete", "mana_background", Colored, &l.manaBackground});

@@ -160,6 +160,8 @@ struct GameLogicModels {
 };
 
 struct LevelCompleteModels {
+    Brassmoth::Model* window = nullptr;
+    Brassmoth::Model* windowArea = nullptr;
     Brassmoth::Model* frame = nullptr;
     Brassmoth::Model* upgrade = nullptr;
     Brassmoth::Model* manaBackground = nullptr;

@@ -16,11 +16,19 @@ struct Fault {
     std::int32_t result;
 };
 
+// The screen point of a button record, by its sequence number.
+struct RecordPoint {
+    std::uint32_t sequence = 0;
+    int x = 0, y = 0;
+};
+constexpr std::size_t RecordPointCount = 64;  // more than the records a mouse buffer holds
+
 struct InputState {
     std::vector<InputDevice*> devices;
     std::array<std::uint8_t, KeyboardStateSize> keys{};
     std::array<std::uint8_t, MouseButtonCount> buttons{};
     std::uint32_t sequence = 0;
+    std::array<RecordPoint, RecordPointCount> points{};
     std::vector<Fault> faults;
     int acquireFailures[2] = {0, 0};
 };
@@ -30,7 +38,9 @@ InputState& State() {
     return state;
 }
 
-int KindIndex(InputDeviceKind kind) { return kind == InputDeviceKind::Keyboard ? 0 : 1; }
+int KindIndex(InputDeviceKind kind) {
+    return kind == InputDeviceKind::Keyboard ? 0 : 1;
+}
 
 // The injected result for this step, or Ok when none is waiting.
 std::int32_t TakeFault(InputStep step, InputDeviceKind kind) {
@@ -74,7 +84,9 @@ struct InputFeed {
     }
 };
 
-InputDevice::InputDevice(InputDeviceKind kind) : kind(kind) { State().devices.push_back(this); }
+InputDevice::InputDevice(InputDeviceKind kind) : kind(kind) {
+    State().devices.push_back(this);
+}
 
 InputDevice::~InputDevice() {
     auto& devices = State().devices;
@@ -224,17 +236,43 @@ void FeedKey(int keyboardCode, bool down) {
     });
 }
 
-void FeedMouseButton(int button, bool down) {
+namespace {
+
+void FeedButton(int button, bool down, const RecordPoint* point) {
     if (button < 0 || button >= MouseButtonCount)
         return;
     std::uint8_t value = down ? 0x80 : 0;
-    std::uint8_t& held = State().buttons[static_cast<std::size_t>(button)];
+    InputState& state = State();
+    std::uint8_t& held = state.buttons[static_cast<std::size_t>(button)];
     if (held == value)
         return;
     held = value;
     InputFeed::ForEachAcquired(InputDeviceKind::Mouse, [&](InputDevice& device) {
+        const std::uint32_t before = state.sequence;
         InputFeed::Append(device, MouseOffsetButton0 + static_cast<std::uint32_t>(button), value);
+        if (point && state.sequence != before)
+            state.points[state.sequence % RecordPointCount] = {state.sequence, point->x, point->y};
     });
+}
+
+}  // namespace
+
+void FeedMouseButton(int button, bool down) {
+    FeedButton(button, down, nullptr);
+}
+
+void FeedMouseButton(int button, bool down, int screenX, int screenY) {
+    const RecordPoint point{0, screenX, screenY};
+    FeedButton(button, down, &point);
+}
+
+bool GetRecordPoint(std::uint32_t sequence, int& screenX, int& screenY) {
+    const RecordPoint& point = State().points[sequence % RecordPointCount];
+    if (sequence == 0 || point.sequence != sequence)
+        return false;
+    screenX = point.x;
+    screenY = point.y;
+    return true;
 }
 
 void FeedMouseMotion(std::int32_t dx, std::int32_t dy) {

@@ -117,6 +117,13 @@ private:
 // tail of a buffer, so a run of motion takes one record per axis.
 void FeedKey(int keyboardCode, bool down);
 void FeedMouseButton(int button, bool down);
+// The same, from an event that tells where the pointer was on the screen when
+// the button went down or up: the records it makes keep that place.
+void FeedMouseButton(int button, bool down, int screenX, int screenY);
+// Where the pointer was on the screen when the button record with this
+// sequence number was made; false for a record that kept no place (keys,
+// motion, a button fed without one, or one long gone).
+bool GetRecordPoint(std::uint32_t sequence, int& screenX, int& screenY);
 void FeedMouseMotion(std::int32_t dx, std::int32_t dy);
 void FeedMouseWheel(std::int32_t units);
 // Whether the system keyboard or mouse holds a key or button down now.

@@ -1,14 +1,13 @@
+#include "platform/CodePage.h"
+#include "platform/PictureLimits.h"
 #include "platform/WindowInternal.h"
 #include "platform/WindowSDL.h"
 
-#include "platform/CodePage.h"
-#include "platform/PictureLimits.h"
-
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
-#include <cmath>
 #include <vector>
 
 namespace Platform {
@@ -35,7 +34,9 @@ std::string ResourcePath(std::uint32_t id) {
     return std::string();
 }
 
-bool VideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool VideoRunning() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 
 // The image of a resource id, or null. Reading an image needs no video: the
 // program's window loads its icon before the first window class starts it.
@@ -111,7 +112,8 @@ void ApplyPlacement(NativeWindow& window, const WindowPlacement& placement) {
 // taken rather than the size SDL has seen so far.
 Rect ScreenArea(const NativeWindow& window) {
     SDL_Rect bounds{0, 0, 0, 0};
-    if (window.style == WindowStyle::Fullscreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window.sdl), &bounds) == 0)
+    if (window.style == WindowStyle::Fullscreen &&
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window.sdl), &bounds) == 0)
         return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(window.sdl, &x, &y);
@@ -162,11 +164,18 @@ NativeWindow* MainWindow() {
     return nullptr;
 }
 
-std::uint32_t ClampWindowExtent(std::uint32_t extent) { return std::min<std::uint32_t>(std::max<std::uint32_t>(extent, 1), 16384); }
+std::uint32_t ClampWindowExtent(std::uint32_t extent) {
+    return std::min<std::uint32_t>(std::max<std::uint32_t>(extent, 1), 16384);
+}
 
 bool StartVideo() {
     // The engine minimises itself when it loses focus; SDL must not.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A press is the player's whatever the focus: the mouse device reports
+    // presses in the background too. SDL would drop a press it takes within
+    // 10 ms of taking the focus, and after a long frame the focus a window
+    // manager handed over 150 ms before the press is taken together with it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Without a Wayland display there is nothing to probe before X11.
     if (!SDL_getenv("WAYLAND_DISPLAY"))
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
@@ -178,15 +187,17 @@ bool StartVideo() {
         SDL_ClearError();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             return true;
-        std::fprintf(stderr, "Window layer: the display refused a connection (%s), attempt %d of %d\n",
-                     SDL_GetError(), attempt, attempts);
+        std::fprintf(stderr, "Window layer: the display refused a connection (%s), attempt %d of %d\n", SDL_GetError(),
+                     attempt, attempts);
         if (attempt == attempts)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 }
 
-void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+void StopVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 bool RegisterWindowClass(const WindowClass& windowClass) {
     SDL_ClearError();  // so that GetWindowSystemError speaks of this call only
@@ -298,7 +309,9 @@ bool DestroyWindow(WindowHandle handle) {
     return true;
 }
 
-bool IsWindow(WindowHandle window) { return FindWindow(window) != nullptr; }
+bool IsWindow(WindowHandle window) {
+    return FindWindow(window) != nullptr;
+}
 
 WindowHandle GetParent(WindowHandle handle) {
     NativeWindow* window = FindWindow(handle);
@@ -400,18 +413,22 @@ bool GetCursorPos(int& x, int& y) {
         SDL_GetGlobalMouseState(&x, &y);
         return true;
     }
+    SDL_GetMouseState(&x, &y);
+    WindowPointToScreen(under, x, y);
+    return true;
+}
+
+void WindowPointToScreen(SDL_Window* sdl, int& x, int& y) {
     int left = 0, top = 0;
-    if (NativeWindow* window = FindWindowBySDLId(SDL_GetWindowID(under))) {
+    if (NativeWindow* window = FindWindowBySDLId(SDL_GetWindowID(sdl))) {
         const Rect area = ScreenArea(*window);
         left = area.left;
         top = area.top;
     } else {
-        SDL_GetWindowPosition(under, &left, &top);
+        SDL_GetWindowPosition(sdl, &left, &top);
     }
-    SDL_GetMouseState(&x, &y);
     x += left;
     y += top;
-    return true;
 }
 
 bool SetCursorPos(int x, int y) {
@@ -523,11 +540,17 @@ IconHandle LoadIconResource(std::uint32_t id, std::string* error) {
     return handle;
 }
 
-void SetWindowsOpenGLCapable(bool capable) { Layer().openGLCapable = capable; }
+void SetWindowsOpenGLCapable(bool capable) {
+    Layer().openGLCapable = capable;
+}
 
-std::string GetWindowSystemError() { return SDL_GetError(); }
+std::string GetWindowSystemError() {
+    return SDL_GetError();
+}
 
-void SetResourceFolder(const std::string& folder) { Layer().resourceFolder = folder; }
+void SetResourceFolder(const std::string& folder) {
+    Layer().resourceFolder = folder;
+}
 
 std::int16_t GetAsyncKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey > 255)

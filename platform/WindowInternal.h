@@ -5,13 +5,13 @@
 
 #include "platform/Window.h"
 
-#include <SDL2/SDL.h>
-
 #include <array>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
+
+#include <SDL2/SDL.h>
 
 namespace Platform {
 
@@ -57,6 +57,9 @@ struct WindowLayer {
 WindowLayer& Layer();
 NativeWindow* FindWindow(WindowHandle window);
 NativeWindow* FindWindowBySDLId(Uint32 id);
+// A point in an SDL window's own coordinates made a screen point, as
+// GetCursorPos reads the pointer over that window.
+void WindowPointToScreen(SDL_Window* sdl, int& x, int& y);
 // The first live top-level window (where process-wide events go).
 NativeWindow* MainWindow();
 

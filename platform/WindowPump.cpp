@@ -1,10 +1,9 @@
 // The message pump: SDL events become window messages and device input.
 
-#include "platform/WindowInternal.h"
-
 #include "platform/CodePage.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
+#include "platform/WindowInternal.h"
 
 namespace Platform {
 
@@ -56,8 +55,8 @@ void TranslateKey(const SDL_KeyboardEvent& event) {
         return;
     bool alt = (event.keysym.mod & KMOD_ALT) != 0 || virtualKey == VirtualKey::Menu;
     bool system = alt || virtualKey == VirtualKey::F10;
-    Message message = down ? (system ? Message::SysKeyDown : Message::KeyDown)
-                           : (system ? Message::SysKeyUp : Message::KeyUp);
+    Message message =
+        down ? (system ? Message::SysKeyDown : Message::KeyDown) : (system ? Message::SysKeyUp : Message::KeyUp);
     std::intptr_t lParam = (alt ? KeyAltBit : 0) | (event.repeat ? KeyRepeatBit : 0);
     Queue(window->handle, message, static_cast<std::uintptr_t>(virtualKey), lParam);
 }
@@ -73,7 +72,11 @@ void TranslateText(const SDL_TextInputEvent& event) {
     std::size_t at = 0;
     while (at < length) {
         unsigned char lead = text[at];
-        std::size_t count = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        std::size_t count = lead < 0x80           ? 1
+                            : (lead >> 5) == 0x6  ? 2
+                            : (lead >> 4) == 0xE  ? 3
+                            : (lead >> 3) == 0x1E ? 4
+                                                  : 0;
         if (count == 0 || at + count > length) {
             ++at;  // a stray byte
             continue;
@@ -104,9 +107,17 @@ void TranslateButton(const SDL_MouseButtonEvent& event) {
                                    {SDL_BUTTON_X1, 3, VirtualKey::ExtraButton1},
                                    {SDL_BUTTON_X2, 4, VirtualKey::ExtraButton2}};
     bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    // Where the pointer was at the press or release, not where later motion
+    // of the same batch has taken it: the frame judges the button there.
+    int x = event.x, y = event.y;
+    SDL_Window* sdl = SDL_GetWindowFromID(event.windowID);
+    if (sdl)
+        WindowPointToScreen(sdl, x, y);
+    else
+        SDL_GetGlobalMouseState(&x, &y);
     for (const ButtonCodes& button : buttons)
         if (button.sdl == event.button) {
-            FeedMouseButton(button.device, down);
+            FeedMouseButton(button.device, down, x, y);
             SetKeyHeld(button.virtualKey, down);
         }
 }

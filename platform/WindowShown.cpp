@@ -121,4 +121,47 @@ bool MovePointerAsAnotherClient(int x, int y) {
     return true;
 }
 
+bool SetFocusAsAnotherClient(WindowHandle window) {
+    X11Window x;
+    if (window != NoWindow && !FindX11Window(window, x))
+        return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XSetInputFocus(display, window != NoWindow ? x.window : PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool SendLeftButtonAsAnotherClient(WindowHandle window, int clientX, int clientY, bool down) {
+    X11Window x;
+    if (!FindX11Window(window, x))
+        return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XEvent event{};
+    XButtonEvent& button = event.xbutton;
+    button.type = down ? ButtonPress : ButtonRelease;
+    button.display = display;
+    button.window = x.window;
+    button.root = DefaultRootWindow(display);
+    button.time = CurrentTime;
+    button.x = clientX;
+    button.y = clientY;
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, x.window, button.root, clientX, clientY, &rootX, &rootY, &child);
+    button.x_root = rootX;
+    button.y_root = rootY;
+    button.state = down ? 0 : Button1Mask;
+    button.button = Button1;
+    button.same_screen = True;
+    const bool sent = XSendEvent(display, x.window, False, down ? ButtonPressMask : ButtonReleaseMask, &event) != 0;
+    XSync(display, False);
+    XCloseDisplay(display);
+    return sent;
+}
+
 }  // namespace Platform

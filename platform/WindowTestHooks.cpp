@@ -45,12 +45,24 @@ void PushWindowEvent(WindowHandle window, WindowEventKind kind) {
     event.type = SDL_WINDOWEVENT;
     event.window.windowID = SDLId(window);
     switch (kind) {
-    case WindowEventKind::Close: event.window.event = SDL_WINDOWEVENT_CLOSE; break;
-    case WindowEventKind::Minimized: event.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
-    case WindowEventKind::Restored: event.window.event = SDL_WINDOWEVENT_RESTORED; break;
-    case WindowEventKind::Maximized: event.window.event = SDL_WINDOWEVENT_MAXIMIZED; break;
-    case WindowEventKind::FocusGained: event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
-    case WindowEventKind::FocusLost: event.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+    case WindowEventKind::Close:
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        break;
+    case WindowEventKind::Minimized:
+        event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+        break;
+    case WindowEventKind::Restored:
+        event.window.event = SDL_WINDOWEVENT_RESTORED;
+        break;
+    case WindowEventKind::Maximized:
+        event.window.event = SDL_WINDOWEVENT_MAXIMIZED;
+        break;
+    case WindowEventKind::FocusGained:
+        event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        break;
+    case WindowEventKind::FocusLost:
+        event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        break;
     }
     Push(event);
 }
@@ -71,6 +83,14 @@ void PushMouseButton(WindowHandle window, int button, bool down) {
     event.button.button = buttons[button];
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
+    // As a real event, it tells where the pointer is, in the window's own
+    // coordinates.
+    int x = 0, y = 0, left = 0, top = 0;
+    GetCursorPos(x, y);
+    if (NativeWindow* native = FindWindow(window))
+        WindowPointToScreen(native->sdl, left, top);
+    event.button.x = x - left;
+    event.button.y = y - top;
     Push(event);
 }
 
@@ -102,6 +122,8 @@ void ReleaseFocus() {
     Layer().forcedFocus = NoWindow;
 }
 
-void ResetKeyState() { Layer().keysHeld.fill(false); }
+void ResetKeyState() {
+    Layer().keysHeld.fill(false);
+}
 
 }  // namespace Platform

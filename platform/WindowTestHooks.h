@@ -39,6 +39,12 @@ bool PaintWindowShown(WindowHandle window, std::uint8_t red, std::uint8_t green,
 // than the game, as input from the X test extension, a remote desktop or an
 // automation tool arrives. False without an X display.
 bool MovePointerAsAnotherClient(int x, int y);
+// Another client of the X server (a window manager) hands the keyboard focus
+// to the window, or takes it from every window with NoWindow.
+bool SetFocusAsAnotherClient(WindowHandle window);
+// A press (down) or release of the left button at the client point, sent to
+// the window by another client as the X server delivers a real one.
+bool SendLeftButtonAsAnotherClient(WindowHandle window, int clientX, int clientY, bool down);
 
 // GetFocus answers window (NoWindow included) until ReleaseFocus.
 void ForceFocus(WindowHandle window);

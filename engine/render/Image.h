@@ -81,7 +81,7 @@ public:
 
     // By the name's extension: "bmp", "tga", "jpg" or "jpeg".
     bool Load(MessageManager* log, FileManager* files, const std::string& name);
-    // JPEG files are saved with quality 85.
+    // JPEG files are saved with quality 85, colour at full resolution.
     bool Save(FileManager* files, const std::string& name);
 
     bool LoadBmp(MessageManager* log, FileManager* files, const std::string& name);

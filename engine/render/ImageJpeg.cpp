@@ -255,6 +255,14 @@ bool WriteJpeg(JpegEncoding& encoding, FileBinary* file) {
     encoding.coder.data_precision = 8;
     encoding.coder.input_gamma = 1.0;
     jpeg_set_quality(&encoding.coder, encoding.quality, FALSE);
+    // Colour at full resolution: halved colour samples, blended back by the
+    // decoder, would carry a picture's colours a pixel across every edge,
+    // and a sheet of looks would show its neighbouring cells' colours as
+    // thin lines along the edges of its looks.
+    for (int component = 0; component < encoding.coder.num_components; ++component) {
+        encoding.coder.comp_info[component].h_samp_factor = 1;
+        encoding.coder.comp_info[component].v_samp_factor = 1;
+    }
     jpeg_start_compress(&encoding.coder, TRUE);
     const std::size_t rowBytes = static_cast<std::size_t>(encoding.width) * encoding.components;
     while (encoding.coder.next_scanline < encoding.coder.image_height) {

@@ -111,6 +111,8 @@ public:
     GUIControl* GetCloseControl() const { return closeControl.get(); }
     Brassmoth::GUICheckBox* GetCurrentMaximizeBox() const { return currentMaximizeBox; }
     Brassmoth::GUIWindow* GetRoot() const { return root; }
+    // The panel the HUD's controls lie on.
+    Brassmoth::GUIWindow* GetBackground() const { return background; }
     Brassmoth::GUIWindow* GetLevelNameWindow() const { return levelNameWindow; }
     Brassmoth::GUIWindow* GetScoreWindow() const { return scoreWindow; }
     Brassmoth::GUIWindow* GetStatisticsWindow() const { return statisticsWindow; }

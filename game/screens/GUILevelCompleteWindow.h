@@ -41,7 +41,9 @@ class GUILevelCompleteWindow : public GameFramework::GUILevelCompleteWindowBase,
                                public GUIMenuWindow,
                                public LevelCompleteDetails {
 public:
-    static constexpr std::uint32_t FrameStyle = 1;
+    // Its own window, narrower than the big one: beside the HUD at a
+    // level's end (LevelScreenFrames).
+    static constexpr std::uint32_t FrameStyle = 4;
     // Game sounds, both looping.
     static constexpr std::uint32_t ChargeScoreSound = 1;
     static constexpr std::uint32_t ChargeManaSound = 2;
@@ -64,6 +66,8 @@ public:
     void Hide() override;
     void Update() override;
 
+    // The panel inside the frame that holds the picture, the bonus line and the bar.
+    GUIControl* GetPanelControl() const { return frameControl; }
     GUIGameLogicProgress* GetManaBar() const { return manaBar.get(); }
     GUIControl* GetButtonControl() const { return buttonControl; }
     GUIControl* GetPictureA() const { return pictureA; }

@@ -23,11 +23,13 @@ struct MenuFrameModels {
     const Brassmoth::Model* area = nullptr;
 };
 
-// Styles 0 to 3: the main menu's, the big, the small and the start-game
-// window's frame with its text area.
+// Styles 0 to 4: the main menu's, the big, the small, the start-game and
+// the level-complete window's frame with its text area.
 MenuFrameModels GetMenuFrameModels(const GameData* resources, std::uint32_t style) {
     const MenuModels& menus = resources->GetMenuModels();
     switch (style) {
+    case 4:
+        return {menus.levelComplete.window, menus.levelComplete.windowArea};
     case 0:
         return {menus.mainMenu.window, menus.mainMenu.windowArea};
     case 1:

@@ -2,10 +2,10 @@
 
 // The second base of the game's menu screens (welcome, main menu, options,
 // profiles, the in-level menus, the result screens): a decorated frame of
-// one of four styles that unrolls with its model animation, a title handed
+// one of five styles that unrolls with its model animation, a title handed
 // to the menu background, a fade-in of the screen's controls once the frame
 // has opened, a fade-out on closing, the appear and disappear sounds (game
-// sounds 4 and 5, styles 1 to 3), and the turn rule: only one menu window
+// sounds 4 and 5, every style but 0), and the turn rule: only one menu window
 // opens at a time, none before the background has started, and the next
 // one opens once the last has rolled its frame up.
 //
@@ -46,7 +46,7 @@ class GUIMenuWindowManager;
 
 class GUIMenuWindow {
 public:
-    // Game sounds played by styles 1 to 3.
+    // Game sounds played by every style but 0.
     static constexpr std::uint32_t AppearSound = 4;
     static constexpr std::uint32_t DisappearSound = 5;
     // Frame animation speed of style 0, frames per second.
@@ -70,7 +70,7 @@ public:
     void SetTitle(const std::u16string& text);
     void SetTitleByKey(const std::string& key);
     // true asks to open (Update starts it when the turn allows); false
-    // closes an open window, playing the disappear sound for styles 1 to 3.
+    // closes an open window, playing the disappear sound for every style but 0.
     void SetOpen(bool open);
     // Any control's opening or closing animation runs.
     bool AnyControlBusy() const;

@@ -8,8 +8,8 @@
 //   under it; the HUD is inactive while they are open;
 // - the level-complete frame, under the menu background's frame: in front of
 //   the figure at the level's end, behind the HUD, and moved right, so that
-//   the HUD's bars stay in view as they drain while everything of the window
-//   but its left border lies right of the HUD panel.
+//   the whole window lies right of the HUD panel and the HUD's bars stay in
+//   view as they drain.
 //
 // They also answer, once per frame, whether an in-level screen is open: any
 // window hung under either frame shown. Update hands that answer to the menu
@@ -35,11 +35,10 @@ class GUIBackgroundWindow;
 
 class LevelScreenFrames {
 public:
-    // How far right level complete moves: the big window's frame (x 60 to
-    // 740) then ends 20 units inside the screen's right edge, its rim whole
-    // in view, and its panel (x 120 to 680), bar and button start right of
-    // the HUD panel.
-    static constexpr float LevelCompleteShift = 40.0f;
+    // How far right level complete moves: its window (x 100 to 700) then
+    // lies between the HUD panel and the screen's right edge, 20 units clear
+    // of each, its rim whole in view.
+    static constexpr float LevelCompleteShift = 80.0f;
 
     // The front frame goes under the HUD layer, the level-complete frame
     // under the background's menu frame (under the HUD layer too when there

@@ -1,5 +1,4 @@
 #include "engine/Controls_DI7.h"
-
 #include "engine/Error.h"
 #include "engine/KeyNames.h"
 #include "engine/TimerManager.h"
@@ -9,6 +8,8 @@
 #include "tests/support/WindowFixture.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace Brassmoth;
 
@@ -277,6 +278,47 @@ TEST_F(ControlsTest, CursorIsPlacedAndReadInClientPixels) {
     EXPECT_FLOAT_EQ(input.GetCursorDelta().y, 5.0f);
 }
 
+// A frame that takes a button's press or release reads the cursor where it
+// happened, not where motion taken after it in the same frame has put the
+// pointer; a press and release within one frame keep the release's place for
+// the next frame too, where the release first reads. Then the pointer again.
+TEST_F(ControlsTest, AFrameWithAPressOrReleaseReadsTheCursorWhereItHappened) {
+    TestSupport::DisplayLock lock;
+    Controls& input = Make();
+    auto screen = [&](int x, int y) {
+        EXPECT_TRUE(Platform::ClientToScreen(window->GetHandle(), x, y));
+        return std::pair<int, int>{x, y};
+    };
+    const auto a = screen(10, 20), b = screen(30, 40);
+    struct Step {
+        std::vector<std::pair<bool, std::pair<int, int>>> buttons;  // down, screen point
+        Vector2 cursor;                                             // read in the frame
+    };
+    const Vector2 pointer(50.0f, 60.0f), atA(10.0f, 20.0f), atB(30.0f, 40.0f);
+    struct Case {
+        const char* name;
+        std::vector<Step> frames;
+    };
+    const Case cases[] = {
+        {"press and release in frames of their own",
+         {{{{true, a}}, atA}, {{}, pointer}, {{{false, b}}, atB}, {{}, pointer}}},
+        {"press and release in one frame", {{{{true, a}, {false, b}}, atB}, {{}, atB}, {{}, pointer}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        input.SetCursorPosition(pointer);
+        for (const Step& step : c.frames) {
+            for (const auto& [down, point] : step.buttons)
+                Platform::FeedMouseButton(0, down, point.first, point.second);
+            Frame();
+            const Vector2 cursor = input.GetCursorPosition();
+            EXPECT_FLOAT_EQ(cursor.x, step.cursor.x);
+            EXPECT_FLOAT_EQ(cursor.y, step.cursor.y);
+            EndFrame();
+        }
+    }
+}
+
 TEST_F(ControlsTest, CursorDisplayCountWalksOneStepPerFrameToItsRest) {
     Controls& input = Make();
     SetCursorCount(0);
@@ -387,7 +429,8 @@ TEST_F(ControlsTest, SetUpFailuresAreFatalWithTheirTexts) {
     };
     const Case cases[] = {
         {InputStep::CreateSystem, InputDeviceKind::Keyboard, "Failed to create a DirectInput object"},
-        {InputStep::CreateDevice, InputDeviceKind::Keyboard, "Failed to obtain an interface to the system keyboard device"},
+        {InputStep::CreateDevice, InputDeviceKind::Keyboard,
+         "Failed to obtain an interface to the system keyboard device"},
         {InputStep::CreateDevice, InputDeviceKind::Mouse, "Failed to obtain an interface to the system mouse device"},
         {InputStep::SetDataFormat, InputDeviceKind::Mouse, "Failed to set the data format"},
         {InputStep::SetCooperativeLevel, InputDeviceKind::Keyboard, "Failed to set the cooperativity level"},

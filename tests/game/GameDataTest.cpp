@@ -116,6 +116,8 @@ std::vector<std::pair<std::string, bool>> ExpectedModels() {
     add(menus + "game_logic\\", {"mana_text_area", "energy_background"}, false);
     add(menus + "game_logic\\", {"energy"}, true);
     add(menus + "game_logic\\", {"energy_text_area"}, false);
+    add(menus + "level_complete\\", {"window"}, true);
+    add(menus + "level_complete\\", {"window_area"}, false);
     add(menus + "level_complete\\", {"frame"}, true);
     add(menus + "level_complete\\", {"upgrade"}, false);
     add(menus + "level_complete\\", {"mana_background", "mana"}, true);
@@ -178,7 +180,7 @@ TEST_F(GameResourceSetTest, TheBuiltDataLoadsInFieldOrderWithoutALoadWarningOrEr
     EXPECT_EQ(LoadFaults(), std::vector<std::string>{}) << "no box model, checkerboard or self-made system";
 
     const std::vector<std::pair<std::string, bool>> expected = ExpectedModels();
-    const std::size_t unflagged = expected.size() - 131;
+    const std::size_t unflagged = expected.size() - 133;
     EXPECT_EQ(unflagged, StageCount() + 1) << "plain mist and a bloom per stage";
     ASSERT_EQ(data->GetModels().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -329,7 +331,7 @@ TEST_F(GameResourceSetTest, EveryNameTheSetReadsIsInTheBuildersManifest) {
         EXPECT_EQ(found->second, kind) << name;
     };
     expectEntry(GameData::BackgroundListName, DataBuild::EntryKind::SceneryList);
-    ASSERT_EQ(data->GetModels().size(), 131u + data->GetBackgroundModels().size());
+    ASSERT_EQ(data->GetModels().size(), 133u + data->GetBackgroundModels().size());
     for (const auto& [name, model] : data->GetModels())
         expectEntry("data\\" + model->GetName(), DataBuild::EntryKind::Model);
     ASSERT_EQ(data->GetParticleSystems().size(), 9u);

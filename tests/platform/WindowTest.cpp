@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Platform;
@@ -230,7 +233,7 @@ TEST_F(WindowLayerTest, AsyncKeyStateKeepsGenericAndSidedKeysAndMouseButtons) {
         int virtualKey;
         bool held;
     };
-    const Case cases[] = {{0x10, true}, {0xA0, false}, {0xA1, true}, {0x0D, true}, {0x02, true},
+    const Case cases[] = {{0x10, true}, {0xA0, false}, {0xA1, true},  {0x0D, true}, {0x02, true},
                           {0x06, true}, {0x01, false}, {0x11, false}, {0x41, false}};
     for (const Case& c : cases)
         EXPECT_EQ((GetAsyncKeyState(c.virtualKey) & 0x8000) != 0, c.held) << std::hex << c.virtualKey;
@@ -396,8 +399,8 @@ TEST_F(WindowLayerTest, TheCursorFollowsMotionAnotherClientMakes) {
         WindowStyle style;
         int x, y;
     };
-    for (const Case& c : {Case{"windowed", WindowStyle::Windowed, 120, 90},
-                          Case{"fullscreen", WindowStyle::Fullscreen, 0, 0}}) {
+    for (const Case& c :
+         {Case{"windowed", WindowStyle::Windowed, 120, 90}, Case{"fullscreen", WindowStyle::Fullscreen, 0, 0}}) {
         SCOPED_TRACE(c.name);
         WindowHandle window = Open(c.style, c.x, c.y, 320, 240);
         Pump();
@@ -415,6 +418,53 @@ TEST_F(WindowLayerTest, TheCursorFollowsMotionAnotherClientMakes) {
             EXPECT_EQ(readX, screenX) << "moved to client " << clientX << ", " << clientY;
             EXPECT_EQ(readY, screenY) << "moved to client " << clientX << ", " << clientY;
         }
+        DestroyWindow(window);
+        windows.pop_back();
+    }
+}
+
+// A window manager hands the focus to the window as the pointer comes in or
+// as the window is clicked, and a frame that ran long takes that focus and
+// the press in one pump. The press is the player's all the same: the mouse
+// device reports it as it reports every press, focused or not.
+TEST_F(WindowLayerTest, APressThatArrivesWithTheFocusIsKept) {
+    TestSupport::DisplayLock lock;
+    struct Case {
+        const char* name;
+        bool pumpBetween;  // a frame runs between the focus and the press
+    };
+    for (const Case& c : {Case{"focus and press in one frame", false}, Case{"focus a frame before", true}}) {
+        SCOPED_TRACE(c.name);
+        WindowHandle window = Open(WindowStyle::Windowed, 40, 30, 200, 100);
+        Pump();
+        std::unique_ptr<InputSystem> system;
+        ASSERT_EQ(InputSystem::Create(system), InputResult::Ok);
+        std::unique_ptr<InputDevice> mouse;
+        ASSERT_EQ(system->CreateDevice(InputDeviceKind::Mouse, mouse), InputResult::Ok);
+        ASSERT_EQ(mouse->SetDataFormat(InputDeviceKind::Mouse), InputResult::Ok);
+        ASSERT_EQ(mouse->SetBufferSize(16), InputResult::Ok);
+        ASSERT_EQ(mouse->Acquire(), InputResult::Ok);
+
+        ASSERT_TRUE(SetFocusAsAnotherClient(NoWindow));
+        Pump();
+        ASSERT_TRUE(SetFocusAsAnotherClient(window));
+        if (c.pumpBetween) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        ASSERT_TRUE(SendLeftButtonAsAnotherClient(window, 100, 50, true));
+        ASSERT_TRUE(SendLeftButtonAsAnotherClient(window, 100, 50, false));
+        Pump();
+
+        InputRecord records[16];
+        std::uint32_t count = 16;
+        ASSERT_EQ(mouse->GetDeviceData(records, count), InputResult::Ok);
+        std::vector<std::uint32_t> buttons;
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (records[i].offset == MouseOffsetButton0)
+                buttons.push_back(records[i].data);
+        EXPECT_EQ(buttons, (std::vector<std::uint32_t>{0x80, 0})) << "the press and the release, in order";
+        EXPECT_EQ(GetFocus(), window);
         DestroyWindow(window);
         windows.pop_back();
     }

@@ -20,6 +20,8 @@
 #include "framework/LanguageManager.h"
 #include "game/LevelManager.h"
 #include "game/board/Character.h"
+#include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/LevelScreenFrames.h"
 #include "platform/Window.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ReadBack.h"
@@ -46,6 +48,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 using namespace Brassmoth;
 using DataBuild::EntryKind;
@@ -574,7 +577,7 @@ TEST(GameDataTest, MenuModelsCarryTheFramesAndPlacesTheScreensNeed) {
         EXPECT_EQ(rect.y1, menu.y1) << name;
         models.emplace(DataRelative(menu.name).substr(std::strlen("ui\\menus\\models\\")), std::move(model));
     }
-    ASSERT_EQ(models.size(), 104u);
+    ASSERT_EQ(models.size(), 106u);
     auto rect = [&models](const std::string& name) { return ModelRect(models.at(name)); };
 
     // What each window's text area must hold: the farthest line or column the
@@ -583,7 +586,8 @@ TEST(GameDataTest, MenuModelsCarryTheFramesAndPlacesTheScreensNeed) {
         const char* window;
         float width, height;
     } areas[] = {
-        {"big_window", 278 + 243, 358 + 21},     // level-complete bonus line; high-score rows
+        {"big_window", 278 + 243, 358 + 21},     // high-score rows
+        {"level_complete", 278 + 243, 154 + 21}, // the bonus line
         {"small_window", 505 + 60, 276 + 20},    // continue-screen values and rows
         {"start_game", 460, 240},                // the level map's trail
         {"main_menu", 200, 7 + 20},              // the welcome text window
@@ -609,6 +613,19 @@ TEST(GameDataTest, MenuModelsCarryTheFramesAndPlacesTheScreensNeed) {
         EXPECT_TRUE(rect(base).Holds(rect(base + "_selection_area"))) << button;
         EXPECT_TRUE(rect(base + "_selection_area").Holds(rect(base + "_text_area"))) << button;
     }
+    // Level complete, moved right by the game, lies between the HUD panel and
+    // the screen's right edge; its panel holds the stage picture and the mana
+    // bar with its label, and the big window's button lies inside its frame.
+    {
+        const float shift = Quillmoor::LevelScreenFrames::LevelCompleteShift;
+        const Rect window = rect("level_complete\\window"), panel = rect("level_complete\\frame");
+        EXPECT_GT(window.x0 + shift, rect("game_logic\\background").x1 + 10);
+        EXPECT_LT(window.x1 + shift, 800 - 10);
+        EXPECT_TRUE(rect("level_complete\\window_area").Holds(panel));
+        for (const char* held : {"upgrade", "mana_background", "mana", "mana_text_area"})
+            EXPECT_TRUE(panel.Holds(rect(std::string("level_complete\\") + held))) << held;
+        EXPECT_TRUE(window.Holds(rect("big_window\\button_0")));
+    }
     // The HUD stays on the screen and clear of the statistics lines (from 481 up).
     for (const auto& [name, model] : models)
         if (name.rfind("game_logic\\", 0) == 0) {
@@ -630,6 +647,48 @@ TEST(GameDataTest, MenuModelsCarryTheFramesAndPlacesTheScreensNeed) {
         welcomeWidth += labels.at(c).widthFactor * fonts[1].size + 1;
     const Rect line = rect("background\\text_area");
     EXPECT_GE(line.x1 - line.x0 - welcomeWidth + 35, 20 * (edit.at(u'W').widthFactor * fonts[6].size + 1));
+}
+
+// Every stage's bloom stands where the main menu leaves it in view: inside
+// the background frame's rim (28 of its picture's 512 pixels on each side),
+// clear of the main menu's column, of the corner logo, of the flower logo
+// and the message plank, and of each other.
+TEST(GameDataTest, TheBloomsStandClearOfTheMainMenuAndEachOther) {
+    const std::uint32_t stages = static_cast<std::uint32_t>(DataBuild::LevelDesigns().size());
+    ASSERT_LE(stages, DataBuild::MostBloomStages);
+    Rect column{};
+    for (const DataBuild::MenuModel& model : DataBuild::MenuModels())
+        if (model.name == "data\\ui\\menus\\models\\main_menu\\window")
+            column = {model.x0, model.y0, model.x1, model.y1};
+    ASSERT_GT(column.x1, column.x0);
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    const auto rectOf = [](const DataBuild::GuiRect& r) { return Rect{r.x0, r.y0, r.x1, r.y1}; };
+    // The bloom sways up to a twentieth larger about its middle.
+    const auto swaying = [](const Rect& r) {
+        const float dx = (r.x1 - r.x0) * 0.025f, dy = (r.y1 - r.y0) * 0.025f;
+        return Rect{r.x0 - dx, r.y0 - dy, r.x1 + dx, r.y1 + dy};
+    };
+    const Rect inside{800 * 28 / 512.0f, 600 * 28 / 512.0f, 800 - 800 * 28 / 512.0f, 600 - 600 * 28 / 512.0f};
+    const std::vector<std::pair<const char*, Rect>> covers{
+        {"main menu", column},
+        {"corner logo",
+         {Quillmoor::GUIBackgroundWindow::CornerLogoX, Quillmoor::GUIBackgroundWindow::CornerLogoY,
+          Quillmoor::GUIBackgroundWindow::CornerLogoX + Quillmoor::GUIBackgroundWindow::CornerLogoSide,
+          Quillmoor::GUIBackgroundWindow::CornerLogoY + Quillmoor::GUIBackgroundWindow::CornerLogoSide}},
+        {"flower logo", rectOf(DataBuild::LogoRect)},
+        {"plank", rectOf(DataBuild::PlankRect)}};
+    for (std::uint32_t stage = 1; stage <= stages; ++stage) {
+        const Rect bloom = swaying(rectOf(DataBuild::BloomRect(stage)));
+        EXPECT_TRUE(inside.Holds(bloom)) << "bloom " << stage;
+        for (const auto& [name, cover] : covers)
+            EXPECT_FALSE(overlap(bloom, cover)) << "bloom " << stage << " under the " << name;
+        for (std::uint32_t other = 1; other < stage; ++other)
+            EXPECT_FALSE(overlap(rectOf(DataBuild::BloomRect(stage)), rectOf(DataBuild::BloomRect(other))))
+                << "blooms " << other << " and " << stage;
+    }
+    EXPECT_THROW(DataBuild::BloomRect(DataBuild::MostBloomStages + 1), std::runtime_error);
 }
 
 // The level map's markers, one per level in catalogue order along the

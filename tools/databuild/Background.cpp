@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace DataBuild {
 
@@ -178,11 +180,26 @@ void PaintBloom(cairo_t* c, std::uint32_t stage) {
     cairo_fill(c);
 }
 
+// The blooms' middles in stage order: three left of the main menu's column
+// on the hills, two right of it above the corner logo, three more higher up
+// for a longer game.
+constexpr float BloomSize = 80;
+constexpr float BloomMiddles[MostBloomStages][2] = {{100, 95},  {165, 215}, {225, 120}, {585, 215},
+                                                    {700, 200}, {95, 330},  {220, 320}, {645, 330}};
+
 float Sway(float t, float phase) {
     return static_cast<float>(std::sin(2 * Pi * t + phase));
 }
 
 }  // namespace
+
+GuiRect BloomRect(std::uint32_t stage) {
+    if (stage == 0 || stage > MostBloomStages)
+        throw std::runtime_error("no bloom for stage " + std::to_string(stage));
+    const float* middle = BloomMiddles[stage - 1];
+    const float half = BloomSize / 2;
+    return {middle[0] - half, middle[1] - half, middle[0] + half, middle[1] + half};
+}
 
 Colour StageBloomColour(std::uint32_t stage) {
     const Colour colours[8] = {{0.98, 0.80, 0.20}, {0.30, 0.58, 0.95}, {0.90, 0.25, 0.25}, {0.65, 0.38, 0.88},
@@ -293,9 +310,9 @@ void WriteBackground(GameFolder& folder, std::uint32_t stageCount) {
         } else {
             const std::uint32_t stage = entry.value;
             Picture(folder, name, 128, 128, [stage](cairo_t* c) { PaintBloom(c, stage); });
-            const float x = 190 + 420.0f * static_cast<float>(stage - 1) / static_cast<float>(std::max(1u, stageCount - 1));
-            WriteAnimated(folder, name, 24, 12, [x, stage](float t) {
-                return Scaled(x - 50, 110, x + 50, 210, 1 + 0.05f * Sway(t, static_cast<float>(stage)));
+            const GuiRect place = BloomRect(stage);
+            WriteAnimated(folder, name, 24, 12, [place, stage](float t) {
+                return Scaled(place.x0, place.y0, place.x1, place.y1, 1 + 0.05f * Sway(t, static_cast<float>(stage)));
             }, entry.name);
         }
     }

@@ -23,6 +23,14 @@ constexpr GuiRect MountTitleRect{180, 556, 620, 598};
 constexpr GuiRect PlankRect{110, 500, 690, 554};
 constexpr float PlankZoom = 1.12f;
 
+// The most stages the menu background has blooms for.
+constexpr std::uint32_t MostBloomStages = 8;
+// Where the bloom of stage (1 to MostBloomStages) stands at rest: beside the
+// main menu's column (x 270 to 530), on the garden's hills and above them,
+// clear of the frame's rim, the corner logo and each other, so that every
+// bloom a player has earned shows in the main menu. Throws for another stage.
+GuiRect BloomRect(std::uint32_t stage);
+
 // The title in pieces.
 constexpr std::uint32_t TitlePieceCount = 3;
 

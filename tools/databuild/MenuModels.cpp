@@ -30,8 +30,8 @@ struct SheetCell {
 
 // Where each look lies on the sheet of looks; Garden on the sheet of
 // gardens, Map the whole of the level map's picture.
-enum class Look { Clear, Parchment, HudPanel, Button, Arrow, Check, SmallButton, ManaFill, EnergyFill, BarBack, Thumb,
-                  Track, TrackV, PanelLight, Garden, Map };
+enum class Look { Clear, Parchment, HudPanel, Button, Arrow, Check, SmallButton, Minimize, Close, Maximize, ManaFill,
+                  EnergyFill, BarBack, Thumb, Track, TrackV, PanelLight, Garden, Map };
 
 SheetCell LookCell(Look look, std::uint32_t state) {
     const double k = state;
@@ -46,6 +46,12 @@ SheetCell LookCell(Look look, std::uint32_t state) {
         return {384 + 32 * column, 32 + 32 * row, 416 + 32 * column, 64 + 32 * row};
     }
     case Look::SmallButton: return {384 + 32 * k, 96, 416 + 32 * k, 128};
+    case Look::Minimize: return {256 + 32 * k, 256, 288 + 32 * k, 288};
+    case Look::Close: return {256 + 32 * k, 288, 288 + 32 * k, 320};
+    case Look::Maximize: {
+        const double column = state % 4, row = state / 4;
+        return {256 + 32 * column, 320 + 32 * row, 288 + 32 * column, 352 + 32 * row};
+    }
     case Look::ManaFill: return {256, 128, 288, 256};
     case Look::EnergyFill: return {288, 128, 320, 256};
     case Look::BarBack: return {320, 128, 352, 256};
@@ -157,14 +163,17 @@ const Entry Table[] = {
     {"controls", "button_game_logic_mode", R::Looks4, L::SmallButton, 10, 4, 70, 32},
     {"controls", "button_game_logic_mode_selection_area", R::Area, L::Clear, 10, 4, 70, 32},
     {"controls", "button_game_logic_mode_text_area", R::Area, L::Clear, 14, 8, 66, 28},
-    {"controls", "button_game_logic_minimize", R::Looks4, L::SmallButton, 78, 6, 102, 30},
+    // The HUD's window buttons show what they do: a bar (minimise), a box
+    // with its title bar (to full screen) or two boxes (back to a window),
+    // a cross (close).
+    {"controls", "button_game_logic_minimize", R::Looks4, L::Minimize, 78, 6, 102, 30},
     {"controls", "button_game_logic_minimize_selection_area", R::Area, L::Clear, 78, 6, 102, 30},
     {"controls", "button_game_logic_minimize_text_area", R::Area, L::Clear, 80, 8, 100, 28},
     // The maximise buttons are two-state: they carry the check box's eight looks.
-    {"controls", "button_game_logic_maximize", R::Looks8, L::Check, 104, 6, 128, 30},
+    {"controls", "button_game_logic_maximize", R::Looks8, L::Maximize, 104, 6, 128, 30},
     {"controls", "button_game_logic_maximize_selection_area", R::Area, L::Clear, 104, 6, 128, 30},
     {"controls", "button_game_logic_maximize_text_area", R::Area, L::Clear, 106, 8, 126, 28},
-    {"controls", "button_game_logic_close", R::Looks4, L::SmallButton, 130, 6, 154, 30},
+    {"controls", "button_game_logic_close", R::Looks4, L::Close, 130, 6, 154, 30},
     {"controls", "button_game_logic_close_selection_area", R::Area, L::Clear, 130, 6, 154, 30},
     {"controls", "button_game_logic_close_text_area", R::Area, L::Clear, 132, 8, 152, 28},
     {"controls", "upgrade", R::Stages, L::Garden, 272, 290, 528, 482},
@@ -179,10 +188,10 @@ const Entry Table[] = {
     {"game_logic", "score", R::Picture, L::PanelLight, 10, 350, 150, 378},
     {"game_logic", "score_title_text_area", R::Area, L::Clear, 10, 380, 150, 400},
     {"game_logic", "mode_button", R::Opening, L::SmallButton, 10, 4, 70, 32},
-    {"game_logic", "minimize_button", R::Opening, L::SmallButton, 78, 6, 102, 30},
-    {"game_logic", "maximize_window_button", R::Opening, L::Check, 104, 6, 128, 30},
-    {"game_logic", "maximize_fullscreen_button", R::Opening, L::Check, 104, 6, 128, 30},
-    {"game_logic", "close_button", R::Opening, L::SmallButton, 130, 6, 154, 30},
+    {"game_logic", "minimize_button", R::Opening, L::Minimize, 78, 6, 102, 30},
+    {"game_logic", "maximize_window_button", R::Opening, L::Maximize, 104, 6, 128, 30},
+    {"game_logic", "maximize_fullscreen_button", R::Opening, L::Maximize, 104, 6, 128, 30},
+    {"game_logic", "close_button", R::Opening, L::Close, 130, 6, 154, 30},
     {"game_logic", "mana_background", R::Picture, L::BarBack, 25, 110, 65, 330},
     {"game_logic", "mana", R::Fill, L::ManaFill, 29, 114, 61, 326},
     {"game_logic", "mana_text_area", R::Area, L::Clear, 3, 110, 23, 330},
@@ -190,10 +199,14 @@ const Entry Table[] = {
     {"game_logic", "energy", R::Fill, L::EnergyFill, 99, 114, 131, 326},
     {"game_logic", "energy_text_area", R::Area, L::Clear, 70, 110, 90, 330},
 
-    // Narrower than the big window's text area: the game moves the window 40
-    // units right, and the panel must still start right of the HUD's (x 0
-    // to 160).
-    {"level_complete", "frame", R::Picture, L::PanelLight, 120, 120, 680, 500},
+    // Level complete opens at a level's end beside the HUD (x 0 to 160): its
+    // own window, narrower than the big one, that the game moves 80 units
+    // right, so that it lies whole between the HUD and the screen's right
+    // edge (x 180 to 780). It keeps the big window's button; its panel holds
+    // the stage picture, the bonus line and the mana bar with its label.
+    {"level_complete", "window", R::Frame, L::Parchment, 100, 40, 700, 560},
+    {"level_complete", "window_area", R::Area, L::Clear, 120, 110, 680, 500},
+    {"level_complete", "frame", R::Picture, L::PanelLight, 130, 120, 670, 500},
     // Only the stage picture's place: a model of more than one frame would be
     // taken for the picture's opening animation and the picture could not fade.
     {"level_complete", "upgrade", R::Area, L::Clear, 272, 290, 528, 482},
@@ -308,6 +321,24 @@ void Fill(cairo_t* c, const SheetCell& cell, double r, double g, double b) {
     cairo_fill(c);
 }
 
+// The small buttons' face in a look's state, the HUD's view button and the
+// ground of its window buttons' signs.
+void SmallButtonFace(cairo_t* c, const SheetCell& cell, std::uint32_t state) {
+    RoundedBox(c, cell.x0 + 2, cell.y0 + 2, cell.x1 - 2, cell.y1 - 2, 6);
+    cairo_set_source_rgb(c, StateColours[state][0], StateColours[state][1], StateColours[state][2]);
+    cairo_fill_preserve(c);
+    cairo_set_source_rgb(c, RimColours[state][0], RimColours[state][1], RimColours[state][2]);
+    cairo_set_line_width(c, 2);
+    cairo_stroke(c);
+}
+
+// The signs on the window buttons take the labels' colours: white, amber
+// when hovered, young leaf when pressed, grey when disabled.
+void SetSignColour(cairo_t* c, std::uint32_t state) {
+    const double colours[4][3] = {{0.96, 0.94, 0.86}, {1.00, 0.80, 0.35}, {0.72, 0.90, 0.45}, {0.62, 0.62, 0.58}};
+    cairo_set_source_rgb(c, colours[state][0], colours[state][1], colours[state][2]);
+}
+
 void PaintLooks(cairo_t* c) {
     // Dark walnut with a light bark rim and a few moss tufts in the corners:
     // the screens print in white and light colours on it.
@@ -331,8 +362,11 @@ void PaintLooks(cairo_t* c) {
 
     for (std::uint32_t state = 0; state < 4; ++state) {
         const double* colour = StateColours[state];
+        // The rim's stroke stays inside the cell: half a pixel of it past
+        // the cell's edge showed as a grey line down the parchment's last
+        // column, the window frames' right edges.
         const SheetCell button = LookCell(Look::Button, state);
-        RoundedBox(c, button.x0 + 2, button.y0 + 2, button.x1 - 2, button.y1 - 2, 10);
+        RoundedBox(c, button.x0 + 3, button.y0 + 3, button.x1 - 3, button.y1 - 3, 10);
         const double* rim = RimColours[state];
         cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
         cairo_fill_preserve(c);
@@ -340,13 +374,23 @@ void PaintLooks(cairo_t* c) {
         cairo_set_line_width(c, 5);
         cairo_stroke(c);
 
-        const SheetCell small = LookCell(Look::SmallButton, state);
-        RoundedBox(c, small.x0 + 2, small.y0 + 2, small.x1 - 2, small.y1 - 2, 6);
-        cairo_set_source_rgb(c, colour[0], colour[1], colour[2]);
-        cairo_fill_preserve(c);
-        cairo_set_source_rgb(c, rim[0], rim[1], rim[2]);
-        cairo_set_line_width(c, 2);
+        SmallButtonFace(c, LookCell(Look::SmallButton, state), state);
+        const SheetCell minimize = LookCell(Look::Minimize, state);
+        SmallButtonFace(c, minimize, state);
+        SetSignColour(c, state);
+        cairo_rectangle(c, minimize.x0 + 8, minimize.y1 - 12, 16, 4);
+        cairo_fill(c);
+        const SheetCell close = LookCell(Look::Close, state);
+        SmallButtonFace(c, close, state);
+        SetSignColour(c, state);
+        cairo_set_line_width(c, 3.5);
+        cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+        cairo_move_to(c, close.x0 + 10, close.y0 + 10);
+        cairo_line_to(c, close.x1 - 10, close.y1 - 10);
+        cairo_move_to(c, close.x1 - 10, close.y0 + 10);
+        cairo_line_to(c, close.x0 + 10, close.y1 - 10);
         cairo_stroke(c);
+        cairo_set_line_cap(c, CAIRO_LINE_CAP_BUTT);
 
         // An arrow pointing right.
         const SheetCell arrow = LookCell(Look::Arrow, state);
@@ -377,6 +421,33 @@ void PaintLooks(cairo_t* c) {
             cairo_curve_to(c, box.x0 + 10, box.y0 + 10, box.x1 - 10, box.y0 + 8, box.x1 - 7, box.y0 + 7);
             cairo_curve_to(c, box.x1 - 8, box.y1 - 10, box.x0 + 14, box.y1 - 7, box.x0 + 8, box.y1 - 8);
             cairo_set_source_rgb(c, colour[0] * 0.8, colour[1] * 0.9, colour[2] * 0.8);
+            cairo_fill(c);
+        }
+    }
+    // The maximise box, a two-state button: checked while the game runs in a
+    // window (a box with its title bar: to full screen), unchecked in full
+    // screen (two boxes: back to a window).
+    for (std::uint32_t state = 0; state < 8; ++state) {
+        const SheetCell box = LookCell(Look::Maximize, state);
+        const std::uint32_t look = state >= 6 ? 3 : state % 3;
+        const bool checked = (state >= 3 && state <= 5) || state == 7;
+        SmallButtonFace(c, box, look);
+        SetSignColour(c, look);
+        cairo_set_line_width(c, 2);
+        if (checked) {
+            cairo_rectangle(c, box.x0 + 8, box.y0 + 8, 16, 16);
+            cairo_stroke(c);
+            cairo_rectangle(c, box.x0 + 8, box.y0 + 8, 16, 4);
+            cairo_fill(c);
+        } else {
+            cairo_rectangle(c, box.x0 + 12, box.y0 + 8, 12, 11);
+            cairo_stroke(c);
+            cairo_rectangle(c, box.x0 + 8, box.y0 + 13, 12, 11);
+            cairo_set_source_rgb(c, StateColours[look][0], StateColours[look][1], StateColours[look][2]);
+            cairo_fill_preserve(c);
+            SetSignColour(c, look);
+            cairo_stroke(c);
+            cairo_rectangle(c, box.x0 + 8, box.y0 + 13, 12, 3);
             cairo_fill(c);
         }
     }

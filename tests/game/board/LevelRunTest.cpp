@@ -55,8 +55,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -108,8 +108,8 @@ protected:
     LevelRunTest() { started = std::chrono::steady_clock::now(); }
     ~LevelRunTest() override {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::cout << "[ wall time ] " << ::testing::UnitTest::GetInstance()->current_test_info()->name() << ": "
-                  << wall << " s for " << frame << " frames" << std::endl;
+        std::cout << "[ wall time ] " << ::testing::UnitTest::GetInstance()->current_test_info()->name() << ": " << wall
+                  << " s for " << frame << " frames" << std::endl;
         player.reset();
         logic.reset();
         figure.reset();
@@ -148,8 +148,8 @@ protected:
         Brassmoth::Config* config = engine->GetConfig();
         config->RegisterVariable("g_camera_type", Brassmoth::ConfigVariableType::Integer, false, true, &cameraTypeValue,
                                  "1", false);
-        config->RegisterVariable("g_camera_value", Brassmoth::ConfigVariableType::Float, false, true,
-                                 &cameraValueValue, "1", false);
+        config->RegisterVariable("g_camera_value", Brassmoth::ConfigVariableType::Float, false, true, &cameraValueValue,
+                                 "1", false);
         config->SetValue("g_camera_type", cameraType);
         sounds->SetPlayListener([this](std::uint32_t id) { heard.push_back({frame, id, lessonAtStart}); });
         profile = static_cast<Quillmoor::Profile*>(profiles->AddProfile(u"Tester"));
@@ -302,8 +302,8 @@ protected:
             const std::uint32_t y = 599 - static_cast<std::uint32_t>(client.y);  // rows bottom first
             ASSERT_LT(x, 800u) << name;
             ASSERT_LT(y, 600u) << name;
-            EXPECT_NE(pixel(x, y), 0u) << name << ": cell " << cell->GetX() << "," << cell->GetY() << " at " << x
-                                       << "," << y;
+            EXPECT_NE(pixel(x, y), 0u) << name << ": cell " << cell->GetX() << "," << cell->GetY() << " at " << x << ","
+                                       << y;
         }
         const std::string folder = TestSupport::ShotFolder();
         if (!folder.empty()) {
@@ -411,16 +411,17 @@ TEST_F(LevelRunTest, AFreshProfilePlaysLevelOneToItsEndWithTheSwapLessonAndNoPra
     StartLevel();
     EXPECT_TRUE(Camera().IsIntroActive()) << "the camera swings in";
 
-    ASSERT_TRUE(RunUntil("the greeting", [&] { return FirstSaid("CHARACTER_LEVEL_BEGIN") != nullptr; },
-                         Frames(10)));
-    ASSERT_TRUE(RunUntil("the first match", [&] { return firstMatch != 0; }, Frames(30)));
+    ASSERT_TRUE(RunUntil(
+        "the greeting", [&] { return FirstSaid("CHARACTER_LEVEL_BEGIN") != nullptr; }, Frames(10)));
+    ASSERT_TRUE(RunUntil(
+        "the first match", [&] { return firstMatch != 0; }, Frames(30)));
     // The lesson's text once a match was made: "_0" after 7 s when none came
     // first, else "_4" in the frame of the first match.
     ASSERT_NE(lessonStart, 0u) << "the swap lesson runs for a fresh profile";
     EXPECT_EQ(lessonStart, 1u);
     if (firstMatch <= lessonStart + Frames(7)) {
-        ASSERT_TRUE(RunUntil("the lesson's text after the first match",
-                             [&] { return FirstSaid(MakeSwapKey) != nullptr; }, Frames(1)));
+        ASSERT_TRUE(RunUntil(
+            "the lesson's text after the first match", [&] { return FirstSaid(MakeSwapKey) != nullptr; }, Frames(1)));
         EXPECT_EQ(FirstSaid(MakeSwapKey)->key, MakeSwapKey + "4");
         EXPECT_EQ(FirstSaid(MakeSwapKey)->frame, firstMatch);
     } else {
@@ -428,12 +429,13 @@ TEST_F(LevelRunTest, AFreshProfilePlaysLevelOneToItsEndWithTheSwapLessonAndNoPra
         EXPECT_EQ(FirstSaid(MakeSwapKey)->key, MakeSwapKey + "0");
     }
     // The lesson's bubble, typed out, over the tilted board.
-    ASSERT_TRUE(RunUntil("the lesson's text typed", [&] { return figure->GetSpeechTime() > 0.5f; }, Frames(10)));
+    ASSERT_TRUE(RunUntil(
+        "the lesson's text typed", [&] { return figure->GetSpeechTime() > 0.5f; }, Frames(10)));
     Picture("level-1-1-tilted-swap-lesson");
     EXPECT_EQ(Camera().GetValue(), 1.0f) << "the tilted view";
 
-    ASSERT_TRUE(RunUntil("state 2", [&] { return logic->GetState() == GameFramework::GameLogicCompleted; },
-                         Frames(600)));
+    ASSERT_TRUE(RunUntil(
+        "state 2", [&] { return logic->GetState() == GameFramework::GameLogicCompleted; }, Frames(600)));
     EXPECT_TRUE(Board().IsComplete());
     EXPECT_GE(Board().GetMana(), Board().GetManaTarget());
     EXPECT_NE(outroStart, 0u) << "the camera swings out";
@@ -461,9 +463,8 @@ TEST_F(LevelRunTest, AFreshProfilePlaysLevelOneToItsEndWithTheSwapLessonAndNoPra
     ExpectNoPraiseDuringTheLesson();
     std::cout << "[ level run ] " << LevelName << ": " << player->GetMoves() << " moves, " << player->GetRetries()
               << " retries, first match at frame " << firstMatch << ", lesson frames " << lessonStart << "-"
-              << lessonEnd << ", board complete at frame " << endFrame
-              << ", outro from frame " << outroStart << ", state 2 at frame " << frame << ", swap flag " << int(profile->tutorialSwapPending)
-              << std::endl;
+              << lessonEnd << ", board complete at frame " << endFrame << ", outro from frame " << outroStart
+              << ", state 2 at frame " << frame << ", swap flag " << int(profile->tutorialSwapPending) << std::endl;
 }
 
 TEST_F(LevelRunTest, WithTheSwapLessonDoneTheFirstMatchIsPraisedInTheFlatView) {
@@ -471,18 +472,21 @@ TEST_F(LevelRunTest, WithTheSwapLessonDoneTheFirstMatchIsPraisedInTheFlatView) {
     profile->tutorialSwapPending = 0;
     StartLevel();
 
-    ASSERT_TRUE(RunUntil("the first match", [&] { return firstMatch != 0; }, Frames(30)));
+    ASSERT_TRUE(RunUntil(
+        "the first match", [&] { return firstMatch != 0; }, Frames(30)));
     EXPECT_EQ(Camera().GetValue(), 0.0f) << "the flat view, straight from above";
     EXPECT_EQ(lessonStart, 0u) << "no lesson on this level";
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front().call, Quillmoor::CharacterPraise);
     EXPECT_EQ(asked.front().frame, firstMatch) << "praise asked for with the first match";
-    ASSERT_TRUE(RunUntil("the praise spoken", [&] { return FirstSaid(PraiseKey) != nullptr; }, Frames(5)));
+    ASSERT_TRUE(RunUntil(
+        "the praise spoken", [&] { return FirstSaid(PraiseKey) != nullptr; }, Frames(5)));
     bool praiseSound = false;
     for (const Heard& h : heard)
         praiseSound = praiseSound || IsPraiseSound(h.sound);
     EXPECT_TRUE(praiseSound);
-    ASSERT_TRUE(RunUntil("the praise typed", [&] { return figure->GetSpeechTime() > 0.2f; }, Frames(5)));
+    ASSERT_TRUE(RunUntil(
+        "the praise typed", [&] { return figure->GetSpeechTime() > 0.2f; }, Frames(5)));
     Picture("level-1-1-flat-praise");
     EXPECT_EQ(player->GetMoves(), 1u);
 }
@@ -493,15 +497,13 @@ TEST_F(LevelRunTest, ALevelLostOnPurposeEndsInStateThreeWithTheFigureGone) {
     StartLevel();
     // The board still and the camera at rest, then one move's energy left.
     playing = false;
-    ASSERT_TRUE(RunUntil("the board and the camera at rest",
-                         [&] {
-                             return !Camera().IsIntroActive() && ScriptedPlay::ScriptedPlayer(Board()).IsStill();
-                         },
-                         Frames(10)));
+    ASSERT_TRUE(RunUntil(
+        "the board and the camera at rest",
+        [&] { return !Camera().IsIntroActive() && ScriptedPlay::ScriptedPlayer(Board()).IsStill(); }, Frames(10)));
     Board().SetEnergy(1);
     playing = true;
-    ASSERT_TRUE(RunUntil("state 3", [&] { return logic->GetState() == GameFramework::GameLogicFailed; },
-                         Frames(60)));
+    ASSERT_TRUE(RunUntil(
+        "state 3", [&] { return logic->GetState() == GameFramework::GameLogicFailed; }, Frames(60)));
     EXPECT_EQ(player->GetMoves(), 1u);
     EXPECT_TRUE(Board().IsFailed());
     EXPECT_FALSE(Board().IsComplete());
@@ -517,7 +519,8 @@ TEST_F(LevelRunTest, ALevelLostOnPurposeEndsInStateThreeWithTheFigureGone) {
     ExpectNoPraiseDuringTheLesson();
     // The figure walks off and is gone.
     playing = false;
-    ASSERT_TRUE(RunUntil("the figure gone", [&] { return !figure->IsShown(); }, Frames(10)));
+    ASSERT_TRUE(RunUntil(
+        "the figure gone", [&] { return !figure->IsShown(); }, Frames(10)));
 }
 
 // The swap lesson played as its marker asks, clicked through the window
@@ -555,19 +558,24 @@ TEST_F(LevelRunTest, TheSwapLessonSaysEachTextWithTheStepItsMarkerBelongsTo) {
         Platform::PushMouseButton(engine->GetWindow()->GetHandle(), ScriptedPlay::InputPlayer::LeftButton, false);
         Frame();
     };
-    ASSERT_TRUE(RunUntil("the marker over the swap's first cell", [&] { return lesson.GetStep() == 5; },
-                         Frames(60)));
+    ASSERT_TRUE(RunUntil(
+        "the marker over the swap's first cell", [&] { return lesson.GetStep() == 5; }, Frames(60)));
     ASSERT_GT(Board().GetSwapCount(), 1u) << "level 1-1 offers a choice of swaps";
     const std::uint32_t marked = Board().GetSwapCount() - 1;
     Quillmoor::Cell* first = Board().GetSwapFirstCell(marked);
     Quillmoor::Cell* second = Board().GetSwapSecondCell(marked);
-    ASSERT_TRUE(RunUntil("the marker faded in", [&] { return marker.GetColor().w >= 1.0f; }, Frames(2)));
+    ASSERT_TRUE(RunUntil(
+        "the marker faded in", [&] { return marker.GetColor().w >= 1.0f; }, Frames(2)));
     click(first);
-    ASSERT_TRUE(RunUntil("the marker over the second cell", [&] { return lesson.GetStep() == 6; }, Frames(1)));
-    ASSERT_TRUE(RunUntil("the marker faded in again", [&] { return marker.GetColor().w >= 1.0f; }, Frames(2)));
+    ASSERT_TRUE(RunUntil(
+        "the marker over the second cell", [&] { return lesson.GetStep() == 6; }, Frames(1)));
+    ASSERT_TRUE(RunUntil(
+        "the marker faded in again", [&] { return marker.GetColor().w >= 1.0f; }, Frames(2)));
     click(second);
-    ASSERT_TRUE(RunUntil("the match", [&] { return lesson.GetStep() == 7; }, Frames(5)));
-    ASSERT_TRUE(RunUntil("the marker gone", [&] { return lesson.GetStep() == 8; }, Frames(20)));
+    ASSERT_TRUE(RunUntil(
+        "the match", [&] { return lesson.GetStep() == 7; }, Frames(5)));
+    ASSERT_TRUE(RunUntil(
+        "the marker gone", [&] { return lesson.GetStep() == 8; }, Frames(20)));
 
     struct Row {
         int step;
@@ -624,13 +632,16 @@ TEST_F(LevelRunTest, ThePointerCoversThirtyPixelsAtEveryStartAngleInBothViews) {
     // 26 s): the clock strides through it, up to the pause before the marker
     // shows, within the same 60 s; the marker comes at the game's step.
     frameStep = StridingStep;
-    ASSERT_TRUE(RunUntil("the pause before the marker", [&] { return lesson.GetStep() == 4; },
-                         static_cast<std::uint32_t>(60.0 / StridingStep + 0.5)));
+    ASSERT_TRUE(RunUntil(
+        "the pause before the marker", [&] { return lesson.GetStep() == 4; },
+        static_cast<std::uint32_t>(60.0 / StridingStep + 0.5)));
     frameStep = Step;
-    ASSERT_TRUE(RunUntil("the marker over the swap", [&] { return lesson.GetStep() == 5; }, Frames(60)));
+    ASSERT_TRUE(RunUntil(
+        "the marker over the swap", [&] { return lesson.GetStep() == 5; }, Frames(60)));
     ASSERT_TRUE(marker.HasFlags(Brassmoth::ModelFlag::Visible));
     Quillmoor::Cell* pointed = Board().GetSwapFirstCell(Board().GetSwapCount() - 1);
-    ASSERT_TRUE(RunUntil("the marker faded in", [&] { return marker.GetColor().w >= 1.0f; }, Frames(2)));
+    ASSERT_TRUE(RunUntil(
+        "the marker faded in", [&] { return marker.GetColor().w >= 1.0f; }, Frames(2)));
     ASSERT_EQ(Capture().GetWidth(), 1024u);
     for (const bool tilted : {true, false}) {
         Camera().SetView3D(tilted);
@@ -638,14 +649,13 @@ TEST_F(LevelRunTest, ThePointerCoversThirtyPixelsAtEveryStartAngleInBothViews) {
             SCOPED_TRACE(std::string(tilted ? "tilted" : "flat") + ", start angle " + std::to_string(quarter) +
                          " quarter turns");
             Camera().tutorialAngle = float(quarter) * Quillmoor::CameraControl::QuarterTurn - Camera().GetStartAngle();
-            ASSERT_TRUE(RunUntil("the view settled",
-                                 [&] { return Camera().GetValue() == (tilted ? 1.0f : 0.0f); }, Frames(2)));
+            ASSERT_TRUE(RunUntil(
+                "the view settled", [&] { return Camera().GetValue() == (tilted ? 1.0f : 0.0f); }, Frames(2)));
             Frame();
             ASSERT_GE(marker.GetColor().w, 1.0f);
-            const std::size_t covered =
-                DrawnBy(marker, std::string("level-1-1-pointer-") + (tilted ? "tilted-" : "flat-") +
-                                    std::to_string(quarter))
-                    .size();
+            const std::size_t covered = DrawnBy(marker, std::string("level-1-1-pointer-") +
+                                                            (tilted ? "tilted-" : "flat-") + std::to_string(quarter))
+                                            .size();
             const std::size_t cell = DrawnBy(*pointed->GetModel()).size();
             EXPECT_GE(covered, 30u);
             EXPECT_GE(4 * covered, cell) << covered << " pixels of the pointer, " << cell << " of its cell";
@@ -663,21 +673,24 @@ TEST_F(LevelRunTest, AClearedCellIsDrawnInItsOwnColoursPlainAndHovered) {
     StartServices("1");
     profile->tutorialSwapPending = 0;
     StartLevel();
-    ASSERT_TRUE(RunUntil("the first match", [&] { return firstMatch != 0; }, Frames(30)));
+    ASSERT_TRUE(RunUntil(
+        "the first match", [&] { return firstMatch != 0; }, Frames(30)));
     playing = false;
-    ASSERT_TRUE(RunUntil("the board still", [&] { return ScriptedPlay::ScriptedPlayer(Board()).IsStill(); },
-                         Frames(10)));
+    ASSERT_TRUE(RunUntil(
+        "the board still", [&] { return ScriptedPlay::ScriptedPlayer(Board()).IsStill(); }, Frames(10)));
     Quillmoor::Cell* cleared = nullptr;
     for (const auto& cell : Board().GetCells())
         if (cell->GetLayers() == 0 && cleared == nullptr)
             cleared = cell.get();
     ASSERT_NE(cleared, nullptr) << "the match cleared a cell";
     engine->GetControls()->SetCursorPosition(Brassmoth::Vector2(0.0f, 0.0f));
-    ASSERT_TRUE(RunUntil("the cell plain", [&] { return cleared->GetColor().z >= 1.0f; }, Frames(3)));
+    ASSERT_TRUE(RunUntil(
+        "the cell plain", [&] { return cleared->GetColor().z >= 1.0f; }, Frames(3)));
     const std::vector<std::uint32_t> plain = DrawnBy(*cleared->GetModel(), "level-1-1-cleared-cell");
     ASSERT_GT(plain.size(), 50u);
     engine->GetControls()->SetCursorPosition(player->ClientPixelOf(cleared));
-    ASSERT_TRUE(RunUntil("the cell hovered", [&] { return cleared->GetColor().z <= 0.0f; }, Frames(3)));
+    ASSERT_TRUE(RunUntil(
+        "the cell hovered", [&] { return cleared->GetColor().z <= 0.0f; }, Frames(3)));
     const std::vector<std::uint32_t> hovered = DrawnBy(*cleared->GetModel(), "level-1-1-cleared-cell-hovered");
     ASSERT_GT(hovered.size(), 50u);
     std::cout << "[ cleared cell ] median plain " << Median(plain)[0] << "," << Median(plain)[1] << ","
@@ -690,14 +703,13 @@ TEST_F(LevelRunTest, AClearedCellIsDrawnInItsOwnColoursPlainAndHovered) {
     }
 }
 
-// A press that another cell took is undone by a click on that cell, and the
-// move is made on the next try.
-TEST_F(LevelRunTest, APressThatSelectedAnotherCellIsClearedAndTheMoveTriedAgain) {
+// The pointer moved on to a cell of the board's far end after the button went
+// down and before a frame took the press: the press is the cell's where the
+// button went down, and the move is made on the first try.
+TEST_F(LevelRunTest, APressIsTakenWhereTheButtonWentDownThoughThePointerMovedOnBeforeAFrame) {
     DrawThroughRecording();
     StartServices("1");
     StartLevel();
-    // The first press goes to a cell of the board's far end: the pointer is
-    // moved there after the button went down and before a frame took it.
     Quillmoor::Cell* elsewhere = nullptr;
     onAction = [&](InputAction action) {
         if (action != InputAction::Pressed || elsewhere)
@@ -714,17 +726,18 @@ TEST_F(LevelRunTest, APressThatSelectedAnotherCellIsClearedAndTheMoveTriedAgain)
         }
         engine->GetControls()->SetCursorPosition(player->ClientPixelOf(elsewhere));
     };
-    ASSERT_TRUE(RunUntil("the first move", [&] { return player->GetMoves() == 1; }, Frames(20)));
+    ASSERT_TRUE(RunUntil(
+        "the first move", [&] { return player->GetMoves() == 1; }, Frames(20)));
     ASSERT_NE(elsewhere, nullptr);
-    EXPECT_EQ(player->GetRetries(), 1u);
+    EXPECT_EQ(player->GetRetries(), 0u);
     std::uint32_t selects = 0, deselects = 0;
     for (const Heard& h : heard) {
         selects += h.sound == Quillmoor::Board::SoundSelect;
         deselects += h.sound == Quillmoor::Board::SoundDeselect;
     }
-    EXPECT_EQ(selects, 2u) << "the wrong cell, then the move's first cell";
-    EXPECT_EQ(deselects, 1u) << "the wrong cell cleared by a click on it";
-    EXPECT_EQ(presses, 4u) << "the missed press, the clearing click and the move's two";
+    EXPECT_EQ(selects, 1u) << "the move's first cell";
+    EXPECT_EQ(deselects, 0u);
+    EXPECT_EQ(presses, 2u) << "the move's two";
     EXPECT_EQ(Board().GetEnergy(), Board().GetInitialEnergy() - 1);
 }
 
@@ -748,7 +761,8 @@ TEST_F(LevelRunTest, TheThirdMissedClickEndsTheRunWithTheLevelTheCellsAndTheCame
         else if (action == InputAction::Released && locked)
             lockAll(false);
     };
-    const ::testing::AssertionResult run = RunUntil("the end", [] { return false; }, Frames(20));
+    const ::testing::AssertionResult run = RunUntil(
+        "the end", [] { return false; }, Frames(20));
     ASSERT_FALSE(run);
     EXPECT_EQ(lastAction, InputAction::Failed);
     EXPECT_EQ(presses, 3u);

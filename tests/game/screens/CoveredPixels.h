@@ -41,6 +41,22 @@ struct Box {
     int left, bottom, right, top;  // pixels, inclusive, origin bottom-left
 };
 
+inline int AreaOf(const Box& box) {
+    return (box.right - box.left + 1) * (box.top - box.bottom + 1);
+}
+
+// The pixel's first three channels.
+inline const std::uint8_t* PixelOf(const Picture& picture, int x, int y) {
+    return picture.data.data() + (static_cast<std::size_t>(y) * picture.width + x) * picture.bytesPerPixel;
+}
+
+// The sum of the three channels' differences between two pixels of a picture.
+inline int PixelDistance(const Picture& picture, int x, int y, int otherX, int otherY) {
+    const std::uint8_t* a = PixelOf(picture, x, y);
+    const std::uint8_t* b = PixelOf(picture, otherX, otherY);
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
 // A window's model where it is drawn, one pixel inside its edges; its box
 // is in GUI units, scaled by the pixels per unit across and up.
 inline Box BoxOf(const std::string& name, const Brassmoth::GUIWindow* window, float scaleX = 1.0f,

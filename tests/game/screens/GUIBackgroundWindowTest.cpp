@@ -238,11 +238,14 @@ TEST_F(GUIBackgroundWindowTest, ANewStageFadesInWithTheSparkleAndItsSound) {
     EXPECT_TRUE(background->GetSparkle()->IsEmitting());
     EXPECT_EQ(sounds->GetSoundState(3), Brassmoth::SoundPlaying);
 
-    // Emission scaled by the area of the bloom's rectangle / 160000.
+    // Emission scaled by the area of the bloom's rectangle / 160000 (the
+    // bloom sways within a tenth of its size).
     const Brassmoth::BoundingBox& box = background->GetSparkle()->GetEmitterBox();
     const float area = (box.GetWorldMax().x - box.GetWorldMin().x) * (box.GetWorldMax().y - box.GetWorldMin().y);
-    EXPECT_GT(area, 90.0f * 90.0f);
-    EXPECT_LT(area, 110.0f * 110.0f);
+    const DataBuild::GuiRect place = DataBuild::BloomRect(3);
+    const float placeArea = (place.x1 - place.x0) * (place.y1 - place.y0);
+    EXPECT_GT(area, 0.9f * 0.9f * placeArea);
+    EXPECT_LT(area, 1.1f * 1.1f * placeArea);
     for (std::uint32_t key = 0; key < 6; ++key)
         EXPECT_NEAR(background->GetSparkle()->GetEmission(key),
                     data->GetUpgradeParticles()->GetEmission(key) * std::min(1.0f, area / 160000.0f), 1e-3f);

@@ -104,10 +104,6 @@ protected:
     }
     ~GuideFigureTest() override { figure.reset(); }
 
-    // Pixels per GUI unit across and up.
-    float ScaleX() const { return static_cast<float>(GetParam().width) / gui->GetScreenWidth(); }
-    float ScaleY() const { return static_cast<float>(GetParam().height) / gui->GetScreenHeight(); }
-
     // The figure's rectangle in pixels where its window stands, over the
     // given frames of its body (all of them when none are given); the part
     // below the screen's bottom edge is not drawn and is cut off.
@@ -126,10 +122,10 @@ protected:
             }
         EXPECT_TRUE(any) << "the figure's model holds its frames";
         const Brassmoth::Vector2 at = window->GetAbsolutePosition();
-        const float left = (at.x + window->size.x * merged.GetMin().x) * ScaleX();
-        const float bottom = (at.y + window->size.y * merged.GetMin().y) * ScaleY();
-        const float right = (at.x + window->size.x * merged.GetMax().x) * ScaleX();
-        const float top = (at.y + window->size.y * merged.GetMax().y) * ScaleY();
+        const float left = (at.x + window->size.x * merged.GetMin().x) * PixelsPerUnitX();
+        const float bottom = (at.y + window->size.y * merged.GetMin().y) * PixelsPerUnitY();
+        const float right = (at.x + window->size.x * merged.GetMax().x) * PixelsPerUnitX();
+        const float top = (at.y + window->size.y * merged.GetMax().y) * PixelsPerUnitY();
         return Box{"figure", static_cast<int>(std::floor(left)), std::max(0, static_cast<int>(std::floor(bottom))),
                    static_cast<int>(std::ceil(right)), static_cast<int>(std::ceil(top))};
     }
@@ -169,7 +165,7 @@ protected:
                                                                     levels.get(), profiles.get(), MenuParent());
             GUIStartGameLogicWindow* map = screen.get();
             bind(std::move(screen), [map] { map->Show(GameFramework::LevelMapFromMainMenu); });
-            open.moreBoxes = [map, scaleX = ScaleX(), scaleY = ScaleY()] {
+            open.moreBoxes = [map, scaleX = PixelsPerUnitX(), scaleY = PixelsPerUnitY()] {
                 std::vector<Box> boxes;
                 for (std::size_t i = 0; i < map->GetElements().size(); ++i) {
                     const GUIWindow* marker = map->GetElements()[i]->GetMarkerWindow();
@@ -215,7 +211,7 @@ protected:
     void CheckUncovered(const FigureScreenRow& row) {
         SCOPED_TRACE(row.name);
         OpenScreen screen = Make(row.screen);
-        const std::string size = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+        const std::string size = ScreenTest::SizeName(GetParam());
         if (row.arrival == Arrival::LevelsEnd) {
             figure->Show(Character::LevelMode);
             figure->LevelEnd();
@@ -234,7 +230,7 @@ protected:
         }
         ASSERT_TRUE(figure->GetFigureWindow()->IsVisible()) << "the figure is beside the screen";
 
-        std::vector<Box> controls = ScreenTest::ControlBoxes(screen, ScaleX(), ScaleY());
+        std::vector<Box> controls = ScreenTest::ControlBoxes(screen, PixelsPerUnitX(), PixelsPerUnitY());
         const std::vector<Box> more = screen.moreBoxes();
         controls.insert(controls.end(), more.begin(), more.end());
         ASSERT_FALSE(controls.empty());
@@ -295,9 +291,9 @@ TEST_P(GuideFigureInLevelTest, TheFigureAndItsSpeechStandWhollyOnTheScreen) {
     for (std::uint32_t f = 194; f <= 252; ++f)
         standing.push_back(f);
     const Box body = FigureExtent(standing);
-    const Box speech = BoxOf("bubble", bubble, ScaleX(), ScaleY());
+    const Box speech = BoxOf("bubble", bubble, PixelsPerUnitX(), PixelsPerUnitY());
     const int width = static_cast<int>(GetParam().width), height = static_cast<int>(GetParam().height);
-    const float hudRight = 160.0f * ScaleX();
+    const float hudRight = 160.0f * PixelsPerUnitX();
     for (const Box& box : {body, speech}) {
         EXPECT_GE(box.left, hudRight - 1.0f) << box.name << " right of the HUD panel";
         EXPECT_GE(box.bottom, 0) << box.name;
@@ -305,7 +301,7 @@ TEST_P(GuideFigureInLevelTest, TheFigureAndItsSpeechStandWhollyOnTheScreen) {
         EXPECT_LE(box.top, height) << box.name;
     }
 
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const std::string size = ScreenTest::SizeName(GetParam());
     const Picture all = Redraw(none, "guide-figure-in-a-level-" + size + ".png");
     const Picture withoutFigure = RedrawWithout(none, figure->GetRootWindow());
     EXPECT_GT(ScreenTest::ChangedPixels(all, withoutFigure, body),
@@ -324,11 +320,8 @@ TEST_P(GuideFigureInLevelTest, TheFigureAndItsSpeechStandWhollyOnTheScreen) {
 
 const WindowMode ScreenSizes[] = {{640, 480, false}, {800, 600, false}, {1024, 768, false}, {1280, 1024, true}};
 
-std::string SizeName(const ::testing::TestParamInfo<WindowMode>& info) {
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-}
-
-INSTANTIATE_TEST_SUITE_P(ScreenSizes, GuideFigureTest, ::testing::ValuesIn(ScreenSizes), SizeName);
-INSTANTIATE_TEST_SUITE_P(ScreenSizes, GuideFigureInLevelTest, ::testing::ValuesIn(ScreenSizes), SizeName);
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, GuideFigureTest, ::testing::ValuesIn(ScreenSizes), ScreenTest::ParamSizeName);
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, GuideFigureInLevelTest, ::testing::ValuesIn(ScreenSizes),
+                         ScreenTest::ParamSizeName);
 
 }  // namespace

@@ -45,11 +45,14 @@ namespace {
 using namespace Quillmoor;
 using Brassmoth::GUIWindow;
 namespace GUIWindowFlag = Brassmoth::GUIWindowFlag;
+using ScreenTest::AreaOf;
 using ScreenTest::Box;
 using ScreenTest::BoxOf;
 using ScreenTest::Differences;
 using ScreenTest::Drawn;
 using ScreenTest::Picture;
+using ScreenTest::PixelDistance;
+using ScreenTest::PixelOf;
 using ScreenTest::WriteShot;
 
 // A level half through its mana with most of its energy left, so that both
@@ -141,7 +144,8 @@ const LevelScreenRow LevelScreenRows[] = {
 
 class InLevelLayersTest : public ScreenTest::MenuWindowFixture {
 protected:
-    InLevelLayersTest() : MenuWindowFixture(Drawing::GL) {
+    explicit InLevelLayersTest(const ScreenTest::WindowMode& mode = ScreenTest::WindowMode())
+        : MenuWindowFixture(Drawing::GL, mode) {
         background->FadeOut();  // a level has loaded
         hud = std::make_unique<GUIGameLogicWindow>(engine.get(), profiles.get(), resources, menuManager);
         hud->SetLevelBinder([this](GameFramework::GameLogicBase*) { return &level; });
@@ -216,9 +220,9 @@ protected:
         std::vector<Box> figureBoxes;
         if (!levelEnd) {
             Settle(screen, 2.0);  // the speech typed, the bubble grown
-            figureBoxes.push_back(BoxOf("figure", figure->GetFigureWindow()));
+            figureBoxes.push_back(BoxOf("figure", figure->GetFigureWindow(), PixelsPerUnitX(), PixelsPerUnitY()));
             ASSERT_TRUE(figure->GetBubbleWindow(2)->IsVisible());
-            figureBoxes.push_back(BoxOf("bubble", figure->GetBubbleWindow(2)));
+            figureBoxes.push_back(BoxOf("bubble", figure->GetBubbleWindow(2), PixelsPerUnitX(), PixelsPerUnitY()));
         }
         show();
         WaitOpen(screen);
@@ -237,7 +241,7 @@ protected:
         const Picture withoutHud = RedrawWithout(screen, hud->GetRoot());
         const Picture withoutFigure = RedrawWithout(screen, figure->GetRootWindow());
         const Picture withoutTitle = RedrawWithout(screen, message);
-        const std::vector<Box> controls = ScreenTest::ControlBoxes(screen);
+        const std::vector<Box> controls = ScreenTest::ControlBoxes(screen, PixelsPerUnitX(), PixelsPerUnitY());
         EXPECT_EQ(Differences(all, withoutHud, controls), "") << "the HUD covers";
         EXPECT_EQ(Differences(all, withoutFigure, controls), "") << "the figure or its bubble covers";
         // The pixels of the message's area (sparkles elsewhere move between
@@ -263,6 +267,18 @@ protected:
         EXPECT_TRUE(figure->GetRootWindow()->IsVisible()) << "the figure back once the screen has closed";
         screen.Hide();
         EXPECT_FLOAT_EQ(message->GetDepth(), plaqueDepth) << "the plaque back at its depth";
+    }
+
+    // Level complete hung where the game hangs it, shown at the level's end
+    // and open.
+    std::unique_ptr<GUILevelCompleteWindow> OpenLevelComplete() {
+        auto complete =
+            std::make_unique<GUILevelCompleteWindow>(engine.get(), resources, soundPlayer, levels.get(), profiles.get(),
+                                                     menuManager, frames->GetLevelComplete());
+        StartLevel(true);
+        complete->Show(0, 0, 30.0f);
+        WaitOpen(*complete);
+        return complete;
     }
 
     // The screen of the kind, hung where the game hangs it.
@@ -347,20 +363,36 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, InLevelScreensTest, ::testing::ValuesIn(Le
                              return std::string(info.param.name);
                          });
 
+// Level complete at the level's end, with the figure drawn beside it at its
+// level placement, at the other window sizes the options offer and the full
+// 1280 x 1024 of a first start: it covers no control there either.
+class LevelCompleteAtEverySizeTest : public InLevelLayersTest,
+                                     public ::testing::WithParamInterface<ScreenTest::WindowMode> {
+protected:
+    LevelCompleteAtEverySizeTest() : InLevelLayersTest(GetParam()) {}
+};
+
+TEST_P(LevelCompleteAtEverySizeTest, OpensOverTheLevelUncoveredBesideTheFigure) {
+    LevelScreen screen = Make(LevelScreenKind::LevelComplete);
+    OpenOverTheLevel(screen, "level_complete-" + ScreenTest::SizeName(GetParam()), true, [&] { screen.Show(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, LevelCompleteAtEverySizeTest,
+                         ::testing::Values(ScreenTest::WindowMode{640, 480, false},
+                                           ScreenTest::WindowMode{1024, 768, false},
+                                           ScreenTest::WindowMode{1280, 1024, true}),
+                         ScreenTest::ParamSizeName);
+
 TEST_F(InLevelLayersTest, LevelCompleteLeavesTheHudsBarsInView) {
-    GUILevelCompleteWindow complete(engine.get(), resources, soundPlayer, levels.get(), profiles.get(), menuManager,
-                                    frames->GetLevelComplete());
-    StartLevel(true);
-    complete.Show(0, 0, 30.0f);
-    WaitOpen(complete);
+    const std::unique_ptr<GUILevelCompleteWindow> complete = OpenLevelComplete();
     // The bars with their labels: the pixels there do not change when the
     // window goes.
     const std::vector<Box> bars{BoxOf("mana bar", hud->GetManaBar()->GetBackgroundControl()->GetContentWindow()),
                                 BoxOf("energy bar", hud->GetEnergyBar()->GetBackgroundControl()->GetContentWindow())};
-    const Picture all = Redraw(complete);
-    SetShown(complete.GetFrameWindow(), false);
-    const Picture withoutWindow = Redraw(complete);
-    SetShown(complete.GetFrameWindow(), true);
+    const Picture all = Redraw(*complete);
+    SetShown(complete->GetFrameWindow(), false);
+    const Picture withoutWindow = Redraw(*complete);
+    SetShown(complete->GetFrameWindow(), true);
     EXPECT_EQ(Differences(all, withoutWindow, bars), "") << "level complete covers the HUD's bars";
 }
 
@@ -368,20 +400,16 @@ TEST_F(InLevelLayersTest, LevelCompleteLeavesTheHudsBarsInView) {
 // the screen: its frame's box inside it, and no pixel of the screen's border
 // rows and columns changes when the window goes (its rim ends before them).
 TEST_F(InLevelLayersTest, LevelCompleteLiesWhollyOnTheScreen) {
-    GUILevelCompleteWindow complete(engine.get(), resources, soundPlayer, levels.get(), profiles.get(), menuManager,
-                                    frames->GetLevelComplete());
-    StartLevel(true);
-    complete.Show(0, 0, 30.0f);
-    WaitOpen(complete);
-    const Picture all = Redraw(complete, "in-level-level-complete-on-screen.png");
-    const Brassmoth::BoundingBox& frame = complete.GetFrameWindow()->GetModel()->GetBox();
+    const std::unique_ptr<GUILevelCompleteWindow> complete = OpenLevelComplete();
+    const Picture all = Redraw(*complete, "in-level-level-complete-on-screen.png");
+    const Brassmoth::BoundingBox& frame = complete->GetFrameWindow()->GetModel()->GetBox();
     EXPECT_GE(frame.GetScreenMin().x, 0.0f);
     EXPECT_GE(frame.GetScreenMin().y, 0.0f);
     EXPECT_LT(frame.GetScreenMax().x, static_cast<float>(all.width));
     EXPECT_LT(frame.GetScreenMax().y, static_cast<float>(all.height));
-    SetShown(complete.GetFrameWindow(), false);
-    const Picture withoutWindow = Redraw(complete);
-    SetShown(complete.GetFrameWindow(), true);
+    SetShown(complete->GetFrameWindow(), false);
+    const Picture withoutWindow = Redraw(*complete);
+    SetShown(complete->GetFrameWindow(), true);
     constexpr int Band = 3;
     const std::vector<Box> borders{{"left border", 0, 0, Band - 1, all.height - 1},
                                    {"right border", all.width - Band, 0, all.width - 1, all.height - 1},
@@ -391,6 +419,128 @@ TEST_F(InLevelLayersTest, LevelCompleteLiesWhollyOnTheScreen) {
         EXPECT_EQ(Differences(all, withoutWindow, {border}), "")
             << "level complete reaches the screen's " << border.name;
 }
+
+class InLevelSizesTest : public InLevelLayersTest, public ::testing::WithParamInterface<ScreenTest::WindowMode> {
+protected:
+    InLevelSizesTest() : InLevelLayersTest(GetParam()) {}
+
+    // Where the outermost columns (or rows) of a frame's rim differ from the
+    // rim a few pixels further in, between a quarter and three quarters of
+    // its length (clear of the rounded corners): a line of another colour
+    // along the edge. Counted over the two outermost columns; inwards is -1
+    // (right edge) or 1 (left edge), rows likewise for a bottom or top edge.
+    static int LinedPixels(const Picture& picture, const Box& frame, bool vertical, int edge, int inwards) {
+        int lined = 0;
+        const int from = vertical ? frame.bottom : frame.left, to = vertical ? frame.top : frame.right;
+        for (int along = from + (to - from) / 4; along <= to - (to - from) / 4; ++along)
+            for (int depth = 0; depth < 2; ++depth) {
+                const int at = edge + inwards * depth, rim = edge + inwards * 5;
+                const int distance = vertical ? PixelDistance(picture, at, along, rim, along)
+                                              : PixelDistance(picture, along, at, along, rim);
+                lined += distance > 20;
+            }
+        return lined;
+    }
+};
+
+// At a level's end level complete lies whole beside the HUD, its panel
+// holds the mana bar, and its frame's rim shows no line along its edges:
+// - the window's frame box starts right of the HUD panel's and ends inside
+//   the screen, and none of its pixels changes when the HUD goes (a sparkle
+//   may pass);
+// - the mana bar's box lies inside the panel's, and beside the panel's left
+//   and right edges, over the bar's rows, nothing changes when the bar goes;
+// - the rim's outermost columns at the right edge and rows at the bottom
+//   edge (where other looks of the sheet lie beside the frame's) are the
+//   rim's colour.
+TEST_P(InLevelSizesTest, LevelCompleteLiesWholeBesideTheHudAndItsPanelHoldsTheManaBar) {
+    const std::unique_ptr<GUILevelCompleteWindow> complete = OpenLevelComplete();
+    const Picture all = Redraw(*complete, "in-level-level-complete-" + ScreenTest::SizeName(GetParam()) + ".png");
+
+    const Box frame = PixelBox("window", complete->GetFrameWindow());
+    const Box hudPanel = PixelBox("HUD panel", hud->GetBackground());
+    EXPECT_GT(frame.left - 1, hudPanel.right + 2) << "the window starts right of the HUD panel";
+    EXPECT_LT(frame.right + 2, all.width) << "the window ends inside the screen";
+    const Picture withoutHud = RedrawWithout(*complete, hud->GetRoot());
+    // The whole window, and a strip down its left edge that a HUD over its
+    // rim would cover from top to bottom (a sparkle or two pass anywhere).
+    const std::vector<Box> window{{"window", frame.left - 1, frame.bottom - 1, frame.right + 2, frame.top + 2},
+                                  {"left edge", frame.left - 1, frame.bottom - 1, frame.left + 3, frame.top + 2}};
+    EXPECT_EQ(Differences(all, withoutHud, window), "") << "the HUD covers the window";
+
+    const GUIGameLogicProgress* bar = complete->GetManaBar();
+    const Box panel = PixelBox("panel", complete->GetPanelControl()->GetContentWindow());
+    const Box barBox = PixelBox("mana bar", Drawn(bar->GetBackgroundControl()));
+    EXPECT_GT(barBox.left, panel.left);
+    EXPECT_LT(barBox.right, panel.right);
+    EXPECT_GT(barBox.bottom, panel.bottom);
+    EXPECT_LT(barBox.top, panel.top);
+    // Beside the panel's edges the frame's walnut shows over the bar's
+    // rows as it does a bar's height above them.
+    const int above = 2 * barBox.top - barBox.bottom + 4;
+    ASSERT_LT(above + barBox.top - barBox.bottom, panel.top);
+    for (const Box& beside : {Box{"right of the panel", panel.right + 4, barBox.bottom, panel.right + 10, barBox.top},
+                              Box{"left of the panel", panel.left - 10, barBox.bottom, panel.left - 4, barBox.top}}) {
+        int poking = 0;
+        for (int y = beside.bottom; y <= beside.top; ++y)
+            for (int x = beside.left; x <= beside.right; ++x)
+                poking += PixelDistance(all, x, y, x, above + y - beside.bottom) > 20;
+        EXPECT_LE(poking * 20, AreaOf(beside)) << "the mana bar shows " << beside.name;
+    }
+
+    // The outermost pixels the window draws.
+    const Box rim{"rim", frame.left - 1, frame.bottom - 1, frame.right + 1, frame.top + 1};
+    EXPECT_LE(LinedPixels(all, rim, true, rim.right, -1), (rim.top - rim.bottom) / 50) << "a line down the right edge";
+    EXPECT_LE(LinedPixels(all, rim, false, rim.bottom, 1), (rim.right - rim.left) / 50)
+        << "a line along the bottom edge";
+}
+
+// The HUD's window buttons beside the view button say what they do: each
+// shows a light sign on its dark face (the labels' colour, over at least a
+// thirtieth of it), and no two of them look alike.
+TEST_P(InLevelSizesTest, TheHudsWindowButtonsShowSignsOfTheirOwn) {
+    GUIGameLogicPauseWindow pause(engine.get(), soundPlayer, resources, menuManager, frames->GetFront());
+    StartLevel(false);
+    ASSERT_TRUE(RunUntil(
+        Updating(pause), [&] { return hud->GetAlpha() > 0.999f && !hud->GetCloseControl()->IsBusy(); }, 300));
+    const GUIControl* maximize = hud->GetCurrentMaximizeBox() == hud->GetMaximizeWindowControl()->GetCheckBox()
+                                     ? hud->GetMaximizeWindowControl()
+                                     : hud->GetMaximizeFullscreenControl();
+    const Picture all = Redraw(pause, "in-level-hud-buttons-" + ScreenTest::SizeName(GetParam()) + ".png");
+    const std::vector<Box> buttons{PixelBox("minimise", Drawn(hud->GetMinimizeControl())),
+                                   PixelBox("maximise", Drawn(maximize)),
+                                   PixelBox("close", Drawn(hud->GetCloseControl()))};
+    for (const Box& button : buttons) {
+        int light = 0;
+        for (int y = button.bottom; y <= button.top; ++y)
+            for (int x = button.left; x <= button.right; ++x) {
+                const std::uint8_t* p = PixelOf(all, x, y);
+                light += p[0] + p[1] + p[2] > 500;
+            }
+        EXPECT_GE(light * 30, AreaOf(button)) << button.name << " shows no sign: " << light << " light pixels";
+    }
+    // Sampled on a 12 by 12 grid over each button's box.
+    const auto sample = [&](const Box& box, int i, int j) {
+        return std::pair<int, int>{box.left + (box.right - box.left) * i / 11,
+                                   box.bottom + (box.top - box.bottom) * j / 11};
+    };
+    for (std::size_t a = 0; a < buttons.size(); ++a)
+        for (std::size_t b = a + 1; b < buttons.size(); ++b) {
+            int differing = 0;
+            for (int i = 0; i < 12; ++i)
+                for (int j = 0; j < 12; ++j) {
+                    const auto [ax, ay] = sample(buttons[a], i, j);
+                    const auto [bx, by] = sample(buttons[b], i, j);
+                    const std::uint8_t* p = PixelOf(all, ax, ay);
+                    const std::uint8_t* q = PixelOf(all, bx, by);
+                    differing += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90;
+                }
+            EXPECT_GE(differing, 12) << buttons[a].name << " and " << buttons[b].name << " look alike";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySize, InLevelSizesTest, ::testing::ValuesIn(ScreenTest::PlayerWindowModes),
+                         ScreenTest::ParamSizeName);
 
 // Under the front frame, a screen needs no call of its own for its title to
 // be read and for the figure to step aside.

@@ -96,13 +96,18 @@ protected:
 
     Brassmoth::GUIWindow* MenuParent() const { return background->GetMenuFrame(); }
 
-    void MoveCursorOver(const Brassmoth::GUIWindow* window) {
+    // The centre of a window's hit area, in GUI coordinates.
+    static Brassmoth::Vector2 CentreOf(const Brassmoth::GUIWindow* window) {
         const Brassmoth::Vector2 origin = window->GetAbsolutePosition();
-        const Brassmoth::Vector2 corner =
-            window->hasHitRect ? Brassmoth::Vector2(origin.x + window->hitRectOffset.x, origin.y + window->hitRectOffset.y)
-                               : origin;
+        const Brassmoth::Vector2 corner = window->hasHitRect ? Brassmoth::Vector2(origin.x + window->hitRectOffset.x,
+                                                                                  origin.y + window->hitRectOffset.y)
+                                                             : origin;
         const Brassmoth::Vector2 size = window->hasHitRect ? window->hitRectSize : window->size;
-        MoveCursor(corner.x + size.x / 2, corner.y + size.y / 2);
+        return Brassmoth::Vector2(corner.x + size.x / 2, corner.y + size.y / 2);
+    }
+    void MoveCursorOver(const Brassmoth::GUIWindow* window) {
+        const Brassmoth::Vector2 centre = CentreOf(window);
+        MoveCursor(centre.x, centre.y);
     }
     // The left button goes down or up, as a window-system event.
     void SetButton(bool down) { PushLeftButton(down); }
@@ -128,8 +133,8 @@ protected:
     // The pixel of the last presented frame at a GUI position.
     Rgb PixelAt(float x, float y) {
         const Brassmoth::Image& image = Capture();
-        const std::uint8_t* p = image.GetData() + (std::size_t(y) * image.GetWidth() + std::size_t(x)) *
-                                                      image.GetBytesPerPixel();
+        const std::uint8_t* p =
+            image.GetData() + (std::size_t(y) * image.GetWidth() + std::size_t(x)) * image.GetBytesPerPixel();
         return Rgb{p[2], p[1], p[0]};
     }
 

@@ -9,7 +9,9 @@
 // tests draw on GL, and may give the window another size than the menus'
 // 800 x 600 or fill the screen with it.
 
+#include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/render/RenderSystem.h"
 #include "game/screens/GUIControl.h"
 #include "tests/game/screens/CoveredPixels.h"
 #include "tests/game/screens/MenuScreenFixture.h"
@@ -30,6 +32,19 @@ struct WindowMode {
     std::uint32_t width = 800, height = 600;
     bool fullscreen = false;
 };
+
+// "640x480": the mode's name in test names and picture files.
+inline std::string SizeName(const WindowMode& mode) {
+    return std::to_string(mode.width) + "x" + std::to_string(mode.height);
+}
+// The same as the name of a test over window modes.
+inline std::string ParamSizeName(const ::testing::TestParamInfo<WindowMode>& info) {
+    return SizeName(info.param);
+}
+
+// The window sizes a player meets, for table tests of pictures: the options'
+// 4:3 modes and the 5:4 full screen of a first start.
+inline const WindowMode PlayerWindowModes[] = {{800, 600, false}, {1024, 768, false}, {1280, 1024, true}};
 
 class MenuWindowFixture : public MenuScreenFixture {
 protected:
@@ -105,6 +120,14 @@ protected:
         SaveShot(name + ".png");
     }
 
+    // Pixels per GUI unit across and up, on the window drawn into.
+    float PixelsPerUnitX() const {
+        return static_cast<float>(engine->GetRenderSystem()->GetRenderTargetWidth()) / gui->GetScreenWidth();
+    }
+    float PixelsPerUnitY() const {
+        return static_cast<float>(engine->GetRenderSystem()->GetRenderTargetHeight()) / gui->GetScreenHeight();
+    }
+
     // The last frame drawn again without time passing, saved for a person to
     // look at under the shot's name when shots are saved.
     template <typename Screen>
@@ -114,6 +137,11 @@ protected:
         if (!shot.empty())
             WriteShot(image, shot);
         return PictureOf(image);
+    }
+    // A window's model where it is drawn on this window's pixels, one pixel
+    // inside its edges (BoxOf at the window's pixels per GUI unit).
+    Box PixelBox(const std::string& name, const Brassmoth::GUIWindow* window) const {
+        return BoxOf(name, window, PixelsPerUnitX(), PixelsPerUnitY());
     }
     static void SetShown(Brassmoth::GUIWindow* window, bool shown) {
         if (shown)

@@ -4,8 +4,6 @@
 // blinking way ahead, and a marker of an unknown type that is never drawn,
 // hovered or clicked.
 
-#include "game/screens/GUIStartGameLogicWindow.h"
-
 #include "engine/Error.h"
 #include "engine/MessageManager.h"
 #include "engine/gui/GUIButton.h"
@@ -13,8 +11,12 @@
 #include "engine/gui/GUIWindow.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIMapElement.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/LevelMap.h"
+#include "platform/Window.h"
+#include "platform/WindowTestHooks.h"
 #include "tests/game/screens/MenuScreenFixture.h"
+#include "tests/support/DisplayLock.h"
 #include "tools/writers/LevelMapWriter.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,11 +52,11 @@ protected:
 
     void Open(std::uint32_t mode) {
         if (!screen)
-            screen = std::make_unique<GUIStartGameLogicWindow>(engine.get(), soundPlayer, resources,
-                                                               menuManager, levels.get(), profiles.get(),
-                                                               MenuParent());
+            screen = std::make_unique<GUIStartGameLogicWindow>(engine.get(), soundPlayer, resources, menuManager,
+                                                               levels.get(), profiles.get(), MenuParent());
         screen->Show(mode);
-        ASSERT_TRUE(RunUntil(Update(), [&] { return screen->GetColor().w > 1.0f - 0.0001f; }, 400))
+        ASSERT_TRUE(RunUntil(
+            Update(), [&] { return screen->GetColor().w > 1.0f - 0.0001f; }, 400))
             << "the map window opens";
         Frame(Update());
     }
@@ -74,9 +77,7 @@ protected:
         return states;
     }
 
-    bool Answered(std::uint32_t code) const {
-        return std::find(results.begin(), results.end(), code) != results.end();
-    }
+    bool Answered(std::uint32_t code) const { return std::find(results.begin(), results.end(), code) != results.end(); }
 
     void Place(std::uint32_t stage, std::uint32_t level, std::uint32_t furthestStage, std::uint32_t furthestLevel) {
         profile->currentStage = stage;
@@ -92,8 +93,8 @@ protected:
 
 TEST_F(StartGameLogicWindowTest, TheBuiltMapHasOneMarkerPerLevelInCatalogueOrder) {
     StartWorld(true);
-    screen = std::make_unique<GUIStartGameLogicWindow>(engine.get(), soundPlayer, resources,
-                                                       menuManager, levels.get(), profiles.get(), MenuParent());
+    screen = std::make_unique<GUIStartGameLogicWindow>(engine.get(), soundPlayer, resources, menuManager, levels.get(),
+                                                       profiles.get(), MenuParent());
     std::vector<std::pair<std::uint32_t, std::uint32_t>> positions, catalogue;
     for (const auto& element : screen->GetElements())
         positions.push_back({element->GetStage(), element->GetLevel()});
@@ -187,11 +188,58 @@ TEST_F(StartGameLogicWindowTest, ClicksPickDoubleClicksPlayAndButtonsAnswer) {
     EXPECT_TRUE(Answered(23)) << "Start";
 }
 
+// The player's click as another client of the X server sends it (an
+// automation tool, a remote desktop): the pointer moved onto Start, a wait,
+// the press, the release, and the pointer moving on at once. A frame that
+// runs long takes the release and the motion after it together, or the whole
+// gesture; the click counts where the button went down and up.
+TEST_F(StartGameLogicWindowTest, StartTakesAClickWhoseReleaseTheNextMotionFollowsWithinAFrame) {
+    TestSupport::DisplayLock lock;
+    Replace("data/ui/menus/map/map.gmf", Trail().Bytes());
+    StartWorld(true);
+    Place(0, 0, 0, 0);
+    Open(2);
+    const Platform::WindowHandle handle = engine->GetWindow()->GetHandle();
+    // A GUI point (origin bottom-left) in client pixels.
+    auto client = [](float x, float y) { return std::pair<int, int>{int(x), int(599.0f - y)}; };
+    auto movePointer = [&](std::pair<int, int> point) {
+        int x = point.first, y = point.second;
+        ASSERT_TRUE(Platform::ClientToScreen(handle, x, y));
+        ASSERT_TRUE(Platform::MovePointerAsAnotherClient(x, y));
+    };
+    const Brassmoth::Vector2 centre = CentreOf(screen->GetStartControl()->GetButton());
+    const auto onStart = client(centre.x, centre.y);
+    const auto away = client(400.0f, 300.0f);
+
+    struct Case {
+        const char* name;
+        bool pressInItsOwnFrame;
+    };
+    for (const Case& c : {Case{"the press, the release and the motion in one frame", false},
+                          Case{"the release and the motion in one frame", true}}) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        movePointer(onStart);
+        Frame(Update());
+        ASSERT_TRUE(Platform::SendLeftButtonAsAnotherClient(handle, onStart.first, onStart.second, true));
+        if (c.pressInItsOwnFrame)
+            Frame(Update());
+        ASSERT_TRUE(Platform::SendLeftButtonAsAnotherClient(handle, onStart.first, onStart.second, false));
+        movePointer(away);
+        Frame(Update());
+        Frame(Update());
+        EXPECT_TRUE(Answered(23)) << "Start";
+        const Brassmoth::Vector2 cursor = engine->GetControls()->GetCursorPosition();
+        EXPECT_EQ((std::pair<int, int>{int(cursor.x), int(cursor.y)}), away)
+            << "the cursor follows the motion after the click";
+    }
+}
+
 TEST_F(StartGameLogicWindowTest, EntryModes) {
     Replace("data/ui/menus/map/map.gmf", Trail().Bytes());
     StartWorld(true);
-    screen = std::make_unique<GUIStartGameLogicWindow>(engine.get(), soundPlayer, resources,
-                                                       menuManager, levels.get(), profiles.get(), MenuParent());
+    screen = std::make_unique<GUIStartGameLogicWindow>(engine.get(), soundPlayer, resources, menuManager, levels.get(),
+                                                       profiles.get(), MenuParent());
     struct Case {
         std::uint32_t mode;
         bool inProgress;
@@ -208,7 +256,8 @@ TEST_F(StartGameLogicWindowTest, EntryModes) {
         EXPECT_EQ(screen->GetEntryMode(), 0u) << "mode " << c.mode;
         EXPECT_EQ(screen->IsOpen() || screen->openRequested != 0, !c.atOnce) << "mode " << c.mode;
         screen->Hide();
-        RunUntil(Update(), [&] { return !screen->GetFrame()->IsShown(); }, 400);
+        RunUntil(
+            Update(), [&] { return !screen->GetFrame()->IsShown(); }, 400);
     }
 }
 
