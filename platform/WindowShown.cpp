@@ -111,57 +111,61 @@ bool PaintWindowShown(WindowHandle window, std::uint8_t red, std::uint8_t green,
     return true;
 }
 
-bool MovePointerAsAnotherClient(int x, int y) {
+// Runs act on a connection of its own to the display, as another X client
+// would, and waits until the server has handled what it sent; false when no
+// connection could be made, else what act answers.
+template <typename Act>
+bool AsAnotherClient(const Act& act) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
-    XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+    const bool done = act(display);
     XSync(display, False);
     XCloseDisplay(display);
-    return true;
+    return done;
+}
+
+bool MovePointerAsAnotherClient(int x, int y) {
+    return AsAnotherClient([&](Display* display) {
+        XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+        return true;
+    });
 }
 
 bool SetFocusAsAnotherClient(WindowHandle window) {
     X11Window x;
     if (window != NoWindow && !FindX11Window(window, x))
         return false;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XSetInputFocus(display, window != NoWindow ? x.window : PointerRoot, RevertToPointerRoot, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-    return true;
+    return AsAnotherClient([&](Display* display) {
+        XSetInputFocus(display, window != NoWindow ? x.window : PointerRoot, RevertToPointerRoot, CurrentTime);
+        return true;
+    });
 }
 
 bool SendLeftButtonAsAnotherClient(WindowHandle window, int clientX, int clientY, bool down) {
     X11Window x;
     if (!FindX11Window(window, x))
         return false;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XEvent event{};
-    XButtonEvent& button = event.xbutton;
-    button.type = down ? ButtonPress : ButtonRelease;
-    button.display = display;
-    button.window = x.window;
-    button.root = DefaultRootWindow(display);
-    button.time = CurrentTime;
-    button.x = clientX;
-    button.y = clientY;
-    int rootX = 0, rootY = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(display, x.window, button.root, clientX, clientY, &rootX, &rootY, &child);
-    button.x_root = rootX;
-    button.y_root = rootY;
-    button.state = down ? 0 : Button1Mask;
-    button.button = Button1;
-    button.same_screen = True;
-    const bool sent = XSendEvent(display, x.window, False, down ? ButtonPressMask : ButtonReleaseMask, &event) != 0;
-    XSync(display, False);
-    XCloseDisplay(display);
-    return sent;
+    return AsAnotherClient([&](Display* display) {
+        XEvent event{};
+        XButtonEvent& button = event.xbutton;
+        button.type = down ? ButtonPress : ButtonRelease;
+        button.display = display;
+        button.window = x.window;
+        button.root = DefaultRootWindow(display);
+        button.time = CurrentTime;
+        button.x = clientX;
+        button.y = clientY;
+        int rootX = 0, rootY = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(display, x.window, button.root, clientX, clientY, &rootX, &rootY, &child);
+        button.x_root = rootX;
+        button.y_root = rootY;
+        button.state = down ? 0 : Button1Mask;
+        button.button = Button1;
+        button.same_screen = True;
+        return XSendEvent(display, x.window, False, down ? ButtonPressMask : ButtonReleaseMask, &event) != 0;
+    });
 }
 
 }  // namespace Platform

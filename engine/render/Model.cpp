@@ -247,6 +247,13 @@ Matrix4 Model::GetWorldMatrix() const {
 
 std::uint32_t Model::GetFrameCount() const { return animation->GetFrameCount(); }
 
+BoundingBox Model::GetBoxOverFrames() const {
+    BoundingBox over(box.GetMin(), box.GetMax());
+    for (const BoundingBox& frame : GetFrameBoxes())
+        over.Merge(frame);
+    return over;
+}
+
 std::uint32_t Model::IndexAt(std::uint32_t i) const {
     return IndexIn(indexBuffer->GetMemory(), indexBuffer->IsWide(), i);
 }

@@ -140,6 +140,9 @@ public:
     const std::vector<SkinnedVertex>& GetSkin() const { return Animation().skin; }
     const std::vector<Vertex>& GetFrameVertices() const { return Animation().frameVertices; }
     const std::vector<BoundingBox>& GetFrameBoxes() const { return Animation().frameBoxes; }
+    // The box over the model and every frame of its animation (an animated
+    // model's box is its current frame's), without the world matrix.
+    BoundingBox GetBoxOverFrames() const;
     std::uint32_t GetFrameCount() const;
     bool IsStrip() const { return strip; }
     float GetSortDistance() const { return sortDistance; }

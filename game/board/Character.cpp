@@ -110,9 +110,7 @@ Character::Character(Engine* engine, LevelManager* levelManager, ProfileManager*
         }
     }
 
-    figureRight = figureWindow->GetModel()->GetBox().GetMax().x;
-    for (const BoundingBox& frame : figureWindow->GetModel()->GetFrameBoxes())
-        figureRight = std::max(figureRight, frame.GetMax().x);
+    figureRight = figureWindow->GetModel()->GetBoxOverFrames().GetMax().x;
 
     bodyAnimation = figureWindow->GetModel()->GetAnimationControl();
     for (const Range& range : BodyRanges)

@@ -78,9 +78,7 @@ struct Rectangle {
 // current frame's): where it shows once its opening has played, wherever its
 // loop takes it.
 Rectangle Extent(const std::string& name, const Model* model, float sx, float sy) {
-    BoundingBox box(model->GetBox().GetMin(), model->GetBox().GetMax());
-    for (const BoundingBox& frame : model->GetFrameBoxes())
-        box.Merge(frame);
+    const BoundingBox box = model->GetBoxOverFrames();
     return {name, box.GetMin().x * sx, box.GetMin().y * sy, box.GetMax().x * sx, box.GetMax().y * sy};
 }
 

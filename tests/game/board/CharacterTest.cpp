@@ -166,10 +166,7 @@ TEST_F(CharacterTest, StandsRightOfTheHudPanelInALevelAndSmallerInTheMenusCorner
         EXPECT_FLOAT_EQ(character->GetFigureWindow()->size.y, scale) << where;
         // The bubble starts where the figure's right edge (over all its
         // frames) is, as at full size.
-        const Model* figure = character->GetFigureWindow()->GetModel();
-        float right = figure->GetBox().GetMax().x;
-        for (const BoundingBox& frame : figure->GetFrameBoxes())
-            right = std::max(right, frame.GetMax().x);
+        const float right = character->GetFigureWindow()->GetModel()->GetBoxOverFrames().GetMax().x;
         for (std::uint32_t b = 0; b < Character::BubbleCount; ++b) {
             EXPECT_FLOAT_EQ(character->GetBubbleWindow(b)->position.x, (scale - 1.0f) * right) << where;
             EXPECT_FLOAT_EQ(character->GetBubbleWindow(b)->position.y, 0.0f) << where;
