@@ -36,6 +36,7 @@
 #include "tools/databuild/MenuModels.h"
 #include "tools/databuild/Particles.h"
 #include "tools/databuild/Texts.h"
+#include "tools/writers/PackWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -1066,6 +1067,107 @@ TEST(GameDataTest, APackedFolderHoldsTheSameFilesAndASecondRunTheSameBytes) {
     EXPECT_TRUE(FilesUnder(again.Path()) == packedFiles);
 }
 
+// A root-relative name as a path under the root.
+std::string Slashed(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+// The working folder for one scope, then back to the one before.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder) : before(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(before); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path before;
+};
+
+// Started from a working folder that is not the program's, the builder takes
+// a relative folder and sheet from the working folder, loose and packed, and
+// writes nothing beside the program (where the engine's file manager puts a
+// relative name).
+TEST(GameDataTest, ARelativeFolderIsWrittenUnderTheWorkingFolder) {
+    const std::string relative = "game-from-the-working-folder";
+    std::set<std::string> manifest;
+    for (const ManifestEntry& entry : DataBuild::GameManifest())
+        manifest.insert(Slashed(entry.name));
+    const std::set<std::string> packed = {"data/pack0.pak", "data/ui/icon.bmp", "data/ui/cursors/cursor.bmp"};
+    for (const bool pack : {false, true}) {
+        SCOPED_TRACE(pack ? "packed" : "loose");
+        ASSERT_FALSE(FileManager::FileExistsOnDisk(relative)) << "beside the program before the run";
+        TestSupport::TempDir work;
+        {
+            const WorkingFolder in(work.Path());
+            EXPECT_NO_THROW(DataBuild::BuildGameFolder(relative, pack, "sheet.png"));
+        }
+        const bool besideTheProgram = FileManager::FileExistsOnDisk(relative);
+        FileManager::DeleteTree(relative);
+        EXPECT_FALSE(besideTheProgram);
+
+        ASSERT_TRUE(work.Exists(relative));
+        std::set<std::string> names;
+        for (const auto& [name, bytes] : FilesUnder(work.File(relative)))
+            names.insert(name);
+        EXPECT_EQ(names, pack ? packed : manifest);
+        EXPECT_TRUE(work.Exists("sheet.png"));
+    }
+}
+
+// The check after writing names the first name of the manifest, in its
+// order, that is not where the game looks for it.
+TEST(GameDataTest, TheFolderCheckNamesTheFirstFileMissing) {
+    const std::vector<ManifestEntry> manifest = DataBuild::GameManifest();
+    std::vector<std::string> window, packed;
+    for (const ManifestEntry& entry : manifest)
+        (DataBuild::IsWindowResource(entry.name) ? window : packed).push_back(entry.name);
+    ASSERT_GE(packed.size(), 2u);
+    ASSERT_FALSE(window.empty());
+    const std::string pack = "data\\pack0.pak";
+    const struct {
+        bool pack;
+        std::set<std::string> missing;  // the pack's own name: no pack written
+        std::string named;              // "" when the check passes
+    } cases[] = {
+        {false, {}, ""},
+        {false, {manifest.back().name, manifest[1].name}, manifest[1].name},
+        {false, {window.back()}, window.back()},
+        {true, {}, ""},
+        {true, {packed.back(), packed[1]}, packed[1]},
+        {true, {window.front()}, window.front()},
+        {true, {pack}, packed.front()},
+    };
+    for (const auto& c : cases) {
+        std::string trace = c.pack ? "packed, missing:" : "loose, missing:";
+        for (const std::string& name : c.missing)
+            trace += " " + name;
+        SCOPED_TRACE(trace);
+        TestSupport::TempDir root;
+        std::vector<DataWriters::PackItem> items;
+        for (const ManifestEntry& entry : manifest) {
+            if (c.missing.count(entry.name))
+                continue;
+            if (c.pack && !DataBuild::IsWindowResource(entry.name))
+                items.push_back({entry.name, entry.name});
+            else
+                root.Write(Slashed(entry.name), entry.name);
+        }
+        if (c.pack && !c.missing.count(pack))
+            root.Write(Slashed(pack), DataWriters::MakePack(items));
+        std::string named;
+        try {
+            DataBuild::CheckGameFolder(root.Path(), c.pack);
+        } catch (const std::runtime_error& error) {
+            named = error.what();
+            named.erase(std::min(named.size(), named.find(' ')));
+        }
+        EXPECT_EQ(named, c.named);
+    }
+}
 
 // The fonts as the game makes them from the font list: glyph table, size,
 // space width and spacing, measured by the engine's own layout.

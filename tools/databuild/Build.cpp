@@ -1,5 +1,8 @@
 #include "tools/databuild/Build.h"
 
+#include "engine/Error.h"
+#include "engine/FileManager.h"
+#include "engine/MessageManager.h"
 #include "tools/databuild/Background.h"
 #include "tools/databuild/BoardPieces.h"
 #include "tools/databuild/Character.h"
@@ -17,12 +20,45 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
 namespace DataBuild {
 
-void BuildGameFolder(const std::string& root, bool pack, const std::string& sheet) {
+namespace {
+
+// The engine's file manager takes a relative name from the program's folder;
+// the builder's arguments name places from the working folder.
+std::string FromWorkingFolder(const std::string& path) {
+    return path.empty() ? path : std::filesystem::absolute(path).lexically_normal().string();
+}
+
+}  // namespace
+
+void CheckGameFolder(const std::string& root, bool pack) {
+    const std::string packPath = DiskPath(root, "data\\pack0.pak");
+    Brassmoth::MessageManager log("Data builder", false, false, "", "");
+    std::unique_ptr<Brassmoth::PackFile> packFile;
+    if (pack) {
+        try {
+            packFile = std::make_unique<Brassmoth::PackFile>(&log, packPath);
+        } catch (const Brassmoth::Error&) {
+            // No entry can be found in it: the first name it should hold is named.
+        }
+    }
+    for (const ManifestEntry& entry : GameManifest()) {
+        if (!pack || IsWindowResource(entry.name)) {
+            if (!std::filesystem::is_regular_file(DiskPath(root, entry.name)))
+                throw std::runtime_error(entry.name + " is missing from " + root);
+        } else if (!packFile || !packFile->Exists(entry.name)) {
+            throw std::runtime_error(entry.name + " is missing from " + packPath);
+        }
+    }
+}
+
+void BuildGameFolder(const std::string& rootArgument, bool pack, const std::string& sheetArgument) {
+    const std::string root = FromWorkingFolder(rootArgument), sheet = FromWorkingFolder(sheetArgument);
     // Files of an earlier run would outlive their removal from the manifest.
     std::filesystem::remove_all(DiskPath(root, "data"));
     std::filesystem::remove_all(DiskPath(root, "ui"));
@@ -60,6 +96,7 @@ void BuildGameFolder(const std::string& root, bool pack, const std::string& shee
         WriteContactSheet(folder, sheet);
     if (pack)
         PackGameFolder(root, folder.Written());
+    CheckGameFolder(root, pack);
 }
 
 }  // namespace DataBuild

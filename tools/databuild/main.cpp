@@ -2,6 +2,9 @@
 //
 //   databuild [--pack] [--sheet <png file>] <root folder>
 //
+// Relative paths are taken from the working folder. Exits 1, naming the
+// file, when the folder written lacks a file of the manifest.
+//
 // Runs the same way every time: fixed seeds, no time stamps, nothing taken
 // from the locale or the environment.
 
