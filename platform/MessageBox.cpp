@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #include <SDL.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,27 +40,65 @@ bool HasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-volatile std::sig_atomic_t terminateAsked = 0;
+// The signals that ask the program to end from outside: the terminal's
+// Ctrl+C, Ctrl+\ and hang-up, and kill's default.
+constexpr int EndingSignals[] = {SIGINT, SIGHUP, SIGQUIT, SIGTERM};
+// What the box's process gets when the program is gone. Not one of the
+// ending signals, which the window system's box may ignore.
+constexpr int ProgramGoneSignal = SIGUSR1;
 
-void AskTerminate(int) {
-    terminateAsked = 1;
+volatile std::sig_atomic_t endAsked = 0;
+
+void AskEnd(int) {
+    endAsked = 1;
 }
 
-// The box in a process group of its own, so that SIGTERM, which must still
-// end the program while the box waits for its button, ends the box too:
-// SDL's X11 box runs in a process it forks and waits for, deaf to signals.
-// SIGTERM closes the box and returns true (it was shown); the caller goes on
-// to end as it would after the button.
-bool ShowBoxUntilTerminated(const std::string& caption, const std::string& text) {
-    struct sigaction terminate = {}, previous = {};
-    terminate.sa_handler = &AskTerminate;
-    sigemptyset(&terminate.sa_mask);
-    terminateAsked = 0;
-    sigaction(SIGTERM, &terminate, &previous);
+// The window system's box waits in a process below the box's own, which no
+// request of ours reaches: the whole group goes.
+void EndOwnGroup(int) {
+    kill(-getpid(), SIGKILL);
+    _exit(1);
+}
+
+// Runs in the box's process, a group leader by now: the program's end, by
+// any signal or SIGKILL, ends the box's group too. The request is tied to
+// the thread that forked, which is why boxes come from the main thread only.
+void FollowProgram(pid_t program) {
+    struct sigaction gone = {};
+    gone.sa_handler = &EndOwnGroup;
+    sigemptyset(&gone.sa_mask);
+    sigaction(ProgramGoneSignal, &gone, nullptr);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, ProgramGoneSignal);
+    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    prctl(PR_SET_PDEATHSIG, ProgramGoneSignal);
+    if (getppid() != program)  // gone before the request was made
+        _exit(1);
+}
+
+// The box in a process group of its own, so that an ending signal, which
+// must still end the program while the box waits for its button, ends the
+// box too: SDL's X11 box runs in a process it forks and waits for, deaf to
+// signals, and only the program's group hears the terminal. The signal closes
+// the box and returns true (it was shown); the caller goes on to end as it
+// would after the button. The handlers stand in for any the program has
+// (SDL's queue a quit that nobody reads while the box waits) and are put
+// back afterwards.
+bool ShowBoxUntilEnded(const std::string& caption, const std::string& text) {
+    struct sigaction end = {}, previous[std::size(EndingSignals)] = {};
+    end.sa_handler = &AskEnd;
+    sigemptyset(&end.sa_mask);
+    endAsked = 0;
+    for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+        sigaction(EndingSignals[i], &end, &previous[i]);
+    const pid_t program = getpid();
     const pid_t box = fork();
     if (box == 0) {
         setpgid(0, 0);
-        signal(SIGTERM, SIG_DFL);
+        for (int ending : EndingSignals)
+            signal(ending, SIG_DFL);
+        FollowProgram(program);
         _exit(Shower()(caption, text) ? 0 : 1);
     }
     bool shown = false;
@@ -75,7 +115,7 @@ bool ShowBoxUntilTerminated(const std::string& caption, const std::string& text)
             }
             if (ended < 0 && errno != EINTR)
                 break;
-            if (terminateAsked) {
+            if (endAsked) {
                 kill(-box, SIGKILL);
                 kill(box, SIGKILL);
                 while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
@@ -87,7 +127,8 @@ bool ShowBoxUntilTerminated(const std::string& caption, const std::string& text)
             nanosleep(&pause, nullptr);
         }
     }
-    sigaction(SIGTERM, &previous, nullptr);
+    for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+        sigaction(EndingSignals[i], &previous[i], nullptr);
     return shown;
 }
 
@@ -107,7 +148,7 @@ bool ShowErrorBox(const std::string& caption, const std::string& text) {
     }
     if (!HasDisplay())
         return false;
-    return ShowBoxUntilTerminated(utf8Caption, utf8Text);
+    return ShowBoxUntilEnded(utf8Caption, utf8Text);
 }
 
 void SetErrorBoxRecorder(ErrorBoxRecorder recorder) {

@@ -8,9 +8,12 @@
 // cannot be shown leaves the standard-error line alone, and the caller
 // learns of it from the result.
 //
-// SIGTERM while the box is up closes it (the box runs in a process group of
-// its own, ended with it) and ShowErrorBox returns true at once, so the
-// program ends as it would after the box's button.
+// SIGINT, SIGHUP, SIGQUIT or SIGTERM to the program while the box is up
+// closes it (the box runs in a process group of its own, ended with it) and
+// ShowErrorBox returns true at once, so the program ends as it would after
+// the box's button; the program's own handlers of the four are back by then.
+// The program's end by any other means (SIGKILL included) ends the box's
+// group too.
 //
 // Tests install a recorder that takes the caption and the UTF-8 text instead
 // of a box being shown (standard error still gets its line). Main thread only.

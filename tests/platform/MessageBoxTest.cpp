@@ -1,19 +1,24 @@
 #include "platform/MessageBox.h"
 
 #include "platform/CodePage.h"
+#include "platform/D3D7_GL.h"
 #include "tests/support/DisplayLock.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,12 +97,14 @@ bool Ended(pid_t pid) {
 
 using Clock = std::chrono::steady_clock;
 
-// A stand-in for the window system's box that is as deaf to SIGTERM as SDL's
-// X11 box: it shows itself in a process of its own and waits for it,
-// whatever signal comes. (SDL's own box needs X fonts or zenity, which a test
+// A stand-in for the window system's box that is as deaf as one can be: the
+// box's process shows it in a process of its own below it, in its group (as
+// SDL's X11 box does), and waits for it; both ignore every signal that asks
+// a program to end. (SDL's own box needs X fonts or zenity, which a test
 // display may lack.)
 bool DeafBox(const std::string&, const std::string&) {
-    signal(SIGTERM, SIG_IGN);
+    for (int ending : {SIGINT, SIGHUP, SIGQUIT, SIGTERM})
+        signal(ending, SIG_IGN);
     const pid_t window = fork();
     if (window == 0) {
         for (;;)
@@ -109,67 +116,145 @@ bool DeafBox(const std::string&, const std::string&) {
     return true;
 }
 
-// A program that ends in a fatal error box: SIGTERM, while the box waits for
-// its button, ends the box's processes and the program within 2 s, the
-// program with the exit code it gives after a box.
-TEST(ErrorBoxShown, SigtermEndsTheBoxAndTheProgramWithItsExitCode) {
+struct EndingCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+class ErrorBoxShown : public ::testing::TestWithParam<EndingCase> {};
+
+// Set in the environment of the program the test starts.
+const char* const ProgramVariable = "MOSSGARDEN_ERROR_BOX_PROGRAM";
+
+// The program: this test program started again to run the same test, in the
+// part that ProgramVariable selects. (A fork of this process alone could
+// find a lock held by the watchdog's thread, and wait on it for ever once it
+// allocates.) Its standard output, GoogleTest's lines, goes nowhere.
+class ProgramProcess {
+public:
+    ProgramProcess() {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string path = std::filesystem::read_symlink("/proc/self/exe").string();
+        const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+        std::vector<std::string> environment = {std::string(ProgramVariable) + "=1"};
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (std::strncmp(*entry, "MOSSGARDEN_TEST_SECONDS=", 24) != 0)
+                environment.emplace_back(*entry);
+        std::vector<char*> arguments = {const_cast<char*>(path.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+        std::vector<char*> variables;
+        for (std::string& variable : environment)
+            variables.push_back(variable.data());
+        variables.push_back(nullptr);
+        std::fflush(nullptr);
+        pid = fork();
+        if (pid == 0) {
+            const int nowhere = open("/dev/null", O_WRONLY);
+            dup2(nowhere, STDOUT_FILENO);
+            execve(path.c_str(), arguments.data(), variables.data());
+            _exit(127);
+        }
+    }
+    // Killed and collected when the test leaves before it ended.
+    ~ProgramProcess() {
+        if (pid > 0 && !collected) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    // Its end, if it has come (and then its wait status in status).
+    bool HasEnded(int& status) {
+        collected = collected || waitpid(pid, &status, WNOHANG) == pid;
+        return collected;
+    }
+
+    pid_t pid = -1;
+
+private:
+    bool collected = false;
+};
+
+// A program that ends in a fatal error box, with SDL's video up as the game
+// has it (SDL's handlers of SIGINT and SIGTERM in place). While the box waits
+// for its button, the signal sent to the program (not to the box's group)
+// ends both box processes within 2 s. A signal the program may catch lets it
+// go on as after the button, to the exit code it gives after a box; SIGKILL
+// ends the program, and the box's processes with it.
+TEST_P(ErrorBoxShown, BothBoxProcessesEndWithinTwoSecondsAndTheProgramGoesOnAsAfterTheButton) {
+    constexpr int FatalExitCode = 7;
+    if (std::getenv(ProgramVariable) != nullptr) {
+        Platform::D3D7::GetGLDriver();
+        Platform::SetErrorBoxShowerForTests(&DeafBox);
+        Platform::ShowErrorBox("Fatal Error", "Failed to open \"data\\levels\\stages_info.ini\" file");
+        _exit(FatalExitCode);
+    }
+    const EndingCase& c = GetParam();
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
         GTEST_SKIP() << "no display for a box";
     TestSupport::DisplayLock displayLock;
-    constexpr int FatalExitCode = 7;
-    const pid_t program = fork();
-    ASSERT_GE(program, 0);
-    if (program == 0) {
-        Platform::SetErrorBoxShowerForTests(&DeafBox);
-        Platform::ShowErrorBox("Fatal Error", "Failed to open \"data\\ui\\menus\\background\\background.ini\" file");
-        _exit(FatalExitCode);
-    }
+    ProgramProcess started;
+    const pid_t program = started.pid;
+    ASSERT_GT(program, 0);
     // The box's process, and the one the window system's box runs in.
     std::vector<pid_t> boxes;
     const Clock::time_point start = Clock::now();
-    while (Clock::now() - start < std::chrono::seconds(20)) {
-        std::vector<pid_t> found = ChildrenOf(program);
-        if (!found.empty()) {
-            boxes = found;
-            for (pid_t box : found)
-                for (pid_t inner : ChildrenOf(box))
-                    boxes.push_back(inner);
-            if (boxes.size() > found.size())
-                break;
-        }
+    while (boxes.size() < 2 && Clock::now() - start < std::chrono::seconds(20)) {
+        boxes = ChildrenOf(program);
+        if (boxes.size() == 1)
+            for (pid_t inner : ChildrenOf(boxes[0]))
+                boxes.push_back(inner);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_FALSE(boxes.empty()) << "no box was shown";
+    ASSERT_EQ(boxes.size(), 2u) << "no box was shown";
 
-    ASSERT_EQ(kill(program, SIGTERM), 0);
+    ASSERT_EQ(kill(program, c.signal), 0);
     const Clock::time_point asked = Clock::now();
     int status = 0;
-    pid_t ended = 0;
-    while ((ended = waitpid(program, &status, WNOHANG)) == 0 && Clock::now() - asked < std::chrono::seconds(5))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const double seconds = std::chrono::duration<double>(Clock::now() - asked).count();
-    if (ended == 0) {
-        kill(program, SIGKILL);
-        waitpid(program, &status, 0);
+    double programSeconds = -1;
+    std::vector<double> boxSeconds(boxes.size(), -1);
+    for (;;) {
+        const double seconds = std::chrono::duration<double>(Clock::now() - asked).count();
+        if (programSeconds < 0 && started.HasEnded(status))
+            programSeconds = seconds;
+        bool allEnded = true;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (boxSeconds[i] < 0 && Ended(boxes[i]))
+                boxSeconds[i] = seconds;
+            allEnded = allEnded && boxSeconds[i] >= 0;
+        }
+        if ((allEnded && programSeconds >= 0) || seconds > 5)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const auto allEnded = [&boxes] {
-        for (pid_t box : boxes)
-            if (!Ended(box))
-                return false;
-        return true;
-    };
-    while (!allEnded() && Clock::now() - asked < std::chrono::seconds(2))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    for (pid_t box : boxes) {
-        EXPECT_TRUE(Ended(box)) << "box process " << box << " still runs 2 s after SIGTERM";
-        if (!Ended(box))
-            kill(box, SIGKILL);
+    std::printf("%s: program ended after %.3f s; box process ended after %.3f s, window process after %.3f s\n", c.name,
+                programSeconds, boxSeconds[0], boxSeconds[1]);
+    const char* const role[] = {"the box's", "the window's"};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_TRUE(boxSeconds[i] >= 0 && boxSeconds[i] < 2.0)
+            << role[i] << " process " << boxes[i] << " still ran 2 s after " << c.name;
+        if (!Ended(boxes[i]))
+            kill(boxes[i], SIGKILL);
     }
-    ASSERT_EQ(ended, program) << "the program did not end";
-    EXPECT_LT(seconds, 2.0);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal, not by its own end";
+    ASSERT_GE(programSeconds, 0) << "the program did not end";
+    EXPECT_LT(programSeconds, 2.0);
+    if (c.signal == SIGKILL) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        return;
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                   << ", not by its own end";
     EXPECT_EQ(WEXITSTATUS(status), FatalExitCode);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxShown,
+                         ::testing::Values(EndingCase{"SIGINT", SIGINT}, EndingCase{"SIGHUP", SIGHUP},
+                                           EndingCase{"SIGQUIT", SIGQUIT}, EndingCase{"SIGTERM", SIGTERM},
+                                           EndingCase{"SIGKILL", SIGKILL}),
+                         [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
