@@ -268,9 +268,12 @@ void FileManager::ListFiles(const std::string& folder, const std::string& mask, 
     if (scope == ListScope::DiskFilesOnly) {
         const std::string path = PathOf(folder);
         const std::string absolute = GetAbsolutePath(path);
-        for (const Platform::FoundFile& found : Platform::FindFiles(absolute, mask))
+        for (const Platform::FoundFile& found : Platform::FindFiles(absolute, mask)) {
             if (!found.isFolder && Platform::IsRegularFile(absolute + "\\" + found.name))
                 list.push_back(path + "\\" + found.name);
+            else if (log)
+                log->Warning("\"" + path + "\\" + found.name + "\" is not a regular file; it was left out");
+        }
         return;
     }
     FindFiles(PathOf(folder), mask, list);

@@ -108,6 +108,8 @@ public:
         // The regular files in the folder itself on disk, in the folder's order:
         // no sub-folder is entered, links and pack entries are never listed
         // (for files the system writes there itself and later opens or removes).
+        // Each matching name left out for what it is (a folder, a link, a FIFO)
+        // is named in a warning of the log.
         DiskFilesOnly,
     };
     // Appends the files of root + "\\" + folder (the folder itself when

@@ -5,6 +5,8 @@
 #include "engine/StringUtils.h"
 #include "platform/FileSystem.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
@@ -40,8 +42,12 @@ MessageManager::MessageManager(const std::string& name, bool enabled, bool reope
     std::filesystem::create_directories(std::filesystem::path(systemPath).parent_path(), ignored);
 
     Open("w");
-    if (!file)
+    if (!file) {
+        const std::string why = Platform::OpenFailureText(errno);
+        std::fprintf(stderr, "Log: \"%s\" cannot be written (%s); the game runs without it\n", systemPath.c_str(),
+                     why.c_str());
         return;
+    }
     usable = true;
     {
         std::lock_guard<std::mutex> guard(LastLogLock());
@@ -102,7 +108,7 @@ void MessageManager::AppendToLastLog(std::uint32_t type, const std::string& text
     std::lock_guard<std::mutex> guard(LastLogLock());
     if (LastLogFile().empty())
         return;
-    std::FILE* file = std::fopen(LastLogFile().c_str(), "a");
+    std::FILE* file = Platform::OpenRegularStream(LastLogFile(), "a");
     if (!file)
         return;
     const std::string html = Html(Coloured(type, text));
@@ -173,7 +179,7 @@ std::string MessageManager::CurrentDate() {
 }
 
 void MessageManager::Open(const char* mode) {
-    file = std::fopen(systemPath.c_str(), mode);
+    file = Platform::OpenRegularStream(systemPath, mode);
 }
 
 void MessageManager::Close() {

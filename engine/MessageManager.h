@@ -12,8 +12,10 @@
 // once per frame. Any thread may log (a loading thread logs while the main
 // thread runs frames); every call is serialised by the manager's own lock.
 // Every line is in the file when its call returns, so a process that is
-// killed leaves its log behind. A log file that cannot be opened is not
-// reported: the game runs without one, and the lines are still kept.
+// killed leaves its log behind. A log file that cannot be opened (also
+// anything but a regular file at its name, which is never waited on) is
+// named in one line on standard error: the game runs without one, and the
+// lines are still kept.
 namespace Brassmoth {
 
 enum LogEntryType : std::uint32_t {

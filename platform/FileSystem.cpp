@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -264,11 +265,14 @@ void SetFolderSyncObserver(std::function<void(const std::string& folder)> observ
 
 bool ReplaceFile(const std::string& temporary, const std::string& target) {
     std::string from = ResolvePath(temporary);
-    int descriptor = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    bool synced = true;
+    const int descriptor = OpenRegularFile(from, O_RDONLY);
+    if (descriptor >= 0) {
+        synced = fsync(descriptor) == 0;
+        close(descriptor);
+    } else if (errno != EISDIR && errno != ENXIO) {
         return false;
-    bool synced = fsync(descriptor) == 0;
-    close(descriptor);
+    }
     const std::string to = ResolvePath(target);
     if (!synced || rename(from.c_str(), to.c_str()) != 0)
         return false;
@@ -280,17 +284,72 @@ bool RemoveFile(const std::string& path) {
     return unlink(ResolvePath(path).c_str()) == 0;
 }
 
+int OpenRegularFile(const std::string& nativePath, int flags) {
+    const int descriptor = open(nativePath.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return -1;
+    int error = 0;
+    struct stat info;
+    if (fstat(descriptor, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+    // A regular file's reads and writes then wait for the disk as they always do.
+    int status = 0;
+    if (error == 0 &&
+        ((status = fcntl(descriptor, F_GETFL)) == -1 || fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) == -1))
+        error = errno;
+    if (error != 0) {
+        close(descriptor);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
+}
+
+std::FILE* OpenRegularStream(const std::string& nativePath, const char* mode) {
+    int flags = 0;
+    switch (mode[0]) {
+    case 'r':
+        flags = O_RDONLY;
+        break;
+    case 'w':
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+        break;
+    default:
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int descriptor = OpenRegularFile(nativePath, flags);
+    if (descriptor < 0)
+        return nullptr;
+    std::FILE* stream = fdopen(descriptor, mode);
+    if (!stream) {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+    }
+    return stream;
+}
+
+std::string OpenFailureText(int error) {
+    return error == EISDIR || error == ENXIO ? std::string("not a regular file") : std::string(std::strerror(error));
+}
+
 File::~File() {
     Close();
 }
 
 bool File::OpenForReading(const std::string& path) {
     Close();
-    int opened = open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int opened = OpenRegularFile(ResolvePath(path), O_RDONLY);
     if (opened < 0)
         return false;
     struct stat info;
-    if (fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(opened, &info) != 0) {
         close(opened);
         return false;
     }
@@ -301,7 +360,7 @@ bool File::OpenForReading(const std::string& path) {
 
 bool File::OpenForWriting(const std::string& path) {
     Close();
-    descriptor = open(ResolvePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    descriptor = OpenRegularFile(ResolvePath(path), O_WRONLY | O_CREAT | O_TRUNC);
     size = 0;
     return descriptor >= 0;
 }

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,7 +73,9 @@ bool DeleteTree(const std::string& path);
 // or the whole new one. After the rename the target's folder is synced, so the
 // new name itself survives a power cut. False when the file's sync or the
 // rename fails; a folder that cannot be synced (a file system without folder
-// sync) leaves the replacement done and reported as such.
+// sync) leaves the replacement done and reported as such. Something other
+// than a regular file at the temporary name (a folder or a FIFO being set
+// aside) has no bytes to force: it is only moved.
 bool ReplaceFile(const std::string& temporary, const std::string& target);
 
 // Test seam: called with the folder's native name each time ReplaceFile has
@@ -81,6 +84,22 @@ void SetFolderSyncObserver(std::function<void(const std::string& folder)> observ
 
 // Removes one file or link (never a folder); false when nothing was removed.
 bool RemoveFile(const std::string& path);
+
+// The one way the program opens a file by name (every reader and writer goes
+// through it): the name is taken as it is (no ResolvePath), the open never
+// waits on what is there (a FIFO without a writer or reader, a terminal, a
+// device) and only a regular file is kept. flags are open(2)'s (O_CLOEXEC is
+// added); a file that is made gets mode 0666 less the umask. Returns the
+// descriptor, in blocking mode again, or -1 with errno set: EISDIR for a
+// folder, ENXIO for any other kind of file that is not a regular one (a FIFO,
+// a socket, a device, a link to one), else open(2)'s own.
+int OpenRegularFile(const std::string& nativePath, int flags);
+// OpenRegularFile as a C stream; mode is fopen's "r", "w" (truncates) or "a"
+// (appends), each also with a 'b', which changes nothing. Null with errno set.
+std::FILE* OpenRegularStream(const std::string& nativePath, const char* mode);
+// What errno after a failed OpenRegularFile says, for a message: "not a
+// regular file" for EISDIR and ENXIO, else the system's text.
+std::string OpenFailureText(int error);
 
 // One open operating-system file, read or written at explicit offsets, so two
 // users of one object never disturb each other through a shared position.
@@ -91,9 +110,11 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Opens an existing regular file for reading; a folder or a device fails.
+    // Opens an existing regular file for reading (OpenRegularFile): anything
+    // else at the name fails at once.
     bool OpenForReading(const std::string& path);
-    // Creates or truncates a file for writing; a folder fails.
+    // Creates or truncates a regular file for writing (OpenRegularFile):
+    // anything else at the name fails at once.
     bool OpenForWriting(const std::string& path);
     void Close();
     bool IsOpen() const { return descriptor >= 0; }

@@ -1,8 +1,6 @@
 #include "platform/PictureLimits.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace Platform {
 
@@ -24,16 +22,14 @@ std::uint32_t U32(const unsigned char* bytes) {
 
 }  // namespace
 
-std::string BmpHeaderFault(const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        return std::string();  // the reader says why it cannot open it
+std::string BmpHeaderFault(std::FILE* file) {
     unsigned char header[BmpFileHeaderSize + 40] = {};
-    const std::size_t got = std::fread(header, 1, sizeof(header), file.get());
-    if (std::fseek(file.get(), 0, SEEK_END) != 0)
+    const bool started = std::fseek(file, 0, SEEK_SET) == 0;
+    const std::size_t got = started ? std::fread(header, 1, sizeof(header), file) : 0;
+    if (!started || std::fseek(file, 0, SEEK_END) != 0)
         return "cannot be measured";
-    const long size = std::ftell(file.get());
-    if (size < 0)
+    const long size = std::ftell(file);
+    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0)
         return "cannot be measured";
     if (got < BmpFileHeaderSize + 4 || header[0] != 'B' || header[1] != 'M')
         return std::string();  // not a BMP the reader would take further

@@ -9,6 +9,7 @@
 // the bytes the file holds, before it allocates. Any thread.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace Platform {
@@ -17,10 +18,11 @@ namespace Platform {
 // game ships.
 constexpr std::uint32_t LargestPictureSide = 4096;
 
-// The reason a BMP file cannot be read into a picture of the size its header
-// claims (a side above LargestPictureSide, uncompressed rows the file cannot
-// hold, a header the file cannot hold), or "" when its header is sound.
-// Reads only the header.
-std::string BmpHeaderFault(const std::string& path);
+// The reason the BMP file open in the stream cannot be read into a picture of
+// the size its header claims (a side above LargestPictureSide, uncompressed
+// rows the file cannot hold, a header the file cannot hold), or "" when its
+// header is sound. Reads only the header, from the start; the stream is left
+// at the start again.
+std::string BmpHeaderFault(std::FILE* file);
 
 }  // namespace Platform

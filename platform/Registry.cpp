@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/ExecutablePath.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -120,20 +121,21 @@ void LogIgnoredHive(const std::string& path, const char* why) {
 }
 
 // The hive's text, or false when it is absent (silently) or is not a regular
-// file of at most RegistryHiveLimit bytes (with one log line). The file is
-// opened without blocking, so a FIFO without a writer is seen and refused, and
-// it is never read past the limit, so a link to an endless device is too.
+// file of at most RegistryHiveLimit bytes (with one log line). It is never
+// read past the limit, however its size changes while it is read.
 bool ReadHive(const std::string& path, std::string& text) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = OpenRegularFile(path, O_RDONLY);
     if (descriptor < 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
+        if (errno == EISDIR || errno == ENXIO)
+            LogIgnoredHive(path, "is not a regular file");
+        else if (errno != ENOENT && errno != ENOTDIR)
             LogIgnoredHive(path, "cannot be opened");
         return false;
     }
     struct stat info;
     const char* fault = nullptr;
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        fault = "is not a regular file";
+    if (fstat(descriptor, &info) != 0) {
+        fault = "cannot be read";
     } else if (static_cast<std::uint64_t>(info.st_size) > RegistryHiveLimit) {
         fault = "is larger than 1 MiB";
     } else {

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -118,9 +117,9 @@ ShortcutOpenResult OpenWebShortcut(const std::string& path) {
         result.problem = "\"" + path + "\" is not a file";
         return result;
     }
-    std::FILE* file = std::fopen(native.c_str(), "rb");
+    std::FILE* file = OpenRegularStream(native, "rb");
     if (file == nullptr) {
-        result.problem = "\"" + path + "\" cannot be opened: " + std::strerror(errno);
+        result.problem = "\"" + path + "\" cannot be opened: " + OpenFailureText(errno);
         return result;
     }
     std::string text(MaxShortcutBytes, '\0');

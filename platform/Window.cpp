@@ -1,9 +1,11 @@
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 #include "platform/PictureLimits.h"
 #include "platform/WindowInternal.h"
 #include "platform/WindowSDL.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -44,14 +46,22 @@ SDL_Surface* LoadResourceImage(std::uint32_t id, std::string* error) {
     std::string path = ResourcePath(id);
     if (path.empty())
         return nullptr;
-    // SDL allocates the size the header claims before it reads a row.
-    const std::string fault = BmpHeaderFault(path);
-    if (!fault.empty()) {
+    std::FILE* file = OpenRegularStream(path, "rb");
+    if (!file) {
         if (error)
-            *error = "\"" + path + "\": refused: " + fault;
+            *error = "\"" + path + "\": " + OpenFailureText(errno);
         return nullptr;
     }
-    SDL_Surface* image = SDL_LoadBMP(path.c_str());
+    // SDL allocates the size the header claims before it reads a row.
+    const std::string fault = BmpHeaderFault(file);
+    SDL_RWops* source = fault.empty() ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+    if (!source) {
+        std::fclose(file);
+        if (error)
+            *error = "\"" + path + "\": " + (fault.empty() ? std::string(SDL_GetError()) : "refused: " + fault);
+        return nullptr;
+    }
+    SDL_Surface* image = SDL_LoadBMP_RW(source, 1);
     if (!image && error)
         *error = "\"" + path + "\": " + SDL_GetError();
     return image;

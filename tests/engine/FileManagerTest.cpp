@@ -306,6 +306,16 @@ TEST_F(FileManagerTest, DiskFilesOnlyListsTheRegularFilesOfTheFolderItself) {
     std::vector<std::string> list = {"earlier"};
     files.ListFiles("profiles", "*.prf", list, FileManager::ListScope::DiskFilesOnly);
     EXPECT_EQ(list, (std::vector<std::string>{"earlier", dir.Path() + "\\profiles\\Anna.prf"}));
+    // What is left out for what it is, not for its name, is said.
+    const std::string leftOut = "\" is not a regular file; it was left out!\n\n";
+    std::vector<std::string> warnings;
+    for (const std::string& line : LogLines(log))
+        if (line.find("Warning") != std::string::npos)
+            warnings.push_back(line);
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "\nWarning: \"" + dir.Path() + "\\profiles\\link.prf" + leftOut,
+                            "\nWarning: \"" + dir.Path() + "\\profiles\\Old.PRF" + leftOut,
+                        }));
 }
 
 // Names are code-page text: a letter and its other case in the current code

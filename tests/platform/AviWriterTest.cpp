@@ -3,6 +3,7 @@
 #include "tests/support/AviParser.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteFailures.h"
 
 #include <gtest/gtest.h>
 
@@ -158,9 +159,12 @@ TEST_F(AviWriterTest, RefusesMismatchedFramesAndLateFormats) {
 }
 
 TEST(AviWriterFailures, FailedWritesAreReported) {
-    // Every write to this device fails for want of space.
+    // Every write to the file fails for want of space (a movie is written
+    // only to a regular file, so no device stands in for a full disk).
+    TestSupport::TempDir dir;
+    TestSupport::FileSizeLimit full(0);
     AviWriter writer;
-    ASSERT_TRUE(writer.Open("/dev/full"));
+    ASSERT_TRUE(writer.Open(dir.File("movie.avi")));
     writer.SetStream(Stream(2, 2));
     std::string header = BitmapHeader(2, 2);
     ASSERT_TRUE(writer.SetFormat(header.data(), header.size()));

@@ -4,10 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using TestSupport::TempDir;
@@ -181,6 +190,94 @@ TEST(FileSystem, ReplaceFileSwapsInTheNewFileOrKeepsTheOld) {
 
     EXPECT_FALSE(Platform::ReplaceFile(dir.File("missing.tmp"), dir.File("game.ini")));
     EXPECT_EQ(dir.Read("game.ini"), "new");
+}
+
+// Opens the FIFO from the other side when an open has waited on it for a
+// second, so that a test of an open that waits fails instead of hanging.
+class FifoRelease {
+public:
+    explicit FifoRelease(std::string fifo) : fifo(std::move(fifo)), thread([this] { Watch(); }) {}
+    ~FifoRelease() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            done = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    bool Waited() const { return waited; }
+
+private:
+    void Watch() {
+        std::unique_lock<std::mutex> guard(lock);
+        if (wake.wait_for(guard, std::chrono::seconds(1), [this] { return done; }))
+            return;
+        waited = true;
+        // Both ends at once: a reader and a writer waiting are both let go.
+        const int both = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        wake.wait(guard, [this] { return done; });
+        if (both >= 0)
+            close(both);
+    }
+
+    std::string fifo;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool done = false;
+    std::atomic<bool> waited{false};
+    std::thread thread;
+};
+
+// A FIFO, a folder or a link to a device at a file's name: every open
+// fails at once, naming what is there, and never waits for a FIFO's other
+// side; a regular file's descriptor is a blocking one.
+TEST(FileSystem, OnlyARegularFileOpensAndNoOpenWaits) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.File("folder"));
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero"));
+    struct Case {
+        const char* name;
+        int error;
+    };
+    for (const Case& c : {Case{"fifo", ENXIO}, Case{"folder", EISDIR}, Case{"zero", ENXIO}}) {
+        const std::string path = dir.File(c.name);
+        for (const char* mode : {"r", "w", "a"}) {
+            FifoRelease release(dir.File("fifo"));
+            errno = 0;
+            std::FILE* stream = Platform::OpenRegularStream(path, mode);
+            EXPECT_EQ(stream, nullptr) << c.name << " " << mode;
+            EXPECT_EQ(errno, c.error) << c.name << " " << mode;
+            if (stream)
+                std::fclose(stream);
+            Platform::File file;
+            EXPECT_FALSE(mode[0] == 'r' ? file.OpenForReading(path) : file.OpenForWriting(path))
+                << c.name << " " << mode;
+            EXPECT_FALSE(release.Waited()) << c.name << " " << mode << ": the open waited for the FIFO's other side";
+        }
+        EXPECT_EQ(Platform::OpenFailureText(c.error), "not a regular file");
+    }
+
+    dir.Write("regular.bin", "abc");
+    const int descriptor = Platform::OpenRegularFile(dir.File("regular.bin"), O_RDONLY);
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(fcntl(descriptor, F_GETFL) & O_NONBLOCK, 0);
+    close(descriptor);
+}
+
+// Setting aside what is not a regular file moves it as it is: it has no
+// bytes to force to disk, and it must not be waited on.
+TEST(FileSystem, ReplaceFileMovesAFifoOrAFolderAsItIs) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("profiles.pmf").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.File("high_scores.hsf"));
+    for (const char* name : {"profiles.pmf", "high_scores.hsf"}) {
+        FifoRelease release(dir.File("profiles.pmf"));
+        EXPECT_TRUE(Platform::ReplaceFile(dir.File(name), dir.File(std::string(name) + ".bad"))) << name;
+        EXPECT_FALSE(release.Waited()) << name;
+        EXPECT_FALSE(dir.Exists(name)) << name;
+        EXPECT_TRUE(dir.Exists(std::string(name) + ".bad")) << name;
+    }
 }
 
 TEST(FileSystem, FilesOpenOnlyOnRegularFiles) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -539,7 +540,11 @@ TEST_F(WindowLayerTest, BmpHeadersLargerThanTheirFileOrTheLimitAreFaults) {
     TestSupport::TempDir data;
     for (const Case& c : cases) {
         data.Write("picture.bmp", c.bytes);
-        EXPECT_EQ(BmpHeaderFault(data.File("picture.bmp")), c.fault) << c.what;
+        std::FILE* file = std::fopen(data.File("picture.bmp").c_str(), "rb");
+        ASSERT_NE(file, nullptr) << c.what;
+        EXPECT_EQ(BmpHeaderFault(file), c.fault) << c.what;
+        EXPECT_EQ(std::ftell(file), 0) << c.what << ": the reader starts where the check began";
+        std::fclose(file);
     }
 }
 

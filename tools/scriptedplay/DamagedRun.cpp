@@ -14,6 +14,7 @@
 #include "tools/scriptedplay/GameRun.h"
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,6 +141,32 @@ void MirrorWithDamage(const std::string& gameRoot, const std::string& folder, co
         if (!out)
             throw std::runtime_error("cannot write " + target.string());
     }
+}
+
+// Puts something other than a file at the name (an in-place damage).
+void PutInPlace(const fs::path& target, Damage damage) {
+    fs::create_directories(target.parent_path());
+    if (damage == Damage::ReplacedByFifo) {
+        if (mkfifo(target.c_str(), 0600) != 0)
+            throw std::runtime_error("cannot make the FIFO " + target.string());
+    } else if (damage == Damage::ReplacedByFolder) {
+        fs::create_directory(target);
+    } else {
+        fs::create_symlink("/dev/zero", target);
+    }
+}
+
+bool InPlace(Damage damage) {
+    return damage == Damage::ReplacedByFifo || damage == Damage::ReplacedByFolder || damage == Damage::LinkedToDevZero;
+}
+
+// The first line of the text that names the key, or "".
+std::string LineNaming(const std::string& text, const std::string& key) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (Names(line, key))
+            return line;
+    return std::string();
 }
 
 // Ends the process when no frame is drawn for LongestGap seconds: a hang
@@ -348,6 +375,12 @@ const char* DamageName(Damage damage) {
         return "oversized picture";
     case Damage::CountReadAsOne:
         return "count read as 1";
+    case Damage::ReplacedByFifo:
+        return "a FIFO";
+    case Damage::ReplacedByFolder:
+        return "a folder";
+    case Damage::LinkedToDevZero:
+        return "a link to /dev/zero";
     }
     return "?";
 }
@@ -355,6 +388,9 @@ const char* DamageName(Damage damage) {
 std::optional<std::string> Damaged(const std::string& bytes, Damage damage, std::uint32_t seed) {
     switch (damage) {
     case Damage::Deleted:
+    case Damage::ReplacedByFifo:
+    case Damage::ReplacedByFolder:
+    case Damage::LinkedToDevZero:
         return std::nullopt;
     case Damage::CutToHalf:
         return bytes.substr(0, bytes.size() / 2);
@@ -450,12 +486,13 @@ const char* OutcomeName(Outcome outcome) {
     return "?";
 }
 
-DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, Damage damage, const Route& route) {
+DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, Damage damage, const Route& route,
+                         const RunExtras& extras) {
     DamagedResult result;
-    const std::string key = NameKey(name);
+    const std::string key = extras.playerFile ? Lower(name) : NameKey(name);
     std::string relative = name;
     std::replace(relative.begin(), relative.end(), '\\', '/');
-    const std::string original = ReadWhole(fs::path(gameRoot) / relative);
+    const std::string original = extras.playerFile ? std::string() : ReadWhole(fs::path(gameRoot) / relative);
     std::uint32_t seed = 0x5eed;
     for (char c : name)
         seed = seed * 31 + static_cast<unsigned char>(c);
@@ -464,7 +501,12 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
     GameRun run;
     run.DrawThroughRecording();
     const std::string root = run.GetFolder() + "/game";
-    MirrorWithDamage(gameRoot, root, name, bytes);
+    MirrorWithDamage(gameRoot, root, extras.playerFile ? std::string() : name, bytes);
+    if (InPlace(damage)) {
+        std::string userFolder = UserFolder();
+        std::replace(userFolder.begin(), userFolder.end(), '\\', '/');
+        PutInPlace(fs::path(extras.playerFile ? userFolder : root) / relative, damage);
+    }
     std::map<std::string, std::string> playerFiles;
     if (route.storedPlayer) {
         StoreTwoThreePlayer(UserFolder());
@@ -492,6 +534,10 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
     run.DuringLoads(drawn);
     run.AllowUnknownTexts();
     Script(run, route);
+    if (extras.arrived) {
+        run.Do("arrival told", [&extras](GameRun&) { extras.arrived(); });
+        run.KeepRunningAfterScript();
+    }
 
     const Clock::time_point start = Clock::now();
     try {
@@ -500,7 +546,8 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
         result.exitCode = -1;
         result.detail = std::string("the run itself failed: ") + error.what();
     }
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.ended = Clock::now();
+    result.seconds = std::chrono::duration<double>(result.ended - start).count();
     result.frames = run.GetFrame();
     result.longestGap = *longest;
     GameFramework::GameBase::SetExecutableDirectoryForTests("");
@@ -524,6 +571,8 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
         if (abortLine.empty() && line.find("PROGRAM ABORTING") != std::string::npos)
             abortLine = line;
     }
+    if (logLine.empty() && !extras.standardError.empty())
+        logLine = LineNaming(ReadWhole(extras.standardError), key);
     const std::string box = run.GetBoxes().empty() ? std::string() : run.GetBoxes().front();
 
     const std::string changed = route.storedPlayer ? ChangedPlayerFile(playerFiles, PlayerFiles(UserFolder())) : "";

@@ -14,7 +14,8 @@
 //
 // Outcomes:
 // (a) runs on: the script finished, exit code 0, and an error or warning
-//     line of the log names the file;
+//     line of the log (or a line of standard error, where the caller sends
+//     it to a file: RunExtras) names the file;
 // (b) runs on with the damage only seen or heard: as (a) but no log line
 //     names it; the file was opened (seen through inotify);
 // (c) exits non-zero, and the fatal box (standard error's line) and the
@@ -33,7 +34,9 @@
 //
 // Main thread only; one run at a time (a GameRun).
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -48,17 +51,24 @@ enum class Damage {
     HeaderBitFlipped,  // one bit of one of the first 16 bytes
     OversizedPicture,  // a picture's size fields at 16384 x 16384 (BMP) or 65535 x 65535
     CountReadAsOne,    // a text file's first number read as 1 (its first digit "1", the rest gone)
+    // Something else in the file's place, the file gone: a FIFO with neither
+    // reader nor writer, an empty folder, a link to the endless /dev/zero.
+    ReplacedByFifo,
+    ReplacedByFolder,
+    LinkedToDevZero,
 };
 
 // "deleted", "cut to half", "cut to 10 bytes", "random bytes", "emptied",
-// "header bit flipped", "oversized picture", "count read as 1".
+// "header bit flipped", "oversized picture", "count read as 1", "a FIFO",
+// "a folder", "a link to /dev/zero".
 const char* DamageName(Damage damage);
 // Whether the damage means anything for the file: an oversized picture only
 // for BMP, TGA and JPEG files, a count read as 1 only for a file whose first
 // word is a number other than 1; the rest for every file.
 bool DamageFits(const std::string& name, const std::string& bytes, Damage damage);
-// The file's bytes after the damage (none when deleted). Random bytes, as
-// many as the file had, and the flipped bit come from the seed.
+// The file's bytes after the damage (none when deleted or replaced by
+// something else). Random bytes, as many as the file had, and the flipped bit
+// come from the seed.
 std::optional<std::string> Damaged(const std::string& bytes, Damage damage, std::uint32_t seed);
 
 // Where a run goes to have its file read.
@@ -96,10 +106,32 @@ struct DamagedResult {
     std::uint32_t frames = 0;     // driven frames of the game
     double seconds = 0.0;         // the run's wall time
     double longestGap = 0.0;      // the longest wall time between frames drawn
+    // When the program returned, on the system's monotonic clock
+    // (std::chrono::steady_clock), which other processes read alike.
+    std::chrono::steady_clock::time_point ended;
+};
+
+// What a run may be given besides its file and route.
+struct RunExtras {
+    // The file is one of the player's, named relative to the user folder
+    // ("profiles.pmf", "profiles\\Ada.prf"), and made damaged there before
+    // the start; it is named with its extension (the user folder holds the
+    // game's title as well). Only the in-place damages fit it: the run
+    // starts from a fresh user folder.
+    bool playerFile = false;
+    // A file this process's standard error is sent to by the caller: a line
+    // of it that names the file counts as a log line does (the log's own file
+    // is named there).
+    std::string standardError;
+    // Called once the route's place is reached and its frames have run; the
+    // run then goes on until the program is asked to quit from outside (a
+    // signal), where it would otherwise quit by itself.
+    std::function<void()> arrived;
 };
 
 // Runs the program from gameRoot (the folder holding "data" and "ui") with
 // the file `name` damaged, along the route.
-DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, Damage damage, const Route& route);
+DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, Damage damage, const Route& route,
+                         const RunExtras& extras = RunExtras());
 
 }  // namespace ScriptedPlay
