@@ -70,15 +70,6 @@ configure_and_build() {
 }
 stage "build" configure_and_build
 
-# intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 takes a dynamic
-# TLS block (Mesa's, loaded with dlopen) whose address happens to sit at one
-# offset in its page for a pre-2.25 glibc header and reads a bogus range from
-# the words before it; the leak check's tracer then dies with signal 11 after
-# the test has passed ("LeakSanitizer has encountered a fatal error"). Leaks
-# in our own heap are still found without the interceptor.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LIBGL_ALWAYS_SOFTWARE=1
 # Mesa's software renderer draws on the test's own thread: ctest already runs
 # one test per core, and the renderer's worker threads, still winding down when
@@ -124,7 +115,10 @@ run_tests() {
   tests_ran=1
   start_displays
   local status=0
-  ctest --output-on-failure -j "$jobs" --resource-spec-file "$build/displays/resources.json" "$@" || status=$?
+  # The sanitizers' options are each test's own (cmake/Layers.cmake), as for
+  # ctest run by hand: none from this shell reaches a test.
+  env -u ASAN_OPTIONS -u LSAN_OPTIONS -u UBSAN_OPTIONS \
+    ctest --output-on-failure -j "$jobs" --resource-spec-file "$build/displays/resources.json" "$@" || status=$?
   stop_displays
   servers=()
   return "$status"

@@ -18,12 +18,12 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMOSSGARDEN_TESTS=ON -DMOSSGARDEN_SANITIZE=OFF -DMOSSGARDEN_FUZZ=OFF -DMOSSGARDEN_TSAN=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target test_threads
 
-export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:abort_on_error=1:second_deadlock_stack=1"
 export LIBGL_ALWAYS_SOFTWARE=1
 export LP_NUM_THREADS=0
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 cd "$build"
-# -noreset: see scripts/test.sh.
-xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
+# -noreset: see scripts/test.sh. TSAN_OPTIONS is each test's own
+# (cmake/Layers.cmake), as for ctest run by hand.
+env -u TSAN_OPTIONS xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
   ctest --output-on-failure -j "$jobs" "$@"

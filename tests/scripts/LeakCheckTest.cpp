@@ -1,9 +1,10 @@
-// The test programs' leak check: a shared object a test program closes stays
-// loaded to the end of the process (tests/support/KeepLoaded.cpp), so that a
-// leak inside it is named after it and scripts/lsan.supp's suppressions
-// match, while a leak of our own still fails; and run_suite.sh, given a leak
-// report that names no module, says so in one line instead of running every
-// test of the suite again.
+// The AddressSanitizer build's leak check: a shared object that the test
+// program or a library it links closes stays loaded to the end of the
+// process (tests/support/KeepLoaded.cpp), so that a leak inside it is named
+// after it and scripts/lsan.supp's suppressions match, while a leak our own
+// code allocates still fails, named with its file and line; and
+// run_suite.sh, given a leak report that names no module, says so in one line
+// instead of running every test of the suite again.
 
 #include "tests/scripts/ScriptRun.h"
 #include "tests/support/TempDir.h"
@@ -20,6 +21,10 @@ using TestSupport::RepositoryScript;
 using TestSupport::RunScript;
 using TestSupport::ScriptRun;
 
+// LeakProbeCloser.cpp: opens the probe at path, has it leak when asked and
+// closes it; dlclose's result, or -1 when the probe did not open.
+extern "C" int LeakProbeOpenAndClose(const char* path, bool leak);
+
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,6 +32,46 @@ constexpr bool leakCheckBuilt = true;
 #else
 constexpr bool leakCheckBuilt = false;
 #endif
+
+// Who closes a probe: the test program itself, or a library it links, as
+// libGL closes Mesa's driver. The program's own call is bound when it is
+// linked, the library's by the dynamic linker. Each closes a probe of its
+// own, so that one staying loaded hides nothing of the other.
+struct Closer {
+    const char* what;
+    const char* probe;
+    bool library;
+    const char* leakingTest;  // the disabled test below that leaks through it
+};
+const Closer closers[] = {
+    {"the program", MOSSGARDEN_LEAK_PROBE, false, "DISABLED_LeaksInsideAModuleItCloses"},
+    {"a library", MOSSGARDEN_LIBRARY_LEAK_PROBE, true, "DISABLED_LeaksInsideAModuleALibraryCloses"},
+};
+
+// Opens the closer's probe, has it leak when asked and closes it.
+void OpenAndClose(const Closer& closer, bool leak) {
+    if (closer.library) {
+        ASSERT_EQ(LeakProbeOpenAndClose(closer.probe, leak), 0) << dlerror();
+        return;
+    }
+    void* probe = dlopen(closer.probe, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(probe, nullptr) << dlerror();
+    if (leak) {
+        auto leakInside = reinterpret_cast<void (*)()>(dlsym(probe, "LeakProbeLeak"));
+        ASSERT_NE(leakInside, nullptr);
+        leakInside();
+    }
+    EXPECT_EQ(dlclose(probe), 0);
+}
+
+// A leak our own code allocates, at ownLeakLine of this file.
+constexpr int ownLeakLine = __LINE__ + 3;
+void LeakOfOurOwn() {
+    static int* volatile ours = nullptr;
+    ours = new int[7];
+    ours[0] = 7;
+    ours = nullptr;
+}
 
 // This program started again to run one of the disabled tests below alone,
 // with the leak check on and the given suppressions ("" for none).
@@ -40,60 +85,63 @@ ScriptRun RunAlone(const std::string& test, const std::string& suppressions) {
 
 }  // namespace
 
-TEST(LeakCheckTest, ASharedObjectTheProgramClosesStaysLoaded) {
-    void* probe = dlopen(MOSSGARDEN_LEAK_PROBE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(probe, nullptr) << dlerror();
-    EXPECT_EQ(dlclose(probe), 0);
-    void* again = dlopen(MOSSGARDEN_LEAK_PROBE, RTLD_NOW | RTLD_NOLOAD);
-    EXPECT_NE(again, nullptr) << "the probe was unloaded";
-    if (again)
-        dlclose(again);
+TEST(LeakCheckTest, ASharedObjectTheProgramOrALibraryClosesStaysLoaded) {
+    if (!leakCheckBuilt)
+        GTEST_SKIP() << "built without AddressSanitizer, whose test programs alone keep what they close";
+    for (const Closer& closer : closers) {
+        SCOPED_TRACE(closer.what);
+        ASSERT_EQ(dlopen(closer.probe, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the probe was loaded before";
+        OpenAndClose(closer, false);
+        void* again = dlopen(closer.probe, RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_NE(again, nullptr) << "the probe was unloaded";
+        if (again)
+            dlclose(again);
+    }
 }
 
-// Run alone by the test after it: leaks inside a shared object and closes it.
+// Run alone by the test after them: each leaks inside a shared object and
+// has it closed.
 TEST(LeakCheckTest, DISABLED_LeaksInsideAModuleItCloses) {
-    void* probe = dlopen(MOSSGARDEN_LEAK_PROBE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(probe, nullptr) << dlerror();
-    auto leak = reinterpret_cast<void (*)()>(dlsym(probe, "LeakProbeLeak"));
-    ASSERT_NE(leak, nullptr);
-    leak();
-    dlclose(probe);
+    OpenAndClose(closers[0], true);
+}
+
+TEST(LeakCheckTest, DISABLED_LeaksInsideAModuleALibraryCloses) {
+    OpenAndClose(closers[1], true);
 }
 
 // Run alone by the test after it: a leak of our own, beside the module's.
 TEST(LeakCheckTest, DISABLED_LeaksInItsOwnCodeToo) {
-    void* probe = dlopen(MOSSGARDEN_LEAK_PROBE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(probe, nullptr) << dlerror();
-    reinterpret_cast<void (*)()>(dlsym(probe, "LeakProbeLeak"))();
-    dlclose(probe);
-    static int* volatile ours = nullptr;
-    ours = new int[7];
-    ours[0] = 7;
-    ours = nullptr;
+    OpenAndClose(closers[0], true);
+    LeakOfOurOwn();
 }
 
 TEST(LeakCheckTest, ALeakInAClosedModuleIsNamedAndSuppressedButOursStillFails) {
     if (!leakCheckBuilt)
         GTEST_SKIP() << "built without AddressSanitizer";
-    const std::string module = std::filesystem::path(MOSSGARDEN_LEAK_PROBE).filename().string();
     TestSupport::TempDir folder;
-    // Matched against the module's name, as scripts/lsan.supp's lines are.
-    folder.Write("lsan.supp", "leak:" + module + "\n");
+    for (const Closer& closer : closers) {
+        SCOPED_TRACE(closer.what);
+        const std::string module = std::filesystem::path(closer.probe).filename().string();
+        // Matched against the module's name, as scripts/lsan.supp's lines are.
+        folder.Write(module + ".supp", "leak:" + module + "\n");
 
-    const ScriptRun unsuppressed = RunAlone("DISABLED_LeaksInsideAModuleItCloses", "");
-    EXPECT_NE(unsuppressed.status, 0) << unsuppressed.output;
-    EXPECT_NE(unsuppressed.output.find("LeakSanitizer: detected memory leaks"), std::string::npos)
-        << unsuppressed.output;
-    EXPECT_NE(unsuppressed.output.find("in LeakProbeLeak"), std::string::npos) << unsuppressed.output;
-    EXPECT_EQ(unsuppressed.output.find("<unknown module>"), std::string::npos) << unsuppressed.output;
+        const ScriptRun unsuppressed = RunAlone(closer.leakingTest, "");
+        EXPECT_NE(unsuppressed.status, 0) << unsuppressed.output;
+        EXPECT_NE(unsuppressed.output.find("LeakSanitizer: detected memory leaks"), std::string::npos)
+            << unsuppressed.output;
+        EXPECT_NE(unsuppressed.output.find("in LeakProbeLeak"), std::string::npos) << unsuppressed.output;
+        EXPECT_EQ(unsuppressed.output.find("<unknown module>"), std::string::npos) << unsuppressed.output;
 
-    const ScriptRun suppressed = RunAlone("DISABLED_LeaksInsideAModuleItCloses", folder.File("lsan.supp"));
-    EXPECT_EQ(suppressed.status, 0) << suppressed.output;
+        const ScriptRun suppressed = RunAlone(closer.leakingTest, folder.File(module + ".supp"));
+        EXPECT_EQ(suppressed.status, 0) << suppressed.output;
+    }
 
-    const ScriptRun ours = RunAlone("DISABLED_LeaksInItsOwnCodeToo", folder.File("lsan.supp"));
+    const std::string module = std::filesystem::path(closers[0].probe).filename().string();
+    const ScriptRun ours = RunAlone("DISABLED_LeaksInItsOwnCodeToo", folder.File(module + ".supp"));
     EXPECT_NE(ours.status, 0) << ours.output;
-    EXPECT_NE(ours.output.find("LeaksInItsOwnCodeToo"), std::string::npos) << ours.output;
-    EXPECT_NE(ours.output.find("LeakCheckTest.cpp"), std::string::npos) << ours.output;
+    EXPECT_NE(ours.output.find("in LeakOfOurOwn"), std::string::npos) << ours.output;
+    EXPECT_NE(ours.output.find("LeakCheckTest.cpp:" + std::to_string(ownLeakLine)), std::string::npos)
+        << ours.output;
 }
 
 // run_suite.sh over a stand-in program that lists two tests of a suite, notes
