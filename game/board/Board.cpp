@@ -41,11 +41,6 @@ constexpr std::uint32_t PointsBonus0 = 4;
 // The energy constant is the single-precision 0.76.
 constexpr float EnergyPerLayer = 0.76f;
 
-// The bounds of a cut cascade's search for types that dissolve its matches:
-// how often the cells around join it, and the types it may try in all.
-constexpr std::uint32_t DissolveWidening = 3;
-constexpr std::uint32_t DissolveSearchNodes = 200000;
-
 bool Contains(const std::vector<Cell*>& list, const Cell* cell) {
     return std::find(list.begin(), list.end(), cell) != list.end();
 }
@@ -95,6 +90,21 @@ Board::Board(Engine* engine, GameFramework::GameSoundPlayer* soundPlayer, GameDa
     groupCount = 0;
     groups.resize(cells.size());
     inGroup.assign(cells.size(), 0);
+    neighbourTable.assign(cells.size() * 6, -1);
+    for (const auto& cell : cells)
+        for (std::uint32_t d = 0; d < 6; ++d)
+            if (const Cell* next = GetNeighbour(cell.get(), d))
+                neighbourTable[static_cast<std::size_t>(cell->GetIndex()) * 6 + d] =
+                    static_cast<std::int32_t>(next->GetIndex());
+    lastDissolve.before.assign(cells.size(), -1);
+    lastDissolve.after.assign(cells.size(), -1);
+    lastDissolve.fresh.assign(cells.size(), 0);
+    lastDissolve.joined.assign(cells.size(), DissolveReport::Unsearched);
+    dissolveTypes.assign(cells.size(), -1);
+    dissolveOrder.assign(cells.size(), 0);
+    dissolveChoice.assign(cells.size() + 1, -1);
+    dissolveCost.assign(cells.size() + 1, 0);
+    dissolveBest.assign(cells.size(), -1);
 
     itemManager->SetShadowHeight(boundingBox.GetWorldMax().z + 0.25f);
     itemManager->CreatePool(static_cast<std::uint32_t>(cells.size()));
@@ -392,22 +402,13 @@ void Board::FindGroups(std::uint32_t minimum) {
 }
 
 bool Board::IsInMatch(const Cell* cell) const {
-    // The same answer as a search for groups of three: the connected
-    // same-type area holding the cell has three cells or more.
-    Item* item = GetItem(cell);
-    if (!item)
+    // The same answer as a search for groups of three.
+    if (!GetItem(cell))
         return false;
-    std::vector<const Cell*> area{cell};
-    for (std::size_t i = 0; i < area.size() && area.size() < 3; ++i) {
-        for (std::uint32_t d = 0; d < 6; ++d) {
-            const Cell* next = GetNeighbour(area[i], d);
-            Item* nextItem = GetItem(next);
-            if (nextItem && nextItem->GetType() == item->GetType() &&
-                std::find(area.begin(), area.end(), next) == area.end())
-                area.push_back(next);
-        }
-    }
-    return area.size() >= 3;
+    return LiesInAreaOfThree(cell->GetIndex(), [this](std::uint32_t index) {
+        const Item* item = items[index];
+        return item ? static_cast<std::int32_t>(item->GetType()) : -1;
+    });
 }
 
 void Board::RemoveGroups(Cell* cell) {
@@ -776,106 +777,6 @@ Item* Board::DealItem(Cell* cell, const std::vector<std::uint32_t>& types) {
     item->SetHome(cell->GetPosition());
     item->StartAppearance();
     return item;
-}
-
-void Board::DissolveMatches(const std::vector<Cell*>& refilled) {
-    // The cells of the standing areas that may be dealt again (this step's
-    // refill, not seen yet, and older items standing free on no web) get
-    // types by a depth-first search in which no cell lies in an area of
-    // three, each cell trying its own type first so that as few as possible
-    // change; where none exists, the cells around are added. Only the cells
-    // whose type changes are dealt again: an unseen item is taken back, an
-    // older one flies away as in a re-deal. The search is bounded: an area
-    // may stand when it gives up.
-    FindGroups(3);
-    std::vector<Cell*> open;
-    auto dealable = [&](const Cell* cell) {
-        if (IsHeldByRecord(cell))
-            return false;
-        return Contains(refilled, cell) || (!cell->IsBlocked() && !GetItem(cell)->IsLocked());
-    };
-    for (std::uint32_t g = 0; g < groupCount; ++g)
-        for (Cell* cell : groups[g])
-            if (!Contains(open, cell) && dealable(cell))
-                open.push_back(cell);
-    if (open.empty())
-        return;
-
-    const std::uint32_t typeCount = itemManager->GetTypeCount();
-    const std::vector<Cell*> areaCells = open;
-    std::vector<int> typeOf(cells.size(), -1);
-    std::vector<int> chosen;
-    for (std::uint32_t widen = 0; widen <= DissolveWidening; ++widen) {
-        for (const auto& cell : cells)
-            if (Item* item = GetItem(cell.get()))
-                typeOf[cell->GetIndex()] = static_cast<int>(item->GetType());
-        for (Cell* cell : open)
-            typeOf[cell->GetIndex()] = -1;
-        // The area of three the cell would lie in with the types so far.
-        auto matches = [&](const Cell* cell) {
-            const int type = typeOf[cell->GetIndex()];
-            std::vector<const Cell*> area{cell};
-            for (std::size_t i = 0; i < area.size() && area.size() < 3; ++i)
-                for (std::uint32_t d = 0; d < 6; ++d) {
-                    const Cell* next = GetNeighbour(area[i], d);
-                    if (next && typeOf[next->GetIndex()] == type && std::find(area.begin(), area.end(), next) == area.end())
-                        area.push_back(next);
-                }
-            return area.size() >= 3;
-        };
-        chosen.assign(open.size(), -1);
-        std::uint32_t nodes = 0;
-        std::size_t depth = 0;
-        while (depth < open.size() && nodes < DissolveSearchNodes) {
-            Cell* cell = open[depth];
-            const int own = GetItem(cell) ? static_cast<int>(GetItem(cell)->GetType()) : 0;
-            // Candidates in order: the cell's own type, then the others.
-            int& at = chosen[depth];
-            bool placed = false;
-            while (!placed && ++at < static_cast<int>(typeCount)) {
-                ++nodes;
-                const int type = at == 0 ? own : (at <= own ? at - 1 : at);
-                typeOf[cell->GetIndex()] = type;
-                placed = !matches(cell);
-            }
-            if (placed) {
-                ++depth;
-                continue;
-            }
-            typeOf[cell->GetIndex()] = -1;
-            at = -1;
-            if (depth == 0)
-                break;
-            --depth;
-        }
-        if (depth == open.size())
-            break;
-        chosen.clear();
-        // No way found: the free cells around join the search.
-        const std::vector<Cell*> ring = open;
-        for (Cell* cell : ring)
-            for (std::uint32_t d = 0; d < 6; ++d)
-                if (Cell* next = GetNeighbour(cell, d); next && GetItem(next) && !Contains(open, next) && dealable(next))
-                    open.push_back(next);
-    }
-    if (chosen.empty())
-        return;
-
-    for (std::size_t i = 0; i < open.size(); ++i) {
-        Cell* cell = open[i];
-        const std::uint32_t type = static_cast<std::uint32_t>(typeOf[cell->GetIndex()]);
-        Item* old = GetItem(cell);
-        if (old->GetType() == type)
-            continue;
-        Bonus* bonus = old->GetBonus();
-        old->SetBonus(nullptr);
-        if (Contains(refilled, cell))
-            itemManager->WithdrawItem(old);
-        else
-            itemManager->ReleaseItem(old);
-        items[cell->GetIndex()] = nullptr;
-        DealItem(cell, {type})->SetBonus(bonus);
-    }
 }
 
 void Board::Fill() {

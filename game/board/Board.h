@@ -27,12 +27,14 @@
 // few kinds a cascade can re-form the same area without end and the level
 // never ends. A cascade that has made CascadeBarrenLimit removal steps in a
 // row that cleared no layer since the player's last kept swap is cut: no
-// chain is recorded, and that step's refill leaves no match standing. The
-// cells of each matched area get new types, found by a search that keeps
-// as many as it can; a new item not seen yet is dealt again before it
-// shows, an older one flies away and another flies in, as in a re-deal. So
-// the cascade ends with the board at rest and no area to match. A cascade
-// that clears layers is never cut short.
+// chain is recorded, and that step's refill leaves no match standing
+// (DissolveMatches). Of the cells in matched areas that may be dealt again,
+// it changes the types of the fewest older (shown) items, then of the fewest
+// cells, that leave none of them in an area of three; the cells around join
+// only when the areas' own cells cannot do it. A new item not seen yet is
+// dealt again before it shows, an older one flies away and another flies
+// in, as in a re-deal. So the cascade ends with the board at rest and no
+// area to match. A cascade that clears layers is never cut short.
 //
 // Barren removal steps (steps that clear no layer, so earn no mana) are
 // counted once, in CountRemovalStep, for both rules that read them: the
@@ -96,6 +98,28 @@ struct RemovalEntry {
     bool opened = false;
     bool webCleared = false;
     bool bonus[3] = {false, false, false};
+};
+
+// What the last dissolve of a cut cascade did, for tests and benches. The
+// search over the cells' types visits at most NodeLimit nodes (one type
+// tried on one cell) in a call; at the bound it keeps the best assignment
+// found so far, or changes nothing when it found none.
+struct DissolveReport {
+    static constexpr std::uint32_t NodeLimit = 20000;
+    static constexpr std::uint8_t Unsearched = 0xFF;
+    std::uint32_t calls = 0;  // dissolves on this board, each cut step one
+    // Of the last call, by cell index: the type before it and after it (-1
+    // for no item), whether that step's refill dealt the item, and the pass
+    // in which the cell joined the search (0: a matched area's cell; 1, 2,
+    // 3: a ring of cells around; Unsearched).
+    std::vector<std::int32_t> before;
+    std::vector<std::int32_t> after;
+    std::vector<std::uint8_t> fresh;
+    std::vector<std::uint8_t> joined;
+    std::uint32_t passes = 0;  // passes searched (0 when no area stood)
+    std::uint32_t nodes = 0;   // over all passes
+    bool boundReached = false;
+    bool found = false;  // an assignment was found and dealt
 };
 
 class Board {
@@ -174,6 +198,12 @@ public:
     void FindGroups(std::uint32_t minimum);
     // The cell's item lies in a same-type area of three or more.
     bool IsInMatch(const Cell* cell) const;
+    // The area rule of IsInMatch and of the dissolve's search: whether the
+    // cell with the index lies in a connected same-type area of three or
+    // more, each cell's type read as typeAt(index) (a negative type is no
+    // item, and matches nothing). Allocates nothing.
+    template <class TypeAt>
+    bool LiesInAreaOfThree(std::uint32_t index, TypeAt typeAt) const;
     // Appends the record of the cell's area, expanded by its bonuses, and
     // locks its items.
     void RemoveGroups(Cell* cell);
@@ -185,6 +215,13 @@ public:
     void ChooseItemType(const Cell* cell, std::vector<std::uint32_t>& types, bool descending);
     // Lists up to 10 swaps that would make a match.
     void FindPossibleSwaps();
+    // The cut cascade's refill: new types for the cells of every matched
+    // area that no record holds (and, where those cannot do it, the cells
+    // around them) so that no area of three stands; bonuses kept. Of the
+    // refilled cells (this step's refill) changed items are taken back
+    // unseen, other changed items fly away.
+    void DissolveMatches(const std::vector<Cell*>& refilled);
+    const DissolveReport& GetLastDissolve() const { return lastDissolve; }
 
     // Public state.
     const std::vector<std::unique_ptr<Cell>>& GetCells() const { return cells; }
@@ -240,10 +277,10 @@ private:
     // Counts a removal step by its mana gain: the one place where barren
     // steps are counted.
     void CountRemovalStep(std::uint32_t gain);
-    // The cut cascade's refill: new types for the cells of every matched
-    // area that no record holds (and, where needed, the cells around them)
-    // so that no area of three stands; bonuses kept.
-    void DissolveMatches(const std::vector<Cell*>& refilled);
+    // The dissolve's search over the first `count` cells of dissolveOrder:
+    // the assignment of least cost into dissolveBest, within the node bound
+    // the report keeps; true when one was found.
+    bool SearchDissolve(std::size_t count);
     // Whether a pending record still holds the cell's item.
     bool IsHeldByRecord(const Cell* cell) const;
     // At the end of a step that leaves nothing pending: complete once the
@@ -300,6 +337,42 @@ private:
     std::uint32_t barrenStepsAtKeptSwap = 0;
     // Scratch of the group growth: membership by cell index.
     std::vector<std::uint8_t> inGroup;
+    // The neighbours of each cell by index, six a cell in direction order
+    // (-1 for none).
+    std::vector<std::int32_t> neighbourTable;
+    // The dissolve's report and the scratch of its search, sized with the
+    // board so that a call allocates nothing: the types tried by cell index,
+    // the cells searched in order, each depth's type choice and cost, and
+    // the best assignment in search order.
+    DissolveReport lastDissolve;
+    std::vector<std::int32_t> dissolveTypes;
+    std::vector<std::uint32_t> dissolveOrder;
+    std::vector<std::int32_t> dissolveChoice;
+    std::vector<std::uint32_t> dissolveCost;
+    std::vector<std::int32_t> dissolveBest;
 };
+
+template <class TypeAt>
+bool Board::LiesInAreaOfThree(std::uint32_t index, TypeAt typeAt) const {
+    const std::int32_t type = typeAt(index);
+    if (type < 0)
+        return false;
+    // The area grows breadth first and is done at its third cell.
+    std::uint32_t area[2] = {index, 0};
+    std::size_t size = 1;
+    for (std::size_t i = 0; i < size; ++i)
+        for (std::uint32_t d = 0; d < 6; ++d) {
+            const std::int32_t next = neighbourTable[static_cast<std::size_t>(area[i]) * 6 + d];
+            if (next < 0 || typeAt(static_cast<std::uint32_t>(next)) != type)
+                continue;
+            const std::uint32_t found = static_cast<std::uint32_t>(next);
+            if (found == area[0] || (size == 2 && found == area[1]))
+                continue;
+            if (size == 2)
+                return true;
+            area[size++] = found;
+        }
+    return false;
+}
 
 }  // namespace Quillmoor

@@ -5,6 +5,8 @@
 // since the player's last swap make the cascade, and no cascade may run past
 // 50 of them. A cascade cut for clearing nothing leaves no matched area on
 // the board at rest, and the hints listed then are swaps the board keeps.
+// Each dissolve of a cut is checked against a brute-force minimum of the
+// items it must change.
 
 #include "tests/game/board/BoardFixture.h"
 
@@ -14,8 +16,10 @@
 #include <algorithm>
 #include <iostream>
 #include <ostream>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -23,6 +27,144 @@ using namespace BoardFixtures;
 using Quillmoor::Cell;
 
 constexpr std::uint32_t CascadeLimit = 50;
+
+// Types by cell index, -1 where no item stands.
+using TypeMap = std::vector<int>;
+// What a dissolve changes: older (shown) items, then cells in all.
+using Changes = std::pair<std::uint32_t, std::uint32_t>;
+
+// The dissolve's rule worked out by brute force over a board's grid: which
+// cells lie in an area of three (a flood fill), and the fewest changes of
+// a set of cells that leave none of them in one.
+class DissolveOracle {
+public:
+    DissolveOracle(const Quillmoor::Board& board, std::uint32_t typeCount) : typeCount(static_cast<int>(typeCount)) {
+        for (const auto& cell : board.GetCells()) {
+            std::vector<std::size_t> around;
+            for (std::uint32_t d = 0; d < 6; ++d)
+                if (const Cell* next = board.GetNeighbour(cell.get(), d))
+                    around.push_back(next->GetIndex());
+            neighbours.push_back(around);
+        }
+    }
+
+    bool InArea(const TypeMap& types, std::size_t cell) const {
+        if (types[cell] < 0)
+            return false;
+        std::vector<std::size_t> area{cell};
+        for (std::size_t i = 0; i < area.size(); ++i)
+            for (std::size_t next : neighbours[area[i]])
+                if (types[next] == types[cell] && std::find(area.begin(), area.end(), next) == area.end())
+                    area.push_back(next);
+        return area.size() >= 3;
+    }
+
+    bool NoneInArea(const TypeMap& types, const std::vector<std::size_t>& set) const {
+        return std::none_of(set.begin(), set.end(), [&](std::size_t cell) { return InArea(types, cell); });
+    }
+
+    // The cells in an area of three among those given.
+    std::vector<std::size_t> InAreas(const TypeMap& types, const std::vector<std::size_t>& among) const {
+        std::vector<std::size_t> found;
+        for (std::size_t cell : among)
+            if (InArea(types, cell))
+                found.push_back(cell);
+        return found;
+    }
+
+    // The set and the cells with an item around it that `may` allows.
+    std::vector<std::size_t> Widen(const TypeMap& types, const std::vector<std::size_t>& set,
+                                   const std::vector<bool>& may) const {
+        std::vector<std::size_t> wider = set;
+        for (std::size_t cell : set)
+            for (std::size_t next : neighbours[cell])
+                if (types[next] >= 0 && may[next] && std::find(wider.begin(), wider.end(), next) == wider.end())
+                    wider.push_back(next);
+        return wider;
+    }
+
+    // Whether any types of the set's cells leave none of them in an area of
+    // three: every assignment, a branch dropped once a cell given a type lies
+    // in an area of three with the cells given one (the others match nothing).
+    bool AnyWay(TypeMap types, const std::vector<std::size_t>& set) const {
+        for (std::size_t cell : set)
+            types[cell] = -1;
+        return AnyWayFrom(types, set, 0);
+    }
+
+    // The least changes, in rank order, of the set's cells that leave none of
+    // them in an area of three, looked for below `limit` only: every
+    // assignment changing exactly so many older and new items is tried, the
+    // fewest first. `limit` when there is none below it.
+    Changes Minimum(const TypeMap& types, const std::vector<bool>& fresh, const std::vector<std::size_t>& set,
+                    Changes limit) const {
+        std::uint32_t olderCells = 0;
+        for (std::size_t cell : set)
+            olderCells += fresh[cell] ? 0 : 1;
+        const std::uint32_t freshCells = static_cast<std::uint32_t>(set.size()) - olderCells;
+        for (std::uint32_t older = 0; older <= olderCells; ++older)
+            for (std::uint32_t young = 0; young <= freshCells; ++young) {
+                const Changes changes{older, older + young};
+                if (!(changes < limit))
+                    return limit;
+                TypeMap trial = types;
+                if (Exists(trial, fresh, set, 0, older, young))
+                    return changes;
+            }
+        return limit;
+    }
+
+private:
+    bool AnyWayFrom(TypeMap& types, const std::vector<std::size_t>& set, std::size_t k) const {
+        if (k == set.size())
+            return true;
+        for (int type = 0; type < typeCount; ++type) {
+            types[set[k]] = type;
+            if (!InArea(types, set[k]) && AnyWayFrom(types, set, k + 1))
+                return true;
+        }
+        types[set[k]] = -1;
+        return false;
+    }
+
+    bool Exists(TypeMap& types, const std::vector<bool>& fresh, const std::vector<std::size_t>& set, std::size_t k,
+                std::uint32_t older, std::uint32_t young) const {
+        if (k == set.size())
+            return older == 0 && young == 0 && NoneInArea(types, set);
+        const std::size_t cell = set[k];
+        std::uint32_t& left = fresh[cell] ? young : older;
+        const int own = types[cell];
+        if (Exists(types, fresh, set, k + 1, older, young))
+            return true;
+        if (left == 0)
+            return false;
+        --left;
+        bool found = false;
+        for (int type = 0; type < typeCount && !found; ++type) {
+            if (type == own)
+                continue;
+            types[cell] = type;
+            found = Exists(types, fresh, set, k + 1, older, young);
+        }
+        types[cell] = own;
+        ++left;
+        return found;
+    }
+
+    int typeCount;
+    std::vector<std::vector<std::size_t>> neighbours;
+};
+
+// The changes from one type map to another, over the cells given.
+Changes ChangesOf(const TypeMap& before, const TypeMap& after, const std::vector<bool>& fresh) {
+    Changes changes{0, 0};
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i]) {
+            changes.first += fresh[i] ? 0 : 1;
+            ++changes.second;
+        }
+    return changes;
+}
 
 struct Move {
     std::uint32_t x0, y0, x1, y1;
@@ -48,6 +190,29 @@ struct RunResult {
     std::vector<std::string> standingAfterCut;
     HintCount hintsAfterCut;
     HintCount hintsUncut;
+    // The dissolves of the cuts: how many, the most nodes one searched, how
+    // often the search reached its bound, and the dissolve that changed the
+    // most cells with the least it could have changed.
+    std::uint32_t dissolves = 0;
+    std::uint32_t mostNodes = 0;
+    std::uint32_t boundReached = 0;
+    Changes mostChanged{0, 0};
+    Changes mostChangedMinimum{0, 0};
+
+    void Add(const RunResult& run) {
+        cuts += run.cuts;
+        hintsAfterCut.listed += run.hintsAfterCut.listed;
+        hintsAfterCut.real += run.hintsAfterCut.real;
+        hintsUncut.listed += run.hintsUncut.listed;
+        hintsUncut.real += run.hintsUncut.real;
+        dissolves += run.dissolves;
+        mostNodes = std::max(mostNodes, run.mostNodes);
+        boundReached += run.boundReached;
+        if (run.mostChanged.second > mostChanged.second) {
+            mostChanged = run.mostChanged;
+            mostChangedMinimum = run.mostChangedMinimum;
+        }
+    }
 };
 
 class BoardCascadeTest : public BoardFixture {
@@ -83,6 +248,52 @@ protected:
         const bool kept = board->IsInMatch(first) || board->IsInMatch(second);
         board->SwapItems(first, second);
         return kept;
+    }
+
+    // After a frame whose step was cut: the dissolve changed the fewest
+    // older items, then cells, of those it searched that leave none of them
+    // in an area of three, and searched the cells around only where the
+    // cells before them could not do it.
+    void CheckDissolve(RunResult& run) {
+        const Quillmoor::DissolveReport& report = board->GetLastDissolve();
+        ++run.dissolves;
+        run.mostNodes = std::max(run.mostNodes, report.nodes);
+        run.boundReached += report.boundReached ? 1 : 0;
+        if (report.passes == 0)
+            return;
+        EXPECT_TRUE(report.found) << "a cut's matches were left standing";
+        const DissolveOracle oracle(*board, itemManager->GetTypeCount());
+        const TypeMap before(report.before.begin(), report.before.end());
+        const TypeMap after(report.after.begin(), report.after.end());
+        const std::vector<bool> fresh(report.fresh.begin(), report.fresh.end());
+        if (std::any_of(board->GetItems().begin(), board->GetItems().end(), [](const auto* item) { return item; })) {
+            EXPECT_EQ(TypesOnBoard(), after) << "the board holds other types than the dissolve dealt";
+        }
+        std::vector<std::size_t> searched;
+        for (std::uint32_t pass = 0; pass < report.passes; ++pass) {
+            searched.clear();
+            for (std::size_t i = 0; i < report.joined.size(); ++i)
+                if (report.joined[i] <= pass)
+                    searched.push_back(i);
+            if (pass == 0) {
+                EXPECT_EQ(oracle.InAreas(before, searched), searched) << "searched a cell in no area";
+            }
+            if (pass + 1 < report.passes) {
+                EXPECT_FALSE(oracle.AnyWay(before, searched)) << "widened where pass " << pass << " could do it";
+            }
+        }
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (report.joined[i] == Quillmoor::DissolveReport::Unsearched) {
+                EXPECT_EQ(before[i], after[i]) << "changed a cell it did not search";
+            }
+        EXPECT_TRUE(oracle.NoneInArea(after, searched));
+        const Changes changes = ChangesOf(before, after, fresh);
+        const Changes minimum = oracle.Minimum(before, fresh, searched, changes);
+        EXPECT_EQ(changes, minimum) << "changed (older, cells) where fewer would do";
+        if (changes.second > run.mostChanged.second) {
+            run.mostChanged = changes;
+            run.mostChangedMinimum = minimum;
+        }
     }
 
     // At rest after a cascade: the matched cells (after a cut) and the hints.
@@ -140,7 +351,10 @@ protected:
                 cascade = 0;
                 moved = true;
             }
+            const std::uint32_t dissolves = board->GetLastDissolve().calls;
             BoardFrame();
+            if (board->GetLastDissolve().calls != dissolves)
+                CheckDissolve(run);
             if (board->GetRemovedThisFrame() > 0) {
                 run.longestCascade = std::max(run.longestCascade, ++cascade);
                 run.longestBarren = std::max(run.longestBarren, board->GetCascadeBarrenSteps());
@@ -185,36 +399,151 @@ TEST_P(EndlessCascadeTest, EndsWithinTheLimitAndTheBoardComesToRestWithoutAMatch
 
 INSTANTIATE_TEST_SUITE_P(Levels, EndlessCascadeTest, ::testing::ValuesIn(CascadeCases));
 
-class CutCascadeSeedsTest : public BoardCascadeTest, public ::testing::WithParamInterface<const char*> {};
+// The cuts each suite made when its checks were written: a suite that makes
+// fewer no longer tests what it is for.
+struct SeedSuite {
+    const char* level;
+    std::uint32_t cuts;
+};
+void PrintTo(const SeedSuite& suite, std::ostream* out) { *out << suite.level; }
+
+class CutCascadeSeedsTest : public BoardCascadeTest, public ::testing::WithParamInterface<SeedSuite> {};
 
 // 200 deals of a 3-kind level played greedily for up to 40 moves: every cut
-// cascade leaves no matched area at rest, and every hint listed after a cut
-// is a swap the board keeps, as on the boards at rest after other cascades.
-// (Each level is a suite of its own, a program's run of a suite being
-// bounded in time.)
+// cascade leaves no matched area at rest, every dissolve changes no more
+// than it must (against a brute-force minimum), and every hint listed after
+// a cut is a swap the board keeps, as on the boards at rest after other
+// cascades. (Each level is a suite of its own, a program's run of a suite
+// being bounded in time.)
 TEST_P(CutCascadeSeedsTest, NoMatchStandsAfterACutAndItsHintsAreReal) {
     constexpr std::uint32_t Seeds = 200;
+    const SeedSuite& suite = GetParam();
     RunResult total;
     for (std::uint32_t seed = 1; seed <= Seeds; ++seed) {
-        SCOPED_TRACE(::testing::Message() << GetParam() << " seed " << seed);
-        MakeLevelBoard(GetParam(), seed);
+        SCOPED_TRACE(::testing::Message() << suite.level << " seed " << seed);
+        MakeLevelBoard(suite.level, seed);
         const RunResult run = Play({}, 20000, 40);
         EXPECT_LE(run.longestCascade, CascadeLimit);
         EXPECT_EQ(run.standingAfterCut, std::vector<std::string>()) << "matched cells at rest after a cut";
-        total.cuts += run.cuts;
-        total.hintsAfterCut.listed += run.hintsAfterCut.listed;
-        total.hintsAfterCut.real += run.hintsAfterCut.real;
-        total.hintsUncut.listed += run.hintsUncut.listed;
-        total.hintsUncut.real += run.hintsUncut.real;
+        total.Add(run);
     }
-    std::cout << GetParam() << ": " << total.cuts << " cuts; hints after a cut " << total.hintsAfterCut.real
+    std::cout << suite.level << ": " << total.cuts << " cuts; hints after a cut " << total.hintsAfterCut.real
               << " real of " << total.hintsAfterCut.listed << ", on the other boards at rest " << total.hintsUncut.real
-              << " of " << total.hintsUncut.listed << "\n";
+              << " of " << total.hintsUncut.listed << "\n"
+              << suite.level << ": " << total.dissolves << " dissolves; most nodes in one " << total.mostNodes
+              << ", bound reached " << total.boundReached << " times; most cells changed " << total.mostChanged.second
+              << " (" << total.mostChanged.first << " older), the least possible there "
+              << total.mostChangedMinimum.second << " (" << total.mostChangedMinimum.first << " older)\n";
+    EXPECT_GE(total.cuts, suite.cuts) << "fewer cuts than the suite was written for";
     EXPECT_EQ(total.hintsAfterCut.real, total.hintsAfterCut.listed);
     EXPECT_EQ(total.hintsUncut.real, total.hintsUncut.listed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mossbank1, CutCascadeSeedsTest, ::testing::Values("mossbank1"));
-INSTANTIATE_TEST_SUITE_P(Mossbank2, CutCascadeSeedsTest, ::testing::Values("mossbank2"));
+INSTANTIATE_TEST_SUITE_P(Mossbank1, CutCascadeSeedsTest, ::testing::Values(SeedSuite{"mossbank1", 0}));
+INSTANTIATE_TEST_SUITE_P(Mossbank2, CutCascadeSeedsTest, ::testing::Values(SeedSuite{"mossbank2", 3}));
+
+// ---- Dissolves of fixed boards ----
+
+class DissolveTest : public BoardCascadeTest {
+protected:
+    // Deals the types on the board, dissolves with the fresh cells as this
+    // step's refill, and checks the board's new types against the brute
+    // force: no searched cell in an area of three, the fewest changes over
+    // the first of the area's cells and its rings that can do it, nothing
+    // changed outside it. Returns the changes.
+    Changes DissolveAndCheck(const TypeMap& types, const std::vector<bool>& fresh) {
+        SetTypes(types);
+        std::vector<Cell*> refilled;
+        for (std::size_t i = 0; i < fresh.size(); ++i)
+            if (fresh[i])
+                refilled.push_back(CellAt(i));
+        board->DissolveMatches(refilled);
+        const TypeMap after = TypesOnBoard();
+
+        const DissolveOracle oracle(*board, itemManager->GetTypeCount());
+        std::vector<std::size_t> all(types.size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        std::vector<std::size_t> searched = oracle.InAreas(types, all);
+        const std::vector<bool> may(types.size(), true);
+        bool possible = !searched.empty();
+        for (std::uint32_t pass = 0; possible && !oracle.AnyWay(types, searched); ++pass) {
+            const std::vector<std::size_t> wider = oracle.Widen(types, searched, may);
+            possible = pass < 3 && wider.size() > searched.size();
+            searched = wider;
+        }
+        if (!possible) {
+            EXPECT_EQ(after, types) << "changed a board it cannot dissolve";
+            return {0, 0};
+        }
+        for (std::size_t i = 0; i < types.size(); ++i)
+            if (std::find(searched.begin(), searched.end(), i) == searched.end()) {
+                EXPECT_EQ(after[i], types[i]) << "changed cell " << Names({CellAt(i)})[0] << " outside the search";
+            }
+        EXPECT_TRUE(oracle.NoneInArea(after, searched));
+        const Changes changes = ChangesOf(types, after, fresh);
+        EXPECT_EQ(changes, oracle.Minimum(types, fresh, searched, changes))
+            << "changed (older, cells) where fewer would do";
+        return changes;
+    }
+};
+
+// A table of small boards with random types, some of the items just dealt.
+TEST_F(DissolveTest, ChangesTheFewestOlderItemsThenCellsOfSmallBoards) {
+    struct Shape {
+        std::uint32_t width, height, kinds;
+    };
+    const Shape shapes[] = {{4, 6, 3}, {5, 5, 3}, {4, 7, 4}};
+    std::mt19937 random(58);
+    for (const Shape& shape : shapes) {
+        MakeBoard(shape.width, shape.height, HexCells(shape.width, shape.height), shape.kinds);
+        const std::size_t count = board->GetCells().size();
+        for (std::uint32_t k = 0; k < 40; ++k) {
+            SCOPED_TRACE(::testing::Message() << shape.width << " x " << shape.height << ", " << shape.kinds
+                                              << " kinds, board " << k);
+            TypeMap types(count);
+            std::vector<bool> fresh(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                types[i] = static_cast<int>(random() % shape.kinds);
+                fresh[i] = random() % 3 == 0;
+            }
+            DissolveAndCheck(types, fresh);
+        }
+    }
+}
+
+// The worst dissolve of the seed suites while the first way found was
+// kept: a cut on mossbank2 whose refill left areas standing that their own
+// cells could not dissolve. Thirteen cells changed, seven of them older
+// items that flew away, where one older and three new would do.
+TEST_F(DissolveTest, ChangesOneOlderItemAndThreeNewWhereTheFirstWayFoundChangedThirteen) {
+    MakeLevelBoard("mossbank2", 1);
+    const TypeMap types = {2, 0, 1, 2, 2, 2, 2, 1, 1, 2, 1, 0, 0, 0, 2, 2, 1, 0, 0,
+                           1, 2, 1, 2, 2, 1, 1, 0, 2, 2, 1, 0, 0, 0, 2, 2, 2, 0};
+    ASSERT_EQ(types.size(), board->GetCells().size());
+    std::vector<bool> fresh(types.size(), false);
+    for (const auto& [x, y] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+             {3, 7}, {2, 8}, {4, 8}, {1, 9}, {3, 9}, {2, 10}, {4, 10}, {3, 11}})
+        fresh[At(x, y)->GetIndex()] = true;
+    EXPECT_EQ(DissolveAndCheck(types, fresh), Changes(1, 4));
+}
+
+// At its bound the search keeps the best way it found: a large board of
+// random types, which it cannot search through, still ends with no area.
+TEST_F(DissolveTest, KeepsTheBestWayFoundAtTheNodeBound) {
+    MakeBoard(12, 16, HexCells(12, 16), 4);
+    std::mt19937 random(7);
+    TypeMap types(board->GetCells().size());
+    for (int& type : types)
+        type = static_cast<int>(random() % 4);
+    SetTypes(types);
+    board->DissolveMatches({});
+    const Quillmoor::DissolveReport& report = board->GetLastDissolve();
+    EXPECT_TRUE(report.boundReached);
+    EXPECT_EQ(report.nodes, Quillmoor::DissolveReport::NodeLimit);
+    ASSERT_TRUE(report.found);
+    for (const auto& cell : board->GetCells())
+        EXPECT_FALSE(board->IsInMatch(cell.get())) << Names({cell.get()})[0];
+}
 
 }  // namespace
