@@ -30,11 +30,6 @@ namespace GameRunFixtures {
 
 namespace {
 
-double Linear(double channel) {
-    const double c = channel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
 // The median of each channel (red, green, blue) of the pixels.
 Brassmoth::Vector4 MedianColour(std::vector<std::uint8_t> (&channels)[3]) {
     float median[3] = {0, 0, 0};
@@ -49,20 +44,10 @@ Brassmoth::Vector4 MedianColour(std::vector<std::uint8_t> (&channels)[3]) {
 }
 
 double LuminanceOf(const Brassmoth::Vector4& colour) {
-    return RelativeLuminance(colour.x, colour.y, colour.z);
+    return TestSupport::RelativeLuminance(colour.x, colour.y, colour.z);
 }
 
 }  // namespace
-
-double RelativeLuminance(double red, double green, double blue) {
-    return 0.2126 * Linear(red) + 0.7152 * Linear(green) + 0.0722 * Linear(blue);
-}
-
-double ContrastRatio(double luminanceA, double luminanceB) {
-    const double lighter = std::max(luminanceA, luminanceB);
-    const double darker = std::min(luminanceA, luminanceB);
-    return (lighter + 0.05) / (darker + 0.05);
-}
 
 std::vector<TextContrast> MeasureTexts(const Brassmoth::Image& withTexts, const Brassmoth::Image& withoutTexts,
                                        const std::vector<TextBox>& boxes) {
@@ -105,7 +90,7 @@ std::vector<TextContrast> MeasureTexts(const Brassmoth::Image& withTexts, const 
         if (result.glyphPixels > 0 && !ring[0].empty()) {
             result.glyph = MedianColour(glyph);
             result.surround = MedianColour(ring);
-            result.ratio = ContrastRatio(LuminanceOf(result.glyph), LuminanceOf(result.surround));
+            result.ratio = TestSupport::ContrastRatio(LuminanceOf(result.glyph), LuminanceOf(result.surround));
         }
         results.push_back(result);
     }

@@ -48,11 +48,6 @@ class GameRun;
 
 namespace GameRunFixtures {
 
-// sRGB relative luminance of an 8-bit colour (0 black, 1 white).
-double RelativeLuminance(double red, double green, double blue);
-// (lighter + 0.05) / (darker + 0.05).
-double ContrastRatio(double luminanceA, double luminanceB);
-
 // A text as drawn: its box in pixels of the read-back picture (rows bottom
 // first, right and top exclusive).
 struct TextBox {

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -33,6 +35,25 @@ std::string ShotFolder() {
         return std::string();
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+namespace {
+
+double Linear(double channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+}  // namespace
+
+double RelativeLuminance(double red, double green, double blue) {
+    return 0.2126 * Linear(red) + 0.7152 * Linear(green) + 0.0722 * Linear(blue);
+}
+
+double ContrastRatio(double luminanceA, double luminanceB) {
+    const double lighter = std::max(luminanceA, luminanceB);
+    const double darker = std::min(luminanceA, luminanceB);
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 }  // namespace TestSupport

@@ -182,10 +182,12 @@ void PaintBloom(cairo_t* c, std::uint32_t stage) {
 
 // The blooms' middles in stage order: three left of the main menu's column
 // on the hills, two right of it above the corner logo, three more higher up
-// for a longer game.
+// for a longer game. All stand above the figure in the menus' lower-left
+// corner and its tallest bubble (GUI y 114 at most), which the upgrade's line
+// grows along the screen's bottom while the stage's new bloom comes out.
 constexpr float BloomSize = 80;
-constexpr float BloomMiddles[MostBloomStages][2] = {{100, 95},  {165, 215}, {225, 120}, {585, 215},
-                                                    {700, 200}, {95, 330},  {220, 320}, {645, 330}};
+constexpr float BloomMiddles[MostBloomStages][2] = {{95, 165},  {160, 255}, {225, 165}, {585, 215},
+                                                    {700, 200}, {95, 345},  {225, 345}, {645, 330}};
 
 float Sway(float t, float phase) {
     return static_cast<float>(std::sin(2 * Pi * t + phase));

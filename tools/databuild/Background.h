@@ -28,7 +28,9 @@ constexpr std::uint32_t MostBloomStages = 8;
 // Where the bloom of stage (1 to MostBloomStages) stands at rest: beside the
 // main menu's column (x 270 to 530), on the garden's hills and above them,
 // clear of the frame's rim, the corner logo and each other, so that every
-// bloom a player has earned shows in the main menu. Throws for another stage.
+// bloom a player has earned shows in the main menu, and above the guide
+// figure's speech, so that a new one shows whole while the figure says the
+// stage's upgrade line. Throws for another stage.
 GuiRect BloomRect(std::uint32_t stage);
 
 // The title in pieces.

@@ -19,6 +19,9 @@ const float PiFloat = 3.14159265f;
 const char* const CellFolder = "data\\game_objects\\cell\\";
 const char* const ButterflyFolder = "data\\game_objects\\butterfly\\";
 const char* const ShadowFolder = "data\\game_objects\\shadow\\";
+// The pointer's picture: its ramps start a quarter across, left of them the
+// ink its faces are ringed with, PointerInkWidth wide.
+constexpr float PointerRampLeft = 0.25f, PointerInkU = 0.1f, PointerInkWidth = 0.8f;
 
 struct ButterflyLook {
     double red, green, blue;
@@ -230,53 +233,89 @@ void Glow(cairo_t* c, double red, double green, double blue, int shape) {
     cairo_pattern_destroy(glow);
 }
 
-// The tutorial's pointer, lifted by lift: a six-sided head standing on its
-// tip 20 units above the cell (clear of the butterfly), under a six-sided
-// shaft. Solid, it reads as
-// an arrow from every side the board turns to and, from straight above, as
-// a ring round the shaft's end. It is drawn unlit, so each face's shade is
-// painted: u picks it from the picture's ramp (dark at 0, light at 1) by
-// how much the face looks up and toward one side.
+// The tutorial's pointer, lifted by lift: a gloved hand whose index finger
+// points down at the cell, its tip (its lowest point) PointerTipHeight above
+// the cell's middle,
+// the back of the hand leaning back and up from it, so that it reads as a
+// hand pointing both from straight above and from the side. It is built of
+// boxes (the finger, the fist, three curled fingers, the thumb and the
+// cuff), each face ringed by a band of ink, so that its outline stands out
+// from the moss and the butterflies under it. It is drawn unlit, so each
+// face's shade is painted: u picks it from the picture's ramp by how much
+// the face looks up and toward one side, v the glove's or the cuff's ramp.
 Mesh PointerMesh(float lift) {
-    const float tipZ = PointerTipHeight + lift, headZ = tipZ + 9, topZ = tipZ + 22;
-    const float headRadius = 6.5f, shaftRadius = 2.5f;
+    // Up the finger from its tip: 60 degrees from the vertical toward -x and
+    // -y, halfway between two of the board's quarter turns.
+    const float lean = 1.05f, side = 0.70710678f;
+    const float ax = -side * std::sin(lean), ay = -side * std::sin(lean), az = std::cos(lean);
+    // Across the hand (level), and out of its back (up, away from the lean).
+    const float lx = -side, ly = side, lz = 0.0f;
+    const float bx = ly * az - lz * ay, by = lz * ax - lx * az, bz = lx * ay - ly * ax;
+    const float tipZ = PointerTipHeight + lift;
+    using Point = std::array<float, 3>;
+    const auto at = [&](float s, float w, float h) {
+        return Point{s * ax + w * lx + h * bx, s * ay + w * ly + h * by, tipZ + s * az + w * lz + h * bz};
+    };
     const auto shade = [](float nx, float ny, float nz) {
         return std::clamp(0.5f + 0.3f * nx + 0.2f * ny + 0.45f * nz, 0.05f, 0.95f);
     };
     Mesh mesh;
-    const auto triangle = [&mesh](const FileVertex& a, const FileVertex& b, const FileVertex& c) {
-        const std::uint32_t base = static_cast<std::uint32_t>(mesh.vertices.size());
-        mesh.vertices.insert(mesh.vertices.end(), {a, b, c});
-        mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2});
+    // A rectangle of four corners in order, ringed with ink PointerInkWidth
+    // wide; its normal points away from the middle of the box it bounds.
+    const auto face = [&](const std::array<Point, 4>& corner, const Point& middle, float glove) {
+        const Point e1{corner[1][0] - corner[0][0], corner[1][1] - corner[0][1], corner[1][2] - corner[0][2]};
+        const Point e2{corner[3][0] - corner[0][0], corner[3][1] - corner[0][1], corner[3][2] - corner[0][2]};
+        Point n{e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        float out = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            out += n[k] * ((corner[0][k] + corner[2][k]) / 2 - middle[k]);
+        const float length = std::hypot(n[0], n[1], n[2]) * (out < 0.0f ? -1.0f : 1.0f);
+        for (float& c : n)
+            c /= length;
+        const float u = PointerRampLeft + (1.0f - PointerRampLeft) * shade(n[0], n[1], n[2]);
+        std::array<Point, 4> inner{};
+        for (int i = 0; i < 4; ++i) {
+            const auto& here = corner[i];
+            const auto& next = corner[(i + 1) % 4];
+            const auto& previous = corner[(i + 3) % 4];
+            const float toNext = std::hypot(next[0] - here[0], next[1] - here[1], next[2] - here[2]);
+            const float toPrevious = std::hypot(previous[0] - here[0], previous[1] - here[1], previous[2] - here[2]);
+            const float ink = std::min({PointerInkWidth, 0.3f * toNext, 0.3f * toPrevious});
+            for (int k = 0; k < 3; ++k)
+                inner[i][k] = here[k] + ink * (next[k] - here[k]) / toNext + ink * (previous[k] - here[k]) / toPrevious;
+        }
+        const auto vertex = [&](const Point& p, float vu) {
+            return FileVertex{vu, glove, n[0], n[1], n[2], p[0], p[1], p[2]};
+        };
+        mesh.Quad(vertex(inner[0], u), vertex(inner[1], u), vertex(inner[2], u), vertex(inner[3], u));
+        for (int i = 0; i < 4; ++i) {
+            const int k = (i + 1) % 4;
+            mesh.Quad(vertex(corner[i], PointerInkU), vertex(corner[k], PointerInkU), vertex(inner[k], PointerInkU),
+                      vertex(inner[i], PointerInkU));
+        }
     };
-    const float apothemRatio = std::cos(PiFloat / 6);
-    for (int i = 0; i < 6; ++i) {
-        const float a0 = PiFloat / 3 * i, a1 = PiFloat / 3 * (i + 1), am = (a0 + a1) / 2;
-        const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
-        const float cm = std::cos(am), sm = std::sin(am);
-        // The head's side, sloping out and up from the tip.
-        const float rise = headZ - tipZ, reach = headRadius * apothemRatio;
-        const float length = std::sqrt(rise * rise + reach * reach);
-        const float hx = cm * rise / length, hy = sm * rise / length, hz = -reach / length;
-        const float hu = shade(hx, hy, hz);
-        triangle({hu, 0.5f, hx, hy, hz, 0, 0, tipZ},
-                 {hu, 0.5f, hx, hy, hz, headRadius * c0, headRadius * s0, headZ},
-                 {hu, 0.5f, hx, hy, hz, headRadius * c1, headRadius * s1, headZ});
-        // The head's flat top round the shaft.
-        const float up = shade(0, 0, 1);
-        mesh.Quad({up, 0.5f, 0, 0, 1, shaftRadius * c0, shaftRadius * s0, headZ},
-                  {up, 0.5f, 0, 0, 1, headRadius * c0, headRadius * s0, headZ},
-                  {up, 0.5f, 0, 0, 1, headRadius * c1, headRadius * s1, headZ},
-                  {up, 0.5f, 0, 0, 1, shaftRadius * c1, shaftRadius * s1, headZ});
-        // The shaft's side and its end.
-        const float su = shade(cm, sm, 0);
-        mesh.Quad({su, 0.5f, cm, sm, 0, shaftRadius * c0, shaftRadius * s0, headZ},
-                  {su, 0.5f, cm, sm, 0, shaftRadius * c1, shaftRadius * s1, headZ},
-                  {su, 0.5f, cm, sm, 0, shaftRadius * c1, shaftRadius * s1, topZ},
-                  {su, 0.5f, cm, sm, 0, shaftRadius * c0, shaftRadius * s0, topZ});
-        triangle({up, 0.5f, 0, 0, 1, 0, 0, topZ}, {up, 0.5f, 0, 0, 1, shaftRadius * c0, shaftRadius * s0, topZ},
-                 {up, 0.5f, 0, 0, 1, shaftRadius * c1, shaftRadius * s1, topZ});
-    }
+    // A box from s0 to s1 along the finger (0 at the tip, toward the wrist),
+    // w0 to w1 across the hand and h0 to h1 out of its back.
+    const auto box = [&](float s0, float s1, float w0, float w1, float h0, float h1, float glove) {
+        const auto p = [&](int i) { return at(i & 1 ? s1 : s0, i & 2 ? w1 : w0, i & 4 ? h1 : h0); };
+        const Point middle = at((s0 + s1) / 2, (w0 + w1) / 2, (h0 + h1) / 2);
+        face({p(0), p(2), p(6), p(4)}, middle, glove);  // the end toward the tip
+        face({p(1), p(5), p(7), p(3)}, middle, glove);  // the end toward the wrist
+        face({p(0), p(4), p(5), p(1)}, middle, glove);  // the thumb's side
+        face({p(2), p(3), p(7), p(6)}, middle, glove);  // the little finger's side
+        face({p(4), p(6), p(7), p(5)}, middle, glove);  // the back
+        face({p(0), p(1), p(3), p(2)}, middle, glove);  // the palm
+    };
+    // The tip is the middle of the finger's lower front edge, the model's
+    // lowest point (the tutorial takes the lowest point for the tip).
+    const float glove = 0.25f, cuff = 0.75f;
+    box(0.0f, 15.0f, -2.3f, 2.3f, 0.0f, 4.2f, glove);    // the index finger
+    box(13.0f, 25.0f, -3.0f, 9.0f, -2.0f, 4.6f, glove);  // the fist
+    const float curled[3][3] = {{10.5f, 2.5f, 4.6f}, {11.0f, 4.8f, 6.8f}, {11.8f, 7.0f, 9.0f}};
+    for (const auto& finger : curled)
+        box(finger[0], 13.5f, finger[1], finger[2], -2.0f, 2.0f, glove);
+    box(12.0f, 20.0f, -5.6f, -2.6f, -1.6f, 2.4f, glove);  // the thumb
+    box(25.0f, 29.0f, -4.0f, 10.0f, -3.0f, 5.6f, cuff);   // the cuff
     return mesh;
 }
 
@@ -389,17 +428,31 @@ void WriteBoardPieces(GameFolder& folder) {
                StaticModel(Plane(-CellModelRadius, -CellModelRadius, CellModelRadius, CellModelRadius, 12.0f)),
                TextureMaterial("web.jpg", "web_alpha.jpg"));
 
-    // The tutorial's pointer: a solid arrow that bobs above the cell. Its
-    // picture is a shade ramp (see PointerMesh).
+    // The tutorial's pointer: a gloved hand that bobs above the cell. Its
+    // picture holds the ink (the left quarter) and two shade ramps, the
+    // glove's (bottom half) and the cuff's (see PointerMesh); each band
+    // fills whole blocks of the stored picture, so none bleeds into another.
     Brassmoth::Image tip;
     DrawPicture(tip, log, 64, 64, [](cairo_t* c) {
-        cairo_pattern_t* ramp = cairo_pattern_create_linear(0, 0, 64, 0);
-        cairo_pattern_add_color_stop_rgb(ramp, 0, 0.62, 0.30, 0.04);
-        cairo_pattern_add_color_stop_rgb(ramp, 0.6, 0.98, 0.72, 0.16);
-        cairo_pattern_add_color_stop_rgb(ramp, 1, 1.0, 0.95, 0.60);
-        cairo_set_source(c, ramp);
-        cairo_paint(c);
-        cairo_pattern_destroy(ramp);
+        const double left = 64 * PointerRampLeft;
+        for (const bool glove : {true, false}) {
+            cairo_pattern_t* ramp = cairo_pattern_create_linear(left, 0, 64, 0);
+            if (glove) {
+                cairo_pattern_add_color_stop_rgb(ramp, 0, 0.62, 0.30, 0.04);
+                cairo_pattern_add_color_stop_rgb(ramp, 0.6, 0.98, 0.72, 0.16);
+                cairo_pattern_add_color_stop_rgb(ramp, 1, 1.0, 0.95, 0.60);
+            } else {
+                cairo_pattern_add_color_stop_rgb(ramp, 0, 0.62, 0.60, 0.56);
+                cairo_pattern_add_color_stop_rgb(ramp, 1, 1.0, 1.0, 0.97);
+            }
+            cairo_set_source(c, ramp);
+            cairo_rectangle(c, left, glove ? 32 : 0, 64 - left, 32);  // v grows upward
+            cairo_fill(c);
+            cairo_pattern_destroy(ramp);
+        }
+        cairo_set_source_rgb(c, 0.14, 0.09, 0.04);
+        cairo_rectangle(c, 0, 0, left, 64);
+        cairo_fill(c);
     });
     SavePicture(folder, tip, cells + "tip.jpg", cells + "tip_alpha.jpg");
     std::vector<Mesh> tipFrames;

@@ -16,8 +16,9 @@
 //
 // With MOSSGARDEN_SHOT_DIR set, pictures of the play scene are saved there:
 // the tilted view during the swap lesson, the flat view with praise, the
-// tutorial's pointer at each start angle in both views and a cleared cell,
-// plain and hovered (the last two kinds redrawn without texts).
+// tutorial's pointer at each start angle in both views and at the view
+// blends 0, 0.5 and 1, and a cleared cell, plain and hovered (the last three
+// kinds redrawn without texts).
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
@@ -55,6 +56,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -75,6 +77,10 @@ const std::string GameRoot = MOSSGARDEN_GAME_ROOT;
 constexpr double Step = 1.0 / 30.0;
 // The longest step a frame's timers take (the timer manager's cap).
 constexpr double StridingStep = 0.1;
+// Seconds in frames of the fixed step.
+constexpr std::uint32_t Frames(double seconds) {
+    return static_cast<std::uint32_t>(seconds * 30.0 + 0.5);
+}
 // A deal whose first greedy move stays short of the mana target, so that
 // the run that loses on purpose can lose with its one move.
 constexpr std::uint32_t Seed = 1;
@@ -244,6 +250,23 @@ protected:
                << ", last action " << ScriptedPlay::ToString(lastAction) << ")";
     }
 
+    // The swap lesson run to its marker over the swap's first cell, faded
+    // in. No check looks at the lesson's opening (its first two texts, some
+    // 26 s): the clock strides through it, up to the pause before the marker
+    // shows, within the same 60 s; the marker comes at the game's step.
+    void RunToTheSwapLessonsMarker() {
+        const Quillmoor::Tutorial& lesson = *logic->GetTutorial();
+        frameStep = StridingStep;
+        ASSERT_TRUE(RunUntil(
+            "the pause before the marker", [&] { return lesson.GetStep() == 4; },
+            static_cast<std::uint32_t>(60.0 / StridingStep + 0.5)));
+        frameStep = Step;
+        ASSERT_TRUE(RunUntil(
+            "the marker over the swap", [&] { return lesson.GetStep() == 5; }, Frames(60)));
+        ASSERT_TRUE(RunUntil(
+            "the marker faded in", [&] { return lesson.GetMarker()->GetColor().w >= 1.0f; }, Frames(2)));
+    }
+
     std::vector<std::string> KeysSaid(const std::string& prefix) const {
         std::vector<std::string> keys;
         for (const Spoken& s : spoken)
@@ -329,9 +352,32 @@ protected:
     // queue their lines anew in every update). Saved as name.png when
     // pictures are asked for.
     std::vector<std::uint32_t> DrawnBy(Brassmoth::Model& model, const std::string& name = "") {
+        const Drawing drawing = DrawWithAndWithout(model, name);
+        std::vector<std::uint32_t> drawn;
+        for (std::size_t i = 0; i < drawing.with.size(); ++i)
+            if (drawing.Drawn(i))
+                drawn.push_back(drawing.with[i]);
+        return drawn;
+    }
+    // The frame drawn with and without the model, the clock standing.
+    struct Drawing {
+        std::uint32_t width = 0, height = 0;
+        std::vector<std::uint32_t> with, without;
+        // The model changes the pixel.
+        bool Drawn(std::size_t i) const {
+            int change = 0;
+            for (int shift : {0, 8, 16})
+                change = std::max(change, std::abs(int((with[i] >> shift) & 0xFF) - int((without[i] >> shift) & 0xFF)));
+            return change > 16;
+        }
+    };
+    Drawing DrawWithAndWithout(Brassmoth::Model& model, const std::string& name) {
+        Drawing drawing;
         engine->BeginFrame();
         engine->EndFrame(0);
-        const std::vector<std::uint32_t> with = Pixels();
+        drawing.with = Pixels();
+        drawing.width = captured.GetWidth();
+        drawing.height = captured.GetHeight();
         const std::string folder = TestSupport::ShotFolder();
         if (!folder.empty() && !name.empty()) {
             EXPECT_TRUE(TestSupport::WritePng(folder + "/" + name + ".png", captured.GetData(), captured.GetWidth(),
@@ -340,17 +386,10 @@ protected:
         model.ClearFlags(Brassmoth::ModelFlag::Visible);
         engine->BeginFrame();
         engine->EndFrame(0);
-        const std::vector<std::uint32_t> without = Pixels();
+        drawing.without = Pixels();
         model.SetFlags(Brassmoth::ModelFlag::Visible);
-        std::vector<std::uint32_t> drawn;
-        for (std::size_t i = 0; i < with.size() && i < without.size(); ++i) {
-            int change = 0;
-            for (int shift : {0, 8, 16})
-                change = std::max(change, std::abs(int((with[i] >> shift) & 0xFF) - int((without[i] >> shift) & 0xFF)));
-            if (change > 16)
-                drawn.push_back(with[i]);
-        }
-        return drawn;
+        drawing.without.resize(drawing.with.size());
+        return drawing;
     }
     // Each channel's median over the pixels (R, G, B).
     static std::array<int, 3> Median(const std::vector<std::uint32_t>& pixels) {
@@ -400,11 +439,6 @@ protected:
     std::uint32_t outroStart = 0;
     std::uint32_t endFrame = 0;  // the board complete or failed
 };
-
-// Seconds in frames of the fixed step.
-constexpr std::uint32_t Frames(double seconds) {
-    return static_cast<std::uint32_t>(seconds * 30.0 + 0.5);
-}
 
 TEST_F(LevelRunTest, AFreshProfilePlaysLevelOneToItsEndWithTheSwapLessonAndNoPraiseDuringIt) {
     StartServices("1");
@@ -628,20 +662,9 @@ TEST_F(LevelRunTest, ThePointerCoversThirtyPixelsAtEveryStartAngleInBothViews) {
     playing = false;
     const Quillmoor::Tutorial& lesson = *logic->GetTutorial();
     Brassmoth::Model& marker = *lesson.GetMarker();
-    // No check here looks at the lesson's opening (its first two texts, some
-    // 26 s): the clock strides through it, up to the pause before the marker
-    // shows, within the same 60 s; the marker comes at the game's step.
-    frameStep = StridingStep;
-    ASSERT_TRUE(RunUntil(
-        "the pause before the marker", [&] { return lesson.GetStep() == 4; },
-        static_cast<std::uint32_t>(60.0 / StridingStep + 0.5)));
-    frameStep = Step;
-    ASSERT_TRUE(RunUntil(
-        "the marker over the swap", [&] { return lesson.GetStep() == 5; }, Frames(60)));
+    ASSERT_NO_FATAL_FAILURE(RunToTheSwapLessonsMarker());
     ASSERT_TRUE(marker.HasFlags(Brassmoth::ModelFlag::Visible));
     Quillmoor::Cell* pointed = Board().GetSwapFirstCell(Board().GetSwapCount() - 1);
-    ASSERT_TRUE(RunUntil(
-        "the marker faded in", [&] { return marker.GetColor().w >= 1.0f; }, Frames(2)));
     ASSERT_EQ(Capture().GetWidth(), 1024u);
     for (const bool tilted : {true, false}) {
         Camera().SetView3D(tilted);
@@ -664,6 +687,85 @@ TEST_F(LevelRunTest, ThePointerCoversThirtyPixelsAtEveryStartAngleInBothViews) {
         }
     }
     Camera().tutorialAngle = 0.0f;
+}
+
+// The swap lesson's pointer reads as a pointer at the view blends 0 (flat,
+// seen from straight above), 0.5 and 1 (tilted), at 1024 x 768 with the
+// board at its start angle: the outline of what it draws (its pixels beside
+// a pixel it leaves alone) stands out from the cell beside the one it points
+// at by a contrast ratio of 3:1 or more (the median colours' relative
+// luminances), and its tip (the drawn pixel farthest from the middle of what
+// it draws) lies over the middle of the cell it points at, within a sixth
+// of the step between two neighbouring cells' middles.
+TEST_F(LevelRunTest, ThePointersOutlineStandsOutAndItsTipLiesOverItsCellAtEveryViewBlend) {
+    settings.videoMode = "1024x768x32";
+    StartServices("2");  // the free view of the wheel, left half way
+    engine->GetConfig()->SetValue("g_camera_value", "0.5");
+    StartLevel();
+    playing = false;
+    const Quillmoor::Tutorial& lesson = *logic->GetTutorial();
+    Brassmoth::Model& marker = *lesson.GetMarker();
+    ASSERT_NO_FATAL_FAILURE(RunToTheSwapLessonsMarker());
+    const std::uint32_t marked = Board().GetSwapCount() - 1;
+    const Quillmoor::Cell* pointed = Board().GetSwapFirstCell(marked);
+    Quillmoor::Cell* beside = Board().GetSwapSecondCell(marked);
+    for (const float blend : {0.5f, 0.0f, 1.0f}) {
+        SCOPED_TRACE("view blend " + std::to_string(blend));
+        if (blend != 0.5f)
+            Camera().SetView3D(blend == 1.0f);
+        ASSERT_TRUE(RunUntil(
+            "the view settled", [&] { return Camera().GetValue() == blend; }, Frames(2)));
+        Frame();
+        ASSERT_EQ(lesson.GetStep(), 5);
+        ASSERT_GE(marker.GetColor().w, 1.0f);
+        const std::string name = "level-1-1-pointer-blend-" + std::to_string(static_cast<int>(blend * 10));
+        const Drawing drawing = DrawWithAndWithout(marker, name);
+        const int width = static_cast<int>(drawing.width), height = static_cast<int>(drawing.height);
+        const auto drawn = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < width && y < height && drawing.Drawn(std::size_t(y) * width + x);
+        };
+        std::vector<std::uint32_t> outline;
+        double sumX = 0.0, sumY = 0.0;
+        std::size_t count = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                if (!drawn(x, y))
+                    continue;
+                sumX += x;
+                sumY += y;
+                ++count;
+                if (!drawn(x - 1, y) || !drawn(x + 1, y) || !drawn(x, y - 1) || !drawn(x, y + 1))
+                    outline.push_back(drawing.with[std::size_t(y) * width + x]);
+            }
+        ASSERT_GE(count, 30u) << "the pointer is drawn";
+        const double middleX = sumX / double(count), middleY = sumY / double(count);
+        double tipX = 0.0, tipY = 0.0, farthest = -1.0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (drawn(x, y) && std::hypot(x - middleX, y - middleY) > farthest) {
+                    farthest = std::hypot(x - middleX, y - middleY);
+                    tipX = x;
+                    tipY = y;
+                }
+        // Cells' middles on the client area (rows top first), turned to rows
+        // bottom first.
+        const Brassmoth::Vector2 target = player->ClientPixelOf(pointed);
+        const Brassmoth::Vector2 next = player->ClientPixelOf(beside);
+        const double targetX = target.x, targetY = height - 1 - target.y;
+        const double step = std::hypot(double(next.x - target.x), double(next.y - target.y));
+        const std::array<int, 3> line = Median(outline);
+        const std::array<int, 3> cell = Median(DrawnBy(*beside->GetModel()));
+        const double ratio = TestSupport::ContrastRatio(TestSupport::RelativeLuminance(line[0], line[1], line[2]),
+                                                        TestSupport::RelativeLuminance(cell[0], cell[1], cell[2]));
+        const double miss = std::hypot(tipX - targetX, tipY - targetY);
+        std::cout << "[ pointer ] view blend " << blend << ": outline " << line[0] << "," << line[1] << "," << line[2]
+                  << ", the cell beside " << cell[0] << "," << cell[1] << "," << cell[2] << ", contrast " << ratio
+                  << ":1; tip (" << tipX << ", " << tipY << "), " << miss << " pixels from its cell's middle (the step "
+                  << step << ")" << std::endl;
+        EXPECT_GE(ratio, 3.0);
+        EXPECT_LE(miss, step / 6.0) << "the tip at (" << tipX << ", " << tipY << "), the cell's middle at (" << targetX
+                                    << ", " << targetY << ")";
+    }
 }
 
 // A cleared cell shows its soil, not white, and a hovered one is tinted, not

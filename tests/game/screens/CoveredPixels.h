@@ -90,15 +90,15 @@ std::vector<Box> ControlBoxes(const Screen& screen, float scaleX = 1.0f, float s
     return boxes;
 }
 
-// Pixels inside the box that differ between the two pictures by more than a
-// rounding step.
-inline int ChangedPixels(const Picture& a, const Picture& b, const Box& box) {
+// Pixels inside the box that differ between the two pictures by more than
+// the tolerance in a channel (by default a rounding step).
+inline int ChangedPixels(const Picture& a, const Picture& b, const Box& box, int tolerance = 2) {
     int count = 0;
     for (int y = std::max(0, box.bottom); y <= std::min(a.height - 1, box.top); ++y)
         for (int x = std::max(0, box.left); x <= std::min(a.width - 1, box.right); ++x) {
             const std::size_t at = (static_cast<std::size_t>(y) * a.width + x) * a.bytesPerPixel;
             for (std::uint32_t c = 0; c < 3; ++c)
-                if (std::abs(int(a.data[at + c]) - int(b.data[at + c])) > 2) {
+                if (std::abs(int(a.data[at + c]) - int(b.data[at + c])) > tolerance) {
                     ++count;
                     break;
                 }

@@ -11,7 +11,10 @@
 // - in a level the figure and its speech stand wholly on the screen: the
 //   rectangle of its standing frames lies inside the picture and right of
 //   the HUD panel, and drawing it changes no pixel of the picture's border
-//   rows and columns, while it does change pixels where it stands.
+//   rows and columns, while it does change pixels where it stands;
+// - after each stage, while the figure says that stage's upgrade line in the
+//   garden, the bloom the stage brought shows whole (at the sizes a player
+//   meets): its box is the same drawn with the bubble and without it.
 // Frames stride at the longest step the engine's timers take: every check
 // looks at a state the screens settle in.
 
@@ -19,8 +22,10 @@
 #include "engine/gui/GUIWindow.h"
 #include "engine/render/BoundingBox.h"
 #include "engine/render/Model.h"
+#include "engine/render/ParticleSystem.h"
 #include "framework/ScreenResult.h"
 #include "game/board/Character.h"
+#include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIContinueGameLogicWindow.h"
 #include "game/screens/GUIEndWindows.h"
 #include "game/screens/GUIMainMenuWindow.h"
@@ -318,10 +323,93 @@ TEST_P(GuideFigureInLevelTest, TheFigureAndItsSpeechStandWhollyOnTheScreen) {
             << "the figure or its bubble reaches the picture's " << border.name;
 }
 
+// Its own suite, over the window sizes a player meets.
+class GuideFigureUpgradeTest : public GuideFigureTest {
+protected:
+    // Two drawings of one frame of the garden differ by up to 7 in a channel
+    // where a bloom sways; the bubble over a bloom changes it by far more.
+    static constexpr int RedrawNoise = 16;
+};
+
+// Each stage's upgrade line leaves the bloom that stage brought whole: with
+// the garden showing the stages reached, the new bloom at full strength, its
+// sparkle over and the figure's line typed and at full strength, the bloom's box is the same
+// in the frame drawn again with the bubble hidden.
+TEST_P(GuideFigureUpgradeTest, EachStagesUpgradeLineLeavesItsNewBloomWhole) {
+    OpenScreen none;
+    none.update = [] {};
+    const std::uint32_t stages = levels->GetStageCount();
+    ASSERT_GT(stages, 0u);
+    const std::string size = ScreenTest::SizeName(GetParam());
+    for (std::uint32_t done = 1; done <= stages; ++done) {
+        SCOPED_TRACE("stage " + std::to_string(done) + " done");
+        // Where the profile stands once the stage is done: on the next
+        // stage, or on the last level with the game completed.
+        const bool last = done == stages;
+        profile->currentStage = last ? done - 1 : done;
+        profile->currentLevel = last ? levels->GetLevelCount(done - 1) - 1 : 0;
+        profile->gameCompleted = last ? 1 : 0;
+        background->UpdateReachedStage();
+        background->ShowMenus();
+        background->AnnounceNewStage();
+        GUIWindow* bloom = nullptr;
+        for (const GUIBackgroundWindow::SceneryWindow& scenery : background->GetStageModels())
+            if (scenery.stage == done)
+                bloom = scenery.window;
+        ASSERT_NE(bloom, nullptr);
+        // As the game brings it: the level's end, its line said while level
+        // complete shows, then the upgrade.
+        figure->Show(Character::LevelMode);
+        figure->LevelEnd();
+        ASSERT_TRUE(RunUntil(
+            Updating(none),
+            [&] {
+                return figure->IsSilent() && figure->GetBodyAnimation()->GetCurrentRange() == CharacterBody::MenuIdle;
+            },
+            100));
+        figure->StartUpgrade();
+        const std::string key = "CHARACTER_UPGRADE_" + std::to_string(done - 1);
+        GUIWindow* bubble = nullptr;
+        const auto lineUp = [&] {
+            // The sparkle over a new bloom moves in every drawing.
+            if (figure->GetSpeechKey() != key || bloom->GetColor().w < 1.0f ||
+                background->GetSparkle()->GetLiveCount() > 0)
+                return false;
+            for (std::uint32_t b = 0; b < Character::BubbleCount; ++b) {
+                GUIWindow* window = figure->GetBubbleWindow(b);
+                if (!window->IsVisible())
+                    continue;
+                for (std::uint32_t line = 0; line <= b; ++line)
+                    if (!figure->GetLinePrinter(b, line)->IsFinished() ||
+                        (line < b && !figure->GetPendingLines()[line].empty()))
+                        return false;
+                bubble = window;
+                return window->GetColor().w >= 1.0f;
+            }
+            return false;
+        };
+        ASSERT_TRUE(RunUntil(Updating(none), lineUp, 200))
+            << key << " up; says " << figure->GetSpeechKey() << ", bloom alpha " << bloom->GetColor().w << ", shown "
+            << figure->IsShown();
+        const Box box = PixelBox("bloom " + std::to_string(done), bloom);
+        const Picture up = Redraw(none, "upgrade-line-" + std::to_string(done) + "-" + size + ".png");
+        const Picture withoutBubble = RedrawWithout(none, bubble);
+        const Picture withoutBloom = RedrawWithout(none, bloom);
+        EXPECT_GT(ScreenTest::ChangedPixels(up, withoutBloom, box), ScreenTest::AreaOf(box) / 10)
+            << "the bloom is drawn";
+        EXPECT_EQ(ScreenTest::ChangedPixels(up, withoutBubble, box, RedrawNoise), 0)
+            << "the bubble covers the bloom (" << box.left << ".." << box.right << ", " << box.bottom << ".." << box.top
+            << ")";
+        figure->StopSpeaking();
+    }
+}
+
 const WindowMode ScreenSizes[] = {{640, 480, false}, {800, 600, false}, {1024, 768, false}, {1280, 1024, true}};
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, GuideFigureTest, ::testing::ValuesIn(ScreenSizes), ScreenTest::ParamSizeName);
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, GuideFigureInLevelTest, ::testing::ValuesIn(ScreenSizes),
+                         ScreenTest::ParamSizeName);
+INSTANTIATE_TEST_SUITE_P(PlayerSizes, GuideFigureUpgradeTest, ::testing::ValuesIn(ScreenTest::PlayerWindowModes),
                          ScreenTest::ParamSizeName);
 
 }  // namespace
