@@ -17,6 +17,7 @@
 
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/render/AnimationControl.h"
 #include "engine/render/BoundingBox.h"
 #include "engine/render/Model.h"
 #include "framework/ScreenResult.h"
