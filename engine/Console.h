@@ -86,7 +86,7 @@ private:
     TimerManager* timers;
     Config* config;
     Controls* controls;
-    ShaderManager* shaders;
+    [[maybe_unused]] ShaderManager* shaders;
     GUIManager* gui;
     ConsoleState state = ConsoleClosed;
     std::string keyName;  // storage of ui_console_key

@@ -95,7 +95,7 @@ private:
     [[noreturn]] void ThrowReadError(std::uint32_t count) const;
     [[noreturn]] void ThrowWriteError(std::uint32_t count) const;
 
-    MessageManager* log;
+    [[maybe_unused]] MessageManager* log;
     std::string path;
     Platform::File diskFile;  // open while reading from disk or writing
     bool forWrite;

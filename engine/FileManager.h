@@ -65,7 +65,7 @@ public:
 private:
     const PackEntry* FindEntry(const std::string& name) const;
 
-    MessageManager* log;
+    [[maybe_unused]] MessageManager* log;
     std::string path;
     std::unique_ptr<FileBinary> file;
     std::map<std::string, PackEntry> directory;

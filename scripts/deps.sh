@@ -25,7 +25,7 @@ test=(
   libgtest-dev ninja-build
   xvfb xauth
   ffmpeg
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 bench=(
   "${run[@]}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the project with the sanitizers and runs every test under a virtual
-# X server (Mesa's software renderer), then, on a full run (no arguments), the
-# bounded fuzzing run of scripts/fuzz.sh --ci and the loading tests under
+# Builds the project with the sanitizers, on a full run (no arguments) checks
+# that each source compiles alone (scripts/check-alone.sh), and runs every
+# test under a virtual X server (Mesa's software renderer), then, on a full
+# run, the bounded fuzzing run of scripts/fuzz.sh --ci and the loading tests under
 # ThreadSanitizer (scripts/tsan.sh). A test that fails fails the run:
 # nothing is run again. Each stage prints its wall time.
 # Usage: scripts/test.sh [ctest args...]
@@ -69,6 +70,11 @@ configure_and_build() {
   cmake --build "$build" -j "$jobs"
 }
 stage "build" configure_and_build
+# A unity batch lends each source what the sources before it included; the
+# default build compiles source by source.
+if [ $# -eq 0 ]; then
+  stage "sources alone" "$root/scripts/check-alone.sh" "$build"
+fi
 
 export LIBGL_ALWAYS_SOFTWARE=1
 # Mesa's software renderer draws on the test's own thread: ctest already runs

@@ -135,13 +135,13 @@ private:
     template <typename Visit>
     void ForEachWidget(Visit visit);
 
-    MessageManager* log;
-    FileManager* files;
-    Window* window;
+    [[maybe_unused]] MessageManager* log;
+    [[maybe_unused]] FileManager* files;
+    [[maybe_unused]] Window* window;
     TimerManager* timers;
     CameraManager* cameras;
-    ShaderManager* shaders;
-    ModelManager* models;
+    [[maybe_unused]] ShaderManager* shaders;
+    [[maybe_unused]] ModelManager* models;
     Controls* controls;
     std::unique_ptr<ObjectManager<GUICursor>> cursors;
     std::unique_ptr<ObjectManager<GUIWindow>> windows;

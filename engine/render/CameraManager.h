@@ -56,7 +56,7 @@ public:
     Camera* GetSlot(std::size_t slot) const { return cameras.GetSlot(slot); }
 
 private:
-    MessageManager* log;
+    [[maybe_unused]] MessageManager* log;
     Window* window;
     RenderSystem* renderSystem;
     std::uint32_t viewportX = 0;

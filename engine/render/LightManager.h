@@ -44,7 +44,7 @@ public:
     Light* GetSlot(std::size_t slot) const { return lights.GetSlot(slot); }
 
 private:
-    MessageManager* log;
+    [[maybe_unused]] MessageManager* log;
     RenderSystem* renderSystem;
     SlotRegistry<Light> lights;
     Vector4 ambientColor{0.0f, 0.0f, 0.0f, 1.0f};

@@ -64,9 +64,9 @@ private:
     // fall-back; empty stays empty.
     std::string TexturePath(const std::string& name) const;
 
-    MessageManager* log;
+    [[maybe_unused]] MessageManager* log;
     FileManager* files;
-    Config* configuration;
+    [[maybe_unused]] Config* configuration;
     RenderSystem* renderSystem;
     TextureManager* textures;
     // One entry per frame; null entries for a stage that loads no texture.

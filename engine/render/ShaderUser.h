@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    MessageManager* log;
+    [[maybe_unused]] MessageManager* log;
     TimerManager* timers;
     Shader* shader;
     float animationTime[MaxStages] = {};

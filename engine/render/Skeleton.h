@@ -75,7 +75,7 @@ public:
     void Update();
 
 private:
-    MessageManager* log;
+    [[maybe_unused]] MessageManager* log;
     std::uint16_t boneCount;
     std::vector<Bone> bones;
 };

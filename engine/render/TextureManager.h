@@ -99,8 +99,8 @@ private:
 
     MessageManager* log;
     FileManager* files;
-    Config* configuration;
-    TimerManager* timers;
+    [[maybe_unused]] Config* configuration;
+    [[maybe_unused]] TimerManager* timers;
     RenderSystem* renderSystem;
     std::vector<std::unique_ptr<Entry>> cache;
     mutable std::mutex lock;

@@ -38,8 +38,8 @@ public:
     int GetSlot(const SoundBuffer* buffer) const { return buffers.FindSlot(buffer); }
 
 private:
-    MessageManager* log;
-    FileManager* files;
+    [[maybe_unused]] MessageManager* log;
+    [[maybe_unused]] FileManager* files;
     SoundSystem* system;
     SlotRegistry<SoundBuffer> buffers;
 };

@@ -72,8 +72,8 @@ public:
 private:
     void PlayWithRetry(Sound* sound);
 
-    MessageManager* log;
-    FileManager* files;
+    [[maybe_unused]] MessageManager* log;
+    [[maybe_unused]] FileManager* files;
     SoundSystem* system;
     std::unique_ptr<SoundBufferManager> bufferManager;
     SlotRegistry<Sound> sounds;

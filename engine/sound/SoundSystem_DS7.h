@@ -58,7 +58,7 @@ private:
     void Release();
 
     TimerManager* timers;
-    Window* window;
+    [[maybe_unused]] Window* window;
     std::unique_ptr<Platform::AudioDevice> device;
     std::unique_ptr<Platform::AudioBuffer> primaryBuffer;
     std::unique_ptr<Platform::AudioListener> listener;

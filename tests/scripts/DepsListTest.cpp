@@ -51,7 +51,7 @@ TEST(DepsListTest, TheRunProfileBuildsTheGameAndItsDataOnly) {
                                "libcairo2-dev", "libfreetype-dev", "fonts-dejavu-core"})
         EXPECT_EQ(run.count(needed), 1u) << needed;
     for (const std::string& package : run)
-        for (const char* testOnly : {"gtest", "clang", "ninja", "xvfb", "xauth", "ffmpeg", "benchmark", "irrlicht"})
+        for (const char* testOnly : {"gtest", "clang", "lld", "ninja", "xvfb", "xauth", "ffmpeg", "benchmark", "irrlicht"})
             EXPECT_EQ(package.find(testOnly), std::string::npos) << package << " is not needed to play";
 }
 
@@ -62,7 +62,7 @@ TEST(DepsListTest, TheTestAndBenchProfilesAddTheirToolsToTheRunProfile) {
     EXPECT_EQ(Minus(run, test), Packages{});
     EXPECT_EQ(Minus(run, bench), Packages{});
     EXPECT_EQ(Minus(test, run),
-              (Packages{"clang", "ffmpeg", "libclang-rt-14-dev", "libgtest-dev", "ninja-build", "xauth", "xvfb"}));
+              (Packages{"clang", "ffmpeg", "libclang-rt-14-dev", "libgtest-dev", "lld", "ninja-build", "xauth", "xvfb"}));
     EXPECT_EQ(Minus(bench, run), (Packages{"libbenchmark-dev", "libirrlicht-dev", "xauth", "xvfb"}));
 }
 

@@ -20,6 +20,7 @@
 
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/render/AnimationControl.h"
 #include "engine/render/BoundingBox.h"
 #include "engine/render/Model.h"
 #include "engine/render/ParticleSystem.h"
