@@ -23,7 +23,8 @@
 // profile ends the game: the last level chosen on the map, the quit and the
 // restart confirmations answered No, the level won, level complete at the
 // stage's end, the stage's upgrade scene, game complete, the high scores.
-// Both runs leave pictures in the gallery (see Gallery.h).
+// Both runs leave pictures in the gallery (see Gallery.h); a short run after
+// them adds the swap lesson's marker in the flat view.
 
 #include "game/Game.h"
 
@@ -37,6 +38,8 @@
 #include "engine/gui/GUICursor.h"
 #include "engine/gui/GUISlider.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelFile.h"
 #include "framework/GameLogicBase.h"
 #include "framework/GameSoundPlayer.h"
 #include "framework/HighScoresTable.h"
@@ -50,6 +53,7 @@
 #include "game/board/CameraControl.h"
 #include "game/board/Character.h"
 #include "game/board/GameLogic.h"
+#include "game/board/Tutorial.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIContinueGameLogicWindow.h"
 #include "game/screens/GUIEndWindows.h"
@@ -381,6 +385,22 @@ std::vector<std::string> ScreenTitlesUnseen(const std::vector<GameRunFixtures::S
     return unseen;
 }
 
+// The texts measured on the pictures that do not stand out from their
+// surround (4.5:1, the floating points over the board 3:1), one line each.
+std::vector<std::string> FaintTexts(const std::vector<GameRunFixtures::TextContrast>& measured) {
+    std::vector<std::string> faint;
+    for (const GameRunFixtures::TextContrast& text : measured) {
+        const double needed = text.fontId == Quillmoor::GUIGameLogicText::Font ? 3.0 : 4.5;
+        char figures[160];
+        std::snprintf(figures, sizeof figures, "in font %u, %.2f:1, glyphs %.0f,%.0f,%.0f on %.0f,%.0f,%.0f",
+                      text.fontId, text.ratio, text.glyph.x, text.glyph.y, text.glyph.z, text.surround.x,
+                      text.surround.y, text.surround.z);
+        if (text.glyphPixels > 0 && text.ratio < needed)
+            faint.push_back(text.picture + ": \"" + text.text + "\" " + figures);
+    }
+    return faint;
+}
+
 // The high-score table's rows of key 0, one line each ("name score").
 std::string TableText(const GameFramework::HighScoresTable& table) {
     std::string text;
@@ -553,8 +573,31 @@ protected:
         run.Wait("picture " + name + " taken", 30, [&gallery](GameRun&) { return !gallery.IsPending(); });
     }
 
+    // Level 1-1 in play for a fresh player, its swap lesson still to come:
+    // the guide's bubbles gone through at the clock's longest stride (timed
+    // animation no check looks at) until the lesson's marker shows at full
+    // strength; the view turned flat through the HUD's button and pictured.
+    void FlatViewOfTheSwapLesson(GameRunFixtures::Gallery& gallery);
+
     std::unique_ptr<ScriptedPlay::InputPlayer> player;
 };
+
+void WholeGameRunTest::FlatViewOfTheSwapLesson(GameRunFixtures::Gallery& gallery) {
+    run.Do("the swap lesson awaited", [](GameRun& r) { r.SetClockStride(ScriptedPlay::MaxClockStride); });
+    run.Wait("the swap lesson's marker at full strength", 900, [](GameRun& r) {
+        const Quillmoor::Tutorial* tutorial = Level(r)->GetTutorial();
+        return tutorial->IsActive(Quillmoor::TutorialMakeSwap) && tutorial->GetStep() == 5 &&
+               tutorial->GetTimer() >= 1.0f && tutorial->GetMarker()->HasFlags(Brassmoth::ModelFlag::Visible);
+    });
+    run.Do("the swap lesson's marker shown", [](GameRun& r) { r.SetClockStride(1); });
+    ClickControl("the HUD's view button",
+                 [](GameRun& r) { return As<Quillmoor::GUIGameLogicWindow>(r.GetParts().hud)->GetViewControl(); });
+    run.Wait("the flat view settled", 60, [](GameRun& r) {
+        const Quillmoor::CameraControl& camera = *Level(r)->GetCameraControl();
+        return camera.GetType() == 0 && camera.GetValue() == 0.0f;
+    });
+    Picture(gallery, "level 1-1 pointer flat");
+}
 
 void WholeGameRunTest::EndTheGame(GameRunFixtures::Gallery& gallery) {
     const std::string name = "the game's last level";
@@ -725,15 +768,8 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
         SecondStart(table, gallery);
         const int code = run.Run();
         std::vector<std::string> lines = run.GetFailures();
-        for (const GameRunFixtures::TextContrast& text : gallery.GetMeasured()) {
-            const double needed = text.fontId == Quillmoor::GUIGameLogicText::Font ? 3.0 : 4.5;
-            char figures[160];
-            std::snprintf(figures, sizeof figures, "in font %u, %.2f:1, glyphs %.0f,%.0f,%.0f on %.0f,%.0f,%.0f",
-                          text.fontId, text.ratio, text.glyph.x, text.glyph.y, text.glyph.z, text.surround.x,
-                          text.surround.y, text.surround.z);
-            if (text.glyphPixels > 0 && text.ratio < needed)
-                lines.push_back(text.picture + ": \"" + text.text + "\" " + figures);
-        }
+        for (const std::string& faint : FaintTexts(gallery.GetMeasured()))
+            lines.push_back(faint);
         for (const std::string& unseen : LevelCompleteTitlesUnseen(gallery.GetMeasured()))
             lines.push_back(unseen);
         for (const std::string& unseen : ScreenTitlesUnseen(gallery.GetTitles()))
@@ -1225,6 +1261,27 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second start's status " << status;
     std::printf("the second start: %.1f s wall time\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - secondStarted).count());
+}
+
+// The swap lesson's marker in the flat view, added to the gallery after the
+// whole game's pictures (this test runs after that one): a fresh player into
+// level 1-1, the logos and the loading at the clock's longest stride. Its
+// texts are checked as the whole game's are.
+TEST_F(WholeGameRunTest, TheSwapLessonsMarkerInTheFlatViewJoinsTheGallery) {
+    const auto started = std::chrono::steady_clock::now();
+    GameRunFixtures::Gallery gallery(MOSSGARDEN_GALLERY_DIR, GameRunFixtures::Gallery::Start::AfterExisting);
+    run.ListenToSteps([this, &gallery](const std::string& step) { gallery.OnStep(run, step); });
+    run.Do("the logos and the loading passed quickly",
+           [](GameRun& r) { r.SetClockStride(ScriptedPlay::MaxClockStride); });
+    IntoTheFirstLevel();
+    run.Wait("level 1-1 in play", 600, [](GameRun& r) { return InLevel(r, 0, 0); });
+    FlatViewOfTheSwapLesson(gallery);
+    EXPECT_TRUE(RunClean(0));
+    ASSERT_EQ(gallery.GetPictures().size(), 1u);
+    EXPECT_NE(gallery.GetPictures()[0].find("-level-1-1-pointer-flat.png"), std::string::npos);
+    EXPECT_EQ(FaintTexts(gallery.GetMeasured()), std::vector<std::string>{});
+    std::printf("the flat view's picture: %s after %u frames, %.1f s wall time\n", gallery.GetPictures()[0].c_str(),
+                run.GetFrame(), std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 }  // namespace
