@@ -403,23 +403,27 @@ INSTANTIATE_TEST_SUITE_P(Levels, EndlessCascadeTest, ::testing::ValuesIn(Cascade
 // fewer no longer tests what it is for.
 struct SeedSuite {
     const char* level;
+    std::uint32_t firstSeed, lastSeed;
     std::uint32_t cuts;
 };
-void PrintTo(const SeedSuite& suite, std::ostream* out) { *out << suite.level; }
+void PrintTo(const SeedSuite& suite, std::ostream* out) {
+    *out << suite.level << " seeds " << suite.firstSeed << "-" << suite.lastSeed;
+}
 
 class CutCascadeSeedsTest : public BoardCascadeTest, public ::testing::WithParamInterface<SeedSuite> {};
 
-// 200 deals of a 3-kind level played greedily for up to 40 moves: every cut
-// cascade leaves no matched area at rest, every dissolve changes no more
-// than it must (against a brute-force minimum), and every hint listed after
-// a cut is a swap the board keeps, as on the boards at rest after other
-// cascades. (Each level is a suite of its own, a program's run of a suite
-// being bounded in time.)
+// Deals of a 3-kind level (200 seeds in all) played greedily for up to 40
+// moves: every cut cascade leaves no matched area at rest, every dissolve
+// changes no more than it must (against a brute-force minimum), and every
+// hint listed after a cut is a swap the board keeps, as on the boards at rest
+// after other cascades. (Each suite runs in a process of its own, and a
+// program's run of one test is bounded in time. The deals of one suite play
+// on one engine, whose state carries from deal to deal: a suite's cuts are
+// those of its seeds played in turn.)
 TEST_P(CutCascadeSeedsTest, NoMatchStandsAfterACutAndItsHintsAreReal) {
-    constexpr std::uint32_t Seeds = 200;
     const SeedSuite& suite = GetParam();
     RunResult total;
-    for (std::uint32_t seed = 1; seed <= Seeds; ++seed) {
+    for (std::uint32_t seed = suite.firstSeed; seed <= suite.lastSeed; ++seed) {
         SCOPED_TRACE(::testing::Message() << suite.level << " seed " << seed);
         MakeLevelBoard(suite.level, seed);
         const RunResult run = Play({}, 20000, 40);
@@ -439,8 +443,12 @@ TEST_P(CutCascadeSeedsTest, NoMatchStandsAfterACutAndItsHintsAreReal) {
     EXPECT_EQ(total.hintsUncut.real, total.hintsUncut.listed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mossbank1, CutCascadeSeedsTest, ::testing::Values(SeedSuite{"mossbank1", 0}));
-INSTANTIATE_TEST_SUITE_P(Mossbank2, CutCascadeSeedsTest, ::testing::Values(SeedSuite{"mossbank2", 3}));
+INSTANTIATE_TEST_SUITE_P(Mossbank1, CutCascadeSeedsTest, ::testing::Values(SeedSuite{"mossbank1", 1, 200, 0}));
+// mossbank2's deals cascade longer: two suites, each a process of its own.
+INSTANTIATE_TEST_SUITE_P(Mossbank2Seeds1to100, CutCascadeSeedsTest,
+                         ::testing::Values(SeedSuite{"mossbank2", 1, 100, 2}));
+INSTANTIATE_TEST_SUITE_P(Mossbank2Seeds101to200, CutCascadeSeedsTest,
+                         ::testing::Values(SeedSuite{"mossbank2", 101, 200, 2}));
 
 // ---- Dissolves of fixed boards ----
 
