@@ -26,6 +26,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "framework/ScreenResult.h"
 #include "game/board/Character.h"
+#include "gametools/GUITextPrinter.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIContinueGameLogicWindow.h"
 #include "game/screens/GUIEndWindows.h"
