@@ -120,8 +120,8 @@ ConfigEntry* Config::FindAttached(const std::string& name) const {
     return entry && !entry->detached ? entry : nullptr;
 }
 
-void Config::RegisterVariable(const std::string& name, ConfigVariableType type, bool readOnly, bool save,
-                              void* storage, const std::string& defaultText, bool trackChanges) {
+void Config::RegisterVariable(const std::string& name, ConfigVariableType type, bool readOnly, bool save, void* storage,
+                              const std::string& defaultText, bool trackChanges) {
     std::string key = ToLowerCopy(name);
     if (ConfigEntry* entry = Find(key)) {
         if (entry->detached) {
@@ -262,9 +262,8 @@ void Config::Update() {
             Follow(*entry, entry->lastInteger, differs);
             break;
         case ConfigVariableType::Float:
-            Follow(*entry, entry->lastFloat, [](float now, float last) {
-                return static_cast<float>(std::fabs(now - last)) > 0.0001;
-            });
+            Follow(*entry, entry->lastFloat,
+                   [](float now, float last) { return static_cast<float>(std::fabs(now - last)) > 0.0001; });
             break;
         case ConfigVariableType::Bool:
             Follow(*entry, entry->lastBool, differs);

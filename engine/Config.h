@@ -42,18 +42,18 @@ enum class ConfigVariableType : std::uint32_t {
 
 struct ConfigEntry {
     ConfigVariableType type = ConfigVariableType::Integer;
-    std::uint8_t readOnly = 0;       // Execute refuses it; ResetAll and Save skip it
-    std::uint8_t save = 0;           // written to the configuration file
-    void* value = nullptr;           // the owner's storage; null for a command
+    std::uint8_t readOnly = 0;  // Execute refuses it; ResetAll and Save skip it
+    std::uint8_t save = 0;      // written to the configuration file
+    void* value = nullptr;      // the owner's storage; null for a command
     std::string defaultText;
-    std::uint8_t commandState = 0;   // command: 1 idle, 0 fired; other types: 0
-    std::uint8_t trackChanges = 0;   // Update compares the value every frame
-    std::int32_t lastInteger = 0;    // last values seen by Update
+    std::uint8_t commandState = 0;  // command: 1 idle, 0 fired; other types: 0
+    std::uint8_t trackChanges = 0;  // Update compares the value every frame
+    std::int32_t lastInteger = 0;   // last values seen by Update
     float lastFloat = 0.0f;
     std::uint8_t lastBool = 0;
     std::string lastText;
-    std::uint8_t changed = 0;        // reported as changed in this frame
-    std::uint8_t detached = 0;       // storage gone; the value lives on as keptText
+    std::uint8_t changed = 0;   // reported as changed in this frame
+    std::uint8_t detached = 0;  // storage gone; the value lives on as keptText
     std::string keptText;
 };
 
@@ -71,8 +71,7 @@ public:
     // videoMode makes v_mode's default "800x600x32" and clears modeOverridesFile.
     // Registers the engine's own variables and commands; does not read the file.
     Config(MessageManager* log, FileManager* files, const std::string& iniFolder, const std::string& iniName,
-           bool modeOverridesFile, const std::string& videoMode, bool fullscreenOverridesFile,
-           bool fullscreenDefault);
+           bool modeOverridesFile, const std::string& videoMode, bool fullscreenOverridesFile, bool fullscreenDefault);
     virtual ~Config();
     Config(const Config&) = delete;
     Config& operator=(const Config&) = delete;
@@ -80,14 +79,14 @@ public:
     // Binds a name to storage and gives it its default, then a value read from
     // the configuration file for that name. A name registered before keeps its
     // first storage; a detached name gets the new storage and its kept value.
-    void RegisterVariable(const std::string& name, ConfigVariableType type, bool readOnly, bool save,
-                          void* storage, const std::string& defaultText, bool trackChanges);
+    void RegisterVariable(const std::string& name, ConfigVariableType type, bool readOnly, bool save, void* storage,
+                          const std::string& defaultText, bool trackChanges);
     // Detaches a variable whose storage goes away; its value stays as text, is
     // still saved and returns at the next registration.
     void UnregisterVariable(const std::string& name);
 
     void SetValue(const std::string& name, const std::string& text);
-    std::string GetValue(const std::string& name) const;         // "" for commands and unknown names
+    std::string GetValue(const std::string& name) const;  // "" for commands and unknown names
     std::string GetDefaultValue(const std::string& name) const;
     void ResetToDefault(const std::string& name);
     void ResetAll();
@@ -119,20 +118,20 @@ public:
 
     // Storage of the engine's own variables, read and written directly by their
     // consumers (the table points here).
-    std::string videoMode;                  // v_mode
-    std::uint8_t fullscreen = 0;            // v_fullscreen
-    std::uint8_t vsync = 0;                 // v_vsync
-    float brightness = 0.0f;                // v_brightness
-    float contrast = 0.0f;                  // v_contrast
-    float gamma = 0.0f;                     // v_gamma
-    std::uint8_t useMipMapping = 0;         // r_use_mip_mapping
-    std::uint8_t showOctreeNodes = 0;       // r_show_octree_nodes
-    std::uint8_t showFacesEdges = 0;        // r_show_faces_edges
-    std::uint8_t showFacesNormals = 0;      // r_show_faces_normals
-    std::uint8_t showMipMaps = 0;           // r_show_mip_maps
-    std::int32_t textureAnisotropy = 0;     // r_texture_anisotropy
-    std::uint8_t invertMouse = 0;           // c_invert_mouse
-    std::int32_t screenshotFormat = 0;      // sc_take_screenshot_format
+    std::string videoMode;               // v_mode
+    std::uint8_t fullscreen = 0;         // v_fullscreen
+    std::uint8_t vsync = 0;              // v_vsync
+    float brightness = 0.0f;             // v_brightness
+    float contrast = 0.0f;               // v_contrast
+    float gamma = 0.0f;                  // v_gamma
+    std::uint8_t useMipMapping = 0;      // r_use_mip_mapping
+    std::uint8_t showOctreeNodes = 0;    // r_show_octree_nodes
+    std::uint8_t showFacesEdges = 0;     // r_show_faces_edges
+    std::uint8_t showFacesNormals = 0;   // r_show_faces_normals
+    std::uint8_t showMipMaps = 0;        // r_show_mip_maps
+    std::int32_t textureAnisotropy = 0;  // r_texture_anisotropy
+    std::uint8_t invertMouse = 0;        // c_invert_mouse
+    std::int32_t screenshotFormat = 0;   // sc_take_screenshot_format
 
 private:
     ConfigEntry* Find(const std::string& name) const;

@@ -267,8 +267,9 @@ TEST_F(ConfigTest, AnUnreadableFileIsLoggedAndSetAside) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(dir.Path() + "\\cfg\\game.ini"), std::string::npos) << errors[0];
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_NE(warnings[0].find("The unreadable configuration was kept as \"" + dir.Path() + "\\cfg\\game.ini.bad\""),
-                  std::string::npos)
+        EXPECT_NE(
+            warnings[0].find("The unreadable configuration was kept as \"" + dir.Path() + "\\cfg\\game.ini.bad\""),
+            std::string::npos)
             << warnings[0];
         EXPECT_FLOAT_EQ(config->gamma, 1.0f);
     }
@@ -358,11 +359,8 @@ TEST_F(ConfigTest, ChangesAreReportedForOneFrame) {
         float value;
         bool reported;
     } steps[] = {
-        {1.00005f, false},
-        {1.0002f, true},
-        {1.0002f, false},
-        {1.00025f, false},
-        {1.00035f, true},  // small steps are reported once they add up
+        {1.00005f, false}, {1.0002f, true},  {1.0002f, false},
+        {1.00025f, false}, {1.00035f, true},  // small steps are reported once they add up
     };
     for (const Step& step : steps) {
         volume = step.value;

@@ -21,8 +21,8 @@ namespace {
 using ScriptedPlay::Damage;
 
 struct Row {
-    const char* name;   // the test's name
-    const char* file;   // root-relative, as the data builder's manifest names it
+    const char* name;  // the test's name
+    const char* file;  // root-relative, as the data builder's manifest names it
     Damage damage;
     const char* outcome;  // "a", "b" or "c"
 };

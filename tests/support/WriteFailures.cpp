@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+
 #include <sys/resource.h>
 
 namespace TestSupport {

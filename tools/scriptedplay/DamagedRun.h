@@ -103,9 +103,9 @@ struct DamagedResult {
     // The log or box line that names the file, or what the fault was.
     std::string detail;
     int exitCode = 0;
-    std::uint32_t frames = 0;     // driven frames of the game
-    double seconds = 0.0;         // the run's wall time
-    double longestGap = 0.0;      // the longest wall time between frames drawn
+    std::uint32_t frames = 0;  // driven frames of the game
+    double seconds = 0.0;      // the run's wall time
+    double longestGap = 0.0;   // the longest wall time between frames drawn
     // When the program returned, on the system's monotonic clock
     // (std::chrono::steady_clock), which other processes read alike.
     std::chrono::steady_clock::time_point ended;
