@@ -12,7 +12,7 @@ class Engine;
 class FileBinary;
 class FileManager;
 class MessageManager;
-}
+}  // namespace Brassmoth
 
 // The best scores of all players, in "<user>\\high_scores.hsf" (magic "GFHSF",
 // version 101).
