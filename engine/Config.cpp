@@ -248,6 +248,7 @@ bool Config::IsChanged(const std::string& name) const {
 }
 
 void Config::Update() {
+    startUpOver = 1;
     ConfigEntry* reset = FindAttached("reset_config");
     if (reset && reset->commandState == 0) {
         reset->commandState = 1;
@@ -339,10 +340,17 @@ void Config::Save() {
     try {
         std::unique_ptr<FileTextual> file(files->OpenTextual(temporary, FileTextual::ModeWrite, TextEncoding::Ansi));
         temporaryMade = true;
-        for (const auto& [name, entry] : entries) {
-            if (!entry->save || entry->readOnly || entry->type == ConfigVariableType::Command)
-                continue;
-            file->WriteString(name + " " + GetValue(name));
+        // Name order, the lines still waiting among the variables' own.
+        std::map<std::string, std::string> lines;
+        for (const auto& [name, entry] : entries)
+            if (entry->save && !entry->readOnly && entry->type != ConfigVariableType::Command)
+                lines.emplace(name, name + " " + GetValue(name));
+        if (!startUpOver)
+            for (const auto& [name, line] : pendingLines)
+                if (entries.count(name) == 0)
+                    lines.emplace(name, line);
+        for (const auto& [name, line] : lines) {
+            file->WriteString(line);
             file->WriteNewLine();
         }
         file->Flush();  // here, where a failure can still be reported

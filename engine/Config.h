@@ -15,6 +15,14 @@
 // SetCommandState(name, 0)) fires it (state 0); its consumer polls
 // GetCommandState once per frame and, on 0, acts once and sets it back to 1.
 //
+// Start-up: the file is loaded before the program's other parts register
+// their names, so a line for a name not registered yet waits until its owner
+// registers it. Start-up is over at the first frame (the first Update): every
+// name the program has is registered by then. A save made before it (as at a
+// start that fails) writes the waiting lines back as they were read, so no
+// setting is lost; a save after it drops them, for a name still not
+// registered then is none of the program's.
+//
 // Main thread only. Nothing here throws: a configuration file that exists but
 // cannot be read, or holds no variable's line (emptied, or bytes that are no
 // lines of names), leaves the defaults, is logged as an error and is set
@@ -104,6 +112,7 @@ public:
 
     // Start of a frame: a fired "reset_config" resets everything; tracked
     // variables whose value moved since the last report are marked changed.
+    // The first call ends start-up.
     void Update();
     // End of a frame: every changed marker is cleared.
     void ClearChangedFlags();
@@ -112,7 +121,9 @@ public:
 
     void Load();
     // Writes a temporary file beside the configuration file and moves it over
-    // the old one, so a failed save keeps the old file.
+    // the old one, so a failed save keeps the old file. One line per saved
+    // variable and, until start-up is over, per line still waiting, in name
+    // order.
     void Save();
     const std::string& GetPath() const { return path; }
 
@@ -144,6 +155,7 @@ private:
     std::map<std::string, std::string> pendingLines;
     std::uint8_t modeOverridesFile;
     std::uint8_t fullscreenOverridesFile;
+    std::uint8_t startUpOver = 0;  // a frame has begun
 };
 
 // Splits "<width>x<height>x<bits>" ('x' or 'X'); any out pointer may be null.

@@ -146,6 +146,12 @@ TEST_F(ConfigTest, SaveWritesSavedEntriesInNameOrderAndLoadReadsThemBack) {
     std::string player;
     config->RegisterVariable("g_player", Type::String, false, true, &player, "", false);
     EXPECT_EQ(player, "Anna Lee");
+    // Until the first frame a line for a name not registered yet is written
+    // back as it was read (a start that fails loses no setting); from then on
+    // it is none of the program's and is dropped.
+    config->Save();
+    EXPECT_EQ(dir.Read("cfg/game.ini"), saved);
+    config->Update();
     config->Save();
     EXPECT_EQ(dir.Read("cfg/game.ini"), saved.substr(0, saved.find("g_volume")) + saved.substr(saved.find("r_show")));
 }

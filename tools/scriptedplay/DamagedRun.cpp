@@ -505,15 +505,18 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
     run.DrawThroughRecording();
     const std::string root = run.GetFolder() + "/game";
     MirrorWithDamage(gameRoot, root, extras.playerFile ? std::string() : name, bytes);
-    if (InPlace(damage)) {
-        std::string userFolder = UserFolder();
-        std::replace(userFolder.begin(), userFolder.end(), '\\', '/');
+    std::string userFolder = UserFolder();
+    std::replace(userFolder.begin(), userFolder.end(), '\\', '/');
+    if (InPlace(damage))
         PutInPlace(fs::path(extras.playerFile ? userFolder : root) / relative, damage);
-    }
     std::map<std::string, std::string> playerFiles;
     if (route.storedPlayer) {
         StoreTwoThreePlayer(UserFolder());
         playerFiles = PlayerFiles(UserFolder());
+    }
+    if (extras.beforeStart) {
+        fs::create_directories(userFolder);
+        extras.beforeStart(userFolder);
     }
     GameFramework::GameBase::SetExecutableDirectoryForTests(root);
 
@@ -554,6 +557,8 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
     result.frames = run.GetFrame();
     result.longestGap = *longest;
     GameFramework::GameBase::SetExecutableDirectoryForTests("");
+    if (extras.afterEnd)
+        extras.afterEnd(userFolder);
 
     bool opened = false;
     if (watch >= 0) {

@@ -127,6 +127,11 @@ struct RunExtras {
     // run then goes on until the program is asked to quit from outside (a
     // signal), where it would otherwise quit by itself.
     std::function<void()> arrived;
+    // Called with the user folder ('/' separated) before the program starts,
+    // and again once it has ended, before the run's folder goes: to put the
+    // player's files there and to read them back.
+    std::function<void(const std::string& userFolder)> beforeStart;
+    std::function<void(const std::string& userFolder)> afterEnd;
 };
 
 // Runs the program from gameRoot (the folder holding "data" and "ui") with
