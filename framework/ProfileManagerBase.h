@@ -32,7 +32,8 @@ class MessageManager;
 //
 // A list file that exists but cannot be read is logged, set aside as
 // "profiles.pmf.bad" (FileManager::SetAsideUnreadable) and replaced by a
-// fresh one; a profile file that cannot be read is set aside by the profile.
+// fresh one (where it cannot be moved it stays, and no save replaces it); a
+// profile file that cannot be read is set aside by the profile.
 // Saves are crash-safe; a failed one is logged and otherwise ignored. Main
 // thread only.
 namespace GameFramework {

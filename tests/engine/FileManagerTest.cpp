@@ -411,6 +411,36 @@ TEST_F(FileManagerTest, ReplaceFileMovesTheTemporaryFileOverTheTarget) {
     EXPECT_EQ(dir.Read("cfg/game.ini"), "new");
 }
 
+// An unreadable file that cannot be moved aside (a folder holds its ".bad"
+// name) stays where it is, and no save of this manager replaces it; the
+// others are replaced as ever.
+TEST_F(FileManagerTest, AnUnreadableFileThatCannotBeSetAsideIsNeverReplaced) {
+    dir.Write("user/game.ini", "unreadable");
+    dir.Write("user/game.ini.bad/notes.txt", "the player's");
+    dir.Write("user/other.ini", "old");
+    FileManager files(&log, dir.Path(), "data");
+    log.ClearMessages();
+    files.SetAsideUnreadable("user\\game.ini", "configuration");
+    ASSERT_EQ(LogLines(log).size(), 1u);
+    EXPECT_NE(LogLines(log)[0].find("Failed to replace \"" + dir.Path() + "\\user\\game.ini.bad\" file"),
+              std::string::npos)
+        << LogLines(log)[0];
+    for (const char* name : {"user\\game.ini", "USER\\GAME.INI", "user\\other.ini"}) {
+        dir.Write("user/new.tmp", "new");
+        try {
+            files.ReplaceFile("user\\new.tmp", name);
+            EXPECT_EQ(std::string(name), "user\\other.ini") << "replaced";
+        } catch (const FileError& error) {
+            EXPECT_NE(std::string(name), "user\\other.ini") << error.GetMessage();
+            EXPECT_EQ(error.GetMessage(), "Failed to replace \"" + dir.Path() + "\\" + name +
+                                              "\" file: it could not be read nor set aside, so it is kept as it is");
+        }
+    }
+    EXPECT_EQ(dir.Read("user/game.ini"), "unreadable");
+    EXPECT_EQ(dir.Read("user/game.ini.bad/notes.txt"), "the player's");
+    EXPECT_EQ(dir.Read("user/other.ini"), "new");
+}
+
 TEST_F(FileManagerTest, TwoThreadsReadEntriesOfOnePackWithoutMixingThem) {
     std::string large(FileBinary::MemoryImageLimit, 'p');  // pushes the pack past the in-memory limit
     dir.Write("data/p.pak",

@@ -25,6 +25,20 @@ private:
     void (*previousHandler)(int) = nullptr;
 };
 
+// While it lives, the calling thread (and the threads it starts) may open a
+// file only as the file's mode allows, also when the tests run as root: the
+// rights to read and write past a file's mode are taken from the thread's
+// effective set, and given back at the end. A file of mode 0 then refuses
+// its open (EACCES) as it does for a player. Folders the thread made stay
+// its own to write in.
+class FileModesEnforced {
+public:
+    FileModesEnforced();
+    ~FileModesEnforced();
+    FileModesEnforced(const FileModesEnforced&) = delete;
+    FileModesEnforced& operator=(const FileModesEnforced&) = delete;
+};
+
 // Runs body in a child process for which the folder temp/relative cannot be
 // written (mode 0555, run as an unprivileged user when the tests run as root;
 // the folders above it are made passable). Returns what body returned; a
