@@ -1,21 +1,26 @@
 // The player's files through a start and an end of the whole program:
-// an unreadable configuration, profile list and high-score table (mode 0)
-// are set aside as "<file>.bad" byte for byte and fresh ones written beside
-// them; where one cannot be moved it stays as it was, and no save of the run
-// replaces it.
+// - an unreadable configuration, profile list and high-score table (mode 0)
+//   are set aside as "<file>.bad" byte for byte and fresh ones written beside
+//   them; where one cannot be moved it stays as it was, and no save of the
+//   run replaces it;
+// - the game ended by a signal at the main menu, SIGTERM or a closed
+//   terminal's SIGHUP, saves its settings and closes its log.
 // The runs draw through the recording backend.
 
+#include "framework/GameSoundPlayer.h"
 #include "tests/game/GameRunFixture.h"
 #include "tests/support/WriteFailures.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,5 +101,51 @@ TEST_P(UnreadablePlayerFiles, AreSetAsideWhateverTheirModeOrElseNeverWrittenOver
 INSTANTIATE_TEST_SUITE_P(ThroughAStartAndAQuit, UnreadablePlayerFiles,
                          ::testing::Values(SetAside{"Moved", true}, SetAside{"CannotBeMoved", false}),
                          [](const ::testing::TestParamInfo<SetAside>& info) { return std::string(info.param.name); });
+
+struct EndingSignal {
+    const char* name;
+    int number;
+};
+
+void PrintTo(const EndingSignal& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class EndedBySignal : public GameRunTest, public ::testing::WithParamInterface<EndingSignal> {};
+
+// The music volume is changed where only the exit save writes it (the options
+// screen saves as it applies); the signal comes from outside, at the main
+// menu, as a terminal's would.
+TEST_P(EndedBySignal, AtTheMainMenuSavesTheSettingsAndClosesTheLog) {
+    const EndingSignal& row = GetParam();
+    run.DrawThroughRecording();
+    ScriptedPlay::StrideThroughStartUp(run);
+    ThroughWelcome();
+    WaitFullyOpen("main menu open", MainMenu);
+    run.Do("music volume changed", [](GameRun& r) { r.GetParts().soundPlayer->SetMusicVolume(0.25f); });
+    const int number = row.number;
+    run.Do("signal sent", [number](GameRun& r) {
+        r.SetFrameLimit(r.GetFrame() + 300);  // a signal left unheard fails the run
+        kill(getpid(), number);
+    });
+    run.KeepRunningAfterScript();
+    EXPECT_TRUE(RunClean(0));
+
+    const std::string settings = ReadBytes(run.GetFolder() + "/" + UserFolder + "/Mossgarden.ini");
+    EXPECT_NE(settings.find("g_music_volume 0.250000\r\n"), std::string::npos) << settings;
+    const std::string log = ReadLog(run.DataHome());
+    EXPECT_NE(log.find("Mossgarden Log end:"), std::string::npos)
+        << log.substr(log.size() > 400 ? log.size() - 400 : 0);
+    // A quit, not a core: SIGQUIT keeps its default.
+    struct sigaction quit {};
+    ASSERT_EQ(sigaction(SIGQUIT, nullptr, &quit), 0);
+    EXPECT_EQ(quit.sa_handler, SIG_DFL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
+                         ::testing::Values(EndingSignal{"Sigterm", SIGTERM}, EndingSignal{"Sighup", SIGHUP}),
+                         [](const ::testing::TestParamInfo<EndingSignal>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
