@@ -120,8 +120,8 @@ ConfigEntry* Config::FindAttached(const std::string& name) const {
     return entry && !entry->detached ? entry : nullptr;
 }
 
-void Config::RegisterVariable(const std::string& name, ConfigVariableType type, bool readOnly, bool save,
-                              void* storage, const std::string& defaultText, bool trackChanges) {
+void Config::RegisterVariable(const std::string& name, ConfigVariableType type, bool readOnly, bool save, void* storage,
+                              const std::string& defaultText, bool trackChanges) {
     std::string key = ToLowerCopy(name);
     if (ConfigEntry* entry = Find(key)) {
         if (entry->detached) {
@@ -248,6 +248,7 @@ bool Config::IsChanged(const std::string& name) const {
 }
 
 void Config::Update() {
+    startUpOver = 1;
     ConfigEntry* reset = FindAttached("reset_config");
     if (reset && reset->commandState == 0) {
         reset->commandState = 1;
@@ -262,9 +263,8 @@ void Config::Update() {
             Follow(*entry, entry->lastInteger, differs);
             break;
         case ConfigVariableType::Float:
-            Follow(*entry, entry->lastFloat, [](float now, float last) {
-                return static_cast<float>(std::fabs(now - last)) > 0.0001;
-            });
+            Follow(*entry, entry->lastFloat,
+                   [](float now, float last) { return static_cast<float>(std::fabs(now - last)) > 0.0001; });
             break;
         case ConfigVariableType::Bool:
             Follow(*entry, entry->lastBool, differs);
@@ -340,10 +340,17 @@ void Config::Save() {
     try {
         std::unique_ptr<FileTextual> file(files->OpenTextual(temporary, FileTextual::ModeWrite, TextEncoding::Ansi));
         temporaryMade = true;
-        for (const auto& [name, entry] : entries) {
-            if (!entry->save || entry->readOnly || entry->type == ConfigVariableType::Command)
-                continue;
-            file->WriteString(name + " " + GetValue(name));
+        // Name order, the lines still waiting among the variables' own.
+        std::map<std::string, std::string> lines;
+        for (const auto& [name, entry] : entries)
+            if (entry->save && !entry->readOnly && entry->type != ConfigVariableType::Command)
+                lines.emplace(name, name + " " + GetValue(name));
+        if (!startUpOver)
+            for (const auto& [name, line] : pendingLines)
+                if (entries.count(name) == 0)
+                    lines.emplace(name, line);
+        for (const auto& [name, line] : lines) {
+            file->WriteString(line);
             file->WriteNewLine();
         }
         file->Flush();  // here, where a failure can still be reported

@@ -15,11 +15,20 @@
 // SetCommandState(name, 0)) fires it (state 0); its consumer polls
 // GetCommandState once per frame and, on 0, acts once and sets it back to 1.
 //
+// Start-up: the file is loaded before the program's other parts register
+// their names, so a line for a name not registered yet waits until its owner
+// registers it. Start-up is over at the first frame (the first Update): every
+// name the program has is registered by then. A save made before it (as at a
+// start that fails) writes the waiting lines back as they were read, so no
+// setting is lost; a save after it drops them, for a name still not
+// registered then is none of the program's.
+//
 // Main thread only. Nothing here throws: a configuration file that exists but
 // cannot be read, or holds no variable's line (emptied, or bytes that are no
 // lines of names), leaves the defaults, is logged as an error and is set
-// aside as "<file>.bad" (FileManager::SetAsideUnreadable); one that cannot be
-// written is logged as an error.
+// aside as "<file>.bad" (FileManager::SetAsideUnreadable; one that cannot be
+// moved stays, and no save replaces it); one that cannot be written is logged
+// as an error.
 
 #include <cstdint>
 #include <map>
@@ -42,18 +51,18 @@ enum class ConfigVariableType : std::uint32_t {
 
 struct ConfigEntry {
     ConfigVariableType type = ConfigVariableType::Integer;
-    std::uint8_t readOnly = 0;       // Execute refuses it; ResetAll and Save skip it
-    std::uint8_t save = 0;           // written to the configuration file
-    void* value = nullptr;           // the owner's storage; null for a command
+    std::uint8_t readOnly = 0;  // Execute refuses it; ResetAll and Save skip it
+    std::uint8_t save = 0;      // written to the configuration file
+    void* value = nullptr;      // the owner's storage; null for a command
     std::string defaultText;
-    std::uint8_t commandState = 0;   // command: 1 idle, 0 fired; other types: 0
-    std::uint8_t trackChanges = 0;   // Update compares the value every frame
-    std::int32_t lastInteger = 0;    // last values seen by Update
+    std::uint8_t commandState = 0;  // command: 1 idle, 0 fired; other types: 0
+    std::uint8_t trackChanges = 0;  // Update compares the value every frame
+    std::int32_t lastInteger = 0;   // last values seen by Update
     float lastFloat = 0.0f;
     std::uint8_t lastBool = 0;
     std::string lastText;
-    std::uint8_t changed = 0;        // reported as changed in this frame
-    std::uint8_t detached = 0;       // storage gone; the value lives on as keptText
+    std::uint8_t changed = 0;   // reported as changed in this frame
+    std::uint8_t detached = 0;  // storage gone; the value lives on as keptText
     std::string keptText;
 };
 
@@ -71,8 +80,7 @@ public:
     // videoMode makes v_mode's default "800x600x32" and clears modeOverridesFile.
     // Registers the engine's own variables and commands; does not read the file.
     Config(MessageManager* log, FileManager* files, const std::string& iniFolder, const std::string& iniName,
-           bool modeOverridesFile, const std::string& videoMode, bool fullscreenOverridesFile,
-           bool fullscreenDefault);
+           bool modeOverridesFile, const std::string& videoMode, bool fullscreenOverridesFile, bool fullscreenDefault);
     virtual ~Config();
     Config(const Config&) = delete;
     Config& operator=(const Config&) = delete;
@@ -80,14 +88,14 @@ public:
     // Binds a name to storage and gives it its default, then a value read from
     // the configuration file for that name. A name registered before keeps its
     // first storage; a detached name gets the new storage and its kept value.
-    void RegisterVariable(const std::string& name, ConfigVariableType type, bool readOnly, bool save,
-                          void* storage, const std::string& defaultText, bool trackChanges);
+    void RegisterVariable(const std::string& name, ConfigVariableType type, bool readOnly, bool save, void* storage,
+                          const std::string& defaultText, bool trackChanges);
     // Detaches a variable whose storage goes away; its value stays as text, is
     // still saved and returns at the next registration.
     void UnregisterVariable(const std::string& name);
 
     void SetValue(const std::string& name, const std::string& text);
-    std::string GetValue(const std::string& name) const;         // "" for commands and unknown names
+    std::string GetValue(const std::string& name) const;  // "" for commands and unknown names
     std::string GetDefaultValue(const std::string& name) const;
     void ResetToDefault(const std::string& name);
     void ResetAll();
@@ -105,6 +113,7 @@ public:
 
     // Start of a frame: a fired "reset_config" resets everything; tracked
     // variables whose value moved since the last report are marked changed.
+    // The first call ends start-up.
     void Update();
     // End of a frame: every changed marker is cleared.
     void ClearChangedFlags();
@@ -113,26 +122,28 @@ public:
 
     void Load();
     // Writes a temporary file beside the configuration file and moves it over
-    // the old one, so a failed save keeps the old file.
+    // the old one, so a failed save keeps the old file. One line per saved
+    // variable and, until start-up is over, per line still waiting, in name
+    // order.
     void Save();
     const std::string& GetPath() const { return path; }
 
     // Storage of the engine's own variables, read and written directly by their
     // consumers (the table points here).
-    std::string videoMode;                  // v_mode
-    std::uint8_t fullscreen = 0;            // v_fullscreen
-    std::uint8_t vsync = 0;                 // v_vsync
-    float brightness = 0.0f;                // v_brightness
-    float contrast = 0.0f;                  // v_contrast
-    float gamma = 0.0f;                     // v_gamma
-    std::uint8_t useMipMapping = 0;         // r_use_mip_mapping
-    std::uint8_t showOctreeNodes = 0;       // r_show_octree_nodes
-    std::uint8_t showFacesEdges = 0;        // r_show_faces_edges
-    std::uint8_t showFacesNormals = 0;      // r_show_faces_normals
-    std::uint8_t showMipMaps = 0;           // r_show_mip_maps
-    std::int32_t textureAnisotropy = 0;     // r_texture_anisotropy
-    std::uint8_t invertMouse = 0;           // c_invert_mouse
-    std::int32_t screenshotFormat = 0;      // sc_take_screenshot_format
+    std::string videoMode;               // v_mode
+    std::uint8_t fullscreen = 0;         // v_fullscreen
+    std::uint8_t vsync = 0;              // v_vsync
+    float brightness = 0.0f;             // v_brightness
+    float contrast = 0.0f;               // v_contrast
+    float gamma = 0.0f;                  // v_gamma
+    std::uint8_t useMipMapping = 0;      // r_use_mip_mapping
+    std::uint8_t showOctreeNodes = 0;    // r_show_octree_nodes
+    std::uint8_t showFacesEdges = 0;     // r_show_faces_edges
+    std::uint8_t showFacesNormals = 0;   // r_show_faces_normals
+    std::uint8_t showMipMaps = 0;        // r_show_mip_maps
+    std::int32_t textureAnisotropy = 0;  // r_texture_anisotropy
+    std::uint8_t invertMouse = 0;        // c_invert_mouse
+    std::int32_t screenshotFormat = 0;   // sc_take_screenshot_format
 
 private:
     ConfigEntry* Find(const std::string& name) const;
@@ -145,6 +156,7 @@ private:
     std::map<std::string, std::string> pendingLines;
     std::uint8_t modeOverridesFile;
     std::uint8_t fullscreenOverridesFile;
+    std::uint8_t startUpOver = 0;  // a frame has begun
 };
 
 // Splits "<width>x<height>x<bits>" ('x' or 'X'); any out pointer may be null.

@@ -71,8 +71,7 @@ void ReadNames(BinaryReader& in, FileBinary& file, std::uint32_t count, PackName
         const bool windowEndsTheFile = in.GetLeft() == 0;
         BinaryReader entries(window.data(), window.size(), in.GetPath());
         // A name is taken when its length byte and characters are in the window.
-        while (names.ends.size() < count && entries.GetLeft() > 0 &&
-               entries.GetLeft() > window[entries.GetPosition()])
+        while (names.ends.size() < count && entries.GetLeft() > 0 && entries.GetLeft() > window[entries.GetPosition()])
             names.Add(entries.ReadString());
         // Back to the first name not taken.
         if (entries.GetLeft() > 0)
@@ -289,17 +288,30 @@ void FileManager::ListFiles(const std::string& folder, const std::string& mask, 
 
 void FileManager::ReplaceFile(const std::string& temporaryName, const std::string& name) const {
     std::string path = PathOf(name);
-    if (!Platform::ReplaceFile(GetAbsolutePath(PathOf(temporaryName)), GetAbsolutePath(path)))
+    const std::string target = GetAbsolutePath(path);
+    bool kept = false;
+    {
+        std::lock_guard<std::mutex> guard(keptLock);
+        kept = keptInPlace.count(Platform::ResolvePath(target)) != 0;
+    }
+    if (kept)
+        throw FileError("Failed to replace \"" + path +
+                        "\" file: it could not be read nor set aside, so it is kept as it is");
+    if (!Platform::ReplaceFile(GetAbsolutePath(PathOf(temporaryName)), target))
         throw FileError("Failed to replace \"" + path + "\" file");
 }
 
-std::string FileManager::SetAsideUnreadable(const std::string& name, const std::string& what) const {
+std::string FileManager::SetAsideUnreadable(const std::string& name, const std::string& what) {
     const std::string kept = name + ".bad";
     try {
         ReplaceFile(name, kept);
         if (log)
             log->Warning("The unreadable " + what + " was kept as \"" + PathOf(kept) + "\"");
     } catch (const FileError& error) {
+        {
+            std::lock_guard<std::mutex> guard(keptLock);
+            keptInPlace.insert(Platform::ResolvePath(GetAbsolutePath(PathOf(name))));
+        }
         if (log)
             log->Error(error.GetMessage());
     }

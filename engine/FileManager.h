@@ -10,7 +10,8 @@
 // goes to disk under the root. Opened files belong to the caller, who deletes
 // them. Failures are FileErrors naming the file.
 //
-// Threads: after construction the manager's state is fixed. A loading thread
+// Threads: after construction the manager's state is fixed, but for the
+// files it could not set aside (under a lock of its own). A loading thread
 // may open files while the main thread does; reads of one pack's entries are
 // serialised by that pack's own lock.
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,15 +121,18 @@ public:
                    ListScope scope = ListScope::DiskAndPacks) const;
     // Moves the finished file temporaryName over name (both named as for Open),
     // so name holds either its old bytes or all the new ones. Throws FileError
-    // "Failed to replace "<path>" file".
+    // "Failed to replace "<path>" file", also without trying when name is a
+    // file that SetAsideUnreadable could not move.
     void ReplaceFile(const std::string& temporaryName, const std::string& name) const;
     // Sets aside a file of the player's data that exists but cannot be read
     // (named as for Open), so that the next save does not destroy what may
     // still be recovered: it is moved to its name + ".bad" (an older ".bad"
-    // of it is replaced: the newest damage is kept), and the log's warning
-    // "The unreadable <what> was kept as "<kept path>"" says so. A move that
-    // fails is logged as an error and the file stays. Returns the kept path.
-    std::string SetAsideUnreadable(const std::string& name, const std::string& what) const;
+    // of it is replaced: the newest damage is kept), whatever its mode, and
+    // the log's warning "The unreadable <what> was kept as "<kept path>""
+    // says so. A move that fails is logged as an error and the file stays
+    // where it is, kept from every save: no ReplaceFile of this manager puts
+    // another file in its place. Returns the kept path.
+    std::string SetAsideUnreadable(const std::string& name, const std::string& what);
     // Removes the file name (named as for Open) from disk, if it is there; a
     // folder is never removed. Failures are ignored.
     void RemoveFile(const std::string& name) const;
@@ -136,16 +141,16 @@ public:
     std::string PathOf(const std::string& name) const;
 
     // Path helpers; they use neither the root nor the packs.
-    static std::string GetDataPath(const std::string& name);         // "data\\" + name unless absolute
-    static std::string GetDirectory(const std::string& path);        // before the last backslash
-    static std::string GetExtension(const std::string& path);        // after the last '.'
+    static std::string GetDataPath(const std::string& name);   // "data\\" + name unless absolute
+    static std::string GetDirectory(const std::string& path);  // before the last backslash
+    static std::string GetExtension(const std::string& path);  // after the last '.'
     static bool HasExtension(const std::string& path, const std::string& extension);
     static void ChangeExtension(std::string& path, const std::string& extension);
     // The one rule for where a name lies on disk when no root is given (the
     // file layer and the log use it too): the name itself when absolute, else
     // the executable's folder + "\\" + name.
     static std::string GetAbsolutePath(const std::string& path);
-    static bool FileExistsOnDisk(const std::string& path);           // a file or a folder
+    static bool FileExistsOnDisk(const std::string& path);  // a file or a folder
     // Creates every folder named before a separator of the path; the last
     // component is taken for a file and not created. Failures are ignored.
     static void CreateDirectories(const std::string& path);
@@ -165,6 +170,9 @@ private:
     std::string rootDirectory;
     std::vector<std::unique_ptr<PackFile>> packs;
     std::vector<std::string> unusablePacks;  // their paths, in the order found
+    // The native paths of the unreadable files left where they are.
+    std::set<std::string> keptInPlace;
+    mutable std::mutex keptLock;
 };
 
 }  // namespace Brassmoth

@@ -12,7 +12,7 @@ class Engine;
 class FileBinary;
 class FileManager;
 class MessageManager;
-}
+}  // namespace Brassmoth
 
 // The best scores of all players, in "<user>\\high_scores.hsf" (magic "GFHSF",
 // version 101).
@@ -26,9 +26,10 @@ class MessageManager;
 // order: name (wide string), table key, score, sequence number (u32 each).
 //
 // A table that is missing starts empty; one that exists but cannot be read
-// (damaged, another version) is kept as "high_scores.hsf.bad" (replacing an
-// older one) and a fresh table is written. Saves are crash-safe; a failed one
-// is logged. Main thread only.
+// (damaged, another version, or of a mode that refuses the player) is kept as
+// "high_scores.hsf.bad" (replacing an older one) and a fresh table is written;
+// where it cannot be moved it stays, and no save replaces it. Saves are
+// crash-safe; a failed one is logged. Main thread only.
 namespace GameFramework {
 
 struct HighScoreEntry {

@@ -13,7 +13,7 @@ class Engine;
 class FileBinary;
 class FileManager;
 class MessageManager;
-}
+}  // namespace Brassmoth
 
 // All player profiles, the current one, and "<user>\\profiles.pmf", which
 // remembers the current profile between runs.
@@ -32,7 +32,8 @@ class MessageManager;
 //
 // A list file that exists but cannot be read is logged, set aside as
 // "profiles.pmf.bad" (FileManager::SetAsideUnreadable) and replaced by a
-// fresh one; a profile file that cannot be read is set aside by the profile.
+// fresh one (where it cannot be moved it stays, and no save replaces it); a
+// profile file that cannot be read is set aside by the profile.
 // Saves are crash-safe; a failed one is logged and otherwise ignored. Main
 // thread only.
 namespace GameFramework {

@@ -270,7 +270,7 @@ bool ReplaceFile(const std::string& temporary, const std::string& target) {
     if (descriptor >= 0) {
         synced = fsync(descriptor) == 0;
         close(descriptor);
-    } else if (errno != EISDIR && errno != ENXIO) {
+    } else if (errno != EISDIR && errno != ENXIO && errno != EACCES && errno != EPERM) {
         return false;
     }
     const std::string to = ResolvePath(target);

@@ -75,7 +75,9 @@ bool DeleteTree(const std::string& path);
 // rename fails; a folder that cannot be synced (a file system without folder
 // sync) leaves the replacement done and reported as such. Something other
 // than a regular file at the temporary name (a folder or a FIFO being set
-// aside) has no bytes to force: it is only moved.
+// aside) has no bytes to force, and a file whose mode refuses this process
+// (an unreadable one being set aside) has none of its own written: either is
+// only moved, which needs no right to the file itself.
 bool ReplaceFile(const std::string& temporary, const std::string& target);
 
 // Test seam: called with the folder's native name each time ReplaceFile has

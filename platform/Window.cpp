@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -34,6 +35,29 @@ std::string ResourcePath(std::uint32_t id) {
             return folder.empty() ? std::string(image.file) : folder + "/" + image.file;
         }
     return std::string();
+}
+
+// A closed terminal's SIGHUP ends the game as SIGTERM does, which SDL turns
+// into its quit event: it is passed on as SIGTERM, to whatever SIGTERM does
+// at the time. SIGQUIT is left to its default (an end at once, with a core).
+void EndAsOnTermination(int) {
+    const int saved = errno;
+    raise(SIGTERM);
+    errno = saved;
+}
+
+// Takes SIGHUP over unless the program was started with it ignored (nohup) or
+// handled.
+void PassHangUpOnAsTermination() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+        current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction hangUp {};
+    hangUp.sa_handler = EndAsOnTermination;
+    sigemptyset(&hangUp.sa_mask);
+    hangUp.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &hangUp, nullptr);
 }
 
 bool VideoRunning() {
@@ -195,8 +219,10 @@ bool StartVideo() {
     constexpr int attempts = 5;
     for (int attempt = 1;; ++attempt) {
         SDL_ClearError();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            PassHangUpOnAsTermination();
             return true;
+        }
         std::fprintf(stderr, "Window layer: the display refused a connection (%s), attempt %d of %d\n", SDL_GetError(),
                      attempt, attempts);
         if (attempt == attempts)

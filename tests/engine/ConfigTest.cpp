@@ -146,6 +146,12 @@ TEST_F(ConfigTest, SaveWritesSavedEntriesInNameOrderAndLoadReadsThemBack) {
     std::string player;
     config->RegisterVariable("g_player", Type::String, false, true, &player, "", false);
     EXPECT_EQ(player, "Anna Lee");
+    // Until the first frame a line for a name not registered yet is written
+    // back as it was read (a start that fails loses no setting); from then on
+    // it is none of the program's and is dropped.
+    config->Save();
+    EXPECT_EQ(dir.Read("cfg/game.ini"), saved);
+    config->Update();
     config->Save();
     EXPECT_EQ(dir.Read("cfg/game.ini"), saved.substr(0, saved.find("g_volume")) + saved.substr(saved.find("r_show")));
 }
@@ -267,8 +273,9 @@ TEST_F(ConfigTest, AnUnreadableFileIsLoggedAndSetAside) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(dir.Path() + "\\cfg\\game.ini"), std::string::npos) << errors[0];
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_NE(warnings[0].find("The unreadable configuration was kept as \"" + dir.Path() + "\\cfg\\game.ini.bad\""),
-                  std::string::npos)
+        EXPECT_NE(
+            warnings[0].find("The unreadable configuration was kept as \"" + dir.Path() + "\\cfg\\game.ini.bad\""),
+            std::string::npos)
             << warnings[0];
         EXPECT_FLOAT_EQ(config->gamma, 1.0f);
     }
@@ -358,11 +365,8 @@ TEST_F(ConfigTest, ChangesAreReportedForOneFrame) {
         float value;
         bool reported;
     } steps[] = {
-        {1.00005f, false},
-        {1.0002f, true},
-        {1.0002f, false},
-        {1.00025f, false},
-        {1.00035f, true},  // small steps are reported once they add up
+        {1.00005f, false}, {1.0002f, true},  {1.0002f, false},
+        {1.00025f, false}, {1.00035f, true},  // small steps are reported once they add up
     };
     for (const Step& step : steps) {
         volume = step.value;

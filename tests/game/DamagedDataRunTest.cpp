@@ -10,10 +10,15 @@
 // within its frame budget (tools/scriptedplay/DamagedRun.h sorts the runs).
 
 #include "tests/support/DisplayLock.h"
+#include "tests/support/PackWriter.h"
+#include "tests/support/TempDir.h"
 #include "tools/scriptedplay/DamagedRun.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -21,8 +26,8 @@ namespace {
 using ScriptedPlay::Damage;
 
 struct Row {
-    const char* name;   // the test's name
-    const char* file;   // root-relative, as the data builder's manifest names it
+    const char* name;  // the test's name
+    const char* file;  // root-relative, as the data builder's manifest names it
     Damage damage;
     const char* outcome;  // "a", "b" or "c"
 };
@@ -108,5 +113,89 @@ const Row Rows[] = {
 
 INSTANTIATE_TEST_SUITE_P(OneFileOfEachKind, DamagedDataRun, ::testing::ValuesIn(Rows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// A start that fails before every part of the game has registered its
+// settings saves the configuration on its way out: the lines it has not
+// applied yet are written back as they were read, so every setting comes
+// through. Every variable the game saves is set to a value other than its
+// default, the lines in the order the game writes them.
+const char* const EverySetting =
+    "c_invert_mouse 1\r\n"
+    "d_show_statistics 1\r\n"
+    "g_camera_type 2\r\n"
+    "g_camera_value 0.250000\r\n"
+    "g_music_volume 0.900000\r\n"
+    "g_sound_volume 0.100000\r\n"
+    "r_show_faces_edges 1\r\n"
+    "r_show_faces_normals 1\r\n"
+    "r_show_mip_maps 1\r\n"
+    "r_show_octree_nodes 1\r\n"
+    "r_texture_anisotropy 4\r\n"
+    "r_use_mip_mapping 0\r\n"
+    "sc_take_screenshot_format 1\r\n"
+    "ui_custom_cursor 0\r\n"
+    "v_brightness 0.900000\r\n"
+    "v_contrast 1.100000\r\n"
+    "v_fullscreen 0\r\n"
+    "v_gamma 0.800000\r\n"
+    "v_mode 800x600x32\r\n"
+    "v_vsync 0\r\n";
+
+struct FatalStart {
+    const char* name;
+    const char* file;  // root-relative
+    Damage damage;
+    bool packed;  // the game's data in its pack (the pack alone, beside the window's two pictures)
+};
+
+void PrintTo(const FatalStart& row, std::ostream* out) {
+    *out << row.file << " " << ScriptedPlay::DamageName(row.damage);
+}
+
+class FatalStartUp : public ::testing::TestWithParam<FatalStart> {};
+
+TEST_P(FatalStartUp, KeepsEverySettingOfTheConfiguration) {
+    TestSupport::DisplayLock displayLock;
+    const FatalStart& row = GetParam();
+    TestSupport::TempDir packed;
+    std::string root = MOSSGARDEN_GAME_ROOT;
+    if (row.packed) {
+        // The pack's bytes do not matter: it is cut to ten.
+        packed.Write("data/pack0.pak", TestSupport::MakePack({}));
+        for (const char* picture : {"data/ui/icon.bmp", "data/ui/cursors/cursor.bmp"}) {
+            std::filesystem::create_directories(packed.File(picture).substr(0, packed.File(picture).rfind('/')));
+            std::filesystem::copy_file(root + "/" + picture, packed.File(picture));
+        }
+        root = packed.Path();
+    }
+    std::string after;
+    ScriptedPlay::RunExtras extras;
+    extras.beforeStart = [](const std::string& userFolder) {
+        std::ofstream(userFolder + "/Mossgarden.ini", std::ios::binary) << EverySetting;
+    };
+    extras.afterEnd = [&after](const std::string& userFolder) {
+        std::ostringstream bytes;
+        bytes << std::ifstream(userFolder + "/Mossgarden.ini", std::ios::binary).rdbuf();
+        after = bytes.str();
+    };
+    const ScriptedPlay::DamagedResult result =
+        ScriptedPlay::RunDamaged(root, row.file, row.damage, ScriptedPlay::RouteFor(row.file), extras);
+    RecordProperty("bytesBefore", std::to_string(std::string(EverySetting).size()));
+    RecordProperty("bytesAfter", std::to_string(after.size()));
+    RecordProperty("seconds", std::to_string(result.seconds));
+    ASSERT_EQ(std::string(ScriptedPlay::OutcomeName(result.outcome)), "c") << result.detail;
+    EXPECT_EQ(after, EverySetting);
+}
+
+// clang-format off
+const FatalStart FatalStarts[] = {
+    {"Font",           "data\\ui\\fonts\\f3.fnt",          Damage::RandomBytes, false},
+    {"Pack",           "data\\pack0.pak",                  Damage::CutToTen,    true},
+    {"LevelCatalogue", "data\\levels\\stages_info.ini",    Damage::RandomBytes, false},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(DamagedInstall, FatalStartUp, ::testing::ValuesIn(FatalStarts),
+                         [](const ::testing::TestParamInfo<FatalStart>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteFailures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,7 +89,7 @@ TEST(FileSystem, ComponentsResolveWithoutRegardToCaseExactMatchFirst) {
         {"\\DATA\\MODELS\\box.mlf", "/Data/Models/Box.MLF"},  // "Data" sorts before "data"
         {"\\data\\c.txt", "/data/c.txt"},                     // the exact folder wins
         {"\\Data\\B.TXT", "/Data/b.txt"},
-        {"\\data\\new\\file.txt", "/data/new/file.txt"},      // missing parts stay as written
+        {"\\data\\new\\file.txt", "/data/new/file.txt"},  // missing parts stay as written
         {"\\DATA\\New\\File.txt", "/Data/New/File.txt"},
     };
     for (const Case& c : cases)
@@ -103,10 +105,17 @@ TEST(FileSystem, MasksMatchWithoutRegardToCase) {
         const char* mask;
         bool matches;
     } cases[] = {
-        {"pack0.pak", "*.pak", true},  {"PACK0.PAK", "*.pak", true}, {"pack0.pakx", "*.pak", false},
-        {"a.prf", "?.prf", true},      {"ab.prf", "?.prf", false},   {"anything", "*", true},
-        {"", "*", true},               {"abc", "a*c", true},         {"abcd", "a*c", false},
-        {"a.b.c", "*.*.c", true},      {"x", "", false},
+        {"pack0.pak", "*.pak", true},
+        {"PACK0.PAK", "*.pak", true},
+        {"pack0.pakx", "*.pak", false},
+        {"a.prf", "?.prf", true},
+        {"ab.prf", "?.prf", false},
+        {"anything", "*", true},
+        {"", "*", true},
+        {"abc", "a*c", true},
+        {"abcd", "a*c", false},
+        {"a.b.c", "*.*.c", true},
+        {"x", "", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Platform::MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
@@ -278,6 +287,28 @@ TEST(FileSystem, ReplaceFileMovesAFifoOrAFolderAsItIs) {
         EXPECT_FALSE(dir.Exists(name)) << name;
         EXPECT_TRUE(dir.Exists(std::string(name) + ".bad")) << name;
     }
+}
+
+// A file the player may not read is set aside all the same: the move needs
+// no right to the file, and its folder is synced in place of its bytes.
+TEST(FileSystem, ReplaceFileMovesAFileItMayNotOpen) {
+    TempDir dir;
+    const std::string bytes("unreadable\0settings", 19);
+    dir.Write("Mossgarden.ini", bytes);
+    ASSERT_EQ(chmod(dir.File("Mossgarden.ini").c_str(), 0), 0);
+    std::vector<std::string> synced;
+    Platform::SetFolderSyncObserver([&synced](const std::string& folder) { synced.push_back(folder); });
+    {
+        TestSupport::FileModesEnforced modes;
+        ASSERT_LT(open(dir.File("Mossgarden.ini").c_str(), O_RDONLY), 0) << "the file is readable";
+        ASSERT_EQ(errno, EACCES);
+        EXPECT_TRUE(Platform::ReplaceFile(dir.File("Mossgarden.ini"), dir.File("Mossgarden.ini.bad")));
+    }
+    Platform::SetFolderSyncObserver(nullptr);
+    EXPECT_FALSE(dir.Exists("Mossgarden.ini"));
+    chmod(dir.File("Mossgarden.ini.bad").c_str(), 0600);
+    EXPECT_EQ(dir.Read("Mossgarden.ini.bad"), bytes);
+    EXPECT_EQ(synced, std::vector<std::string>{dir.Path()});
 }
 
 TEST(FileSystem, FilesOpenOnlyOnRegularFiles) {

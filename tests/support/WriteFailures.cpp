@@ -1,12 +1,41 @@
 #include "tests/support/WriteFailures.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace TestSupport {
+
+namespace {
+
+// The calling thread's effective capabilities: with override set, those that
+// read and write past a file's mode are raised again from the permitted set;
+// without it they are lowered.
+void SetModeOverride(bool override) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return;
+    const std::uint32_t rights = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    data[0].effective = override ? data[0].effective | (data[0].permitted & rights) : data[0].effective & ~rights;
+    syscall(SYS_capset, &header, data);
+}
+
+}  // namespace
+
+FileModesEnforced::FileModesEnforced() {
+    SetModeOverride(false);
+}
+
+FileModesEnforced::~FileModesEnforced() {
+    SetModeOverride(true);
+}
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {
     previousHandler = std::signal(SIGXFSZ, SIG_IGN);

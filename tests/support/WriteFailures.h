@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+
 #include <sys/resource.h>
 
 namespace TestSupport {
@@ -22,6 +23,20 @@ public:
 private:
     rlimit previous{};
     void (*previousHandler)(int) = nullptr;
+};
+
+// While it lives, the calling thread (and the threads it starts) may open a
+// file only as the file's mode allows, also when the tests run as root: the
+// rights to read and write past a file's mode are taken from the thread's
+// effective set, and given back at the end. A file of mode 0 then refuses
+// its open (EACCES) as it does for a player. Folders the thread made stay
+// its own to write in.
+class FileModesEnforced {
+public:
+    FileModesEnforced();
+    ~FileModesEnforced();
+    FileModesEnforced(const FileModesEnforced&) = delete;
+    FileModesEnforced& operator=(const FileModesEnforced&) = delete;
 };
 
 // Runs body in a child process for which the folder temp/relative cannot be

@@ -13,10 +13,6 @@
 #include "tools/databuild/Levels.h"
 #include "tools/scriptedplay/GameRun.h"
 
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -25,8 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -34,6 +30,10 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ScriptedPlay {
 
@@ -87,7 +87,8 @@ std::string ReadWhole(const fs::path& path) {
 std::vector<std::string> ColouredLines(const std::string& log) {
     std::vector<std::string> lines;
     const std::string white = "<FONT color=\"#FFFFFF\">";
-    for (std::size_t at = log.find("<FONT color=\""); at != std::string::npos; at = log.find("<FONT color=\"", at + 1)) {
+    for (std::size_t at = log.find("<FONT color=\""); at != std::string::npos;
+         at = log.find("<FONT color=\"", at + 1)) {
         if (log.compare(at, white.size(), white) == 0)
             continue;
         const std::size_t start = log.find('>', at);
@@ -98,7 +99,8 @@ std::vector<std::string> ColouredLines(const std::string& log) {
         for (std::size_t br = line.find("<BR>"); br != std::string::npos; br = line.find("<BR>", br))
             line.replace(br, 4, " ");
         const std::size_t first = line.find_first_not_of(' ');
-        lines.push_back(first == std::string::npos ? std::string() : line.substr(first, line.find_last_not_of(' ') - first + 1));
+        lines.push_back(first == std::string::npos ? std::string()
+                                                   : line.substr(first, line.find_last_not_of(' ') - first + 1));
     }
     return lines;
 }
@@ -228,7 +230,8 @@ void Script(GameRun& run, const Route& route) {
             return start != nullptr ? start->GetButton() : nullptr;
         });
         ThroughIntroduction(run);
-        WaitFullyOpen(run, "level map open", [](GameRun& r) { return LevelMap(r); }, 900);
+        WaitFullyOpen(
+            run, "level map open", [](GameRun& r) { return LevelMap(r); }, 900);
         break;
     case Route::Level: {
         const std::uint32_t stage = route.stage;
@@ -457,8 +460,8 @@ Route RouteFor(const std::string& name) {
     }
     const std::string environments = "data\\environments\\";
     if (lower.rfind(environments, 0) == 0) {
-        const std::string environment = lower.substr(environments.size(), lower.find('\\', environments.size()) -
-                                                                              environments.size());
+        const std::string environment =
+            lower.substr(environments.size(), lower.find('\\', environments.size()) - environments.size());
         if (auto route = firstLevel(
                 [&environment](const DataBuild::LevelDesign& d) { return Lower(d.environment) == environment; }))
             return *route;
@@ -502,15 +505,18 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
     run.DrawThroughRecording();
     const std::string root = run.GetFolder() + "/game";
     MirrorWithDamage(gameRoot, root, extras.playerFile ? std::string() : name, bytes);
-    if (InPlace(damage)) {
-        std::string userFolder = UserFolder();
-        std::replace(userFolder.begin(), userFolder.end(), '\\', '/');
+    std::string userFolder = UserFolder();
+    std::replace(userFolder.begin(), userFolder.end(), '\\', '/');
+    if (InPlace(damage))
         PutInPlace(fs::path(extras.playerFile ? userFolder : root) / relative, damage);
-    }
     std::map<std::string, std::string> playerFiles;
     if (route.storedPlayer) {
         StoreTwoThreePlayer(UserFolder());
         playerFiles = PlayerFiles(UserFolder());
+    }
+    if (extras.beforeStart) {
+        fs::create_directories(userFolder);
+        extras.beforeStart(userFolder);
     }
     GameFramework::GameBase::SetExecutableDirectoryForTests(root);
 
@@ -551,6 +557,8 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
     result.frames = run.GetFrame();
     result.longestGap = *longest;
     GameFramework::GameBase::SetExecutableDirectoryForTests("");
+    if (extras.afterEnd)
+        extras.afterEnd(userFolder);
 
     bool opened = false;
     if (watch >= 0) {
@@ -587,8 +595,8 @@ DamagedResult RunDamaged(const std::string& gameRoot, const std::string& name, D
             result.outcome = Outcome::ExitsNamingFile;
             result.detail = box;
         } else {
-            result.detail = "exit code " + std::to_string(result.exitCode) + " without naming the file: " +
-                            (box.empty() ? std::string("no box") : box) +
+            result.detail = "exit code " + std::to_string(result.exitCode) +
+                            " without naming the file: " + (box.empty() ? std::string("no box") : box) +
                             (abortLine.empty() ? " (no log line names it)" : "");
         }
     } else if (!box.empty()) {

@@ -103,9 +103,9 @@ struct DamagedResult {
     // The log or box line that names the file, or what the fault was.
     std::string detail;
     int exitCode = 0;
-    std::uint32_t frames = 0;     // driven frames of the game
-    double seconds = 0.0;         // the run's wall time
-    double longestGap = 0.0;      // the longest wall time between frames drawn
+    std::uint32_t frames = 0;  // driven frames of the game
+    double seconds = 0.0;      // the run's wall time
+    double longestGap = 0.0;   // the longest wall time between frames drawn
     // When the program returned, on the system's monotonic clock
     // (std::chrono::steady_clock), which other processes read alike.
     std::chrono::steady_clock::time_point ended;
@@ -127,6 +127,11 @@ struct RunExtras {
     // run then goes on until the program is asked to quit from outside (a
     // signal), where it would otherwise quit by itself.
     std::function<void()> arrived;
+    // Called with the user folder ('/' separated) before the program starts,
+    // and again once it has ended, before the run's folder goes: to put the
+    // player's files there and to read them back.
+    std::function<void(const std::string& userFolder)> beforeStart;
+    std::function<void(const std::string& userFolder)> afterEnd;
 };
 
 // Runs the program from gameRoot (the folder holding "data" and "ui") with
