@@ -58,12 +58,12 @@ class Controls;
 class Engine;
 class GUIManager;
 class RenderSystem;
-}
+}  // namespace Brassmoth
 
 namespace GameFramework {
 class GameSoundPlayer;
 class ScoreKeeper;
-}
+}  // namespace GameFramework
 
 namespace Quillmoor {
 

@@ -9,7 +9,6 @@
 // items it must change.
 
 #include "tests/game/board/BoardFixture.h"
-
 #include "tools/databuild/Levels.h"
 #include "tools/scriptedplay/ScriptedPlayer.h"
 
@@ -373,7 +372,9 @@ struct CascadeCase {
     std::uint32_t seed;
     std::vector<Move> moves;
 };
-void PrintTo(const CascadeCase& c, std::ostream* out) { *out << c.level << " seed " << c.seed; }
+void PrintTo(const CascadeCase& c, std::ostream* out) {
+    *out << c.level << " seed " << c.seed;
+}
 
 const CascadeCase CascadeCases[] = {
     {"mossbank2", 35, {{3, 5, 2, 6}, {2, 4, 3, 5}}},
@@ -507,8 +508,8 @@ TEST_F(DissolveTest, ChangesTheFewestOlderItemsThenCellsOfSmallBoards) {
         MakeBoard(shape.width, shape.height, HexCells(shape.width, shape.height), shape.kinds);
         const std::size_t count = board->GetCells().size();
         for (std::uint32_t k = 0; k < 40; ++k) {
-            SCOPED_TRACE(::testing::Message() << shape.width << " x " << shape.height << ", " << shape.kinds
-                                              << " kinds, board " << k);
+            SCOPED_TRACE(::testing::Message()
+                         << shape.width << " x " << shape.height << ", " << shape.kinds << " kinds, board " << k);
             TypeMap types(count);
             std::vector<bool> fresh(count);
             for (std::size_t i = 0; i < count; ++i) {
