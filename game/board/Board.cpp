@@ -100,11 +100,7 @@ Board::Board(Engine* engine, GameFramework::GameSoundPlayer* soundPlayer, GameDa
     lastDissolve.after.assign(cells.size(), -1);
     lastDissolve.fresh.assign(cells.size(), 0);
     lastDissolve.joined.assign(cells.size(), DissolveReport::Unsearched);
-    dissolveTypes.assign(cells.size(), -1);
-    dissolveOrder.assign(cells.size(), 0);
-    dissolveChoice.assign(cells.size() + 1, -1);
-    dissolveCost.assign(cells.size() + 1, 0);
-    dissolveBest.assign(cells.size(), -1);
+    dissolve.Resize(cells.size());
 
     itemManager->SetShadowHeight(boundingBox.GetWorldMax().z + 0.25f);
     itemManager->CreatePool(static_cast<std::uint32_t>(cells.size()));
