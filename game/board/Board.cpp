@@ -100,11 +100,7 @@ Board::Board(Engine* engine, GameFramework::GameSoundPlayer* soundPlayer, GameDa
     lastDissolve.after.assign(cells.size(), -1);
     lastDissolve.fresh.assign(cells.size(), 0);
     lastDissolve.joined.assign(cells.size(), DissolveReport::Unsearched);
-    dissolveTypes.assign(cells.size(), -1);
-    dissolveOrder.assign(cells.size(), 0);
-    dissolveChoice.assign(cells.size() + 1, -1);
-    dissolveCost.assign(cells.size() + 1, 0);
-    dissolveBest.assign(cells.size(), -1);
+    dissolve.Resize(cells.size());
 
     itemManager->SetShadowHeight(boundingBox.GetWorldMax().z + 0.25f);
     itemManager->CreatePool(static_cast<std::uint32_t>(cells.size()));
@@ -141,8 +137,8 @@ Board::~Board() = default;
 std::uint32_t Board::ComputeInitialEnergy(std::uint32_t target, float energyFactor) {
     // A level file may give any finite factor; a double beyond the u32 range
     // has no defined conversion, so it saturates.
-    double energyValue = static_cast<double>(target) * static_cast<double>(EnergyPerLayer) *
-                         static_cast<double>(energyFactor);
+    double energyValue =
+        static_cast<double>(target) * static_cast<double>(EnergyPerLayer) * static_cast<double>(energyFactor);
     if (!(energyValue > 0.0))
         return 0;
     if (energyValue >= 4294967296.0)
@@ -708,7 +704,7 @@ void Board::ProcessRemovals() {
     }
     ClearAtLevelEnd();
     PlaySound(removedThisFrame >= 3 && removedThisFrame <= 6 ? SoundCombination0 + removedThisFrame - 3
-                                                               : SoundCombination0 + 4);
+                                                             : SoundCombination0 + 4);
     static constexpr std::uint32_t bonusSounds[3] = {SoundBonusItem, SoundBonusCombination, SoundBonusColor};
     for (std::uint32_t kind = 0; kind < 3; ++kind)
         if (std::any_of(entries.begin(), entries.end(), [&](const RemovalEntry& e) { return e.bonus[kind]; }))

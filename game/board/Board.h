@@ -31,7 +31,10 @@
 // (DissolveMatches). Of the cells in matched areas that may be dealt again,
 // it changes the types of the fewest older (shown) items, then of the fewest
 // cells, that leave none of them in an area of three; the cells around join
-// only when the areas' own cells cannot do it. A new item not seen yet is
+// only when the areas' own cells cannot do it. Of equal ways it takes the
+// first in the search's order: the areas' cells in board order, then each
+// ring's cells as they joined, each cell's own type before the others in
+// ascending order (so a seed decides the deal). A new item not seen yet is
 // dealt again before it shows, an older one flies away and another flies
 // in, as in a re-deal. So the cascade ends with the board at rest and no
 // area to match. A cascade that clears layers is never cut short.
@@ -58,12 +61,12 @@ class Controls;
 class Engine;
 class GUIManager;
 class RenderSystem;
-}
+}  // namespace Brassmoth
 
 namespace GameFramework {
 class GameSoundPlayer;
 class ScoreKeeper;
-}
+}  // namespace GameFramework
 
 namespace Quillmoor {
 
@@ -101,9 +104,10 @@ struct RemovalEntry {
 };
 
 // What the last dissolve of a cut cascade did, for tests and benches. The
-// search over the cells' types visits at most NodeLimit nodes (one type
-// tried on one cell) in a call; at the bound it keeps the best assignment
-// found so far, or changes nothing when it found none.
+// search first finds a way out, group by group of cells that can share no
+// area of three, with nothing but the cells to bound it; then it looks for
+// a cheaper way, visiting at most NodeLimit nodes (one type tried on one
+// cell) in a call, and keeps the best way found when it stops there.
 struct DissolveReport {
     static constexpr std::uint32_t NodeLimit = 20000;
     static constexpr std::uint8_t Unsearched = 0xFF;
@@ -116,8 +120,9 @@ struct DissolveReport {
     std::vector<std::int32_t> after;
     std::vector<std::uint8_t> fresh;
     std::vector<std::uint8_t> joined;
-    std::uint32_t passes = 0;  // passes searched (0 when no area stood)
-    std::uint32_t nodes = 0;   // over all passes
+    std::uint32_t passes = 0;         // passes searched (0 when no area stood)
+    std::uint32_t firstWayNodes = 0;  // of the searches for a first way, over all passes
+    std::uint32_t nodes = 0;          // of the search for a cheaper way, at most NodeLimit
     bool boundReached = false;
     bool found = false;  // an assignment was found and dealt
 };
@@ -277,10 +282,20 @@ private:
     // Counts a removal step by its mana gain: the one place where barren
     // steps are counted.
     void CountRemovalStep(std::uint32_t gain);
-    // The dissolve's search over the first `count` cells of dissolveOrder:
-    // the assignment of least cost into dissolveBest, within the node bound
-    // the report keeps; true when one was found.
+    // The dissolve's search over the first `count` cells of the scratch's
+    // order: the assignment of least cost into its best, within the node
+    // bound the report keeps; true when one was found.
     bool SearchDissolve(std::size_t count);
+    // Parts of it over the cells of one group, the scratch's sequence from
+    // begin to end: any way out (most constrained cell first) into the best;
+    // a cheaper one in search order, false at the node bound.
+    bool FindFirstWay(std::size_t begin, std::size_t end);
+    // The types (a bit each) that put the searched cell in no area of three
+    // with the types given; what fits each searched cell without a type
+    // within two steps of the cell, found again after its type changed.
+    std::uint32_t FittingTypes(std::uint32_t cell);
+    void RefitAround(std::uint32_t cell);
+    bool FindCheaperWay(std::size_t group, std::uint32_t olderCost);
     // Whether a pending record still holds the cell's item.
     bool IsHeldByRecord(const Cell* cell) const;
     // At the end of a step that leaves nothing pending: complete once the
@@ -341,15 +356,41 @@ private:
     // (-1 for none).
     std::vector<std::int32_t> neighbourTable;
     // The dissolve's report and the scratch of its search, sized with the
-    // board so that a call allocates nothing: the types tried by cell index,
-    // the cells searched in order, each depth's type choice and cost, and
-    // the best assignment in search order.
+    // board so that a call allocates nothing.
+    struct DissolveScratch {
+        void Resize(std::size_t cellCount);
+        // By cell index: the types tried, the place in order of a searched
+        // cell (-1 for others), and the standing area a cell lies in (-1).
+        std::vector<std::int32_t> types;
+        std::vector<std::int32_t> place;
+        std::vector<std::int32_t> areaOf;
+        // By place: the cells searched in order, the best assignment, each
+        // one's group (cells of two groups share no area of three), area
+        // (-1 for a ring's) and types that fit (FittingTypes) while it has none.
+        std::vector<std::uint32_t> order;
+        std::vector<std::int32_t> best;
+        std::vector<std::int32_t> group;
+        std::vector<std::int32_t> area;
+        std::vector<std::uint32_t> fitting;
+        // The places group by group, each group in order, and where each
+        // group's places and areas start (one entry past the last group).
+        std::vector<std::uint32_t> sequence;
+        std::vector<std::uint32_t> groupStart;
+        std::vector<std::uint32_t> areaStart;
+        // By area: the sequence index of its last searched cell and of its
+        // last cell dealt by the refill (-1 for none), and its cells changed.
+        std::vector<std::int32_t> areaLast;
+        std::vector<std::int32_t> areaLastFresh;
+        std::vector<std::uint32_t> areaChanged;
+        // By depth: the place searched (first way), the type choice and the
+        // cost so far; also the cells of an area's flood fill.
+        std::vector<std::uint32_t> stack;
+        std::vector<std::int32_t> choice;
+        std::vector<std::uint32_t> cost;
+        std::size_t groupCount = 0;
+    };
     DissolveReport lastDissolve;
-    std::vector<std::int32_t> dissolveTypes;
-    std::vector<std::uint32_t> dissolveOrder;
-    std::vector<std::int32_t> dissolveChoice;
-    std::vector<std::uint32_t> dissolveCost;
-    std::vector<std::int32_t> dissolveBest;
+    DissolveScratch dissolve;
 };
 
 template <class TypeAt>

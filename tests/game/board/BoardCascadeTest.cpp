@@ -9,7 +9,6 @@
 // items it must change.
 
 #include "tests/game/board/BoardFixture.h"
-
 #include "tools/databuild/Levels.h"
 #include "tools/scriptedplay/ScriptedPlayer.h"
 
@@ -58,6 +57,8 @@ public:
                     area.push_back(next);
         return area.size() >= 3;
     }
+
+    const std::vector<std::size_t>& Around(std::size_t cell) const { return neighbours[cell]; }
 
     bool NoneInArea(const TypeMap& types, const std::vector<std::size_t>& set) const {
         return std::none_of(set.begin(), set.end(), [&](std::size_t cell) { return InArea(types, cell); });
@@ -373,7 +374,9 @@ struct CascadeCase {
     std::uint32_t seed;
     std::vector<Move> moves;
 };
-void PrintTo(const CascadeCase& c, std::ostream* out) { *out << c.level << " seed " << c.seed; }
+void PrintTo(const CascadeCase& c, std::ostream* out) {
+    *out << c.level << " seed " << c.seed;
+}
 
 const CascadeCase CascadeCases[] = {
     {"mossbank2", 35, {{3, 5, 2, 6}, {2, 4, 3, 5}}},
@@ -507,8 +510,8 @@ TEST_F(DissolveTest, ChangesTheFewestOlderItemsThenCellsOfSmallBoards) {
         MakeBoard(shape.width, shape.height, HexCells(shape.width, shape.height), shape.kinds);
         const std::size_t count = board->GetCells().size();
         for (std::uint32_t k = 0; k < 40; ++k) {
-            SCOPED_TRACE(::testing::Message() << shape.width << " x " << shape.height << ", " << shape.kinds
-                                              << " kinds, board " << k);
+            SCOPED_TRACE(::testing::Message()
+                         << shape.width << " x " << shape.height << ", " << shape.kinds << " kinds, board " << k);
             TypeMap types(count);
             std::vector<bool> fresh(count);
             for (std::size_t i = 0; i < count; ++i) {
@@ -535,6 +538,136 @@ TEST_F(DissolveTest, ChangesOneOlderItemAndThreeNewWhereTheFirstWayFoundChangedT
         fresh[At(x, y)->GetIndex()] = true;
     EXPECT_EQ(DissolveAndCheck(types, fresh), Changes(1, 4));
 }
+
+// The board on which the search, bounded before it had found any way,
+// dealt nothing and left six cells in a match: mossbank2, every item free,
+// with a way of four cells (two of them older) that the areas' own cells
+// settle only with a change of a cell beside them.
+TEST_F(DissolveTest, DissolvesTheBoardWhereTheBoundStoppedTheSearchBeforeAnyWay) {
+    MakeLevelBoard("mossbank2", 1);
+    // The types in board order; f: dealt by this step's refill.
+    const std::string dealt = "1,1,2,2,0f,2,0,0f,1,1,2,2,0f,1,0f,2,2,1,1,0f,0,2,1,1,0,0,0f,2,1,2,2,1,0,1,2,2,1";
+    TypeMap types;
+    std::vector<bool> fresh;
+    for (std::size_t at = 0; at < dealt.size(); ++at) {
+        if (dealt[at] == ',')
+            continue;
+        if (dealt[at] == 'f') {
+            fresh.back() = true;
+            continue;
+        }
+        types.push_back(dealt[at] - '0');
+        fresh.push_back(false);
+    }
+    ASSERT_EQ(types.size(), board->GetCells().size());
+    EXPECT_EQ(DissolveAndCheck(types, fresh), Changes(2, 4));
+    const Quillmoor::DissolveReport& report = board->GetLastDissolve();
+    EXPECT_TRUE(report.found);
+    EXPECT_FALSE(report.boundReached);
+    for (const auto& cell : board->GetCells())
+        EXPECT_FALSE(board->IsInMatch(cell.get())) << Names({cell.get()})[0];
+}
+
+// Boards of a shape with 2 to 8 areas of three planted on a deal that holds
+// none (each cell in board order takes a random type, or the next that makes
+// no area with the cells before it), most of the planted items dealt by this
+// step's refill, every item free. Each dissolve either leaves no searched
+// cell in an area of three, or searched to the end and found no way.
+struct PlantedTable {
+    const char* name;
+    const char* level;  // a level's board, or a hexagonal grid of width x height
+    std::uint32_t width, height, kinds;
+    std::uint32_t boards;
+    bool bruteForce;  // small enough for the brute force to check every result
+};
+void PrintTo(const PlantedTable& table, std::ostream* out) {
+    *out << table.name;
+}
+
+class PlantedDissolveTest : public DissolveTest, public ::testing::WithParamInterface<PlantedTable> {
+protected:
+    void Plant(const DissolveOracle& oracle, std::uint32_t kinds, std::mt19937& random, TypeMap& types,
+               std::vector<bool>& fresh) {
+        const std::size_t count = board->GetCells().size();
+        types.assign(count, None);
+        for (std::size_t i = 0; i < count; ++i) {
+            const int first = static_cast<int>(random() % kinds);
+            for (std::uint32_t t = 0; t < kinds; ++t) {
+                types[i] = (first + static_cast<int>(t)) % static_cast<int>(kinds);
+                if (!oracle.InArea(types, i))
+                    break;
+            }
+        }
+        fresh.assign(count, false);
+        const std::uint32_t areas = 2 + random() % 7;
+        for (std::uint32_t a = 0; a < areas; ++a) {
+            std::vector<std::size_t> planted{random() % count};
+            while (planted.size() < 3) {
+                const std::vector<std::size_t>& around = oracle.Around(planted[random() % planted.size()]);
+                const std::size_t next = around[random() % around.size()];
+                if (std::find(planted.begin(), planted.end(), next) == planted.end())
+                    planted.push_back(next);
+            }
+            const int type = static_cast<int>(random() % kinds);
+            for (std::size_t cell : planted) {
+                types[cell] = type;
+                fresh[cell] = random() % 3 != 0;
+            }
+        }
+    }
+};
+
+TEST_P(PlantedDissolveTest, EveryBoardEndsWithoutAnAreaOrTheSearchFoundNoneToTheEnd) {
+    const PlantedTable& table = GetParam();
+    if (*table.level)
+        MakeLevelBoard(table.level, 1);
+    else
+        MakeBoard(table.width, table.height, HexCells(table.width, table.height), table.kinds);
+    const std::size_t count = board->GetCells().size();
+    const DissolveOracle oracle(*board, table.kinds);
+    std::mt19937 random(61);
+    std::uint32_t boundReached = 0, boundWithoutWay = 0, notFound = 0, mostNodes = 0;
+    for (std::uint32_t k = 0; k < table.boards; ++k) {
+        SCOPED_TRACE(::testing::Message() << table.name << ", board " << k);
+        TypeMap types;
+        std::vector<bool> fresh;
+        Plant(oracle, table.kinds, random, types, fresh);
+        if (table.bruteForce) {
+            DissolveAndCheck(types, fresh);
+        } else {
+            SetTypes(types);
+            std::vector<Cell*> refilled;
+            for (std::size_t i = 0; i < count; ++i)
+                if (fresh[i])
+                    refilled.push_back(CellAt(i));
+            board->DissolveMatches(refilled);
+        }
+        const Quillmoor::DissolveReport& report = board->GetLastDissolve();
+        std::vector<std::size_t> searched;
+        for (std::size_t i = 0; i < count; ++i)
+            if (report.joined[i] != Quillmoor::DissolveReport::Unsearched)
+                searched.push_back(i);
+        boundReached += report.boundReached ? 1 : 0;
+        boundWithoutWay += report.boundReached && !report.found ? 1 : 0;
+        notFound += report.passes > 0 && !report.found ? 1 : 0;
+        mostNodes = std::max(mostNodes, report.nodes);
+        if (report.found) {
+            EXPECT_TRUE(oracle.NoneInArea(TypesOnBoard(), searched));
+        } else {
+            EXPECT_FALSE(report.boundReached) << "the search stopped at its bound before it found a way";
+            EXPECT_EQ(TypesOnBoard(), types);
+        }
+    }
+    std::cout << table.name << ": " << table.boards << " boards; bound reached " << boundReached << " times, "
+              << boundWithoutWay << " of them before any way; no way found " << notFound << " times; most nodes "
+              << mostNodes << "\n";
+}
+
+// The data builder's largest board for three kinds has 60 open cells.
+INSTANTIATE_TEST_SUITE_P(Boards, PlantedDissolveTest,
+                         ::testing::Values(PlantedTable{"small", "", 5, 5, 3, 200, true},
+                                           PlantedTable{"mossbank2", "mossbank2", 0, 0, 3, 300, false},
+                                           PlantedTable{"sixty", "", 10, 12, 3, 300, false}));
 
 // At its bound the search keeps the best way it found: a large board of
 // random types, which it cannot search through, still ends with no area.
