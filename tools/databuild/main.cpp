@@ -10,12 +10,12 @@
 
 #include "tools/databuild/Build.h"
 
-#include <cairo.h>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+
+#include <cairo.h>
 
 int main(int argc, char** argv) {
     bool pack = false;
