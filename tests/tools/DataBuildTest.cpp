@@ -30,6 +30,7 @@
 #include "tools/databuild/Build.h"
 #include "tools/databuild/Character.h"
 #include "tools/databuild/Fonts.h"
+#include "tools/databuild/GameFolder.h"
 #include "tools/databuild/LevelMap.h"
 #include "tools/databuild/Levels.h"
 #include "tools/databuild/Manifest.h"
@@ -1051,7 +1052,8 @@ TEST(GameDataTest, APackedFolderHoldsTheSameFilesAndASecondRunTheSameBytes) {
     std::set<std::string> names;
     for (const auto& [name, bytes] : packedFiles)
         names.insert(name);
-    EXPECT_EQ(names, (std::set<std::string>{"data/pack0.pak", "data/ui/icon.bmp", "data/ui/cursors/cursor.bmp"}));
+    EXPECT_EQ(names, (std::set<std::string>{"data/pack0.pak", "data/ui/icon.bmp", "data/ui/cursors/cursor.bmp",
+                                            DataBuild::WrittenListName}));
 
     // The pack folder of the game's start parameters.
     GameFolderReader reader(packed.Path(), "Data");
@@ -1091,13 +1093,18 @@ private:
 // Started from a working folder that is not the program's, the builder takes
 // a relative folder and sheet from the working folder, loose and packed, and
 // writes nothing beside the program (where the engine's file manager puts a
-// relative name).
+// relative name). It lists what it wrote for the next run to remove: every
+// name of the manifest, and the pack.
 TEST(GameDataTest, ARelativeFolderIsWrittenUnderTheWorkingFolder) {
     const std::string relative = "game-from-the-working-folder";
-    std::set<std::string> manifest;
-    for (const ManifestEntry& entry : DataBuild::GameManifest())
+    std::set<std::string> manifest = {DataBuild::WrittenListName};
+    std::string listed;
+    for (const ManifestEntry& entry : DataBuild::GameManifest()) {
         manifest.insert(Slashed(entry.name));
-    const std::set<std::string> packed = {"data/pack0.pak", "data/ui/icon.bmp", "data/ui/cursors/cursor.bmp"};
+        listed += entry.name + "\r\n";
+    }
+    const std::set<std::string> packed = {"data/pack0.pak", "data/ui/icon.bmp", "data/ui/cursors/cursor.bmp",
+                                          DataBuild::WrittenListName};
     for (const bool pack : {false, true}) {
         SCOPED_TRACE(pack ? "packed" : "loose");
         ASSERT_FALSE(FileManager::FileExistsOnDisk(relative)) << "beside the program before the run";
@@ -1115,6 +1122,8 @@ TEST(GameDataTest, ARelativeFolderIsWrittenUnderTheWorkingFolder) {
         for (const auto& [name, bytes] : FilesUnder(work.File(relative)))
             names.insert(name);
         EXPECT_EQ(names, pack ? packed : manifest);
+        EXPECT_EQ(work.Read(relative + "/" + DataBuild::WrittenListName),
+                  pack ? listed + DataBuild::PackName + "\r\n" : listed);
         EXPECT_TRUE(work.Exists("sheet.png"));
     }
 }
