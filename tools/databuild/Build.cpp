@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace DataBuild {
 
@@ -37,7 +38,7 @@ std::string FromWorkingFolder(const std::string& path) {
 }  // namespace
 
 void CheckGameFolder(const std::string& root, bool pack) {
-    const std::string packPath = DiskPath(root, "data\\pack0.pak");
+    const std::string packPath = DiskPath(root, PackName);
     Brassmoth::MessageManager log("Data builder", false, false, "", "");
     std::unique_ptr<Brassmoth::PackFile> packFile;
     if (pack) {
@@ -57,46 +58,49 @@ void CheckGameFolder(const std::string& root, bool pack) {
     }
 }
 
-void BuildGameFolder(const std::string& rootArgument, bool pack, const std::string& sheetArgument) {
+std::vector<std::string> BuildGameFolder(const std::string& rootArgument, bool pack, const std::string& sheetArgument) {
     const std::string root = FromWorkingFolder(rootArgument), sheet = FromWorkingFolder(sheetArgument);
-    // Files of an earlier run would outlive their removal from the manifest.
-    std::filesystem::remove_all(DiskPath(root, "data"));
-    std::filesystem::remove_all(DiskPath(root, "ui"));
-    std::filesystem::create_directories(root);
-
-    GameFolder folder(root);
-    const std::uint32_t stageCount = static_cast<std::uint32_t>(LevelDesigns().size());
-    WriteTexts(folder, stageCount);
-    WriteFonts(folder, TextCharacters(stageCount));
-    WriteLevels(folder);
-    WriteWindowPictures(folder);
-    WriteScreenPictures(folder);
-    WriteBoardPieces(folder);
-    WriteParticleSystems(folder);
-    WriteSounds(folder);
-    WriteLevelMap(folder);
-    WriteMenuModels(folder, stageCount);
-    WriteBackground(folder, stageCount);
-    WriteCharacter(folder);
-
     std::set<std::string> manifest;
-    for (const ManifestEntry& entry : GameManifest())
+    std::vector<std::string> names;
+    for (const ManifestEntry& entry : GameManifest()) {
         manifest.insert(entry.name);
-    const std::set<std::string> written(folder.Written().begin(), folder.Written().end());
-    if (written.size() != folder.Written().size())
-        throw std::runtime_error("a file was written twice");
-    for (const std::string& name : written)
-        if (!manifest.count(name))
-            throw std::runtime_error("written but not in the manifest: " + name);
-    for (const std::string& name : manifest)
-        if (!written.count(name))
-            throw std::runtime_error("in the manifest but not written: " + name);
-
-    if (!sheet.empty())
-        WriteContactSheet(folder, sheet);
+        names.push_back(entry.name);
+    }
     if (pack)
-        PackGameFolder(root, folder.Written());
+        names.push_back(PackName);
+
+    const std::vector<std::string> kept = RewriteGameFolder(root, names, [&](GameFolder& folder) {
+        const std::uint32_t stageCount = static_cast<std::uint32_t>(LevelDesigns().size());
+        WriteTexts(folder, stageCount);
+        WriteFonts(folder, TextCharacters(stageCount));
+        WriteLevels(folder);
+        WriteWindowPictures(folder);
+        WriteScreenPictures(folder);
+        WriteBoardPieces(folder);
+        WriteParticleSystems(folder);
+        WriteSounds(folder);
+        WriteLevelMap(folder);
+        WriteMenuModels(folder, stageCount);
+        WriteBackground(folder, stageCount);
+        WriteCharacter(folder);
+
+        const std::set<std::string> written(folder.Written().begin(), folder.Written().end());
+        if (written.size() != folder.Written().size())
+            throw std::runtime_error("a file was written twice");
+        for (const std::string& name : written)
+            if (!manifest.count(name))
+                throw std::runtime_error("written but not in the manifest: " + name);
+        for (const std::string& name : manifest)
+            if (!written.count(name))
+                throw std::runtime_error("in the manifest but not written: " + name);
+
+        if (!sheet.empty())
+            WriteContactSheet(folder, sheet);
+        if (pack)
+            PackGameFolder(root, folder.Written());
+    });
     CheckGameFolder(root, pack);
+    return kept;
 }
 
 }  // namespace DataBuild

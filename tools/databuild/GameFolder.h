@@ -6,11 +6,16 @@
 // backslashes as the game opens it ("data\\ui\\fonts\\en.ini"). The folder
 // remembers every name it wrote, in order, for the pack and the checks.
 //
+// The builder deletes only what it wrote: the names of each run are listed
+// in WrittenListName at the root, outside data\ and ui\, so that neither a
+// pack nor the game reads the list, and the next run removes exactly those.
+//
 // Failures throw std::runtime_error naming the file; the builder stops.
 
 #include "engine/FileManager.h"
 #include "engine/MessageManager.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,11 +56,42 @@ private:
     std::vector<std::string> written;
 };
 
+constexpr const char* PackName = "data\\pack0.pak";
+// One root-relative name a line, as written, CR LF.
+constexpr const char* WrittenListName = "databuild-written.txt";
+
 // The path on disk of a root-relative name.
 std::string DiskPath(const std::string& root, const std::string& name);
 
+// A name the builder may write: under data\ or ui\, lower case, backslashes,
+// no empty, "." or ".." component.
+bool IsGameFolderName(const std::string& name);
+
+// One run of the builder over root (an absolute path): names are every name
+// write will write, in the case the game looks for them.
+//   - First, before anything is removed or written, throws naming the path
+//     where data or ui is not a folder, where a name is taken by anything
+//     but a regular file (a folder, a link, a device) or a folder on its way
+//     by anything but a folder, and where an entry of another case stands
+//     beside data or ui, or on the way where a name is missing (names on
+//     disk are matched without regard to case: the writers would write into
+//     it while the checks look at the name as written, and the game opens
+//     its packs in "Data" but its loose files in "data").
+//   - Then removes the regular files the last run listed (a name dropped
+//     since goes too) with the folders they leave empty below data and ui;
+//     in a folder without a readable list (made before the builder kept
+//     one), only the regular files at the names given.
+//   - Lists names before write runs, so a run stopped half way is cleared
+//     by the next, and every name written after it returns or throws.
+// Returns the paths it left in place, for the log: in a folder without the
+// list every file, link or other entry under data and ui that is not a name
+// given; with the list, each listed name that is no longer a regular file.
+std::vector<std::string> RewriteGameFolder(const std::string& root, const std::vector<std::string>& names,
+                                           const std::function<void(GameFolder&)>& write);
+
 // Moves every written file except those the window layer reads from disk into
-// "data\\pack0.pak" (entry names as written), and removes the loose copies.
+// PackName (entry names as written), and removes the loose copies and the
+// folders they leave empty.
 void PackGameFolder(const std::string& root, const std::vector<std::string>& names);
 
 }  // namespace DataBuild

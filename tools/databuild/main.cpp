@@ -3,19 +3,24 @@
 //   databuild [--pack] [--sheet <png file>] <root folder>
 //
 // Relative paths are taken from the working folder. Exits 1, naming the
-// file, when the folder written lacks a file of the manifest.
+// file, when the folder written lacks a file of the manifest, and before
+// writing anything, naming the path, where the folder has no room for it
+// (a folder or a link at a name to be written, data or ui not a folder, a
+// folder of another case such as Data). Removes only what it wrote: files of
+// the folder's own under data and ui stay, and in a folder written before the
+// builder listed its files each one kept is named on standard output.
 //
 // Runs the same way every time: fixed seeds, no time stamps, nothing taken
 // from the locale or the environment.
 
 #include "tools/databuild/Build.h"
 
-#include <cairo.h>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+
+#include <cairo.h>
 
 int main(int argc, char** argv) {
     bool pack = false;
@@ -36,7 +41,8 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     try {
-        DataBuild::BuildGameFolder(root, pack, sheet);
+        for (const std::string& path : DataBuild::BuildGameFolder(root, pack, sheet))
+            std::printf("databuild: kept %s (not written by this build)\n", path.c_str());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "databuild: %s\n", error.what());
         status = 1;
