@@ -27,8 +27,8 @@
 #include "tests/tools/ReadBack.h"
 #include "tools/databuild/Background.h"
 #include "tools/databuild/BoardPieces.h"
-#include "tools/databuild/Character.h"
 #include "tools/databuild/Build.h"
+#include "tools/databuild/Character.h"
 #include "tools/databuild/Fonts.h"
 #include "tools/databuild/LevelMap.h"
 #include "tools/databuild/Levels.h"
@@ -69,8 +69,7 @@ bool PowerOfTwo(std::uint32_t side) {
 // A reader over one layout of the game's folder.
 class GameFolderReader {
 public:
-    GameFolderReader(const std::string& root, const std::string& packFolder)
-        : files(&log, root, packFolder) {}
+    GameFolderReader(const std::string& root, const std::string& packFolder) : files(&log, root, packFolder) {}
 
     std::string Bytes(const std::string& name) {
         std::unique_ptr<FileBinary> file(files.Open(name, false, true));
@@ -456,8 +455,7 @@ TEST(GameDataTest, DesignFaultsAreFound) {
     } cases[] = {
         {"two cells at one place", [](DataBuild::LevelDesign& d) { d.cells.push_back(d.cells.front()); }},
         {"a cell off the grid's parity", [](DataBuild::LevelDesign& d) { d.cells.back().x += 1; }},
-        {"item kinds out of 3 to 5, or 3 kinds on a large board",
-         [](DataBuild::LevelDesign& d) { d.itemKinds = 3; }},
+        {"item kinds out of 3 to 5, or 3 kinds on a large board", [](DataBuild::LevelDesign& d) { d.itemKinds = 3; }},
         {"too little energy", [](DataBuild::LevelDesign& d) { d.energyFactor = 0.01f; }},
         {"a closed cell cut off from the main region",
          [](DataBuild::LevelDesign& d) {
@@ -465,7 +463,10 @@ TEST(GameDataTest, DesignFaultsAreFound) {
              d.cells.push_back({last.x + 4, last.y, 1, true, false});
          }},
         {"a main region of fewer than 12 cells",
-         [](DataBuild::LevelDesign& d) { for (auto& c : d.cells) c.blocked = true; }},
+         [](DataBuild::LevelDesign& d) {
+             for (auto& c : d.cells)
+                 c.blocked = true;
+         }},
     };
     for (const Case& c : cases) {
         DataBuild::LevelDesign damaged = good;
@@ -569,8 +570,8 @@ TEST(GameDataTest, MenuModelsCarryTheFramesAndPlacesTheScreensNeed) {
             break;
         }
         if (animated && menu.role != DataBuild::MenuModelRole::Fill) {
-            EXPECT_EQ(model.frameRate > 0, menu.role == DataBuild::MenuModelRole::Frame ||
-                                                 menu.role == DataBuild::MenuModelRole::Opening)
+            EXPECT_EQ(model.frameRate > 0,
+                      menu.role == DataBuild::MenuModelRole::Frame || menu.role == DataBuild::MenuModelRole::Opening)
                 << name;
         }
         const Rect rect = ModelRect(model);
@@ -587,11 +588,11 @@ TEST(GameDataTest, MenuModelsCarryTheFramesAndPlacesTheScreensNeed) {
         const char* window;
         float width, height;
     } areas[] = {
-        {"big_window", 278 + 243, 358 + 21},     // high-score rows
-        {"level_complete", 278 + 243, 154 + 21}, // the bonus line
-        {"small_window", 505 + 60, 276 + 20},    // continue-screen values and rows
-        {"start_game", 460, 240},                // the level map's trail
-        {"main_menu", 200, 7 + 20},              // the welcome text window
+        {"big_window", 278 + 243, 358 + 21},      // high-score rows
+        {"level_complete", 278 + 243, 154 + 21},  // the bonus line
+        {"small_window", 505 + 60, 276 + 20},     // continue-screen values and rows
+        {"start_game", 460, 240},                 // the level map's trail
+        {"main_menu", 200, 7 + 20},               // the welcome text window
     };
     for (const auto& area : areas) {
         const std::string folder = area.window;
@@ -1205,8 +1206,8 @@ private:
 
 std::map<std::string, std::u16string> GameTexts() {
     std::map<std::string, std::u16string> texts;
-    for (const DataBuild::TextTable& table : DataBuild::EnglishTexts(static_cast<std::uint32_t>(
-             DataBuild::LevelDesigns().size())))
+    for (const DataBuild::TextTable& table :
+         DataBuild::EnglishTexts(static_cast<std::uint32_t>(DataBuild::LevelDesigns().size())))
         for (const auto& [key, text] : table.entries)
             texts[key] = text;
     return texts;
@@ -1215,7 +1216,7 @@ std::map<std::string, std::u16string> GameTexts() {
 // The texts of a key: the key itself, or for a key ending in "_" every
 // numbered line key + i (the "_SIZE" count is no line).
 std::vector<std::pair<std::string, std::u16string>> Lines(const std::map<std::string, std::u16string>& texts,
-                                                           const std::string& key) {
+                                                          const std::string& key) {
     std::vector<std::pair<std::string, std::u16string>> lines;
     if (key.back() != '_') {
         lines.push_back({key, texts.at(key)});
@@ -1301,11 +1302,25 @@ TEST(GameDataTest, EveryScreenLineFitsItsPlaceInItsFont) {
         {"GAME_LOGIC_LEVEL", {1}, "game_logic\\level_name_title_text_area", 0},
         {"GAME_LOGIC_SCORE", {1}, "game_logic\\score_title_text_area", 0},
     };
-    for (const char* caption : {"OK", "CANCEL", "YES", "NO", "BACK", "CONTINUE", "EXIT",
-                                "CONTINUE_GAME_LOGIC_CONTINUE_GAME", "CONTINUE_GAME_LOGIC_NEW_GAME",
-                                "GAME_LOGIC_EXIT_OK", "GAME_LOGIC_MENU_EXIT", "GAME_LOGIC_MENU_RETURN",
-                                "GAME_LOGIC_PAUSED_RESUME", "LEVEL_COMPLETE_UPGRADE", "OPTIONS_APPLY",
-                                "OPTIONS_DEFAULTS", "PROFILES_NEW", "PROFILES_RENAME", "PROFILES_DELETE",
+    for (const char* caption : {"OK",
+                                "CANCEL",
+                                "YES",
+                                "NO",
+                                "BACK",
+                                "CONTINUE",
+                                "EXIT",
+                                "CONTINUE_GAME_LOGIC_CONTINUE_GAME",
+                                "CONTINUE_GAME_LOGIC_NEW_GAME",
+                                "GAME_LOGIC_EXIT_OK",
+                                "GAME_LOGIC_MENU_EXIT",
+                                "GAME_LOGIC_MENU_RETURN",
+                                "GAME_LOGIC_PAUSED_RESUME",
+                                "LEVEL_COMPLETE_UPGRADE",
+                                "OPTIONS_APPLY",
+                                "OPTIONS_DEFAULTS",
+                                "PROFILES_NEW",
+                                "PROFILES_RENAME",
+                                "PROFILES_DELETE",
                                 "PROFILES_DONE"})
         places.push_back({caption, {1, 3}, bigButton, 0});
     // Menu titles and the loading caption on the background's text area.
@@ -1402,8 +1417,9 @@ TEST(GameDataTest, NoScreenPrintsMoreGlyphsOfOneFontThanABatchHolds) {
           {0, {"OPTIONS_FULLSCREEN"}},
           {1, {"OPTIONS_TITLE", "OPTIONS_APPLY", "OPTIONS_DEFAULTS", "BACK"}}}},
         {"main menu",
-         {{7, {"MAIN_MENU_START", "MAIN_MENU_HIGH_SCORES", "MAIN_MENU_OPTIONS", "MAIN_MENU_CHANGE_PROFILE",
-               "MAIN_MENU_SHOW_PLACE", "MAIN_MENU_EXIT"}}}},
+         {{7,
+           {"MAIN_MENU_START", "MAIN_MENU_HIGH_SCORES", "MAIN_MENU_OPTIONS", "MAIN_MENU_CHANGE_PROFILE",
+            "MAIN_MENU_SHOW_PLACE", "MAIN_MENU_EXIT"}}}},
     };
     for (const Screen& screen : screens)
         for (const auto& [font, keys] : screen.lines) {
@@ -1451,14 +1467,14 @@ TEST(GameDataTest, TheManifestHoldsEveryNameTheSoundsLogosCursorAndBackgroundRea
         sound("game", "character_paise_" + std::to_string(n), effect);
     for (int n = 0; n < 5; ++n)
         sound("game", "combination_" + std::to_string(n), effect);
-    for (const char* name : {"bad_swap", "bonus_color_destruction", "bonus_combination_destruction",
-                             "bonus_item_destruction", "deselect", "level_begin", "level_end", "level_failed",
-                             "select", "swap"})
+    for (const char* name :
+         {"bad_swap", "bonus_color_destruction", "bonus_combination_destruction", "bonus_item_destruction", "deselect",
+          "level_begin", "level_end", "level_failed", "select", "swap"})
         sound("game", name, effect);
 
     // The logos screen and the cursor.
-    for (const char* picture : {"splash1.jpg", "splash2.jpg", "empty.tga", "ui\\cursors\\cursor.jpg",
-                                "ui\\cursors\\cursor_alpha.jpg"})
+    for (const char* picture :
+         {"splash1.jpg", "splash2.jpg", "empty.tga", "ui\\cursors\\cursor.jpg", "ui\\cursors\\cursor_alpha.jpg"})
         want(std::string("data\\") + picture, {EntryKind::Texture});
     want("data\\ui\\cursors\\cursor.bmp", {EntryKind::WindowPicture});
     want("data\\ui\\icon.bmp", {EntryKind::WindowPicture});
@@ -1466,8 +1482,8 @@ TEST(GameDataTest, TheManifestHoldsEveryNameTheSoundsLogosCursorAndBackgroundRea
     // The menu background: its opening, the title in pieces, the corner
     // logo, the scenery list and every model it names.
     const std::string opening = "data\\ui\\menus\\models\\background\\";
-    for (const char* model : {"frame", "logo_harrowlight", "mount_title", "mount_text", "text_appear", "text",
-                              "text_area"})
+    for (const char* model :
+         {"frame", "logo_harrowlight", "mount_title", "mount_text", "text_appear", "text", "text_area"})
         want(opening + model + ".mlf", {EntryKind::Model});
     want(opening + "title_en.ini", {EntryKind::TitlePieces});
     GameFolderReader reader(GameRoot, "");

@@ -5,13 +5,13 @@
 #include "tools/databuild/Meshes.h"
 #include "tools/databuild/Pictures.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
+
+#include <cairo.h>
 
 namespace DataBuild {
 
@@ -247,33 +247,39 @@ void WriteBackground(GameFolder& folder, std::uint32_t stageCount) {
     Picture(folder, Opening + "title_en", 512, 64, PaintTitle);
 
     // The opening: each plays once and stops on its last frame.
-    WriteAnimated(folder, Opening + "frame", 24, 24, [](float t) { return Scaled(0, 0, 800, 600, 1.3f - 0.3f * t); },
-                  "frame");
-    WriteAnimated(folder, Opening + "logo_harrowlight", 24, 24,
-                  [](float t) {
-                      return Scaled(LogoRect.x0, LogoRect.y0, LogoRect.x1, LogoRect.y1, 0.1f + 0.9f * t);
-                  }, "logo_harrowlight");
-    WriteAnimated(folder, Opening + "mount_title", 20, 24,
-                  [](float t) {
-                      return Scaled(MountTitleRect.x0, MountTitleRect.y0, MountTitleRect.x1, MountTitleRect.y1, 1, 0,
-                                    80 * (1 - t));
-                  }, "plaque");
-    WriteAnimated(folder, Opening + "mount_text", 20, 24,
-                  [](float t) {
-                      return Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1, 1, 0, -60 * (1 - t));
-                  }, "plaque");
-    WriteAnimated(folder, Opening + "text_appear", 16, 24, [](float t) {
-        Mesh m = Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1, 1);
-        for (auto& v : m.vertices)
-            v.px = 400 + (v.px - 400) * (0.05f + 0.95f * t);
-        return m;
-    }, "plaque");
+    WriteAnimated(
+        folder, Opening + "frame", 24, 24, [](float t) { return Scaled(0, 0, 800, 600, 1.3f - 0.3f * t); }, "frame");
+    WriteAnimated(
+        folder, Opening + "logo_harrowlight", 24, 24,
+        [](float t) { return Scaled(LogoRect.x0, LogoRect.y0, LogoRect.x1, LogoRect.y1, 0.1f + 0.9f * t); },
+        "logo_harrowlight");
+    WriteAnimated(
+        folder, Opening + "mount_title", 20, 24,
+        [](float t) {
+            return Scaled(MountTitleRect.x0, MountTitleRect.y0, MountTitleRect.x1, MountTitleRect.y1, 1, 0,
+                          80 * (1 - t));
+        },
+        "plaque");
+    WriteAnimated(
+        folder, Opening + "mount_text", 20, 24,
+        [](float t) { return Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1, 1, 0, -60 * (1 - t)); },
+        "plaque");
+    WriteAnimated(
+        folder, Opening + "text_appear", 16, 24,
+        [](float t) {
+            Mesh m = Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1, 1);
+            for (auto& v : m.vertices)
+                v.px = 400 + (v.px - 400) * (0.05f + 0.95f * t);
+            return m;
+        },
+        "plaque");
     // The zoom: the board swells and settles as a menu window opens.
-    WriteAnimated(folder, Opening + "text", 20, 24,
-                  [](float t) {
-                      return Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1,
-                                    1 + (PlankZoom - 1) * Sway(t / 2, 0));
-                  }, "plaque");
+    WriteAnimated(
+        folder, Opening + "text", 20, 24,
+        [](float t) {
+            return Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1, 1 + (PlankZoom - 1) * Sway(t / 2, 0));
+        },
+        "plaque");
 
     // The title in pieces over its mount, each a slice of one picture.
     for (std::uint32_t i = 0; i < TitlePieceCount; ++i) {
@@ -293,29 +299,39 @@ void WriteBackground(GameFolder& folder, std::uint32_t stageCount) {
         const std::string name = Scenery + entry.name;
         if (entry.name == "garden") {
             Picture(folder, name, 512, 256, PaintGarden);
-            WriteAnimated(folder, name, 32, 12, [](float t) {
-                return Strip(0, 0, 800, 230, 16, [t](float x, float& dx, float& dy) {
-                    dx = 0;
-                    dy = 6 * Sway(t + x, 0);
-                });
-            }, entry.name);
+            WriteAnimated(
+                folder, name, 32, 12,
+                [](float t) {
+                    return Strip(0, 0, 800, 230, 16, [t](float x, float& dx, float& dy) {
+                        dx = 0;
+                        dy = 6 * Sway(t + x, 0);
+                    });
+                },
+                entry.name);
         } else if (entry.name == "mist") {
             Picture(folder, name, 256, 64, PaintMist);
-            WriteAnimated(folder, name, 32, 8, [](float t) {
-                // A faint ground mist over the foot of the hills, not a band
-                // across the night sky.
-                return Strip(-40, 20, 840, 110, 8, [t](float x, float& dx, float& dy) {
-                    dx = 30 * Sway(t, static_cast<float>(Pi) * x);
-                    dy = 0;
-                });
-            }, entry.name);
+            WriteAnimated(
+                folder, name, 32, 8,
+                [](float t) {
+                    // A faint ground mist over the foot of the hills, not a band
+                    // across the night sky.
+                    return Strip(-40, 20, 840, 110, 8, [t](float x, float& dx, float& dy) {
+                        dx = 30 * Sway(t, static_cast<float>(Pi) * x);
+                        dy = 0;
+                    });
+                },
+                entry.name);
         } else {
             const std::uint32_t stage = entry.value;
             Picture(folder, name, 128, 128, [stage](cairo_t* c) { PaintBloom(c, stage); });
             const GuiRect place = BloomRect(stage);
-            WriteAnimated(folder, name, 24, 12, [place, stage](float t) {
-                return Scaled(place.x0, place.y0, place.x1, place.y1, 1 + 0.05f * Sway(t, static_cast<float>(stage)));
-            }, entry.name);
+            WriteAnimated(
+                folder, name, 24, 12,
+                [place, stage](float t) {
+                    return Scaled(place.x0, place.y0, place.x1, place.y1,
+                                  1 + 0.05f * Sway(t, static_cast<float>(stage)));
+                },
+                entry.name);
         }
     }
     folder.WriteLines(BackgroundList, list);
