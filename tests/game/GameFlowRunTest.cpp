@@ -22,7 +22,8 @@
 // profile's stages show in the background only while it is current. That
 // profile ends the game: the last level chosen on the map, the quit and the
 // restart confirmations answered No, the level won, level complete at the
-// stage's end, the stage's upgrade scene, game complete, the high scores.
+// stage's end, the stage's upgrade scene, game complete, the high scores,
+// and the main menu over the garden with every stage's bloom.
 // Both runs leave pictures in the gallery (see Gallery.h); a short run after
 // them adds the swap lesson's marker in the flat view.
 
@@ -704,6 +705,16 @@ void WholeGameRunTest::EndTheGame(GameRunFixtures::Gallery& gallery) {
         if (CurrentProfile(r)->gameCompleted == 0 || CurrentProfile(r)->gameCompleteSpeechPending != 0)
             r.Fail("the game is not noted as completed in the profile");
     });
+    // The garden grown: the main menu after the last stage, every stage's
+    // bloom out and the guide's upgrade line gone.
+    WaitFullyOpen("main menu after the game complete", MainMenu);
+    run.Wait("every bloom out, the guide silent and the title typed", 300, [](GameRun& r) {
+        for (std::uint32_t stage = 1; stage <= LastLevel(r).first + 1; ++stage)
+            if (StageScenery(r, stage) != 1)
+                return false;
+        return r.GetGame().GetCharacter()->IsSilent() && r.GetGame().GetMenuWindowManager()->IsMessageDone();
+    });
+    Picture(gallery, "main menu after the last stage");
 }
 
 void WholeGameRunTest::SecondStart(const std::string& table, GameRunFixtures::Gallery& gallery) {
