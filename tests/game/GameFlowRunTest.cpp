@@ -22,7 +22,8 @@
 // profile's stages show in the background only while it is current. That
 // profile ends the game: the last level chosen on the map, the quit and the
 // restart confirmations answered No, the level won, level complete at the
-// stage's end, the stage's upgrade scene, game complete, the high scores.
+// stage's end, the stage's upgrade scene, game complete, the high scores,
+// and the main menu over the garden with every stage's bloom.
 // Both runs leave pictures in the gallery (see Gallery.h); a short run after
 // them adds the swap lesson's marker in the flat view.
 
@@ -47,6 +48,7 @@
 #include "framework/ProfileManagerBase.h"
 #include "framework/screens/GUIGameCursorBase.h"
 #include "framework/screens/GUIGameLogicWindowBase.h"
+#include "game/GUIGameLogicTextManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/board/Board.h"
@@ -70,7 +72,6 @@
 #include "game/screens/GUIProfilesWindow.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUIUpgradeWindow.h"
-#include "game/GUIGameLogicTextManager.h"
 #include "gametools/GUITextPrinter.h"
 #include "tests/game/Gallery.h"
 #include "tests/game/GameRunFixture.h"
@@ -78,9 +79,6 @@
 #include "tools/scriptedplay/ScriptedPlayer.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -94,6 +92,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -209,8 +210,7 @@ struct GalleryPlan {
         const std::vector<std::string> shown = run.ShownScreens();
         for (const std::string& name : shown) {
             if (name == "level" || name == "HUD" || name == "game loading" || name == "level loading" ||
-                name == "upgrade" ||
-                std::find(previous.begin(), previous.end(), name) != previous.end())
+                name == "upgrade" || std::find(previous.begin(), previous.end(), name) != previous.end())
                 continue;
             if (pictured.count(name) == 0 || name == "level map")
                 waiting.push_back(name);
@@ -338,7 +338,8 @@ bool PrintsKey(const Brassmoth::GUIWindow* window, const std::string& key) {
 // (0), or on its way (-1).
 int StageScenery(GameRun& run, std::uint32_t stage) {
     int state = 0;
-    for (const Quillmoor::GUIBackgroundWindow::SceneryWindow& scenery : run.GetGame().GetBackground()->GetStageModels()) {
+    for (const Quillmoor::GUIBackgroundWindow::SceneryWindow& scenery :
+         run.GetGame().GetBackground()->GetStageModels()) {
         if (scenery.stage != stage)
             continue;
         const bool shown = (scenery.window->GetFlags() & Brassmoth::GUIWindowFlag::Shown) != 0;
@@ -379,8 +380,8 @@ std::vector<std::string> ScreenTitlesUnseen(const std::vector<GameRunFixtures::S
         if (title.glyphPixels == 0)
             unseen.push_back(title.picture + ": the title \"" + title.title + "\" does not show in the plaque");
         else if (title.ratio < 4.5)
-            unseen.push_back(title.picture + ": the title \"" + title.typed + "\" at " +
-                             std::to_string(title.ratio) + ":1");
+            unseen.push_back(title.picture + ": the title \"" + title.typed + "\" at " + std::to_string(title.ratio) +
+                             ":1");
     }
     return unseen;
 }
@@ -535,9 +536,8 @@ protected:
     // The level in play left as a player leaves it: ESCAPE for the in-level
     // menu, its Exit, the confirmation's OK; then the main menu.
     void LeaveTheLevel(const std::string& name) {
-        run.Wait(name + ": in play", 900, [](GameRun& r) {
-            return InSomeLevel(r) && !Level(r)->GetCameraControl()->IsIntroActive();
-        });
+        run.Wait(name + ": in play", 900,
+                 [](GameRun& r) { return InSomeLevel(r) && !Level(r)->GetCameraControl()->IsIntroActive(); });
         run.Key(name + ": ESCAPE", "Escape");
         WaitFullyOpen(name + ": in-level menu open",
                       [](GameRun& r) { return As<Quillmoor::GUIGameLogicMenuWindow>(r.GetParts().levelMenu); });
@@ -671,8 +671,7 @@ void WholeGameRunTest::EndTheGame(GameRunFixtures::Gallery& gallery) {
     auto upgrade = [](GameRun& r) { return As<Quillmoor::GUIUpgradeWindow>(r.GetGame().GetUpgradeWindow()); };
     run.Wait("the guide's cheer typed in the stage's upgrade scene", 900, [upgrade](GameRun& r) {
         return upgrade(r) != nullptr && upgrade(r)->GetMode() == Quillmoor::UpgradeOverlay::AfterStage &&
-               !r.GetGame().GetCharacter()->IsSilent() &&
-               GuideSpeechAtRest(*r.GetGame().GetCharacter(), true);
+               !r.GetGame().GetCharacter()->IsSilent() && GuideSpeechAtRest(*r.GetGame().GetCharacter(), true);
     });
     Picture(gallery, "upgrade after the stage");
     run.Key("a key ends the guide's cheer", "Space");
@@ -706,6 +705,16 @@ void WholeGameRunTest::EndTheGame(GameRunFixtures::Gallery& gallery) {
         if (CurrentProfile(r)->gameCompleted == 0 || CurrentProfile(r)->gameCompleteSpeechPending != 0)
             r.Fail("the game is not noted as completed in the profile");
     });
+    // The garden grown: the main menu after the last stage, every stage's
+    // bloom out and the guide's upgrade line gone.
+    WaitFullyOpen("main menu after the game complete", MainMenu);
+    run.Wait("every bloom out, the guide silent and the title typed", 300, [](GameRun& r) {
+        for (std::uint32_t stage = 1; stage <= LastLevel(r).first + 1; ++stage)
+            if (StageScenery(r, stage) != 1)
+                return false;
+        return r.GetGame().GetCharacter()->IsSilent() && r.GetGame().GetMenuWindowManager()->IsMessageDone();
+    });
+    Picture(gallery, "main menu after the last stage");
 }
 
 void WholeGameRunTest::SecondStart(const std::string& table, GameRunFixtures::Gallery& gallery) {
@@ -837,9 +846,8 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     // The high scores from the main menu, empty, and their BACK.
     MainMenuButton("main menu high scores", Quillmoor::GUIMainMenuWindow::HighScores);
     WaitFullyOpen("high scores from the main menu open", HighScores);
-    run.Do("high scores from the main menu", [](GameRun& r) {
-        EXPECT_EQ(r.GetParts().highScoreTable->GetEntryCount(0), 0u);
-    });
+    run.Do("high scores from the main menu",
+           [](GameRun& r) { EXPECT_EQ(r.GetParts().highScoreTable->GetEntryCount(0), 0u); });
     ThroughHighScores();
     FromTheMainMenuIntoTheFirstLevel();
     run.Wait("level 1-1 in play", 600, [](GameRun& r) { return InLevel(r, 0, 0); });
@@ -864,17 +872,14 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
         return GuideSpeechAtRest(guide, true);
     });
     Picture(*gallery, "level 1-1 tutorial");
-    run.Do("the statistics shown", [](GameRun& r) {
-        r.GetBase().GetEngine()->GetConfig()->SetValue("d_show_statistics", "1");
-    });
+    run.Do("the statistics shown",
+           [](GameRun& r) { r.GetBase().GetEngine()->GetConfig()->SetValue("d_show_statistics", "1"); });
     Picture(*gallery, "level 1-1 statistics");
-    run.Do("the statistics hidden", [](GameRun& r) {
-        r.GetBase().GetEngine()->GetConfig()->SetValue("d_show_statistics", "0");
-    });
+    run.Do("the statistics hidden",
+           [](GameRun& r) { r.GetBase().GetEngine()->GetConfig()->SetValue("d_show_statistics", "0"); });
     run.Key("SPACE pauses", "Space");
-    WaitFullyOpen("pause open", [](GameRun& r) {
-        return dynamic_cast<Quillmoor::GUIGameLogicPauseWindow*>(r.GetParts().pause);
-    });
+    WaitFullyOpen("pause open",
+                  [](GameRun& r) { return dynamic_cast<Quillmoor::GUIGameLogicPauseWindow*>(r.GetParts().pause); });
     run.Click("pause resume", [](GameRun& r) -> const Brassmoth::GUIWindow* {
         return dynamic_cast<Quillmoor::GUIGameLogicPauseWindow*>(r.GetParts().pause)->GetResumeControl()->GetButton();
     });
@@ -939,9 +944,8 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
         losing->ended = true;
         return logic->GetBoard()->IsFailed() && !logic->GetBoard()->IsComplete();
     });
-    WaitFullyOpen("game over open", [](GameRun& r) {
-        return dynamic_cast<Quillmoor::GUIGameOverWindow*>(r.GetParts().gameOver);
-    });
+    WaitFullyOpen("game over open",
+                  [](GameRun& r) { return dynamic_cast<Quillmoor::GUIGameOverWindow*>(r.GetParts().gameOver); });
     run.Click("game over continue", [](GameRun& r) -> const Brassmoth::GUIWindow* {
         return dynamic_cast<Quillmoor::GUIGameOverWindow*>(r.GetParts().gameOver)->GetContinueControl()->GetButton();
     });
@@ -956,9 +960,8 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     // The first exit from the high scores after a game over offers relax
     // mode; it is taken.
     WaitFullyOpen("high scores after the game open", HighScores);
-    run.Do("high scores after the game", [](GameRun& r) {
-        EXPECT_EQ(r.GetParts().highScoreTable->GetEntryCount(0), 1u) << "the game's score";
-    });
+    run.Do("high scores after the game",
+           [](GameRun& r) { EXPECT_EQ(r.GetParts().highScoreTable->GetEntryCount(0), 1u) << "the game's score"; });
     ThroughHighScores();
     AcceptRelax();
     WaitFullyOpen("main menu after the relax offer", MainMenu);
@@ -1079,9 +1082,8 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     // Taken while the first locked marker after the furthest level shows at
     // its full strength (it fades in and out, once every two seconds).
     auto hovering = std::make_shared<std::uint32_t>(0);
-    run.Then("the marker hovered, a locked marker shown", 150, [hovering](GameRun& r) {
-        return ++*hovering >= 3 && DrawnMarkerStates(r).count("locked") != 0;
-    });
+    run.Then("the marker hovered, a locked marker shown", 150,
+             [hovering](GameRun& r) { return ++*hovering >= 3 && DrawnMarkerStates(r).count("locked") != 0; });
     Picture(*gallery, "level map hovered");
     ClickControl("level map start in relax mode", [](GameRun& r) { return LevelMap(r)->GetStartControl(); });
     auto energy = std::make_shared<std::uint32_t>(0);
@@ -1089,9 +1091,9 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     run.Do("the energy at the start", [energy](GameRun& r) { *energy = Level(r)->GetBoard()->GetEnergy(); });
     run.Then("the level won in relax mode", 6000, [this, energy](GameRun& r) {
         Quillmoor::GameLogic* logic = Level(r);
-        const std::string name = logic ? std::to_string(logic->GetStage() + 1) + "-" +
-                                             std::to_string(logic->GetLevel() + 1)
-                                       : std::string("?");
+        const std::string name =
+            logic ? std::to_string(logic->GetStage() + 1) + "-" + std::to_string(logic->GetLevel() + 1)
+                  : std::string("?");
         if (logic != nullptr && logic->GetBoard()->GetEnergy() < *energy) {
             r.Fail("level " + name + " spends energy in relax mode");
             return true;
@@ -1099,13 +1101,10 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
         return Play(r, name, true);
     });
     WaitFullyOpen("level complete in relax mode", LevelComplete);
-    ClickControl("level complete in relax mode",
-                 [](GameRun& r) { return LevelComplete(r)->GetButtonControl(); });
+    ClickControl("level complete in relax mode", [](GameRun& r) { return LevelComplete(r)->GetButtonControl(); });
     auto saved = std::make_shared<std::pair<std::uint32_t, std::uint32_t>>();
     run.Wait("the next level in play", 900, [](GameRun& r) { return InSomeLevel(r); });
-    run.Do("the level to come back to", [saved](GameRun& r) {
-        *saved = {Level(r)->GetStage(), Level(r)->GetLevel()};
-    });
+    run.Do("the level to come back to", [saved](GameRun& r) { *saved = {Level(r)->GetStage(), Level(r)->GetLevel()}; });
     LeaveTheLevel("the next level");
     run.Do("a game in progress", [saved](GameRun& r) {
         EXPECT_NE(CurrentProfile(r)->gameInProgress, 0);
@@ -1161,13 +1160,41 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     for (std::size_t level = 0; level + 1 < won; ++level)
         expected.insert(expected.end(), {"level complete", "level loading", "HUD"});
     // The garden is no menu window: the main menu closes for it and opens after it.
-    expected.insert(expected.end(), {"game over", "high scores", "relax", "main menu", "main menu",
-                                     "options", "main menu",
-                                     "profiles", "new profile", "profiles", "rename profile", "profiles",
-                                     "new profile", "profiles", "delete profile", "profiles", "main menu",
-                                     "level map", "level loading", "HUD", "level complete", "level loading", "HUD",
-                                     "in-level menu", "menu exit", "main menu", "continue", "level loading", "HUD",
-                                     "in-level menu", "menu exit", "main menu", "continue", "level map", "main menu",
+    expected.insert(expected.end(), {"game over",
+                                     "high scores",
+                                     "relax",
+                                     "main menu",
+                                     "main menu",
+                                     "options",
+                                     "main menu",
+                                     "profiles",
+                                     "new profile",
+                                     "profiles",
+                                     "rename profile",
+                                     "profiles",
+                                     "new profile",
+                                     "profiles",
+                                     "delete profile",
+                                     "profiles",
+                                     "main menu",
+                                     "level map",
+                                     "level loading",
+                                     "HUD",
+                                     "level complete",
+                                     "level loading",
+                                     "HUD",
+                                     "in-level menu",
+                                     "menu exit",
+                                     "main menu",
+                                     "continue",
+                                     "level loading",
+                                     "HUD",
+                                     "in-level menu",
+                                     "menu exit",
+                                     "main menu",
+                                     "continue",
+                                     "level map",
+                                     "main menu",
                                      "exit"});
     std::vector<std::string> flow;
     for (const std::string& name : record->appeared)
@@ -1187,9 +1214,9 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
     // surround: 4.5:1, the floating points over the board 3:1.
     EXPECT_GE(gallery->GetPictures().size(), 20u);
     const std::vector<std::string>& pictures = gallery->GetPictures();
-    EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(),
-                            [](const std::string& name) { return name.find("-level-points.png") != std::string::npos; }))
-        << "no picture of the floating points with the guide's speech at rest";
+    EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(), [](const std::string& name) {
+        return name.find("-level-points.png") != std::string::npos;
+    })) << "no picture of the floating points with the guide's speech at rest";
     std::size_t measured = 0;
     for (const GameRunFixtures::TextContrast& text : gallery->GetMeasured()) {
         if (text.glyphPixels == 0)
@@ -1198,8 +1225,7 @@ TEST_F(WholeGameRunTest, FromACleanStartThroughEveryScreenToQuittingAndASecondSt
         const double needed = text.fontId == Quillmoor::GUIGameLogicText::Font ? 3.0 : 4.5;
         EXPECT_GE(text.ratio, needed) << text.picture << ": \"" << text.text << "\" in font " << text.fontId
                                       << ", glyphs " << text.glyph.x << "," << text.glyph.y << "," << text.glyph.z
-                                      << " on " << text.surround.x << "," << text.surround.y << ","
-                                      << text.surround.z;
+                                      << " on " << text.surround.x << "," << text.surround.y << "," << text.surround.z;
     }
     EXPECT_GE(measured, 60u) << "texts measured";
     EXPECT_EQ(LevelCompleteTitlesUnseen(gallery->GetMeasured()), std::vector<std::string>{});

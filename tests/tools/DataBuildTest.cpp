@@ -694,6 +694,105 @@ TEST(GameDataTest, TheBloomsStandClearOfTheMainMenuAndEachOther) {
     EXPECT_THROW(DataBuild::BloomRect(DataBuild::MostBloomStages + 1), std::runtime_error);
 }
 
+// The garden's hills as the game draws them: the opacity of the garden's
+// picture laid over the garden model's swaying strip, at GUI points, in
+// each of the model's frames.
+class GardenHills {
+public:
+    GardenHills(GameFolderReader& reader, const std::string& folder)
+        : model(ReadGameModel(reader, folder + "garden.mlf")) {
+        loaded = opacity.Load(&reader.log, &reader.files, "data\\" + folder + "garden_alpha.jpg");
+    }
+    bool Loaded() const {
+        return loaded && opacity.GetBytesPerPixel() == 1 && model.frameCount > 0 &&
+               model.vertices.size() == std::size_t(model.frameCount) * model.vertexCount;
+    }
+
+    // The least opacity of the hills at (x, y) over the frames, from 0 to 1.
+    double LeastOpacity(float x, float y) const {
+        double least = 1;
+        for (std::uint32_t frame = 0; frame < model.frameCount; ++frame)
+            least = std::min(least, Opacity(frame, x, y));
+        return least;
+    }
+    // The lowest the crest over x comes in any frame: the height below which
+    // the hills are at least half opaque.
+    float LowestCrest(float x) const {
+        float lowest = 1e9f;
+        for (std::uint32_t frame = 0; frame < model.frameCount; ++frame) {
+            float y = 600;
+            while (y > 0 && Opacity(frame, x, y) < 0.5)
+                y -= 0.25f;
+            lowest = std::min(lowest, y);
+        }
+        return lowest;
+    }
+
+private:
+    // Off the strip, 0.
+    double Opacity(std::uint32_t frame, float x, float y) const {
+        const Vertex* vertices = model.vertices.data() + std::size_t(frame) * model.vertexCount;
+        for (std::size_t i = 0; i + 2 < model.indices.size(); i += 3) {
+            const Vertex& a = vertices[model.indices[i]];
+            const Vertex& b = vertices[model.indices[i + 1]];
+            const Vertex& c = vertices[model.indices[i + 2]];
+            const float area = (b.position.y - c.position.y) * (a.position.x - c.position.x) +
+                               (c.position.x - b.position.x) * (a.position.y - c.position.y);
+            if (area == 0)
+                continue;
+            const float wa = ((b.position.y - c.position.y) * (x - c.position.x) +
+                              (c.position.x - b.position.x) * (y - c.position.y)) /
+                             area;
+            const float wb = ((c.position.y - a.position.y) * (x - c.position.x) +
+                              (a.position.x - c.position.x) * (y - c.position.y)) /
+                             area;
+            const float wc = 1 - wa - wb;
+            if (wa < -1e-5f || wb < -1e-5f || wc < -1e-5f)
+                continue;
+            // Rows count from the picture's bottom, as v does.
+            const float u = wa * a.u + wb * b.u + wc * c.u, v = wa * a.v + wb * b.v + wc * c.v;
+            const int width = static_cast<int>(opacity.GetWidth()), height = static_cast<int>(opacity.GetHeight());
+            const int column = std::clamp(static_cast<int>(u * width), 0, width - 1);
+            const int row = std::clamp(static_cast<int>(v * height), 0, height - 1);
+            return opacity.GetData()[std::size_t(row) * width + column] / 255.0;
+        }
+        return 0;
+    }
+
+    ModelFileData model;
+    Image opacity;
+    bool loaded = false;
+};
+
+// Every bloom's stem stands on the garden's hills: just below its foot (the
+// middle of the bloom model's bottom edge, at its highest as the bloom
+// sways, and a stem's half-width either side) the hills' picture is opaque
+// in every frame of the garden. Every place the builder has, with the
+// background written for that many stages.
+TEST(GameDataTest, EveryBloomsStemStandsOnTheGardensHills) {
+    TestSupport::TempDir root;
+    {
+        DataBuild::GameFolder folder(root.Path());
+        DataBuild::WriteBackground(folder, DataBuild::MostBloomStages);
+    }
+    GameFolderReader reader(root.Path(), "");
+    const std::string scenery = "ui\\menus\\background\\models\\";
+    const GardenHills hills(reader, scenery);
+    ASSERT_TRUE(hills.Loaded());
+    for (std::uint32_t stage = 1; stage <= DataBuild::MostBloomStages; ++stage) {
+        const ModelFileData bloom = ReadGameModel(reader, scenery + "bloom" + std::to_string(stage) + ".mlf");
+        ASSERT_FALSE(bloom.bounds.empty());
+        const float x = (bloom.bounds.front().min.x + bloom.bounds.front().max.x) / 2;
+        float foot = -1e9f;
+        for (const ModelBounds& frame : bloom.bounds)
+            foot = std::max(foot, frame.min.y);
+        for (const float dx : {-1.0f, 0.0f, 1.0f})
+            EXPECT_GE(hills.LeastOpacity(x + dx, foot - 1), 0.9)
+                << "bloom " << stage << ": its foot at (" << x << ", " << foot << "), the crest over it at "
+                << hills.LowestCrest(x + dx);
+    }
+}
+
 // The level map's markers, one per level in catalogue order along the
 // trail: each lies inside the start-game window's map, clear of its buttons
 // and of the guide figure at the screen's lower left; no two lie nearer

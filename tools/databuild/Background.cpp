@@ -5,13 +5,13 @@
 #include "tools/databuild/Meshes.h"
 #include "tools/databuild/Pictures.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
+
+#include <cairo.h>
 
 namespace DataBuild {
 
@@ -161,33 +161,50 @@ void PaintMist(cairo_t* c) {
     }
 }
 
-void PaintBloom(cairo_t* c, std::uint32_t stage) {
+// A bloom's picture is BloomPictureWidth pixels wide and as tall as the
+// bloom's shape asks: its head at the top, filling the width, and its stem
+// from the head down to the bottom edge, where the stem's foot meets the
+// ground.
+constexpr int BloomPictureWidth = 128;
+
+void PaintBloom(cairo_t* c, std::uint32_t stage, int height) {
     const Colour colour = StageBloomColour(stage - 1);
-    cairo_move_to(c, 64, 128);
-    cairo_curve_to(c, 60, 100, 70, 80, 64, 60);
+    const double head = 64, stem = height - head;
+    cairo_move_to(c, 64, height);
+    cairo_curve_to(c, 58, height - 0.35 * stem, 70, height - 0.7 * stem, 64, head);
     cairo_set_source_rgb(c, 0.25, 0.50, 0.20);
-    cairo_set_line_width(c, 5);
+    cairo_set_line_width(c, 8);
     cairo_stroke(c);
     const int petals = 4 + static_cast<int>(stage);
     for (int p = 0; p < petals; ++p) {
         const double a = 2 * Pi * p / petals;
-        cairo_arc(c, 64 + 22 * std::cos(a), 50 + 22 * std::sin(a), 15, 0, 2 * Pi);
+        cairo_arc(c, 64 + 36 * std::cos(a), head + 36 * std::sin(a), 25, 0, 2 * Pi);
         cairo_set_source_rgb(c, colour.red, colour.green, colour.blue);
         cairo_fill(c);
     }
-    cairo_arc(c, 64, 50, 11, 0, 2 * Pi);
+    cairo_arc(c, 64, head, 18, 0, 2 * Pi);
     cairo_set_source_rgb(c, 0.55, 0.35, 0.12);
     cairo_fill(c);
 }
 
-// The blooms' middles in stage order: three left of the main menu's column
-// on the hills, two right of it above the corner logo, three more higher up
-// for a longer game. All stand above the figure in the menus' lower-left
-// corner and its tallest bubble (GUI y 114 at most), which the upgrade's line
-// grows along the screen's bottom while the stage's new bloom comes out.
-constexpr float BloomSize = 80;
-constexpr float BloomMiddles[MostBloomStages][2] = {{95, 165},  {160, 255}, {225, 165}, {585, 215},
-                                                    {700, 200}, {95, 345},  {225, 345}, {645, 330}};
+// Where each bloom grows, in stage order: the stem's foot (x, y) and the
+// bloom's height from it, in bloom widths (2 or 4, so that its picture's
+// sides stay powers of two). The hills stand highest left of the main menu's
+// column: the first four stand there side by side, the fifth right of the
+// corner logo, and three more for a longer game on stems twice as long, each
+// rising between two of the first four, its head above theirs. Each foot
+// lies at least 8 units below the hills' crest over it, however the garden
+// and the bloom sway (the bloom by up to a twentieth of its size about its
+// middle), and above the figure in the menus' lower-left corner and its
+// tallest bubble (GUI y 114 at most), which the upgrade's line grows along
+// the screen's bottom while the stage's new bloom comes out.
+struct BloomPlace {
+    float x, foot;
+    float widths;
+};
+constexpr float BloomWidth = 46;
+constexpr BloomPlace BloomPlaces[MostBloomStages] = {{70, 148, 2},     {128, 156, 2}, {186, 160, 2}, {244, 158, 2},
+                                                     {730.5f, 119, 2}, {99, 150, 4},  {157, 156, 4}, {215, 158, 4}};
 
 float Sway(float t, float phase) {
     return static_cast<float>(std::sin(2 * Pi * t + phase));
@@ -198,9 +215,9 @@ float Sway(float t, float phase) {
 GuiRect BloomRect(std::uint32_t stage) {
     if (stage == 0 || stage > MostBloomStages)
         throw std::runtime_error("no bloom for stage " + std::to_string(stage));
-    const float* middle = BloomMiddles[stage - 1];
-    const float half = BloomSize / 2;
-    return {middle[0] - half, middle[1] - half, middle[0] + half, middle[1] + half};
+    const BloomPlace& place = BloomPlaces[stage - 1];
+    const float half = BloomWidth / 2;
+    return {place.x - half, place.foot, place.x + half, place.foot + place.widths * BloomWidth};
 }
 
 Colour StageBloomColour(std::uint32_t stage) {
@@ -247,33 +264,39 @@ void WriteBackground(GameFolder& folder, std::uint32_t stageCount) {
     Picture(folder, Opening + "title_en", 512, 64, PaintTitle);
 
     // The opening: each plays once and stops on its last frame.
-    WriteAnimated(folder, Opening + "frame", 24, 24, [](float t) { return Scaled(0, 0, 800, 600, 1.3f - 0.3f * t); },
-                  "frame");
-    WriteAnimated(folder, Opening + "logo_harrowlight", 24, 24,
-                  [](float t) {
-                      return Scaled(LogoRect.x0, LogoRect.y0, LogoRect.x1, LogoRect.y1, 0.1f + 0.9f * t);
-                  }, "logo_harrowlight");
-    WriteAnimated(folder, Opening + "mount_title", 20, 24,
-                  [](float t) {
-                      return Scaled(MountTitleRect.x0, MountTitleRect.y0, MountTitleRect.x1, MountTitleRect.y1, 1, 0,
-                                    80 * (1 - t));
-                  }, "plaque");
-    WriteAnimated(folder, Opening + "mount_text", 20, 24,
-                  [](float t) {
-                      return Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1, 1, 0, -60 * (1 - t));
-                  }, "plaque");
-    WriteAnimated(folder, Opening + "text_appear", 16, 24, [](float t) {
-        Mesh m = Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1, 1);
-        for (auto& v : m.vertices)
-            v.px = 400 + (v.px - 400) * (0.05f + 0.95f * t);
-        return m;
-    }, "plaque");
+    WriteAnimated(
+        folder, Opening + "frame", 24, 24, [](float t) { return Scaled(0, 0, 800, 600, 1.3f - 0.3f * t); }, "frame");
+    WriteAnimated(
+        folder, Opening + "logo_harrowlight", 24, 24,
+        [](float t) { return Scaled(LogoRect.x0, LogoRect.y0, LogoRect.x1, LogoRect.y1, 0.1f + 0.9f * t); },
+        "logo_harrowlight");
+    WriteAnimated(
+        folder, Opening + "mount_title", 20, 24,
+        [](float t) {
+            return Scaled(MountTitleRect.x0, MountTitleRect.y0, MountTitleRect.x1, MountTitleRect.y1, 1, 0,
+                          80 * (1 - t));
+        },
+        "plaque");
+    WriteAnimated(
+        folder, Opening + "mount_text", 20, 24,
+        [](float t) { return Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1, 1, 0, -60 * (1 - t)); },
+        "plaque");
+    WriteAnimated(
+        folder, Opening + "text_appear", 16, 24,
+        [](float t) {
+            Mesh m = Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1, 1);
+            for (auto& v : m.vertices)
+                v.px = 400 + (v.px - 400) * (0.05f + 0.95f * t);
+            return m;
+        },
+        "plaque");
     // The zoom: the board swells and settles as a menu window opens.
-    WriteAnimated(folder, Opening + "text", 20, 24,
-                  [](float t) {
-                      return Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1,
-                                    1 + (PlankZoom - 1) * Sway(t / 2, 0));
-                  }, "plaque");
+    WriteAnimated(
+        folder, Opening + "text", 20, 24,
+        [](float t) {
+            return Scaled(PlankRect.x0, PlankRect.y0, PlankRect.x1, PlankRect.y1, 1 + (PlankZoom - 1) * Sway(t / 2, 0));
+        },
+        "plaque");
 
     // The title in pieces over its mount, each a slice of one picture.
     for (std::uint32_t i = 0; i < TitlePieceCount; ++i) {
@@ -293,29 +316,42 @@ void WriteBackground(GameFolder& folder, std::uint32_t stageCount) {
         const std::string name = Scenery + entry.name;
         if (entry.name == "garden") {
             Picture(folder, name, 512, 256, PaintGarden);
-            WriteAnimated(folder, name, 32, 12, [](float t) {
-                return Strip(0, 0, 800, 230, 16, [t](float x, float& dx, float& dy) {
-                    dx = 0;
-                    dy = 6 * Sway(t + x, 0);
-                });
-            }, entry.name);
+            WriteAnimated(
+                folder, name, 32, 12,
+                [](float t) {
+                    return Strip(0, 0, 800, 230, 16, [t](float x, float& dx, float& dy) {
+                        dx = 0;
+                        dy = 6 * Sway(t + x, 0);
+                    });
+                },
+                entry.name);
         } else if (entry.name == "mist") {
             Picture(folder, name, 256, 64, PaintMist);
-            WriteAnimated(folder, name, 32, 8, [](float t) {
-                // A faint ground mist over the foot of the hills, not a band
-                // across the night sky.
-                return Strip(-40, 20, 840, 110, 8, [t](float x, float& dx, float& dy) {
-                    dx = 30 * Sway(t, static_cast<float>(Pi) * x);
-                    dy = 0;
-                });
-            }, entry.name);
+            WriteAnimated(
+                folder, name, 32, 8,
+                [](float t) {
+                    // A faint ground mist over the foot of the hills, not a band
+                    // across the night sky.
+                    return Strip(-40, 20, 840, 110, 8, [t](float x, float& dx, float& dy) {
+                        dx = 30 * Sway(t, static_cast<float>(Pi) * x);
+                        dy = 0;
+                    });
+                },
+                entry.name);
         } else {
             const std::uint32_t stage = entry.value;
-            Picture(folder, name, 128, 128, [stage](cairo_t* c) { PaintBloom(c, stage); });
             const GuiRect place = BloomRect(stage);
-            WriteAnimated(folder, name, 24, 12, [place, stage](float t) {
-                return Scaled(place.x0, place.y0, place.x1, place.y1, 1 + 0.05f * Sway(t, static_cast<float>(stage)));
-            }, entry.name);
+            const int height =
+                static_cast<int>(std::lround(BloomPictureWidth * (place.y1 - place.y0) / (place.x1 - place.x0)));
+            Picture(folder, name, BloomPictureWidth, height,
+                    [stage, height](cairo_t* c) { PaintBloom(c, stage, height); });
+            WriteAnimated(
+                folder, name, 24, 12,
+                [place, stage](float t) {
+                    return Scaled(place.x0, place.y0, place.x1, place.y1,
+                                  1 + 0.05f * Sway(t, static_cast<float>(stage)));
+                },
+                entry.name);
         }
     }
     folder.WriteLines(BackgroundList, list);

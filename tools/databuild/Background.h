@@ -25,12 +25,14 @@ constexpr float PlankZoom = 1.12f;
 
 // The most stages the menu background has blooms for.
 constexpr std::uint32_t MostBloomStages = 8;
-// Where the bloom of stage (1 to MostBloomStages) stands at rest: beside the
-// main menu's column (x 270 to 530), on the garden's hills and above them,
-// clear of the frame's rim, the corner logo and each other, so that every
-// bloom a player has earned shows in the main menu, and above the guide
-// figure's speech, so that a new one shows whole while the figure says the
-// stage's upgrade line. Throws for another stage.
+// Where the bloom of stage (1 to MostBloomStages) stands at rest: its
+// rectangle, whose bottom edge's middle is the stem's foot, on the garden's
+// hills. Beside the main menu's column (x 270 to 530), clear of the frame's
+// rim and the corner logo, so that every bloom a player has earned shows in
+// the main menu; the first five clear of each other, the later ones with
+// their stems between the heads of those and their heads above them; and
+// above the guide figure's speech, so that a new one shows whole while the
+// figure says the stage's upgrade line. Throws for another stage.
 GuiRect BloomRect(std::uint32_t stage);
 
 // The title in pieces.
