@@ -71,8 +71,7 @@ void ReadNames(BinaryReader& in, FileBinary& file, std::uint32_t count, PackName
         const bool windowEndsTheFile = in.GetLeft() == 0;
         BinaryReader entries(window.data(), window.size(), in.GetPath());
         // A name is taken when its length byte and characters are in the window.
-        while (names.ends.size() < count && entries.GetLeft() > 0 &&
-               entries.GetLeft() > window[entries.GetPosition()])
+        while (names.ends.size() < count && entries.GetLeft() > 0 && entries.GetLeft() > window[entries.GetPosition()])
             names.Add(entries.ReadString());
         // Back to the first name not taken.
         if (entries.GetLeft() > 0)

@@ -136,16 +136,16 @@ public:
     std::string PathOf(const std::string& name) const;
 
     // Path helpers; they use neither the root nor the packs.
-    static std::string GetDataPath(const std::string& name);         // "data\\" + name unless absolute
-    static std::string GetDirectory(const std::string& path);        // before the last backslash
-    static std::string GetExtension(const std::string& path);        // after the last '.'
+    static std::string GetDataPath(const std::string& name);   // "data\\" + name unless absolute
+    static std::string GetDirectory(const std::string& path);  // before the last backslash
+    static std::string GetExtension(const std::string& path);  // after the last '.'
     static bool HasExtension(const std::string& path, const std::string& extension);
     static void ChangeExtension(std::string& path, const std::string& extension);
     // The one rule for where a name lies on disk when no root is given (the
     // file layer and the log use it too): the name itself when absolute, else
     // the executable's folder + "\\" + name.
     static std::string GetAbsolutePath(const std::string& path);
-    static bool FileExistsOnDisk(const std::string& path);           // a file or a folder
+    static bool FileExistsOnDisk(const std::string& path);  // a file or a folder
     // Creates every folder named before a separator of the path; the last
     // component is taken for a file and not created. Failures are ignored.
     static void CreateDirectories(const std::string& path);

@@ -8,13 +8,13 @@
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <typeinfo>
+
+#include <cxxabi.h>
 
 namespace GameFramework {
 
@@ -42,8 +42,8 @@ bool GameLoaderBase::Run() {
     } catch (...) {
         // Written while the game's log is still open when there is a game;
         // an exception out of its construction finds the log closed.
-        const std::string line =
-            std::string("PROGRAM ABORTING: ") + UnhandledText + " " + DescribeException(std::current_exception()) + "\n";
+        const std::string line = std::string("PROGRAM ABORTING: ") + UnhandledText + " " +
+                                 DescribeException(std::current_exception()) + "\n";
         Brassmoth::MessageManager* log = game && game->GetEngine() ? game->GetEngine()->GetMessageManager() : nullptr;
         if (log)
             log->Write(Brassmoth::LogFatal, line);
@@ -62,7 +62,8 @@ bool GameLoaderBase::Run() {
         return false;
     if (!Platform::ShowErrorBox(FatalCaption, *boxText))
         Brassmoth::MessageManager::AppendToLastLog(
-            Brassmoth::LogFatal, std::string("The \"") + FatalCaption + "\" box could not be shown: " + *boxText + "\n");
+            Brassmoth::LogFatal,
+            std::string("The \"") + FatalCaption + "\" box could not be shown: " + *boxText + "\n");
     return true;
 }
 
@@ -70,7 +71,7 @@ std::string GameLoaderBase::DescribeException(std::exception_ptr exception) {
     const auto typeName = [](const std::type_info& type) {
         int status = 0;
         std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                         std::free);
+                                                        std::free);
         return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
     };
     try {

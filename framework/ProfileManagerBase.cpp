@@ -16,9 +16,8 @@ namespace GameFramework {
 
 using namespace Brassmoth;
 
-ProfileManagerBase::ProfileManagerBase(Engine* engine, GameSoundPlayer* soundPlayer,
-                                       const std::string& userDirectory, const std::string& magic,
-                                       std::uint32_t version)
+ProfileManagerBase::ProfileManagerBase(Engine* engine, GameSoundPlayer* soundPlayer, const std::string& userDirectory,
+                                       const std::string& magic, std::uint32_t version)
     : ProfileManagerBase(engine->GetMessageManager(), engine->GetFileManager(), soundPlayer, userDirectory, magic,
                          version) {
     this->engine = engine;
@@ -27,8 +26,7 @@ ProfileManagerBase::ProfileManagerBase(Engine* engine, GameSoundPlayer* soundPla
 ProfileManagerBase::ProfileManagerBase(MessageManager* log, FileManager* files, GameSoundPlayer* soundPlayer,
                                        const std::string& userDirectory, const std::string& magic,
                                        std::uint32_t version)
-    : log(log), files(files), soundPlayer(soundPlayer), listFile(files, magic, version),
-      userDirectory(userDirectory) {}
+    : log(log), files(files), soundPlayer(soundPlayer), listFile(files, magic, version), userDirectory(userDirectory) {}
 
 ProfileManagerBase::~ProfileManagerBase() = default;
 

@@ -13,7 +13,7 @@ class Engine;
 class FileBinary;
 class FileManager;
 class MessageManager;
-}
+}  // namespace Brassmoth
 
 // All player profiles, the current one, and "<user>\\profiles.pmf", which
 // remembers the current profile between runs.

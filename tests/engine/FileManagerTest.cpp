@@ -182,9 +182,9 @@ TEST_F(FileManagerTest, BadPacksAreSkippedWithTheirErrorAndLaterPacksLoad) {
                                              "...Pack file " + dir.Path() + "\\data\\a.pak found...\n"};
         if (!c.count.empty())
             expected.push_back("......It contains " + c.count + " files...\n");
-        expected.insert(expected.end(), {"......", "Error: " + c.error + "!\n",
-                                         "...Pack file " + dir.Path() + "\\data\\b.pak found...\n",
-                                         "......It contains 1 files...\n"});
+        expected.insert(expected.end(),
+                        {"......", "Error: " + c.error + "!\n",
+                         "...Pack file " + dir.Path() + "\\data\\b.pak found...\n", "......It contains 1 files...\n"});
         EXPECT_EQ(lines, expected) << c.error;
     }
 }
@@ -213,7 +213,7 @@ TEST_F(FileManagerTest, EntriesReachingPastTheirPackFailWhenOpened) {
     std::string pack = MakePack({{"fine.txt", "ok"}, {"far.txt", "z"}, {"huge.txt", "h"}, {"long.txt", "abcd"}});
     std::size_t records = 17 + (1 + 9) + (1 + 8) + (1 + 9) + (1 + 9);
     std::uint32_t packSize = static_cast<std::uint32_t>(pack.size());
-    pack.replace(records + 8, 4, U32(0xFFFFFFF0));   // far.txt: offset + size wraps 32 bits
+    pack.replace(records + 8, 4, U32(0xFFFFFFF0));  // far.txt: offset + size wraps 32 bits
     pack.replace(records + 12, 4, U32(0x20));
     pack.replace(records + 20, 4, U32(0xFFFFFFFF));  // huge.txt: larger than the pack
     pack.replace(records + 28, 4, U32(5));           // long.txt: one byte past the end
@@ -271,21 +271,19 @@ TEST_F(FileManagerTest, WritingCreatesTheMissingFoldersUnderTheRoot) {
 
 TEST_F(FileManagerTest, ListFilesSearchesDiskThenPacksAndKeepsTheFirstOfEachName) {
     dir.Write("Profiles/Anna.prf", "x");
-    dir.Write("Profiles/Old.PRF/inner.prf", "x");     // a folder whose name matches is entered
-    dir.Write("Profiles/other/hidden.prf", "x");      // one that does not match is not
+    dir.Write("Profiles/Old.PRF/inner.prf", "x");  // a folder whose name matches is entered
+    dir.Write("Profiles/other/hidden.prf", "x");   // one that does not match is not
     dir.Write("Profiles/notes.txt", "x");
     dir.Write("data/a.pak", MakePack({{"profiles\\bert.prf", "x"}, {"profiles\\notes.txt", "x"}}));
-    dir.Write("data/b.pak", MakePack({{"Profiles\\Bert.prf", "x"}, {"Profiles\\Carl.prf", "x"}, {"other\\d.prf", "x"}}));
+    dir.Write("data/b.pak",
+              MakePack({{"Profiles\\Bert.prf", "x"}, {"Profiles\\Carl.prf", "x"}, {"other\\d.prf", "x"}}));
     FileManager files(&log, dir.Path(), "data");
 
     std::vector<std::string> list = {"PROFILES\\CARL.PRF", ""};
     files.ListFiles("profiles", "*.prf", list);
     std::string root = dir.Path() + "\\profiles";
     EXPECT_EQ(list, (std::vector<std::string>{
-                        "PROFILES\\CARL.PRF",
-                        root + "\\Anna.prf",
-                        root + "\\Old.PRF\\inner.prf",
-                        "profiles\\bert.prf",
+                        "PROFILES\\CARL.PRF", root + "\\Anna.prf", root + "\\Old.PRF\\inner.prf", "profiles\\bert.prf",
                         "profiles\\notes.txt",  // a pack mask keeps only its text before '*'
                     }));
 
@@ -329,9 +327,14 @@ TEST_F(FileManagerTest, NonAsciiLettersMatchByTheCodePagesCaseOnDiskAndInPacks) 
         bool found;
     } cases[] = {
         {1252, "\xC4pfel.txt", "\xE4PFEL.TXT", true},  // Ä, ä
-        {1250, "\xA3\xF3" "d\x9F.txt", "\xB3\xD3" "D\x8F.TXT", true},  // Łódź, łÓDŹ
+        {1250,
+         "\xA3\xF3"
+         "d\x9F.txt",
+         "\xB3\xD3"
+         "D\x8F.TXT",
+         true},                                    // Łódź, łÓDŹ
         {1251, "\xC4om.txt", "\xE4OM.TXT", true},  // Дom, дOM
-        {1252, "\xA3.txt", "\xB3.txt", false},  // £ and ³ are no pair here
+        {1252, "\xA3.txt", "\xB3.txt", false},     // £ and ³ are no pair here
     };
     struct RestoreCodePage {
         ~RestoreCodePage() { Platform::SetCodePage(1252); }
@@ -359,7 +362,7 @@ TEST_F(FileManagerTest, PathHelpersFollowTheirRules) {
         const char* extension;
         const char* changed;
     } extensions[] = {
-        {"a.mlf", "srf", "a.srf"}, {"a", "srf", "a.srf"}, {"a.mlf", "", "a"}, {"a", "", "a"},
+        {"a.mlf", "srf", "a.srf"},         {"a", "srf", "a.srf"}, {"a.mlf", "", "a"}, {"a", "", "a"},
         {"x.y\\a.b.c", "d", "x.y\\a.b.d"},
     };
     for (const Extension& c : extensions) {
@@ -410,7 +413,8 @@ TEST_F(FileManagerTest, ReplaceFileMovesTheTemporaryFileOverTheTarget) {
 
 TEST_F(FileManagerTest, TwoThreadsReadEntriesOfOnePackWithoutMixingThem) {
     std::string large(FileBinary::MemoryImageLimit, 'p');  // pushes the pack past the in-memory limit
-    dir.Write("data/p.pak", MakePack({{"a.bin", std::string(5000, 'a')}, {"pad.bin", large}, {"b.bin", std::string(5000, 'b')}}));
+    dir.Write("data/p.pak",
+              MakePack({{"a.bin", std::string(5000, 'a')}, {"pad.bin", large}, {"b.bin", std::string(5000, 'b')}}));
     FileManager files(&log, dir.Path(), "data");
     auto reader = [&files](const std::string& name, char expected, bool* good) {
         for (int i = 0; i < 100 && *good; ++i)

@@ -1,6 +1,6 @@
 #include "engine/Config.h"
-#include "engine/render/RenderSystem_D3D7.h"
 #include "engine/Error.h"
+#include "engine/render/RenderSystem_D3D7.h"
 #include "tests/framework/GameFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -67,8 +67,8 @@ TEST_F(GameLoaderTest, AFrameNeverRunsWhileAMessageWaitsAndExitDuringAMessageEnd
     for (const std::string& event : trace.events)
         if (event.rfind("frame", 0) == 0 || event.rfind("message", 0) == 0)
             seen.push_back(event);
-    const std::vector<std::string> expected = {"frame 0",   "message 2", "message 3", "message 4",
-                                               "frame 1",   "message 5", "message 1"};
+    const std::vector<std::string> expected = {"frame 0", "message 2", "message 3", "message 4",
+                                               "frame 1", "message 5", "message 1"};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(loader.GetGame(), nullptr);
@@ -83,7 +83,9 @@ struct FailureCase {
     const char* boxText;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoaderFailures : public GameFixture, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -203,8 +205,9 @@ TEST_F(GameLoaderTest, AnotherExceptionIsLoggedWithItsTypeAndTextWhereverItEscap
     } cases[] = {
         {"frame", "PROGRAM ABORTING: Unhandled exception! (std::runtime_error: not one of ours)"},
         {"construction", "PROGRAM ABORTING: Unhandled exception! (std::out_of_range: no such level)"},
-        {"construction, our own error", "PROGRAM ABORTING: Unhandled exception! (Brassmoth::FileError: Failed to "
-                                        "open \"data\\levels\\x.blf\" file)"},
+        {"construction, our own error",
+         "PROGRAM ABORTING: Unhandled exception! (Brassmoth::FileError: Failed to "
+         "open \"data\\levels\\x.blf\" file)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -231,8 +234,7 @@ TEST_F(GameLoaderTest, AnotherExceptionIsLoggedWithItsTypeAndTextWhereverItEscap
         EXPECT_TRUE(loader.Run());
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "Unhandled exception!");
-        const std::vector<std::string> lines =
-            AbortLines(dir.Read("xdg/Harrowlight Games/Mossgarden/Mossgarden.html"));
+        const std::vector<std::string> lines = AbortLines(dir.Read("xdg/Harrowlight Games/Mossgarden/Mossgarden.html"));
         ASSERT_EQ(lines.size(), 1u) << "one line in the log";
         EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
     }

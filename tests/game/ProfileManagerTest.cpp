@@ -1,7 +1,6 @@
 #include "game/Profile.h"
 
 #include "game/ProfileManager.h"
-
 #include "tests/game/PlayerData.h"
 #include "tests/support/Bytes.h"
 
@@ -127,8 +126,8 @@ TEST_F(ProfileManagerTest, RenamingFollowsItsRules) {
 TEST_F(ProfileManagerTest, ListFileIsReadAndItsEntriesWrittenBack) {
     MakeProfile(u"Anna");
     MakeProfile(u"Bob");
-    std::string entries = U32(1) + U32(2) + CountedTextW(u"first") + F32(0.5f) + U32(3) + U32(4) +
-                          CountedTextW(u"") + F32(-1.0f);
+    std::string entries =
+        U32(1) + U32(2) + CountedTextW(u"first") + F32(0.5f) + U32(3) + U32(4) + CountedTextW(u"") + F32(-1.0f);
     folder.Write("user/profiles.pmf", ListFile(CountedTextW(u"BOB") + U32(2) + entries));
     std::unique_ptr<ProfileManager> manager = Open();
     EXPECT_EQ(manager->GetCurrentProfile()->GetDisplayName(), u"Bob");

@@ -87,7 +87,7 @@ TEST(FileSystem, ComponentsResolveWithoutRegardToCaseExactMatchFirst) {
         {"\\DATA\\MODELS\\box.mlf", "/Data/Models/Box.MLF"},  // "Data" sorts before "data"
         {"\\data\\c.txt", "/data/c.txt"},                     // the exact folder wins
         {"\\Data\\B.TXT", "/Data/b.txt"},
-        {"\\data\\new\\file.txt", "/data/new/file.txt"},      // missing parts stay as written
+        {"\\data\\new\\file.txt", "/data/new/file.txt"},  // missing parts stay as written
         {"\\DATA\\New\\File.txt", "/Data/New/File.txt"},
     };
     for (const Case& c : cases)
@@ -103,10 +103,17 @@ TEST(FileSystem, MasksMatchWithoutRegardToCase) {
         const char* mask;
         bool matches;
     } cases[] = {
-        {"pack0.pak", "*.pak", true},  {"PACK0.PAK", "*.pak", true}, {"pack0.pakx", "*.pak", false},
-        {"a.prf", "?.prf", true},      {"ab.prf", "?.prf", false},   {"anything", "*", true},
-        {"", "*", true},               {"abc", "a*c", true},         {"abcd", "a*c", false},
-        {"a.b.c", "*.*.c", true},      {"x", "", false},
+        {"pack0.pak", "*.pak", true},
+        {"PACK0.PAK", "*.pak", true},
+        {"pack0.pakx", "*.pak", false},
+        {"a.prf", "?.prf", true},
+        {"ab.prf", "?.prf", false},
+        {"anything", "*", true},
+        {"", "*", true},
+        {"abc", "a*c", true},
+        {"abcd", "a*c", false},
+        {"a.b.c", "*.*.c", true},
+        {"x", "", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Platform::MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;

@@ -121,7 +121,9 @@ struct EndingCase {
     int signal;
 };
 
-void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ErrorBoxShown : public ::testing::TestWithParam<EndingCase> {};
 

@@ -140,8 +140,7 @@ TEST(LeakCheckTest, ALeakInAClosedModuleIsNamedAndSuppressedButOursStillFails) {
     const ScriptRun ours = RunAlone("DISABLED_LeaksInItsOwnCodeToo", folder.File(module + ".supp"));
     EXPECT_NE(ours.status, 0) << ours.output;
     EXPECT_NE(ours.output.find("in LeakOfOurOwn"), std::string::npos) << ours.output;
-    EXPECT_NE(ours.output.find("LeakCheckTest.cpp:" + std::to_string(ownLeakLine)), std::string::npos)
-        << ours.output;
+    EXPECT_NE(ours.output.find("LeakCheckTest.cpp:" + std::to_string(ownLeakLine)), std::string::npos) << ours.output;
 }
 
 // run_suite.sh over a stand-in program that lists two tests of a suite, notes
