@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 #include <typeinfo>
 
 #include <cxxabi.h>
@@ -60,10 +61,17 @@ bool GameLoaderBase::Run() {
         boxText = recorded;
     if (!boxText)
         return false;
-    if (!Platform::ShowErrorBox(FatalCaption, *boxText))
+    // A box that ended otherwise than by its button or the program's own end
+    // is told in the log, after the log's end, with its text.
+    const Platform::ErrorBoxEnd ended = Platform::ShowErrorBox(FatalCaption, *boxText);
+    std::string how;
+    if (ended.how == Platform::ErrorBoxEnd::How::NotShown)
+        how = "could not be shown";
+    else if (ended.how == Platform::ErrorBoxEnd::How::ProcessEnded)
+        how = "was ended from outside before its button (its process by signal " + std::to_string(ended.signal) + ")";
+    if (!how.empty())
         Brassmoth::MessageManager::AppendToLastLog(
-            Brassmoth::LogFatal,
-            std::string("The \"") + FatalCaption + "\" box could not be shown: " + *boxText + "\n");
+            Brassmoth::LogFatal, std::string("The \"") + FatalCaption + "\" box " + how + ": " + *boxText + "\n");
     return true;
 }
 
