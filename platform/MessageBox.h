@@ -10,13 +10,12 @@
 //
 // SIGINT, SIGHUP, SIGQUIT or SIGTERM to the program while the box is up
 // closes it (the box runs in a process group of its own, ended with it) and
-// ShowErrorBox returns true at once, so the program ends as it would after
-// the box's button; the program's own handlers of the four are back by then.
-// The program's end by any other means (SIGKILL included) ends the box's
-// group too. The box's own process ended from outside, without its button,
-// ends the rest of its group (the window system's box, which would stay on
-// screen without an owner) before ShowErrorBox returns, and the result says
-// so.
+// ShowErrorBox returns ProgramEnding at once, so the program ends as it
+// would after the box's button; the program's own handlers of the four are
+// back by then. The program's end by any other means (SIGKILL included) ends
+// the box's group too. The box's own process ended from outside, without its
+// button, ends the rest of its group (the window system's box, which would
+// stay on screen without an owner) before ShowErrorBox returns ProcessEnded.
 //
 // Tests install a recorder that takes the caption and the UTF-8 text instead
 // of a box being shown (standard error still gets its line). Main thread only.
