@@ -66,24 +66,10 @@ endfunction()
 # The time one test may take, alone or inside its suite's process.
 set(TestSeconds 300)
 
-# The sanitizers' options: every test of a sanitized build runs with them,
-# run by scripts/test.sh or by ctest by hand (each CTest test's ENVIRONMENT).
-set(TestEnvironment "")
-if(MOSSGARDEN_SANITIZE)
-  # intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 takes a dynamic
-  # TLS block (Mesa's, loaded with dlopen) whose address happens to sit at one
-  # offset in its page for a pre-2.25 glibc header and reads a bogus range from
-  # the words before it; the leak check's tracer then dies with signal 11 after
-  # the test has passed ("LeakSanitizer has encountered a fatal error"). Leaks
-  # in our own heap are still found without the interceptor.
-  set(TestEnvironment
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
-    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-elseif(MOSSGARDEN_TSAN)
-  set(TestEnvironment
-    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/tsan.supp:halt_on_error=1:abort_on_error=1:second_deadlock_stack=1")
-endif()
+# The sanitizers' options and suppressions are compiled into every test
+# program of a checked build (tests/support/SanitizerDefaults.cpp): CTest
+# gives a test no variable for them, and a program run by hand behaves as
+# under CTest.
 
 function(mossgarden_test_flags target)
   if(MOSSGARDEN_SANITIZE)
@@ -121,7 +107,6 @@ function(mossgarden_tests name)
     list(TRANSFORM T_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
     list(JOIN patterns ":" filter)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}" PROPERTIES TIMEOUT 300)
-    mossgarden_discovered_environment(${name})
     return()
   endif()
   mossgarden_on_display(${name})
@@ -138,26 +123,6 @@ function(mossgarden_tests name)
   else()
     mossgarden_suite_tests(${name} "" 0)
   endif()
-  if(T_DISPLAY OR T_DISPLAY_SUITES)
-    mossgarden_discovered_environment(${name})
-  endif()
-endfunction()
-
-# Gives the tests gtest_discover_tests made of the program TestEnvironment,
-# once CTest has read them, by the list of their names they leave
-# (<program>_TESTS, which leaves out a name with a square bracket):
-# gtest_discover_tests' PROPERTIES would keep only the first variable of a
-# list.
-function(mossgarden_discovered_environment name)
-  if(NOT TestEnvironment)
-    return()
-  endif()
-  set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
-  file(WRITE ${include}
-    "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [=[${TestEnvironment}]=])\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # One CTest test per suite of the program's tests the filter keeps, written
@@ -169,7 +134,6 @@ function(mossgarden_suite_tests name filter cost)
             -D "ON_DISPLAY=${PROJECT_SOURCE_DIR}/tests/support/on_display.sh"
             -D "RUN_SUITE=${PROJECT_SOURCE_DIR}/tests/support/run_suite.sh"
             -D "DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "SECONDS=${TestSeconds}" -D "COST=${cost}"
-            -D "ENVIRONMENT=${TestEnvironment}"
             -P ${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake
     BYPRODUCTS ${suites}
     VERBATIM)

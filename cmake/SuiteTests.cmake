@@ -11,7 +11,6 @@
 #              costliest start first)
 #   SECONDS    the time one test may take (the suite's process ends the test
 #              that runs longer, naming it)
-#   ENVIRONMENT the tests' environment variables besides that time (a list)
 
 set(filter "")
 if(FILTER)
@@ -38,7 +37,6 @@ foreach(line IN LISTS lines)
 endforeach()
 
 set(runner "sh [=[${ON_DISPLAY}]=] sh [=[${RUN_SUITE}]=]")
-set(environment "MOSSGARDEN_TEST_SECONDS=${SECONDS}" ${ENVIRONMENT})
 set(script "")
 foreach(suite IN LISTS suites)
   set(count ${count_${suite}})
@@ -55,6 +53,6 @@ foreach(suite IN LISTS suites)
     "add_test([=[${suite}]=] ${runner} [=[${PROGRAM}]=] [=[${suite}]=])\n"
     "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY [=[${DIRECTORY}]=] "
     "TIMEOUT ${limit} COST ${cost} RESOURCE_GROUPS displays:1 "
-    "ENVIRONMENT [=[${environment}]=])\n")
+    "ENVIRONMENT MOSSGARDEN_TEST_SECONDS=${SECONDS})\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")

@@ -199,6 +199,16 @@ FileManager::FileManager(MessageManager* log, const std::string& rootDirectory, 
             unusablePacks.push_back(candidate);
         }
     }
+    // A folder in a pack's place holds none of the pack's files: it is a pack
+    // that cannot be used, named as a damaged pack is (the search above
+    // took any pack inside it).
+    for (const Platform::FoundFile& found : Platform::FindFiles(GetAbsolutePath(packPath), "*.pak")) {
+        if (found.isFolder) {
+            const std::string folder = packPath + "\\" + found.name;
+            log->Error("The pack file \"" + folder + "\" is a folder");
+            unusablePacks.push_back(folder);
+        }
+    }
 }
 
 FileManager::~FileManager() = default;

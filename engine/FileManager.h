@@ -78,7 +78,8 @@ class FileManager {
 public:
     // Root: the given folder, else the executable's folder. Loads every "*.pak"
     // found in root + "\\" + packFolder (root itself when packFolder is empty);
-    // a pack that fails is left out.
+    // a pack that fails is left out. A folder named as a pack there is logged
+    // as an error and counts as a pack that could not be used (Open names it).
     FileManager(MessageManager* log, const std::string& rootDirectory, const std::string& packFolder);
     virtual ~FileManager();
     FileManager(const FileManager&) = delete;

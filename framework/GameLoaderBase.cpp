@@ -8,13 +8,14 @@
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 #include <typeinfo>
+
+#include <cxxabi.h>
 
 namespace GameFramework {
 
@@ -42,8 +43,8 @@ bool GameLoaderBase::Run() {
     } catch (...) {
         // Written while the game's log is still open when there is a game;
         // an exception out of its construction finds the log closed.
-        const std::string line =
-            std::string("PROGRAM ABORTING: ") + UnhandledText + " " + DescribeException(std::current_exception()) + "\n";
+        const std::string line = std::string("PROGRAM ABORTING: ") + UnhandledText + " " +
+                                 DescribeException(std::current_exception()) + "\n";
         Brassmoth::MessageManager* log = game && game->GetEngine() ? game->GetEngine()->GetMessageManager() : nullptr;
         if (log)
             log->Write(Brassmoth::LogFatal, line);
@@ -60,9 +61,17 @@ bool GameLoaderBase::Run() {
         boxText = recorded;
     if (!boxText)
         return false;
-    if (!Platform::ShowErrorBox(FatalCaption, *boxText))
+    // A box that ended otherwise than by its button or the program's own end
+    // is told in the log, after the log's end, with its text.
+    const Platform::ErrorBoxEnd ended = Platform::ShowErrorBox(FatalCaption, *boxText);
+    std::string how;
+    if (ended.how == Platform::ErrorBoxEnd::How::NotShown)
+        how = "could not be shown";
+    else if (ended.how == Platform::ErrorBoxEnd::How::ProcessEnded)
+        how = "was ended from outside before its button (its process by signal " + std::to_string(ended.signal) + ")";
+    if (!how.empty())
         Brassmoth::MessageManager::AppendToLastLog(
-            Brassmoth::LogFatal, std::string("The \"") + FatalCaption + "\" box could not be shown: " + *boxText + "\n");
+            Brassmoth::LogFatal, std::string("The \"") + FatalCaption + "\" box " + how + ": " + *boxText + "\n");
     return true;
 }
 
@@ -70,7 +79,7 @@ std::string GameLoaderBase::DescribeException(std::exception_ptr exception) {
     const auto typeName = [](const std::type_info& type) {
         int status = 0;
         std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                         std::free);
+                                                        std::free);
         return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
     };
     try {

@@ -9,6 +9,7 @@
 #include "engine/StringUtils.h"
 #include "framework/BinaryFields.h"
 #include "framework/GameSoundPlayer.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 
@@ -16,9 +17,8 @@ namespace GameFramework {
 
 using namespace Brassmoth;
 
-ProfileManagerBase::ProfileManagerBase(Engine* engine, GameSoundPlayer* soundPlayer,
-                                       const std::string& userDirectory, const std::string& magic,
-                                       std::uint32_t version)
+ProfileManagerBase::ProfileManagerBase(Engine* engine, GameSoundPlayer* soundPlayer, const std::string& userDirectory,
+                                       const std::string& magic, std::uint32_t version)
     : ProfileManagerBase(engine->GetMessageManager(), engine->GetFileManager(), soundPlayer, userDirectory, magic,
                          version) {
     this->engine = engine;
@@ -27,8 +27,7 @@ ProfileManagerBase::ProfileManagerBase(Engine* engine, GameSoundPlayer* soundPla
 ProfileManagerBase::ProfileManagerBase(MessageManager* log, FileManager* files, GameSoundPlayer* soundPlayer,
                                        const std::string& userDirectory, const std::string& magic,
                                        std::uint32_t version)
-    : log(log), files(files), soundPlayer(soundPlayer), listFile(files, magic, version),
-      userDirectory(userDirectory) {}
+    : log(log), files(files), soundPlayer(soundPlayer), listFile(files, magic, version), userDirectory(userDirectory) {}
 
 ProfileManagerBase::~ProfileManagerBase() = default;
 
@@ -52,6 +51,13 @@ std::vector<std::string> ProfileManagerBase::ListProfileFiles() const {
     // Only the regular files the game writes there itself: no sub-folder, no
     // link, no pack entry.
     const std::string folder = ProfileBase::GetProfilesFolder(userDirectory);
+    // The folder's name taken by something else (a file, a link that leads
+    // nowhere, which only its own folder's listing shows): every profile
+    // kept there is out of reach, which is said.
+    const std::string path = FileManager::GetAbsolutePath(files->PathOf(folder));
+    if (log && !Platform::IsFolder(path) &&
+        !Platform::FindFiles(FileManager::GetDirectory(path), path.substr(path.rfind('\\') + 1)).empty())
+        log->Warning("\"" + files->PathOf(folder) + "\" is not a folder; the profiles in it were left out");
     std::vector<std::string> paths;
     files->ListFiles(folder, "*.prf", paths, FileManager::ListScope::DiskFilesOnly);
     // A name on disk may hold a backslash itself: it is what follows the folder.

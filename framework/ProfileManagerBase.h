@@ -20,7 +20,8 @@ class MessageManager;
 //
 // Profiles are loaded from the regular files "<user>\\profiles\\*.prf" (not
 // links, not folders, never from sub-folders; a name whose stem is empty, "."
-// or ".." is skipped), kept sorted by display name without regard to case,
+// or ".." is skipped; each entry left out for what it is, and a "profiles"
+// that is no folder, is named in a warning of the log), kept sorted by display name without regard to case,
 // created, renamed and deleted for the profile screens. Names compare by
 // lowering every UTF-16 unit up to 0xFF as a byte of the current code page;
 // units above keep their case. The derived class gives the list file's magic

@@ -191,9 +191,10 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& m
         struct stat link;
         struct stat target;
         std::string full = Join(native, name);
-        if (lstat(full.c_str(), &link) != 0 || stat(full.c_str(), &target) != 0)
-            continue;  // vanished, or a dangling link
-        bool folderEntry = S_ISDIR(target.st_mode);
+        if (lstat(full.c_str(), &link) != 0)
+            continue;  // vanished
+        // A link that leads nowhere (dangling, or round in a loop) is no folder.
+        bool folderEntry = stat(full.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
         if (folderEntry && S_ISLNK(link.st_mode))
             continue;
         found.push_back({name, folderEntry});

@@ -54,8 +54,10 @@ struct FoundFile {
 
 // The entries of a folder whose names match the mask, without "." and "..",
 // sorted by name without regard to case (byte order breaks ties). Links to
-// folders are left out, so a search never walks into them; links to files are
-// listed as files. An unreadable folder gives an empty list.
+// folders are left out, so a search never walks into them; links to files,
+// and links that lead nowhere (dangling, or round in a loop), are listed as
+// files, for the caller to name when it cannot use them. An unreadable folder
+// gives an empty list.
 std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& mask);
 
 // The user's data folder: $XDG_DATA_HOME when it is an absolute path, else

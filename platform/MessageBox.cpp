@@ -81,11 +81,12 @@ void FollowProgram(pid_t program) {
 // must still end the program while the box waits for its button, ends the
 // box too: SDL's X11 box runs in a process it forks and waits for, deaf to
 // signals, and only the program's group hears the terminal. The signal closes
-// the box and returns true (it was shown); the caller goes on to end as it
-// would after the button. The handlers stand in for any the program has
-// (SDL's queue a quit that nobody reads while the box waits) and are put
-// back afterwards.
-bool ShowBoxUntilEnded(const std::string& caption, const std::string& text) {
+// the box, and the caller goes on to end as it would after the button. The
+// handlers stand in for any the program has (SDL's queue a quit that nobody
+// reads while the box waits) and are put back afterwards. However the box's
+// process ends, what is left of its group ends with it: killed from outside,
+// it leaves the window system's box on screen with no one to wait for it.
+ErrorBoxEnd ShowBoxUntilEnded(const std::string& caption, const std::string& text) {
     struct sigaction end = {}, previous[std::size(EndingSignals)] = {};
     end.sa_handler = &AskEnd;
     sigemptyset(&end.sa_mask);
@@ -101,26 +102,36 @@ bool ShowBoxUntilEnded(const std::string& caption, const std::string& text) {
         FollowProgram(program);
         _exit(Shower()(caption, text) ? 0 : 1);
     }
-    bool shown = false;
+    ErrorBoxEnd ended = {ErrorBoxEnd::How::NotShown, 0};
     if (box < 0) {
-        shown = Shower()(caption, text);
+        if (Shower()(caption, text))
+            ended.how = ErrorBoxEnd::How::Button;
     } else {
         setpgid(box, box);  // whichever of the two runs first
         int status = 0;
         for (;;) {
-            const pid_t ended = waitpid(box, &status, WNOHANG);
-            if (ended == box) {
-                shown = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            // Seen, not yet collected: until it is, the box's id, which is
+            // its group's, cannot be given to another process.
+            siginfo_t seen = {};
+            const int waited = waitid(P_PID, static_cast<id_t>(box), &seen, WEXITED | WNOHANG | WNOWAIT);
+            if (waited == 0 && seen.si_pid == box) {
+                kill(-box, SIGKILL);
+                while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
+                }
+                if (WIFSIGNALED(status))
+                    ended = {ErrorBoxEnd::How::ProcessEnded, WTERMSIG(status)};
+                else if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                    ended.how = ErrorBoxEnd::How::Button;
                 break;
             }
-            if (ended < 0 && errno != EINTR)
+            if (waited < 0 && errno != EINTR)
                 break;
             if (endAsked) {
                 kill(-box, SIGKILL);
                 kill(box, SIGKILL);
                 while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
                 }
-                shown = true;
+                ended.how = ErrorBoxEnd::How::ProgramEnding;
                 break;
             }
             const timespec pause = {0, 20 * 1000 * 1000};
@@ -129,12 +140,12 @@ bool ShowBoxUntilEnded(const std::string& caption, const std::string& text) {
     }
     for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
         sigaction(EndingSignals[i], &previous[i], nullptr);
-    return shown;
+    return ended;
 }
 
 }  // namespace
 
-bool ShowErrorBox(const std::string& caption, const std::string& text) {
+ErrorBoxEnd ShowErrorBox(const std::string& caption, const std::string& text) {
     const std::string utf8Caption = NarrowToUtf8(caption);
     const std::string utf8Text = NarrowToUtf8(text);
     std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
@@ -144,10 +155,10 @@ bool ShowErrorBox(const std::string& caption, const std::string& text) {
             Recorder()(utf8Caption, utf8Text);
         } catch (...) {
         }
-        return true;
+        return {ErrorBoxEnd::How::Button, 0};
     }
     if (!HasDisplay())
-        return false;
+        return {ErrorBoxEnd::How::NotShown, 0};
     return ShowBoxUntilEnded(utf8Caption, utf8Text);
 }
 

@@ -121,8 +121,9 @@ run_tests() {
   tests_ran=1
   start_displays
   local status=0
-  # The sanitizers' options are each test's own (cmake/Layers.cmake), as for
-  # ctest run by hand: none from this shell reaches a test.
+  # The sanitizers' options are compiled into each test program
+  # (tests/support/SanitizerDefaults.cpp), as for a test run by hand: none
+  # from this shell reaches a test to add to them.
   env -u ASAN_OPTIONS -u LSAN_OPTIONS -u UBSAN_OPTIONS \
     ctest --output-on-failure -j "$jobs" --resource-spec-file "$build/displays/resources.json" "$@" || status=$?
   stop_displays

@@ -23,7 +23,7 @@ export LP_NUM_THREADS=0
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 cd "$build"
-# -noreset: see scripts/test.sh. TSAN_OPTIONS is each test's own
-# (cmake/Layers.cmake), as for ctest run by hand.
+# -noreset: see scripts/test.sh. The options are compiled into the test
+# program (tests/support/SanitizerDefaults.cpp), as for a test run by hand.
 env -u TSAN_OPTIONS xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
   ctest --output-on-failure -j "$jobs" "$@"

@@ -237,20 +237,37 @@ TEST_F(FileManagerTest, MissingNamesAndFoldersFailWithTheOpenError) {
 }
 
 // A game file found nowhere while a pack could not be used was most likely in
-// that pack: the error names the pack, the one file the player has to mend.
+// that pack: the error, which the fatal box shows, names the pack, the one
+// file the player has to mend, whether the pack is damaged or a folder stands
+// in its place; the log says what is wrong with it.
 TEST_F(FileManagerTest, AMissingNameNamesThePackThatCouldNotBeUsed) {
     std::string damaged = MakePack({{"data\\ui\\fonts\\en.ini", "0 0"}});
     damaged[4] = 'X';
-    dir.Write("data/pack0.pak", damaged);
-    dir.Write("data/loose.txt", "x");
-    FileManager files(&log, dir.Path(), "data");
-    const std::string pack = dir.Path() + "\\data\\pack0.pak";
-    EXPECT_EQ(OpenError(files, "data\\ui\\fonts\\en.ini"), "Failed to open \"" + dir.Path() +
-                                                               "\\data\\ui\\fonts\\en.ini\" file: the pack file \"" +
-                                                               pack + "\" cannot be used");
-    EXPECT_EQ(OpenError(files, dir.Path() + "\\user\\a.prf"), "Failed to open \"" + dir.Path() + "\\user\\a.prf\" file")
-        << "a file of the player's own is never in a pack";
-    std::unique_ptr<FileBinary>(files.Open("data\\loose.txt", false, false));
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder in the pack's place" : "a damaged pack");
+        TempDir root;
+        if (folder)
+            root.Write("data/pack0.pak/notes.txt", "x");
+        else
+            root.Write("data/pack0.pak", damaged);
+        root.Write("data/loose.txt", "x");
+        MessageManager caseLog("Test", false, false, "", "");
+        FileManager files(&caseLog, root.Path(), "data");
+        const std::string pack = root.Path() + "\\data\\pack0.pak";
+        EXPECT_EQ(OpenError(files, "data\\ui\\fonts\\en.ini"),
+                  "Failed to open \"" + root.Path() + "\\data\\ui\\fonts\\en.ini\" file: the pack file \"" + pack +
+                      "\" cannot be used");
+        EXPECT_EQ(OpenError(files, root.Path() + "\\user\\a.prf"),
+                  "Failed to open \"" + root.Path() + "\\user\\a.prf\" file")
+            << "a file of the player's own is never in a pack";
+        std::unique_ptr<FileBinary>(files.Open("data\\loose.txt", false, false));
+        const std::string logged =
+            folder ? "Error: The pack file \"" + pack + "\" is a folder!" : "Error: Incorrect pack file format!";
+        const std::vector<std::string> lines = LogLines(caseLog);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&logged](const std::string& line) {
+            return line.find(logged) != std::string::npos;
+        })) << ::testing::PrintToString(lines);
+    }
 }
 
 TEST_F(FileManagerTest, WritingCreatesTheMissingFoldersUnderTheRoot) {
@@ -298,6 +315,8 @@ TEST_F(FileManagerTest, DiskFilesOnlyListsTheRegularFilesOfTheFolderItself) {
     dir.Write("Profiles/notes.txt", "x");
     dir.Write("outside.prf", "x");
     std::filesystem::create_symlink(dir.File("outside.prf"), dir.File("Profiles/link.prf"));
+    std::filesystem::create_symlink(dir.File("gone.prf"), dir.File("Profiles/dangling.prf"));       // leads nowhere
+    std::filesystem::create_symlink(dir.File("Profiles/loop.prf"), dir.File("Profiles/loop.prf"));  // round to itself
     dir.Write("data/a.pak", MakePack({{"profiles\\bert.prf", "x"}}));
     FileManager files(&log, dir.Path(), "data");
 
@@ -311,7 +330,9 @@ TEST_F(FileManagerTest, DiskFilesOnlyListsTheRegularFilesOfTheFolderItself) {
         if (line.find("Warning") != std::string::npos)
             warnings.push_back(line);
     EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "\nWarning: \"" + dir.Path() + "\\profiles\\dangling.prf" + leftOut,
                             "\nWarning: \"" + dir.Path() + "\\profiles\\link.prf" + leftOut,
+                            "\nWarning: \"" + dir.Path() + "\\profiles\\loop.prf" + leftOut,
                             "\nWarning: \"" + dir.Path() + "\\profiles\\Old.PRF" + leftOut,
                         }));
 }

@@ -1,15 +1,19 @@
 #include "engine/Config.h"
-#include "engine/render/RenderSystem_D3D7.h"
 #include "engine/Error.h"
+#include "engine/render/RenderSystem_D3D7.h"
 #include "tests/framework/GameFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,8 +71,8 @@ TEST_F(GameLoaderTest, AFrameNeverRunsWhileAMessageWaitsAndExitDuringAMessageEnd
     for (const std::string& event : trace.events)
         if (event.rfind("frame", 0) == 0 || event.rfind("message", 0) == 0)
             seen.push_back(event);
-    const std::vector<std::string> expected = {"frame 0",   "message 2", "message 3", "message 4",
-                                               "frame 1",   "message 5", "message 1"};
+    const std::vector<std::string> expected = {"frame 0", "message 2", "message 3", "message 4",
+                                               "frame 1", "message 5", "message 1"};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(loader.GetGame(), nullptr);
@@ -83,7 +87,9 @@ struct FailureCase {
     const char* boxText;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoaderFailures : public GameFixture, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -203,8 +209,9 @@ TEST_F(GameLoaderTest, AnotherExceptionIsLoggedWithItsTypeAndTextWhereverItEscap
     } cases[] = {
         {"frame", "PROGRAM ABORTING: Unhandled exception! (std::runtime_error: not one of ours)"},
         {"construction", "PROGRAM ABORTING: Unhandled exception! (std::out_of_range: no such level)"},
-        {"construction, our own error", "PROGRAM ABORTING: Unhandled exception! (Brassmoth::FileError: Failed to "
-                                        "open \"data\\levels\\x.blf\" file)"},
+        {"construction, our own error",
+         "PROGRAM ABORTING: Unhandled exception! (Brassmoth::FileError: Failed to "
+         "open \"data\\levels\\x.blf\" file)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -231,39 +238,69 @@ TEST_F(GameLoaderTest, AnotherExceptionIsLoggedWithItsTypeAndTextWhereverItEscap
         EXPECT_TRUE(loader.Run());
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "Unhandled exception!");
-        const std::vector<std::string> lines =
-            AbortLines(dir.Read("xdg/Harrowlight Games/Mossgarden/Mossgarden.html"));
+        const std::vector<std::string> lines = AbortLines(dir.Read("xdg/Harrowlight Games/Mossgarden/Mossgarden.html"));
         ASSERT_EQ(lines.size(), 1u) << "one line in the log";
         EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
     }
 }
 
-// Without a display the box cannot be shown: standard error has the text, and
-// one line after the log's end says so and repeats it.
-TEST_F(GameLoaderTest, ABoxThatCannotBeShownIsReportedInTheLogWithItsText) {
-    Platform::SetErrorBoxRecorder(nullptr);
-    std::unique_ptr<TestSupport::ScopedEnvironment> noX11, noWayland;
-    DriveWithFocus([&](GameBase&, int frame) {
-        if (frame < 2)
-            return;
-        // The game's window is open already; only the box looks for a display.
-        noX11 = std::make_unique<TestSupport::ScopedEnvironment>("DISPLAY", "");
-        noWayland = std::make_unique<TestSupport::ScopedEnvironment>("WAYLAND_DISPLAY", "");
-        throw Brassmoth::FatalError("Board file is damaged");
-    });
-    ::testing::internal::CaptureStderr();
-    TestLoader loader(trace, TestGame::Options());
-    EXPECT_TRUE(loader.Run());
-    const std::string standardError = ::testing::internal::GetCapturedStderr();
-    noX11.reset();
-    noWayland.reset();
-    EXPECT_NE(standardError.find("Fatal Error: Board file is damaged"), std::string::npos) << standardError;
-    const std::string log = dir.Read("xdg/Harrowlight Games/Mossgarden/Mossgarden.html");
-    const std::string line = "The \"Fatal Error\" box could not be shown: Board file is damaged<BR>";
-    const std::size_t at = log.find(line);
-    ASSERT_NE(at, std::string::npos) << log;
-    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "one line";
-    EXPECT_GT(at, log.find("Log end")) << "written once the log has ended";
+// The box's process, killed from outside while the box waits for its button.
+bool KilledBox(const std::string&, const std::string&) {
+    kill(getpid(), SIGKILL);
+    return true;
+}
+
+// A box that does not end by its button is said in one line after the log's
+// end, with its text: without a display it cannot be shown (standard error
+// has the text), and a box whose process is killed from outside ended
+// without its button.
+TEST_F(GameLoaderTest, ABoxThatDoesNotEndByItsButtonIsReportedInTheLogWithItsText) {
+    struct Case {
+        const char* what;
+        bool display;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no display", false, "The \"Fatal Error\" box could not be shown: Board file is damaged<BR>"},
+        {"its process killed", true,
+         "The \"Fatal Error\" box was ended from outside before its button (its process by signal 9): Board file is "
+         "damaged<BR>"},
+    };
+    struct ShowerBack {
+        ~ShowerBack() { Platform::SetErrorBoxShowerForTests(nullptr); }
+    } showerBack;
+    Platform::SetErrorBoxShowerForTests(&KilledBox);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.display) {
+            const char* display = std::getenv("DISPLAY");
+            ASSERT_TRUE(display != nullptr && *display != '\0') << "the tests have a display";
+        }
+        Platform::SetErrorBoxRecorder(nullptr);
+        std::unique_ptr<TestSupport::ScopedEnvironment> noX11, noWayland;
+        DriveWithFocus([&](GameBase&, int frame) {
+            if (frame < 2)
+                return;
+            // The game's window is open already; only the box looks for a display.
+            if (!c.display) {
+                noX11 = std::make_unique<TestSupport::ScopedEnvironment>("DISPLAY", "");
+                noWayland = std::make_unique<TestSupport::ScopedEnvironment>("WAYLAND_DISPLAY", "");
+            }
+            throw Brassmoth::FatalError("Board file is damaged");
+        });
+        ::testing::internal::CaptureStderr();
+        TestLoader loader(trace, TestGame::Options());
+        EXPECT_TRUE(loader.Run());
+        const std::string standardError = ::testing::internal::GetCapturedStderr();
+        noX11.reset();
+        noWayland.reset();
+        EXPECT_NE(standardError.find("Fatal Error: Board file is damaged"), std::string::npos) << standardError;
+        const std::string log = dir.Read("xdg/Harrowlight Games/Mossgarden/Mossgarden.html");
+        const std::size_t at = log.find(c.line);
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find(c.line, at + 1), std::string::npos) << "one line";
+        EXPECT_GT(at, log.find("Log end")) << "written once the log has ended";
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "game/Profile.h"
 
 #include "game/ProfileManager.h"
-
 #include "tests/game/PlayerData.h"
 #include "tests/support/Bytes.h"
 
@@ -9,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -127,8 +127,8 @@ TEST_F(ProfileManagerTest, RenamingFollowsItsRules) {
 TEST_F(ProfileManagerTest, ListFileIsReadAndItsEntriesWrittenBack) {
     MakeProfile(u"Anna");
     MakeProfile(u"Bob");
-    std::string entries = U32(1) + U32(2) + CountedTextW(u"first") + F32(0.5f) + U32(3) + U32(4) +
-                          CountedTextW(u"") + F32(-1.0f);
+    std::string entries =
+        U32(1) + U32(2) + CountedTextW(u"first") + F32(0.5f) + U32(3) + U32(4) + CountedTextW(u"") + F32(-1.0f);
     folder.Write("user/profiles.pmf", ListFile(CountedTextW(u"BOB") + U32(2) + entries));
     std::unique_ptr<ProfileManager> manager = Open();
     EXPECT_EQ(manager->GetCurrentProfile()->GetDisplayName(), u"Bob");
@@ -223,10 +223,22 @@ TEST_F(ProfileManagerTest, HostileListedNamesAreNeitherLoadedNorRemoved) {
     folder.Write("outside/target.prf", bytes);
     std::filesystem::create_symlink(folder.File("outside/target.prf"), folder.File("user/profiles/link.prf"));
     std::filesystem::create_symlink(folder.File("user/profiles/" + anna), folder.File("user/profiles/twice.prf"));
+    std::filesystem::create_symlink(folder.File("outside/gone.prf"), folder.File("user/profiles/dangling.prf"));
+    std::filesystem::create_symlink(folder.File("user/profiles/loop.prf"), folder.File("user/profiles/loop.prf"));
     std::vector<std::string> before = ProfileFolderNames();
 
     std::unique_ptr<ProfileManager> manager = Open();
     ASSERT_EQ(manager->GetProfileCount(), 1u) << "only the genuine file";
+    // What is left out for what it is, not for its name, is named.
+    const std::vector<std::string> warnings = WarningTexts();
+    for (const char* name : {"dangling.prf", "link.prf", "loop.prf", "twice.prf", "x.prf"}) {
+        const std::string said = "\\profiles\\" + std::string(name) + "\" is not a regular file; it was left out";
+        EXPECT_EQ(
+            std::count_if(warnings.begin(), warnings.end(),
+                          [&said](const std::string& warning) { return warning.find(said) != std::string::npos; }),
+            1)
+            << said << " in " << ::testing::PrintToString(warnings);
+    }
     EXPECT_EQ(manager->GetProfile(0)->GetFileName(), anna);
     manager->DeleteProfile(u"Anna");
     before.erase(std::find(before.begin(), before.end(), anna));
@@ -234,6 +246,46 @@ TEST_F(ProfileManagerTest, HostileListedNamesAreNeitherLoadedNorRemoved) {
     EXPECT_EQ(folder.Read("outside/target.prf"), bytes);
     EXPECT_EQ(folder.Read("user/profiles/x.prf/inner.prf"), bytes);
     EXPECT_TRUE(folder.Exists("user/profiles.pmf"));
+}
+
+// Something else where the profiles folder belongs: no profile is loaded,
+// the log names the folder as one whose profiles were left out, and what
+// stands there is left as it is.
+TEST_F(ProfileManagerTest, AProfilesFolderThatIsNoFolderIsNamedInTheLog) {
+    struct Case {
+        const char* what;
+        std::function<void(TestSupport::TempDir&)> make;
+    };
+    const Case cases[] = {
+        {"a file", [](TestSupport::TempDir& dir) { dir.Write("user/profiles", "notes"); }},
+        {"a link that leads nowhere",
+         [](TestSupport::TempDir& dir) {
+             std::filesystem::create_symlink(dir.File("gone"), dir.File("user/profiles"));
+         }},
+        {"a link round to itself",
+         [](TestSupport::TempDir& dir) {
+             std::filesystem::create_symlink(dir.File("user/profiles"), dir.File("user/profiles"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.File("user"));
+        std::filesystem::create_directories(folder.File("user"));
+        c.make(folder);
+        log.ClearMessages();
+        std::unique_ptr<ProfileManager> manager = Open();
+        EXPECT_EQ(manager->GetProfileCount(), 0u);
+        const std::vector<std::string> warnings = WarningTexts();
+        const std::string said =
+            "\"" + UserDirectory() + "\\profiles\" is not a folder; the profiles in it were left out";
+        EXPECT_TRUE(
+            std::any_of(warnings.begin(), warnings.end(),
+                        [&said](const std::string& warning) { return warning.find(said) != std::string::npos; }))
+            << said << " in " << ::testing::PrintToString(warnings);
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.File("user/profiles")) ||
+                    folder.Read("user/profiles") == "notes")
+            << "left as it was";
+    }
 }
 
 }  // namespace

@@ -132,8 +132,11 @@ TEST(FileSystem, SearchSortsWithoutCaseAndNeverListsLinkedFolders) {
     dir.Write("target.bin", "x");
     std::filesystem::create_directory_symlink(outside.Path(), dir.File("linked.pak"));
     std::filesystem::create_symlink(dir.File("target.bin"), dir.File("file-link.pak"));
+    std::filesystem::create_symlink(dir.File("gone.bin"), dir.File("dangling.pak"));
+    std::filesystem::create_symlink(dir.File("loop.pak"), dir.File("loop.pak"));
 
-    EXPECT_EQ(Names(Platform::FindFiles(dir.Path(), "*.pak")), "A.PAK b.pak file-link.pak sub.pak/ ");
+    EXPECT_EQ(Names(Platform::FindFiles(dir.Path(), "*.pak")),
+              "A.PAK b.pak dangling.pak file-link.pak loop.pak sub.pak/ ");
     EXPECT_EQ(Names(Platform::FindFiles(dir.Path() + "\\SUB.PAK", "*")), "inner.pak ");
     EXPECT_TRUE(Platform::FindFiles(dir.File("missing"), "*").empty());
     // The part before a NUL byte is a real folder, yet the name is not.

@@ -119,9 +119,12 @@ bool DeafBox(const std::string&, const std::string&) {
 struct EndingCase {
     const char* name;
     int signal;
+    bool toTheBox;  // sent to the box's process alone, not to the program
 };
 
-void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ErrorBoxShown : public ::testing::TestWithParam<EndingCase> {};
 
@@ -178,12 +181,36 @@ private:
     bool collected = false;
 };
 
+// The processes of the group, but those ended and waiting to be collected.
+std::vector<pid_t> GroupMembers(pid_t group) {
+    std::vector<pid_t> members;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        // After the name: state, parent, group.
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0, memberOf = 0;
+        if (fields >> state >> parent >> memberOf && memberOf == group && state != "Z" && state != "X")
+            members.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return members;
+}
+
 // A program that ends in a fatal error box, with SDL's video up as the game
 // has it (SDL's handlers of SIGINT and SIGTERM in place). While the box waits
 // for its button, the signal sent to the program (not to the box's group)
 // ends both box processes within 2 s. A signal the program may catch lets it
 // go on as after the button, to the exit code it gives after a box; SIGKILL
-// ends the program, and the box's processes with it.
+// ends the program, and the box's processes with it. SIGKILL to the box's
+// process alone leaves the window's process without its parent: within 1 s
+// it has ended too, and the program goes on as after the button. No process
+// of the box's group is left.
 TEST_P(ErrorBoxShown, BothBoxProcessesEndWithinTwoSecondsAndTheProgramGoesOnAsAfterTheButton) {
     constexpr int FatalExitCode = 7;
     if (std::getenv(ProgramVariable) != nullptr) {
@@ -212,7 +239,7 @@ TEST_P(ErrorBoxShown, BothBoxProcessesEndWithinTwoSecondsAndTheProgramGoesOnAsAf
     }
     ASSERT_EQ(boxes.size(), 2u) << "no box was shown";
 
-    ASSERT_EQ(kill(program, c.signal), 0);
+    ASSERT_EQ(kill(c.toTheBox ? boxes[0] : program, c.signal), 0);
     const Clock::time_point asked = Clock::now();
     int status = 0;
     double programSeconds = -1;
@@ -234,15 +261,20 @@ TEST_P(ErrorBoxShown, BothBoxProcessesEndWithinTwoSecondsAndTheProgramGoesOnAsAf
     std::printf("%s: program ended after %.3f s; box process ended after %.3f s, window process after %.3f s\n", c.name,
                 programSeconds, boxSeconds[0], boxSeconds[1]);
     const char* const role[] = {"the box's", "the window's"};
+    const double within = c.toTheBox ? 1.0 : 2.0;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        EXPECT_TRUE(boxSeconds[i] >= 0 && boxSeconds[i] < 2.0)
-            << role[i] << " process " << boxes[i] << " still ran 2 s after " << c.name;
+        EXPECT_TRUE(boxSeconds[i] >= 0 && boxSeconds[i] < within)
+            << role[i] << " process " << boxes[i] << " still ran " << within << " s after " << c.name;
         if (!Ended(boxes[i]))
             kill(boxes[i], SIGKILL);
     }
+    const std::vector<pid_t> left = GroupMembers(boxes[0]);
+    EXPECT_TRUE(left.empty()) << left.size() << " process(es) of the box's group left after " << c.name;
+    for (pid_t member : left)
+        kill(member, SIGKILL);
     ASSERT_GE(programSeconds, 0) << "the program did not end";
     EXPECT_LT(programSeconds, 2.0);
-    if (c.signal == SIGKILL) {
+    if (c.signal == SIGKILL && !c.toTheBox) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
         return;
     }
@@ -252,9 +284,10 @@ TEST_P(ErrorBoxShown, BothBoxProcessesEndWithinTwoSecondsAndTheProgramGoesOnAsAf
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxShown,
-                         ::testing::Values(EndingCase{"SIGINT", SIGINT}, EndingCase{"SIGHUP", SIGHUP},
-                                           EndingCase{"SIGQUIT", SIGQUIT}, EndingCase{"SIGTERM", SIGTERM},
-                                           EndingCase{"SIGKILL", SIGKILL}),
+                         ::testing::Values(EndingCase{"SIGINT", SIGINT, false}, EndingCase{"SIGHUP", SIGHUP, false},
+                                           EndingCase{"SIGQUIT", SIGQUIT, false}, EndingCase{"SIGTERM", SIGTERM, false},
+                                           EndingCase{"SIGKILL", SIGKILL, false},
+                                           EndingCase{"SIGKILLToTheBoxsProcess", SIGKILL, true}),
                          [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

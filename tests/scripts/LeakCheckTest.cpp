@@ -4,8 +4,13 @@
 // after it and scripts/lsan.supp's suppressions match, while a leak our own
 // code allocates still fails, named with its file and line; and
 // run_suite.sh, given a leak report that names no module, says so in one line
-// instead of running every test of the suite again.
+// instead of running every test of the suite again. The options and
+// suppressions are the program's own (tests/support/SanitizerDefaults.cpp):
+// run by hand with no sanitizer variable set, as the README says one test
+// runs, a program whose test brings up SDL's video passes over the libraries'
+// leaks, and still fails on a leak of our own, naming its file and line.
 
+#include "platform/D3D7_GL.h"
 #include "tests/scripts/ScriptRun.h"
 #include "tests/support/TempDir.h"
 
@@ -83,6 +88,14 @@ ScriptRun RunAlone(const std::string& test, const std::string& suppressions) {
                      " --gtest_also_run_disabled_tests --gtest_filter=LeakCheckTest." + test);
 }
 
+// This program started again as a developer runs one test by hand: no
+// sanitizer variable set, outside CTest and its suite's process.
+ScriptRun RunByHand(const std::string& test) {
+    return RunScript("env -u ASAN_OPTIONS -u LSAN_OPTIONS -u UBSAN_OPTIONS -u MOSSGARDEN_TEST_SECONDS " +
+                     std::filesystem::read_symlink("/proc/self/exe").string() +
+                     " --gtest_also_run_disabled_tests --gtest_filter=LeakCheckTest." + test);
+}
+
 }  // namespace
 
 TEST(LeakCheckTest, ASharedObjectTheProgramOrALibraryClosesStaysLoaded) {
@@ -140,8 +153,35 @@ TEST(LeakCheckTest, ALeakInAClosedModuleIsNamedAndSuppressedButOursStillFails) {
     const ScriptRun ours = RunAlone("DISABLED_LeaksInItsOwnCodeToo", folder.File(module + ".supp"));
     EXPECT_NE(ours.status, 0) << ours.output;
     EXPECT_NE(ours.output.find("in LeakOfOurOwn"), std::string::npos) << ours.output;
-    EXPECT_NE(ours.output.find("LeakCheckTest.cpp:" + std::to_string(ownLeakLine)), std::string::npos)
-        << ours.output;
+    EXPECT_NE(ours.output.find("LeakCheckTest.cpp:" + std::to_string(ownLeakLine)), std::string::npos) << ours.output;
+}
+
+// Run by hand by the test after them: SDL's video up, as in every test that
+// draws (the display connection, and libdbus, which leaks), and a leak of our
+// own beside the libraries' in the second.
+TEST(LeakCheckTest, DISABLED_StartsTheVideo) {
+    Platform::D3D7::GetGLDriver();
+}
+
+TEST(LeakCheckTest, DISABLED_StartsTheVideoAndLeaksInItsOwnCode) {
+    Platform::D3D7::GetGLDriver();
+    LeakOfOurOwn();
+}
+
+TEST(LeakCheckTest, RunByHandWithNoSanitizerVariableTheLibrariesLeaksPassAndOursStillFails) {
+    if (!leakCheckBuilt)
+        GTEST_SKIP() << "built without AddressSanitizer";
+    const ScriptRun libraries = RunByHand("DISABLED_StartsTheVideo");
+    EXPECT_EQ(libraries.status, 0) << libraries.output;
+    EXPECT_EQ(libraries.output.find("LeakSanitizer"), std::string::npos) << libraries.output;
+    EXPECT_NE(libraries.output.find("[  PASSED  ] 1 test"), std::string::npos) << libraries.output;
+
+    const ScriptRun ours = RunByHand("DISABLED_StartsTheVideoAndLeaksInItsOwnCode");
+    EXPECT_NE(ours.status, 0) << ours.output;
+    EXPECT_NE(ours.output.find("LeakSanitizer: detected memory leaks"), std::string::npos) << ours.output;
+    EXPECT_NE(ours.output.find("in LeakOfOurOwn"), std::string::npos) << ours.output;
+    EXPECT_NE(ours.output.find("LeakCheckTest.cpp:" + std::to_string(ownLeakLine)), std::string::npos) << ours.output;
+    EXPECT_EQ(ours.output.find("libdbus"), std::string::npos) << "only our own leak is reported:\n" << ours.output;
 }
 
 // run_suite.sh over a stand-in program that lists two tests of a suite, notes
