@@ -191,6 +191,7 @@ TEST_P(FatalStartUp, KeepsEverySettingOfTheConfiguration) {
 const FatalStart FatalStarts[] = {
     {"Font",           "data\\ui\\fonts\\f3.fnt",          Damage::RandomBytes, false},
     {"Pack",           "data\\pack0.pak",                  Damage::CutToTen,    true},
+    {"PackFolder",     "data\\pack0.pak",                  Damage::ReplacedByFolder, true},
     {"LevelCatalogue", "data\\levels\\stages_info.ini",    Damage::RandomBytes, false},
 };
 // clang-format on
