@@ -1144,31 +1144,6 @@ std::map<std::string, std::string> FilesUnder(const std::string& root) {
     return found;
 }
 
-TEST(GameDataTest, APackedFolderHoldsTheSameFilesAndASecondRunTheSameBytes) {
-    TestSupport::TempDir packed;
-    DataBuild::BuildGameFolder(packed.Path(), true);
-    const std::map<std::string, std::string> packedFiles = FilesUnder(packed.Path());
-    std::set<std::string> names;
-    for (const auto& [name, bytes] : packedFiles)
-        names.insert(name);
-    EXPECT_EQ(names, (std::set<std::string>{"data/pack0.pak", "data/ui/icon.bmp", "data/ui/cursors/cursor.bmp",
-                                            DataBuild::WrittenListName}));
-
-    // The pack folder of the game's start parameters.
-    GameFolderReader reader(packed.Path(), "Data");
-    ExpectEveryEntryReads(reader);
-    for (const ManifestEntry& entry : DataBuild::GameManifest()) {
-        std::ifstream in(DataBuild::DiskPath(GameRoot, entry.name), std::ios::binary);
-        std::ostringstream loose;
-        loose << in.rdbuf();
-        EXPECT_EQ(reader.Bytes(entry.name), loose.str()) << entry.name;
-    }
-
-    TestSupport::TempDir again;
-    DataBuild::BuildGameFolder(again.Path(), true);
-    EXPECT_TRUE(FilesUnder(again.Path()) == packedFiles);
-}
-
 // A root-relative name as a path under the root.
 std::string Slashed(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -1189,41 +1164,76 @@ private:
     std::filesystem::path before;
 };
 
-// Started from a working folder that is not the program's, the builder takes
-// a relative folder and sheet from the working folder, loose and packed, and
+// The builder run from a working folder that is not the program's, given a
+// relative folder and sheet: it takes both from the working folder and
 // writes nothing beside the program (where the engine's file manager puts a
-// relative name). It lists what it wrote for the next run to remove: every
-// name of the manifest, and the pack.
-TEST(GameDataTest, ARelativeFolderIsWrittenUnderTheWorkingFolder) {
+// relative name). The files it wrote, by their paths under the folder.
+std::map<std::string, std::string> BuildFromTheWorkingFolder(const TestSupport::TempDir& work, bool pack) {
     const std::string relative = "game-from-the-working-folder";
+    EXPECT_FALSE(FileManager::FileExistsOnDisk(relative)) << "beside the program before the run";
+    {
+        const WorkingFolder in(work.Path());
+        EXPECT_NO_THROW(DataBuild::BuildGameFolder(relative, pack, "sheet.png"));
+    }
+    const bool besideTheProgram = FileManager::FileExistsOnDisk(relative);
+    FileManager::DeleteTree(relative);
+    EXPECT_FALSE(besideTheProgram);
+    EXPECT_TRUE(work.Exists("sheet.png"));
+    if (!work.Exists(relative)) {
+        ADD_FAILURE() << relative << " is not under the working folder";
+        return {};
+    }
+    return FilesUnder(work.File(relative));
+}
+
+// The packed folder holds the pack and the two files the window layer reads
+// beside it, and the list of what was written. The second run, packed from a
+// relative folder, writes the same bytes.
+TEST(GameDataTest, APackedFolderHoldsTheSameFilesAndASecondRunTheSameBytes) {
+    TestSupport::TempDir packed;
+    DataBuild::BuildGameFolder(packed.Path(), true);
+    const std::map<std::string, std::string> packedFiles = FilesUnder(packed.Path());
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : packedFiles)
+        names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"data/pack0.pak", "data/ui/icon.bmp", "data/ui/cursors/cursor.bmp",
+                                            DataBuild::WrittenListName}));
+    std::string listed;
+    for (const ManifestEntry& entry : DataBuild::GameManifest())
+        listed += entry.name + "\r\n";
+    EXPECT_EQ(packedFiles.at(DataBuild::WrittenListName), listed + DataBuild::PackName + "\r\n");
+
+    // The pack folder of the game's start parameters.
+    GameFolderReader reader(packed.Path(), "Data");
+    ExpectEveryEntryReads(reader);
+    for (const ManifestEntry& entry : DataBuild::GameManifest()) {
+        std::ifstream in(DataBuild::DiskPath(GameRoot, entry.name), std::ios::binary);
+        std::ostringstream loose;
+        loose << in.rdbuf();
+        EXPECT_EQ(reader.Bytes(entry.name), loose.str()) << entry.name;
+    }
+
+    TestSupport::TempDir work;
+    EXPECT_TRUE(BuildFromTheWorkingFolder(work, true) == packedFiles);
+}
+
+// Loose, from a relative folder, every name of the manifest is written under
+// the working folder, and listed for the next run to remove.
+TEST(GameDataTest, ARelativeFolderIsWrittenUnderTheWorkingFolder) {
     std::set<std::string> manifest = {DataBuild::WrittenListName};
     std::string listed;
     for (const ManifestEntry& entry : DataBuild::GameManifest()) {
         manifest.insert(Slashed(entry.name));
         listed += entry.name + "\r\n";
     }
-    const std::set<std::string> packed = {"data/pack0.pak", "data/ui/icon.bmp", "data/ui/cursors/cursor.bmp",
-                                          DataBuild::WrittenListName};
-    for (const bool pack : {false, true}) {
-        SCOPED_TRACE(pack ? "packed" : "loose");
-        ASSERT_FALSE(FileManager::FileExistsOnDisk(relative)) << "beside the program before the run";
-        TestSupport::TempDir work;
-        {
-            const WorkingFolder in(work.Path());
-            EXPECT_NO_THROW(DataBuild::BuildGameFolder(relative, pack, "sheet.png"));
-        }
-        const bool besideTheProgram = FileManager::FileExistsOnDisk(relative);
-        FileManager::DeleteTree(relative);
-        EXPECT_FALSE(besideTheProgram);
-
-        ASSERT_TRUE(work.Exists(relative));
-        std::set<std::string> names;
-        for (const auto& [name, bytes] : FilesUnder(work.File(relative)))
-            names.insert(name);
-        EXPECT_EQ(names, pack ? packed : manifest);
-        EXPECT_EQ(work.Read(relative + "/" + DataBuild::WrittenListName),
-                  pack ? listed + DataBuild::PackName + "\r\n" : listed);
-        EXPECT_TRUE(work.Exists("sheet.png"));
+    TestSupport::TempDir work;
+    const std::map<std::string, std::string> written = BuildFromTheWorkingFolder(work, false);
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : written)
+        names.insert(name);
+    EXPECT_EQ(names, manifest);
+    if (written.count(DataBuild::WrittenListName)) {
+        EXPECT_EQ(written.at(DataBuild::WrittenListName), listed);
     }
 }
 
