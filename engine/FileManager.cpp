@@ -302,7 +302,7 @@ void FileManager::ReplaceFile(const std::string& temporaryName, const std::strin
     bool kept = false;
     {
         std::lock_guard<std::mutex> guard(keptLock);
-        kept = keptInPlace.count(Platform::ResolvePath(target)) != 0;
+        kept = !keptInPlace.empty() && keptInPlace.count(Platform::ResolvePath(target)) != 0;
     }
     if (kept)
         throw FileError("Failed to replace \"" + path +

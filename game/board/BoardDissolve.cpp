@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <vector>
 
 namespace Quillmoor {
 
@@ -34,6 +35,25 @@ constexpr std::uint32_t NoCost = 0xFFFFFFFFu;
 // ascending order.
 std::int32_t TypeOfChoice(std::int32_t own, std::int32_t choice) {
     return choice == 0 ? own : (choice <= own ? choice - 1 : choice);
+}
+
+// Calls visit with each cell within two steps of the cell, by the board's
+// table of six neighbours a cell: each cell beside it and each beside those
+// (the cell itself among them, and some cells more than once). Only cells
+// within two steps of each other can share an area of three.
+template <class Visit>
+void VisitWithinTwoSteps(const std::vector<std::int32_t>& neighbours, std::size_t cell, Visit visit) {
+    for (std::uint32_t d = 0; d < 6; ++d) {
+        const std::int32_t next = neighbours[cell * 6 + d];
+        if (next < 0)
+            continue;
+        visit(static_cast<std::size_t>(next));
+        for (std::uint32_t e = 0; e < 6; ++e) {
+            const std::int32_t further = neighbours[static_cast<std::size_t>(next) * 6 + e];
+            if (further >= 0)
+                visit(static_cast<std::size_t>(further));
+        }
+    }
 }
 
 }  // namespace
@@ -174,26 +194,14 @@ bool Board::SearchDissolve(std::size_t count) {
         const std::size_t start = filled;
         s.group[k] = group;
         s.sequence[filled++] = static_cast<std::uint32_t>(k);
-        auto join = [&](std::int32_t cell) {
-            if (cell < 0)
-                return;
-            const std::int32_t place = s.place[static_cast<std::size_t>(cell)];
-            if (place < 0 || s.group[static_cast<std::size_t>(place)] >= 0)
-                return;
-            s.group[static_cast<std::size_t>(place)] = group;
-            s.sequence[filled++] = static_cast<std::uint32_t>(place);
-        };
-        for (std::size_t i = start; i < filled; ++i) {
-            const std::size_t cell = s.order[s.sequence[i]];
-            for (std::uint32_t d = 0; d < 6; ++d) {
-                const std::int32_t next = neighbourTable[cell * 6 + d];
-                if (next < 0)
-                    continue;
-                join(next);
-                for (std::uint32_t e = 0; e < 6; ++e)
-                    join(neighbourTable[static_cast<std::size_t>(next) * 6 + e]);
-            }
-        }
+        for (std::size_t i = start; i < filled; ++i)
+            VisitWithinTwoSteps(neighbourTable, s.order[s.sequence[i]], [&](std::size_t cell) {
+                const std::int32_t place = s.place[cell];
+                if (place < 0 || s.group[static_cast<std::size_t>(place)] >= 0)
+                    return;
+                s.group[static_cast<std::size_t>(place)] = group;
+                s.sequence[filled++] = static_cast<std::uint32_t>(place);
+            });
         std::sort(s.sequence.begin() + static_cast<std::ptrdiff_t>(start),
                   s.sequence.begin() + static_cast<std::ptrdiff_t>(filled));
         s.groupStart[s.groupCount++] = static_cast<std::uint32_t>(start);
@@ -265,21 +273,11 @@ std::uint32_t Board::FittingTypes(std::uint32_t cell) {
 void Board::RefitAround(std::uint32_t cell) {
     // What fits a cell depends on the types within two steps of it.
     DissolveScratch& s = dissolve;
-    auto refit = [&](std::int32_t next) {
-        if (next < 0 || s.types[static_cast<std::size_t>(next)] >= 0)
-            return;
-        const std::int32_t place = s.place[static_cast<std::size_t>(next)];
-        if (place >= 0)
+    VisitWithinTwoSteps(neighbourTable, cell, [&](std::size_t next) {
+        const std::int32_t place = s.place[next];
+        if (place >= 0 && s.types[next] < 0)
             s.fitting[static_cast<std::size_t>(place)] = FittingTypes(static_cast<std::uint32_t>(next));
-    };
-    for (std::uint32_t d = 0; d < 6; ++d) {
-        const std::int32_t next = neighbourTable[static_cast<std::size_t>(cell) * 6 + d];
-        if (next < 0)
-            continue;
-        refit(next);
-        for (std::uint32_t e = 0; e < 6; ++e)
-            refit(neighbourTable[static_cast<std::size_t>(next) * 6 + e]);
-    }
+    });
 }
 
 bool Board::FindFirstWay(std::size_t begin, std::size_t end) {

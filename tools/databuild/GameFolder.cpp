@@ -3,13 +3,13 @@
 #include "engine/Error.h"
 #include "engine/FileBinary.h"
 #include "engine/FileTextual.h"
+#include "engine/StringUtils.h"
 #include "engine/render/Image.h"
 #include "platform/FileSystem.h"
 #include "tools/databuild/Manifest.h"
 #include "tools/writers/PackWriter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,9 +48,7 @@ void CheckRoomFor(const std::string& root, const std::vector<std::string>& names
     // with both there, each would go to its own folder.
     if (rootExists)
         for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
-            std::string name = entry.path().filename().string(), lower = name;
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const std::string name = entry.path().filename().string(), lower = ToLowerCopy(name);
             if ((lower == "data" || lower == "ui") && name != lower)
                 throw otherCase(Platform::ToNativePath(entry.path().string()),
                                 Platform::ToNativePath(root + "/" + lower));
