@@ -53,9 +53,9 @@ struct ErrorBoxEnd {
 };
 
 // The most characters (UTF-8 code points) in a line of the box's window. SDL's
-// box sets its text in a 12-point sans serif, at 100 dpi about 9 pixels a
-// character of a path and 12 a capital: 72 fit a 1024-pixel screen with the
-// box's margins.
+// box sets its text in a 12-point sans serif: at 100 dpi, lines of 72
+// characters make it some 690 pixels wide for a path and 860 for capitals, so
+// that it fits a 1024-pixel screen.
 constexpr std::size_t ErrorBoxLineLength = 72;
 
 ErrorBoxEnd ShowErrorBox(const std::string& caption, const std::string& text);
