@@ -67,8 +67,11 @@ bool GameLoaderBase::Run() {
     std::string how;
     if (ended.how == Platform::ErrorBoxEnd::How::NotShown)
         how = "could not be shown";
-    else if (ended.how == Platform::ErrorBoxEnd::How::ProcessEnded)
-        how = "was ended from outside before its button (its process by signal " + std::to_string(ended.signal) + ")";
+    else if (ended.how == Platform::ErrorBoxEnd::How::EndedFromOutside)
+        how = "was shown and ended from outside before its button (" +
+              (ended.signal != 0 ? "its process by signal " + std::to_string(ended.signal)
+                                 : std::string("the display closed it")) +
+              ")";
     if (!how.empty())
         Brassmoth::MessageManager::AppendToLastLog(
             Brassmoth::LogFatal, std::string("The \"") + FatalCaption + "\" box " + how + ": " + *boxText + "\n");

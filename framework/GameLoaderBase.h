@@ -12,8 +12,10 @@
 // Unhandled exception! (<type>: <text>)", through the game's log when there
 // is a game, else appended to the file of the last log that opened. A box
 // that cannot be shown (no display, or the window system refuses it) adds
-// one line after the log's end that says so and repeats the box's text;
-// standard error has the text in every case.
+// one line after the log's end that says so and repeats the box's text; so
+// does a box that was shown and ended from outside before its button (a
+// process of it ended by a signal, or the display closed it), saying how.
+// Standard error has the text in every case.
 // A fatal error recorded while the engine was being destroyed (which could
 // not be thrown out of a destructor) is shown the same way once shutdown has
 // finished; one box in all.

@@ -77,6 +77,109 @@ void FollowProgram(pid_t program) {
         _exit(1);
 }
 
+// How the box's process tells the program how the box ended, where it does
+// not end by a signal itself.
+constexpr int ButtonExit = 0;
+constexpr int NotShownExit = 1;
+constexpr int DisplayClosedExit = 2;
+constexpr int WindowSignalledExit = 128;  // + the signal that ended the window system's process
+
+// Xlib's exit status when its display connection is lost (its client removed
+// from the display, or the display ended): its default I/O error handler's.
+constexpr int DisplayLostStatus = 1;
+
+// The end of the processes the box's process starts, the window system's box
+// among them: -1 none ended from outside; 0 the display closed one; else the
+// signal that ended one. The shower waits for them itself.
+volatile std::sig_atomic_t windowEnd = -1;
+
+void SeeWindowEnd(int, siginfo_t* info, void*) {
+    if (windowEnd >= 0)
+        return;
+    if (info->si_code == CLD_KILLED || info->si_code == CLD_DUMPED)
+        windowEnd = info->si_status;
+    else if (info->si_code == CLD_EXITED && info->si_status == DisplayLostStatus)
+        windowEnd = 0;
+}
+
+// Runs in the box's process: the box came up when the window system's
+// process was ended from outside (SDL tells that apart from a box it could
+// not show only by its error text).
+void WatchWindowProcess() {
+    struct sigaction seen = {};
+    seen.sa_sigaction = &SeeWindowEnd;
+    seen.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
+    sigemptyset(&seen.sa_mask);
+    sigaction(SIGCHLD, &seen, nullptr);
+}
+
+int BoxProcessExit(bool button) {
+    if (button)
+        return ButtonExit;
+    if (windowEnd > 0)
+        return WindowSignalledExit + windowEnd;
+    return windowEnd == 0 ? DisplayClosedExit : NotShownExit;
+}
+
+ErrorBoxEnd EndFromBoxExit(int code) {
+    if (code == ButtonExit)
+        return {ErrorBoxEnd::How::Button, 0};
+    if (code == DisplayClosedExit)
+        return {ErrorBoxEnd::How::EndedFromOutside, 0};
+    if (code > WindowSignalledExit)
+        return {ErrorBoxEnd::How::EndedFromOutside, code - WindowSignalledExit};
+    return {ErrorBoxEnd::How::NotShown, 0};
+}
+
+bool ContinuesCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The text in lines of at most ErrorBoxLineLength characters (the header says
+// where a long line breaks). A space at a break gives way to it.
+std::string InBoxLines(const std::string& text) {
+    std::string lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::size_t from = start;
+        for (;;) {
+            // The byte after the line's first ErrorBoxLineLength characters.
+            std::size_t cut = from, characters = 0;
+            while (cut < end && characters < ErrorBoxLineLength) {
+                ++cut;
+                while (cut < end && ContinuesCharacter(text[cut]))
+                    ++cut;
+                ++characters;
+            }
+            if (cut == end)
+                break;
+            std::size_t space = cut;
+            while (space > from && text[space] != ' ')
+                --space;
+            if (space > from) {
+                lines.append(text, from, space - from).push_back('\n');
+                from = space + 1;
+                continue;
+            }
+            std::size_t after = cut;
+            while (after > from + 1 && text[after - 1] != '\\' && text[after - 1] != '/')
+                --after;
+            if (after > from + 1)
+                cut = after;
+            lines.append(text, from, cut - from).push_back('\n');
+            from = cut;
+        }
+        lines.append(text, from, end - from);
+        if (end < text.size())
+            lines.push_back('\n');
+        start = end + 1;
+    }
+    return lines;
+}
+
 // The box in a process group of its own, so that an ending signal, which
 // must still end the program while the box waits for its button, ends the
 // box too: SDL's X11 box runs in a process it forks and waits for, deaf to
@@ -87,12 +190,20 @@ void FollowProgram(pid_t program) {
 // process ends, what is left of its group ends with it: killed from outside,
 // it leaves the window system's box on screen with no one to wait for it.
 ErrorBoxEnd ShowBoxUntilEnded(const std::string& caption, const std::string& text) {
+    const std::string lines = InBoxLines(text);
     struct sigaction end = {}, previous[std::size(EndingSignals)] = {};
     end.sa_handler = &AskEnd;
     sigemptyset(&end.sa_mask);
     endAsked = 0;
     for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
         sigaction(EndingSignals[i], &end, &previous[i]);
+    // A program started with SIGCHLD ignored (as some launchers start one)
+    // would have the box's process collected by the system at its end, and
+    // could neither see that end nor keep the box's group id from reuse.
+    struct sigaction childDefault = {}, previousChild = {};
+    childDefault.sa_handler = SIG_DFL;
+    sigemptyset(&childDefault.sa_mask);
+    sigaction(SIGCHLD, &childDefault, &previousChild);
     const pid_t program = getpid();
     const pid_t box = fork();
     if (box == 0) {
@@ -100,11 +211,12 @@ ErrorBoxEnd ShowBoxUntilEnded(const std::string& caption, const std::string& tex
         for (int ending : EndingSignals)
             signal(ending, SIG_DFL);
         FollowProgram(program);
-        _exit(Shower()(caption, text) ? 0 : 1);
+        WatchWindowProcess();
+        _exit(BoxProcessExit(Shower()(caption, lines)));
     }
     ErrorBoxEnd ended = {ErrorBoxEnd::How::NotShown, 0};
     if (box < 0) {
-        if (Shower()(caption, text))
+        if (Shower()(caption, lines))
             ended.how = ErrorBoxEnd::How::Button;
     } else {
         setpgid(box, box);  // whichever of the two runs first
@@ -119,9 +231,9 @@ ErrorBoxEnd ShowBoxUntilEnded(const std::string& caption, const std::string& tex
                 while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
                 }
                 if (WIFSIGNALED(status))
-                    ended = {ErrorBoxEnd::How::ProcessEnded, WTERMSIG(status)};
-                else if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                    ended.how = ErrorBoxEnd::How::Button;
+                    ended = {ErrorBoxEnd::How::EndedFromOutside, WTERMSIG(status)};
+                else if (WIFEXITED(status))
+                    ended = EndFromBoxExit(WEXITSTATUS(status));
                 break;
             }
             if (waited < 0 && errno != EINTR)
@@ -138,6 +250,7 @@ ErrorBoxEnd ShowBoxUntilEnded(const std::string& caption, const std::string& tex
             nanosleep(&pause, nullptr);
         }
     }
+    sigaction(SIGCHLD, &previousChild, nullptr);
     for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
         sigaction(EndingSignals[i], &previous[i], nullptr);
     return ended;

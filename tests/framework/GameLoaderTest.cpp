@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -250,28 +252,57 @@ bool KilledBox(const std::string&, const std::string&) {
     return true;
 }
 
+// SDL's box as it fails: the window system's box, in a process of its own
+// that the shower waits for, ends without its button (by Signal, else with
+// Status), and the shower fails. Killed, or with Xlib's status 1 when the
+// display closes its connection, it had come up; with status 0 it reported
+// that it could not show the box.
+template <int Signal, int Status>
+bool FailedWindowBox(const std::string&, const std::string&) {
+    const pid_t window = fork();
+    if (window == 0) {
+        if (Signal != 0)
+            kill(getpid(), Signal);
+        _exit(Status);
+    }
+    int status = 0;
+    while (waitpid(window, &status, 0) < 0 && errno == EINTR) {
+    }
+    return false;
+}
+
 // A box that does not end by its button is said in one line after the log's
-// end, with its text: without a display it cannot be shown (standard error
-// has the text), and a box whose process is killed from outside ended
-// without its button.
+// end, with its text: without a display, or refused by the window system,
+// it could not be shown (standard error has the text); a box whose process,
+// or the window system's process below it, is ended from outside, or whose
+// window the display closes, was shown and ended without its button.
 TEST_F(GameLoaderTest, ABoxThatDoesNotEndByItsButtonIsReportedInTheLogWithItsText) {
     struct Case {
         const char* what;
         bool display;
+        Platform::ErrorBoxShower shower;
         const char* line;
     };
     const Case cases[] = {
-        {"no display", false, "The \"Fatal Error\" box could not be shown: Board file is damaged<BR>"},
-        {"its process killed", true,
-         "The \"Fatal Error\" box was ended from outside before its button (its process by signal 9): Board file is "
-         "damaged<BR>"},
+        {"no display", false, &KilledBox, "The \"Fatal Error\" box could not be shown: Board file is damaged<BR>"},
+        {"the window system refused it", true, &FailedWindowBox<0, 0>,
+         "The \"Fatal Error\" box could not be shown: Board file is damaged<BR>"},
+        {"its process killed", true, &KilledBox,
+         "The \"Fatal Error\" box was shown and ended from outside before its button (its process by signal 9): "
+         "Board file is damaged<BR>"},
+        {"its window's process ended by SIGTERM", true, &FailedWindowBox<SIGTERM, 0>,
+         "The \"Fatal Error\" box was shown and ended from outside before its button (its process by signal 15): "
+         "Board file is damaged<BR>"},
+        {"the display closed it", true, &FailedWindowBox<0, 1>,
+         "The \"Fatal Error\" box was shown and ended from outside before its button (the display closed it): "
+         "Board file is damaged<BR>"},
     };
     struct ShowerBack {
         ~ShowerBack() { Platform::SetErrorBoxShowerForTests(nullptr); }
     } showerBack;
-    Platform::SetErrorBoxShowerForTests(&KilledBox);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        Platform::SetErrorBoxShowerForTests(c.shower);
         if (c.display) {
             const char* display = std::getenv("DISPLAY");
             ASSERT_TRUE(display != nullptr && *display != '\0') << "the tests have a display";
@@ -297,7 +328,10 @@ TEST_F(GameLoaderTest, ABoxThatDoesNotEndByItsButtonIsReportedInTheLogWithItsTex
         EXPECT_NE(standardError.find("Fatal Error: Board file is damaged"), std::string::npos) << standardError;
         const std::string log = dir.Read("xdg/Harrowlight Games/Mossgarden/Mossgarden.html");
         const std::size_t at = log.find(c.line);
-        ASSERT_NE(at, std::string::npos) << log;
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "the line is not in the log: " << log;
+            continue;
+        }
         EXPECT_EQ(log.find(c.line, at + 1), std::string::npos) << "one line";
         EXPECT_GT(at, log.find("Log end")) << "written once the log has ended";
     }

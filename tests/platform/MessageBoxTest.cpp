@@ -3,6 +3,8 @@
 #include "platform/CodePage.h"
 #include "platform/D3D7_GL.h"
 #include "tests/support/DisplayLock.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +15,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -76,6 +80,73 @@ TEST_F(ErrorBox, ARecorderThatThrowsDoesNotEscape) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Fatal Error: Unhandled exception!\n");
 }
 
+// The text as the window system's box is given it, written by the box's
+// process to a pipe that the test reads (written without allocating: the
+// box's process is a fork of the test's).
+int boxTextPipe = -1;
+
+bool BoxTextWriter(const std::string&, const std::string& text) {
+    return write(boxTextPipe, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+// SDL's box sets out the lines it is given and breaks none, so a long line
+// would make it wider than the screen: the box is given no line longer than
+// ErrorBoxLineLength characters (UTF-8 code points, not bytes), a long line
+// broken at its last space within the length, else after its last path
+// separator, else within the word. Standard error keeps the text whole.
+TEST(ErrorBoxLines, TheBoxIsGivenNoLineLongerThanItsLengthAndStandardErrorTheWholeText) {
+    struct Case {
+        const char* what;
+        std::string narrow;  // in code page 1252
+        std::string box;     // UTF-8
+    };
+    const std::string e = "\xC3\xA9";  // é
+    std::string eighty = std::string(80, '\xE9'), eightyInBox;
+    for (int i = 0; i < 80; ++i)
+        eightyInBox += (i == 72 ? "\n" : "") + e;
+    const Case cases[] = {
+        {"a folder in the pack's place",
+         "Failed to open \"/home/player/Games/Mossgarden/data\\ui\\fonts\\en.ini\" file: the pack file "
+         "\"/home/player/Games/Mossgarden/data\\pack0.pak\" cannot be used",
+         "Failed to open \"/home/player/Games/Mossgarden/data\\ui\\fonts\\en.ini\"\n"
+         "file: the pack file \"/home/player/Games/Mossgarden/data\\pack0.pak\"\n"
+         "cannot be used"},
+        {"a path longer than a line",
+         "Incorrect \"/tmp/mossgarden-damaged-run-3f9c2a71/installed-copy-of-the-game/data\\ui\\menus\\models\\"
+         "background\\mount_title.mlf\" file format",
+         "Incorrect\n"
+         "\"/tmp/mossgarden-damaged-run-3f9c2a71/installed-copy-of-the-game/data\\\n"
+         "ui\\menus\\models\\background\\mount_title.mlf\" file format"},
+        {"a word longer than a line", std::string(100, 'x'), std::string(72, 'x') + "\n" + std::string(28, 'x')},
+        {"characters, not bytes", eighty, eightyInBox},
+        {"the text's own lines", "First line\n" + std::string(72, 'z') + "\n" + std::string(73, 'y'),
+         "First line\n" + std::string(72, 'z') + "\n" + std::string(72, 'y') + "\ny"},
+    };
+    ASSERT_TRUE(Platform::SetCodePage(1252));
+    // The stand-in never reaches a display; only one named makes a box.
+    TestSupport::ScopedEnvironment display("DISPLAY", ":0");
+    Platform::SetErrorBoxShowerForTests(&BoxTextWriter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        boxTextPipe = ends[1];
+        ::testing::internal::CaptureStderr();
+        const Platform::ErrorBoxEnd ended = Platform::ShowErrorBox("Fatal Error", c.narrow);
+        const std::string standardError = ::testing::internal::GetCapturedStderr();
+        close(ends[1]);
+        std::string box;
+        char bytes[4096];
+        for (ssize_t got; (got = read(ends[0], bytes, sizeof(bytes))) > 0;)
+            box.append(bytes, static_cast<std::size_t>(got));
+        close(ends[0]);
+        EXPECT_EQ(ended.how, Platform::ErrorBoxEnd::How::Button);
+        EXPECT_EQ(box, c.box);
+        EXPECT_EQ(standardError, "Fatal Error: " + Platform::NarrowToUtf8(c.narrow) + "\n");
+    }
+    Platform::SetErrorBoxShowerForTests(nullptr);
+}
+
 // The processes whose parent is pid, from /proc.
 std::vector<pid_t> ChildrenOf(pid_t pid) {
     std::vector<pid_t> children;
@@ -116,10 +187,67 @@ bool DeafBox(const std::string&, const std::string&) {
     return true;
 }
 
+// A stand-in for SDL's X11 box as it ends: the box's process shows a window
+// named by the caption from a process of its own below it, in its group, and
+// waits for it. That process ends as SDL's does: by the ending signals, which
+// it does not ignore, or with Xlib's status 1 when its display connection is
+// lost; as SDL's box then, the shower fails (no button is pressed here).
+bool WindowBox(const std::string& caption, const std::string&) {
+    const pid_t window = fork();
+    if (window == 0) {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            _exit(0);
+        const int screen = DefaultScreen(display);
+        const ::Window box = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 240, 80, 0,
+                                                 BlackPixel(display, screen), WhitePixel(display, screen));
+        XStoreName(display, box, caption.c_str());
+        XMapWindow(display, box);
+        XSync(display, False);
+        for (XEvent event;;)
+            XNextEvent(display, &event);
+    }
+    int status = 0;
+    while (waitpid(window, &status, 0) < 0 && errno == EINTR) {
+    }
+    return false;
+}
+
+// The top-level window of the display with that name, or 0.
+::Window NamedWindow(Display* display, const char* name) {
+    ::Window root = 0, parent = 0, found = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* windowName = nullptr;
+        if (XFetchName(display, children[i], &windowName) != 0 && windowName != nullptr) {
+            if (std::strcmp(windowName, name) == 0)
+                found = children[i];
+            XFree(windowName);
+        }
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+// What the ending is sent to.
+enum class Target {
+    Program,
+    BoxProcess,     // the box's process alone
+    WindowProcess,  // the window system's process below it alone
+    WindowClient,   // removed from the display (signal 0): the window's client is killed
+};
+
 struct EndingCase {
     const char* name;
     int signal;
-    bool toTheBox;  // sent to the box's process alone, not to the program
+    Target target;
+    bool childrenIgnored;            // the program starts with SIGCHLD ignored, as some launchers start one
+    Platform::ErrorBoxEnd::How how;  // what ShowErrorBox returns (but where SIGKILL ends the program)
+    int endSignal;                   // and its signal
 };
 
 void PrintTo(const EndingCase& c, std::ostream* os) {
@@ -128,7 +256,8 @@ void PrintTo(const EndingCase& c, std::ostream* os) {
 
 class ErrorBoxShown : public ::testing::TestWithParam<EndingCase> {};
 
-// Set in the environment of the program the test starts.
+// Set in the environment of the program the test starts: the file it writes
+// how its box ended to.
 const char* const ProgramVariable = "MOSSGARDEN_ERROR_BOX_PROGRAM";
 
 // The program: this test program started again to run the same test, in the
@@ -137,11 +266,12 @@ const char* const ProgramVariable = "MOSSGARDEN_ERROR_BOX_PROGRAM";
 // allocates.) Its standard output, GoogleTest's lines, goes nowhere.
 class ProgramProcess {
 public:
-    ProgramProcess() {
+    // endFile: where the program writes how its box ended.
+    explicit ProgramProcess(const std::string& endFile) {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string path = std::filesystem::read_symlink("/proc/self/exe").string();
         const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-        std::vector<std::string> environment = {std::string(ProgramVariable) + "=1"};
+        std::vector<std::string> environment = {std::string(ProgramVariable) + "=" + endFile};
         for (char** entry = environ; *entry != nullptr; ++entry)
             if (std::strncmp(*entry, "MOSSGARDEN_TEST_SECONDS=", 24) != 0)
                 environment.emplace_back(*entry);
@@ -209,22 +339,32 @@ std::vector<pid_t> GroupMembers(pid_t group) {
 // go on as after the button, to the exit code it gives after a box; SIGKILL
 // ends the program, and the box's processes with it. SIGKILL to the box's
 // process alone leaves the window's process without its parent: within 1 s
-// it has ended too, and the program goes on as after the button. No process
-// of the box's group is left.
+// it has ended too, and the program goes on as after the button. So does the
+// window's process ended alone, by a signal or by its client's removal from
+// the display. No process of the box's group is left, and ShowErrorBox says
+// how the box ended: a box ended from outside was shown. The same with
+// SIGCHLD ignored when the program starts.
 TEST_P(ErrorBoxShown, BothBoxProcessesEndWithinTwoSecondsAndTheProgramGoesOnAsAfterTheButton) {
     constexpr int FatalExitCode = 7;
-    if (std::getenv(ProgramVariable) != nullptr) {
+    const EndingCase& c = GetParam();
+    const bool windowBox = c.target == Target::WindowProcess || c.target == Target::WindowClient;
+    if (const char* endFile = std::getenv(ProgramVariable)) {
+        if (c.childrenIgnored)
+            signal(SIGCHLD, SIG_IGN);
         Platform::D3D7::GetGLDriver();
-        Platform::SetErrorBoxShowerForTests(&DeafBox);
-        Platform::ShowErrorBox("Fatal Error", "Failed to open \"data\\levels\\stages_info.ini\" file");
+        Platform::SetErrorBoxShowerForTests(windowBox ? &WindowBox : &DeafBox);
+        const Platform::ErrorBoxEnd ended =
+            Platform::ShowErrorBox("Fatal Error", "Failed to open \"data\\levels\\stages_info.ini\" file");
+        std::ofstream(endFile) << static_cast<int>(ended.how) << " " << ended.signal;
         _exit(FatalExitCode);
     }
-    const EndingCase& c = GetParam();
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
         GTEST_SKIP() << "no display for a box";
     TestSupport::DisplayLock displayLock;
-    ProgramProcess started;
+    TestSupport::TempDir folder;
+    const std::string endFile = folder.File("end");
+    ProgramProcess started(endFile);
     const pid_t program = started.pid;
     ASSERT_GT(program, 0);
     // The box's process, and the one the window system's box runs in.
@@ -238,8 +378,32 @@ TEST_P(ErrorBoxShown, BothBoxProcessesEndWithinTwoSecondsAndTheProgramGoesOnAsAf
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_EQ(boxes.size(), 2u) << "no box was shown";
+    std::unique_ptr<Display, int (*)(Display*)> x(windowBox ? XOpenDisplay(nullptr) : nullptr, &XCloseDisplay);
+    ::Window window = 0;
+    if (windowBox) {
+        ASSERT_TRUE(x != nullptr);
+        while (window == 0 && Clock::now() - start < std::chrono::seconds(20)) {
+            window = NamedWindow(x.get(), "Fatal Error");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_NE(window, 0u) << "the box's window never came up";
+    }
 
-    ASSERT_EQ(kill(c.toTheBox ? boxes[0] : program, c.signal), 0);
+    switch (c.target) {
+    case Target::Program:
+        ASSERT_EQ(kill(program, c.signal), 0);
+        break;
+    case Target::BoxProcess:
+        ASSERT_EQ(kill(boxes[0], c.signal), 0);
+        break;
+    case Target::WindowProcess:
+        ASSERT_EQ(kill(boxes[1], c.signal), 0);
+        break;
+    case Target::WindowClient:
+        XKillClient(x.get(), window);
+        XSync(x.get(), False);
+        break;
+    }
     const Clock::time_point asked = Clock::now();
     int status = 0;
     double programSeconds = -1;
@@ -261,7 +425,7 @@ TEST_P(ErrorBoxShown, BothBoxProcessesEndWithinTwoSecondsAndTheProgramGoesOnAsAf
     std::printf("%s: program ended after %.3f s; box process ended after %.3f s, window process after %.3f s\n", c.name,
                 programSeconds, boxSeconds[0], boxSeconds[1]);
     const char* const role[] = {"the box's", "the window's"};
-    const double within = c.toTheBox ? 1.0 : 2.0;
+    const double within = c.target != Target::Program ? 1.0 : 2.0;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         EXPECT_TRUE(boxSeconds[i] >= 0 && boxSeconds[i] < within)
             << role[i] << " process " << boxes[i] << " still ran " << within << " s after " << c.name;
@@ -274,20 +438,40 @@ TEST_P(ErrorBoxShown, BothBoxProcessesEndWithinTwoSecondsAndTheProgramGoesOnAsAf
         kill(member, SIGKILL);
     ASSERT_GE(programSeconds, 0) << "the program did not end";
     EXPECT_LT(programSeconds, 2.0);
-    if (c.signal == SIGKILL && !c.toTheBox) {
+    if (c.signal == SIGKILL && c.target == Target::Program) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
         return;
     }
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
                                    << ", not by its own end";
     EXPECT_EQ(WEXITSTATUS(status), FatalExitCode);
+    std::ifstream endRead(endFile);
+    int how = -1, endSignal = -1;
+    ASSERT_TRUE(endRead >> how >> endSignal) << "the program did not say how its box ended";
+    EXPECT_EQ(how, static_cast<int>(c.how)) << "how the box ended (Button 0, ProgramEnding 1, NotShown 2, "
+                                               "EndedFromOutside 3)";
+    EXPECT_EQ(endSignal, c.endSignal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxShown,
-                         ::testing::Values(EndingCase{"SIGINT", SIGINT, false}, EndingCase{"SIGHUP", SIGHUP, false},
-                                           EndingCase{"SIGQUIT", SIGQUIT, false}, EndingCase{"SIGTERM", SIGTERM, false},
-                                           EndingCase{"SIGKILL", SIGKILL, false},
-                                           EndingCase{"SIGKILLToTheBoxsProcess", SIGKILL, true}),
+using How = Platform::ErrorBoxEnd::How;
+
+// clang-format off
+const EndingCase EndingCases[] = {
+    {"SIGINT",                              SIGINT,  Target::Program,       false, How::ProgramEnding,    0},
+    {"SIGHUP",                              SIGHUP,  Target::Program,       false, How::ProgramEnding,    0},
+    {"SIGQUIT",                             SIGQUIT, Target::Program,       false, How::ProgramEnding,    0},
+    {"SIGTERM",                             SIGTERM, Target::Program,       false, How::ProgramEnding,    0},
+    {"SIGKILL",                             SIGKILL, Target::Program,       false, How::ProgramEnding,    0},
+    {"SIGKILLToTheBoxsProcess",             SIGKILL, Target::BoxProcess,    false, How::EndedFromOutside, SIGKILL},
+    {"SIGKILLToTheWindowsProcess",          SIGKILL, Target::WindowProcess, false, How::EndedFromOutside, SIGKILL},
+    {"SIGTERMToTheWindowsProcess",          SIGTERM, Target::WindowProcess, false, How::EndedFromOutside, SIGTERM},
+    {"TheWindowsClientRemoved",             0,       Target::WindowClient,  false, How::EndedFromOutside, 0},
+    {"SIGKILLToTheBoxsProcessChildrenIgnored",    SIGKILL, Target::BoxProcess,    true, How::EndedFromOutside, SIGKILL},
+    {"SIGTERMToTheWindowsProcessChildrenIgnored", SIGTERM, Target::WindowProcess, true, How::EndedFromOutside, SIGTERM},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxShown, ::testing::ValuesIn(EndingCases),
                          [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
