@@ -268,6 +268,22 @@ TEST(GameFolderTest, TheBuilderStopsBeforeWritingWhereAManifestNameIsTaken) {
     }
 }
 
+// The engine's own message, where a writer fails, names the path on disk as
+// the checks do, not the root joined to the game's name with backslashes.
+TEST(GameFolderTest, AFileThatCannotBeWrittenIsNamedByItsPathOnDisk) {
+    TempDir root;
+    std::string message;
+    try {
+        DataBuild::RewriteGameFolder(root.Path(), Names, [&](DataBuild::GameFolder& folder) {
+            fs::create_directories(root.File(OnDisk(Names[1])));
+            folder.WriteBinary(Names[1], "new");
+        });
+    } catch (const std::runtime_error& error) {
+        message = error.what();
+    }
+    EXPECT_NE(message.find('"' + root.File(OnDisk(Names[1])) + '"'), std::string::npos) << message;
+}
+
 // A second build started while a first writes the folder, the first held
 // half way: the second waits, saying so, and runs once the first has ended.
 // Both end well, and the folder and its list are the second's, whole.

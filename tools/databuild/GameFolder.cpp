@@ -147,7 +147,7 @@ void CheckRoomFor(const std::string& root, const std::vector<std::string>& names
                 const std::string path = DiskPath(root, name.substr(0, at));
                 if (fs::is_symlink(StatusOf(path)))
                     throw std::runtime_error(Platform::ToNativePath(path) + " is a link, not a folder, on the way to " +
-                                             name + ", which the last build wrote" + untouched);
+                                             name + ", which " + WrittenListName + " names" + untouched);
             }
     }
 }
