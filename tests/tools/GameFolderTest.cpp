@@ -1,7 +1,9 @@
 // The data builder's output folder: a run removes only what the builder
-// wrote, and stops before touching anything where its names are taken. The
+// wrote, stops before touching anything where its names are taken or a link
+// would lead it outside, and waits for another run over the folder. The
 // folder's rules run here over a few names of their own; the builder itself
-// runs over its manifest where it stops before writing, which takes no time.
+// runs over its manifest where it stops before writing, which takes no time,
+// and once whole, as the build that waits.
 
 #include "tools/databuild/GameFolder.h"
 
