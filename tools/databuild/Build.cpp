@@ -58,7 +58,8 @@ void CheckGameFolder(const std::string& root, bool pack) {
     }
 }
 
-std::vector<std::string> BuildGameFolder(const std::string& rootArgument, bool pack, const std::string& sheetArgument) {
+std::vector<std::string> BuildGameFolder(const std::string& rootArgument, bool pack, const std::string& sheetArgument,
+                                         const std::function<void()>& waiting) {
     const std::string root = FromWorkingFolder(rootArgument), sheet = FromWorkingFolder(sheetArgument);
     std::set<std::string> manifest;
     std::vector<std::string> names;
@@ -69,7 +70,7 @@ std::vector<std::string> BuildGameFolder(const std::string& rootArgument, bool p
     if (pack)
         names.push_back(PackName);
 
-    const std::vector<std::string> kept = RewriteGameFolder(root, names, [&](GameFolder& folder) {
+    const auto write = [&](GameFolder& folder) {
         const std::uint32_t stageCount = static_cast<std::uint32_t>(LevelDesigns().size());
         WriteTexts(folder, stageCount);
         WriteFonts(folder, TextCharacters(stageCount));
@@ -98,9 +99,11 @@ std::vector<std::string> BuildGameFolder(const std::string& rootArgument, bool p
             WriteContactSheet(folder, sheet);
         if (pack)
             PackGameFolder(root, folder.Written());
-    });
-    CheckGameFolder(root, pack);
-    return kept;
+        // Still within the run: a build waiting for this one would remove
+        // the files under the check.
+        CheckGameFolder(root, pack);
+    };
+    return RewriteGameFolder(root, names, write, waiting);
 }
 
 }  // namespace DataBuild

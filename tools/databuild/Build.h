@@ -6,6 +6,7 @@
 // working folder. The folder may hold files of its own under data\ and
 // ui\: a run removes only what the builder wrote there (RewriteGameFolder).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@ namespace DataBuild {
 // Returns the paths under data and ui that the run left in place and that a
 // log should name: in a folder without the builder's list, everything that
 // is not the builder's.
-std::vector<std::string> BuildGameFolder(const std::string& root, bool pack, const std::string& sheet = "");
+// waiting is called where another build is writing root: this one waits
+// for it to end.
+std::vector<std::string> BuildGameFolder(const std::string& root, bool pack, const std::string& sheet = "",
+                                         const std::function<void()>& waiting = nullptr);
 
 // Every name of the manifest where the game looks for it under root (an
 // absolute path): loose, or with pack an entry of "data\\pack0.pak" (the

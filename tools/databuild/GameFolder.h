@@ -64,19 +64,25 @@ constexpr const char* WrittenListName = "databuild-written.txt";
 std::string DiskPath(const std::string& root, const std::string& name);
 
 // A name the builder may write: under data\ or ui\, lower case, backslashes,
-// no empty, "." or ".." component.
+// no empty, "." or ".." component, no control byte.
 bool IsGameFolderName(const std::string& name);
 
 // One run of the builder over root (an absolute path): names are every name
 // write will write, in the case the game looks for them.
+//   - Runs over one root wait for each other: the root is made when missing
+//     and locked; waiting, when given, is called once where this run has to
+//     wait for another.
 //   - First, before anything is removed or written, throws naming the path
 //     where data or ui is not a folder, where a name is taken by anything
 //     but a regular file (a folder, a link, a device) or a folder on its way
-//     by anything but a folder, and where an entry of another case stands
+//     by anything but a folder (a link to a folder is a link), where a link
+//     stands on the way to a name the last run listed, where a line of the
+//     list holds a control byte, and where an entry of another case stands
 //     beside data or ui, or on the way where a name is missing (names on
 //     disk are matched without regard to case: the writers would write into
 //     it while the checks look at the name as written, and the game opens
-//     its packs in "Data" but its loose files in "data").
+//     its packs in "Data" but its loose files in "data"). So nothing outside
+//     the root is written or removed through a link.
 //   - Then removes the regular files the last run listed (a name dropped
 //     since goes too) with the folders they leave empty below data and ui;
 //     in a folder without a readable list (made before the builder kept
@@ -87,7 +93,8 @@ bool IsGameFolderName(const std::string& name);
 // list every file, link or other entry under data and ui that is not a name
 // given; with the list, each listed name that is no longer a regular file.
 std::vector<std::string> RewriteGameFolder(const std::string& root, const std::vector<std::string>& names,
-                                           const std::function<void(GameFolder&)>& write);
+                                           const std::function<void(GameFolder&)>& write,
+                                           const std::function<void()>& waiting = nullptr);
 
 // Moves every written file except those the window layer reads from disk into
 // PackName (entry names as written), and removes the loose copies and the

@@ -6,9 +6,11 @@
 // file, when the folder written lacks a file of the manifest, and before
 // writing anything, naming the path, where the folder has no room for it
 // (a folder or a link at a name to be written, data or ui not a folder, a
-// folder of another case such as Data). Removes only what it wrote: files of
-// the folder's own under data and ui stay, and in a folder written before the
-// builder listed its files each one kept is named on standard output.
+// link on the way to a name, a folder of another case such as Data). Removes
+// only what it wrote: files of the folder's own under data and ui stay, and
+// in a folder written before the builder listed its files each one kept is
+// named on standard output. A second build into one folder waits for the
+// first, saying so.
 //
 // Runs the same way every time: fixed seeds, no time stamps, nothing taken
 // from the locale or the environment.
@@ -41,7 +43,11 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     try {
-        for (const std::string& path : DataBuild::BuildGameFolder(root, pack, sheet))
+        auto waiting = [&root]() {
+            std::printf("databuild: waiting for another build writing %s to end\n", root.c_str());
+            std::fflush(stdout);
+        };
+        for (const std::string& path : DataBuild::BuildGameFolder(root, pack, sheet, waiting))
             std::printf("databuild: kept %s (not written by this build)\n", path.c_str());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "databuild: %s\n", error.what());
