@@ -354,8 +354,7 @@ void Config::Save() {
             file->WriteNewLine();
         }
         file->Flush();  // here, where a failure can still be reported
-        file.reset();
-        files->ReplaceFile(temporary, path);
+        files->ReplaceFile(file->GetFile(), path);
     } catch (const FileError& error) {
         // The old file stays; the unfinished one does not linger beside it.
         if (temporaryMade)

@@ -26,9 +26,10 @@
 // Main thread only. Nothing here throws: a configuration file that exists but
 // cannot be read, or holds no variable's line (emptied, or bytes that are no
 // lines of names), leaves the defaults, is logged as an error and is set
-// aside as "<file>.bad" (FileManager::SetAsideUnreadable; one that cannot be
-// moved stays, and no save replaces it); one that cannot be written is logged
-// as an error.
+// aside as "<file>.bad", or the next free "<file>.bad.<n>"
+// (FileManager::SetAsideUnreadable; an older copy is never replaced, and one
+// that cannot be moved stays, and no save replaces it); one that cannot be
+// written is logged as an error.
 
 #include <cstdint>
 #include <map>

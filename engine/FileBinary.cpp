@@ -92,6 +92,10 @@ void FileBinary::Write(const void* source, std::uint32_t count, std::uint32_t* b
         ThrowWriteError(count);
 }
 
+bool FileBinary::Sync() {
+    return forWrite && diskFile.Sync();
+}
+
 bool FileBinary::Seek(std::uint32_t origin, std::int32_t offset) {
     bool result = true;
     std::int64_t target = position;

@@ -76,6 +76,11 @@ public:
     // A write fell short or was refused since the file was opened, whether it
     // threw or reported its count; a writer of whole files then keeps the old one.
     bool HasWriteFailed() const { return writeFailed; }
+    // Forces the bytes written so far to disk through this file's own
+    // descriptor (files opened for writing only), as a crash-safe save does
+    // before its rename. False when they could not be; nothing is thrown, the
+    // caller names what failed.
+    bool Sync();
 
     std::uint32_t GetSize() const { return size; }
     std::uint32_t GetPosition() const { return position; }

@@ -9,7 +9,9 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
 namespace Brassmoth {
@@ -296,7 +298,7 @@ void FileManager::ListFiles(const std::string& folder, const std::string& mask, 
     list = std::move(kept);
 }
 
-void FileManager::ReplaceFile(const std::string& temporaryName, const std::string& name) const {
+void FileManager::ReplaceFile(FileBinary& written, const std::string& name) const {
     std::string path = PathOf(name);
     const std::string target = GetAbsolutePath(path);
     bool kept = false;
@@ -307,25 +309,38 @@ void FileManager::ReplaceFile(const std::string& temporaryName, const std::strin
     if (kept)
         throw FileError("Failed to replace \"" + path +
                         "\" file: it could not be read nor set aside, so it is kept as it is");
-    if (!Platform::ReplaceFile(GetAbsolutePath(PathOf(temporaryName)), target))
+    if (!written.Sync())
+        throw FileError("Failed to replace \"" + path + "\" file: the new bytes could not be forced to disk");
+    if (!Platform::ReplaceFile(GetAbsolutePath(written.GetPath()), target))
         throw FileError("Failed to replace \"" + path + "\" file");
 }
 
 std::string FileManager::SetAsideUnreadable(const std::string& name, const std::string& what) {
-    const std::string kept = name + ".bad";
-    try {
-        ReplaceFile(name, kept);
-        if (log)
-            log->Warning("The unreadable " + what + " was kept as \"" + PathOf(kept) + "\"");
-    } catch (const FileError& error) {
-        {
-            std::lock_guard<std::mutex> guard(keptLock);
-            keptInPlace.insert(Platform::ResolvePath(GetAbsolutePath(PathOf(name))));
+    const std::string path = PathOf(name);
+    const std::string source = GetAbsolutePath(path);
+    std::string reason;
+    for (std::uint32_t copy = 1; copy <= SetAsideCopies; ++copy) {
+        const std::string kept = path + ".bad" + (copy == 1 ? std::string() : "." + UnsignedToText(copy));
+        if (Platform::MoveToFreeName(source, GetAbsolutePath(kept))) {
+            if (log)
+                log->Warning("The unreadable " + what + " was kept as \"" + kept + "\"");
+            return kept;
         }
-        if (log)
-            log->Error(error.GetMessage());
+        if (errno != EEXIST) {
+            reason = "it could not be moved to \"" + kept + "\": " + std::strerror(errno);
+            break;
+        }
+        if (copy == SetAsideCopies)
+            reason = "its " + UnsignedToText(SetAsideCopies) + " set-aside names, \"" + path + ".bad\" to \"" + kept +
+                     "\", are all taken";
     }
-    return PathOf(kept);
+    {
+        std::lock_guard<std::mutex> guard(keptLock);
+        keptInPlace.insert(Platform::ResolvePath(source));
+    }
+    if (log)
+        log->Error("The unreadable " + what + " \"" + path + "\" is kept as it is and never written over: " + reason);
+    return path;
 }
 
 void FileManager::RemoveFile(const std::string& name) const {

@@ -120,19 +120,29 @@ public:
     // pack entries by their names in the pack.
     void ListFiles(const std::string& folder, const std::string& mask, std::vector<std::string>& list,
                    ListScope scope = ListScope::DiskAndPacks) const;
-    // Moves the finished file temporaryName over name (both named as for Open),
-    // so name holds either its old bytes or all the new ones. Throws FileError
-    // "Failed to replace "<path>" file", also without trying when name is a
-    // file that SetAsideUnreadable could not move.
-    void ReplaceFile(const std::string& temporaryName, const std::string& name) const;
+    // Moves a finished file over name (named as for Open), so name holds
+    // either its old bytes or all the new ones. written is the file as Open
+    // made it for writing under a temporary name, still open: its bytes are
+    // forced to disk through its own descriptor first, then it is renamed.
+    // Throws FileError "Failed to replace "<path>" file", the old file left as
+    // it was: also when the new bytes could not be forced to disk (nothing is
+    // renamed then), and without trying when name is a file that
+    // SetAsideUnreadable kept in place.
+    void ReplaceFile(FileBinary& written, const std::string& name) const;
+    // How many set-aside copies one file may have: "<name>.bad", then
+    // "<name>.bad.2" up to "<name>.bad.<SetAsideCopies>".
+    static constexpr std::uint32_t SetAsideCopies = 10;
     // Sets aside a file of the player's data that exists but cannot be read
     // (named as for Open), so that the next save does not destroy what may
-    // still be recovered: it is moved to its name + ".bad" (an older ".bad"
-    // of it is replaced: the newest damage is kept), whatever its mode, and
-    // the log's warning "The unreadable <what> was kept as "<kept path>""
-    // says so. A move that fails is logged as an error and the file stays
-    // where it is, kept from every save: no ReplaceFile of this manager puts
-    // another file in its place. Returns the kept path.
+    // still be recovered: whatever its mode, it is moved, unopened, to the
+    // first of its set-aside names that nothing holds. An earlier copy is
+    // never replaced: the oldest damage, most likely the player's own data,
+    // is the one worth keeping. The log's warning "The unreadable <what> was
+    // kept as "<kept path>"" says where it went. When no copy can be made
+    // (all its names taken, or a folder that cannot be written), the file
+    // stays where it is and is kept from every save: no ReplaceFile of this
+    // manager puts another file in its place; the log's error names the file,
+    // says that it is kept as it is and why. Returns the path the file is at.
     std::string SetAsideUnreadable(const std::string& name, const std::string& what);
     // Removes the file name (named as for Open) from disk, if it is there; a
     // folder is never removed. Failures are ignored.

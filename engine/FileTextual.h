@@ -55,6 +55,9 @@ public:
     void WriteBytes(const std::string& bytes);  // the bytes before the first zero
     void WriteCharW(char16_t character);
     void Flush();
+    // The file below, for a writer that hands it on once its text is flushed
+    // (FileManager::ReplaceFile).
+    FileBinary& GetFile() { return *file; }
 
     // The next line (ended by CR, LF or CR LF) or, in word mode, the next run of
     // non-blank characters; with stripComments everything from "//" on is cut

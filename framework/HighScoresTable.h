@@ -27,9 +27,10 @@ class MessageManager;
 //
 // A table that is missing starts empty; one that exists but cannot be read
 // (damaged, another version, or of a mode that refuses the player) is kept as
-// "high_scores.hsf.bad" (replacing an older one) and a fresh table is written;
-// where it cannot be moved it stays, and no save replaces it. Saves are
-// crash-safe; a failed one is logged. Main thread only.
+// "high_scores.hsf.bad" (or the next free ".bad.<n>": an older copy is never
+// replaced) and a fresh table is written; where it cannot be moved it stays,
+// and no save replaces it. Saves are crash-safe; a failed one is logged. Main
+// thread only.
 namespace GameFramework {
 
 struct HighScoreEntry {

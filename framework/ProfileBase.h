@@ -66,9 +66,9 @@ public:
     // A new game: carried value 3, score 0. Does not save.
     virtual void ResetGame();
     // Reads "<user>\\profiles\\<fileName>". A file that cannot be used is logged
-    // as an error, set aside as "<fileName>.bad" (FileManager::SetAsideUnreadable)
-    // and ends in an Error with an empty message; the results read so far are
-    // dropped.
+    // as an error, set aside as "<fileName>.bad" or the next free ".bad.<n>"
+    // (FileManager::SetAsideUnreadable) and ends in an Error with an empty
+    // message; the results read so far are dropped.
     virtual void Load(const std::string& fileName);
     // A new profile for the name (trimmed), with a file name of its own that
     // no existing file has; saved at once.

@@ -32,9 +32,10 @@ class MessageManager;
 // string, f32) that are read and written back unchanged.
 //
 // A list file that exists but cannot be read is logged, set aside as
-// "profiles.pmf.bad" (FileManager::SetAsideUnreadable) and replaced by a
-// fresh one (where it cannot be moved it stays, and no save replaces it); a
-// profile file that cannot be read is set aside by the profile.
+// "profiles.pmf.bad" or the next free ".bad.<n>"
+// (FileManager::SetAsideUnreadable) and replaced by a fresh one (where it
+// cannot be moved it stays, and no save replaces it); a profile file that
+// cannot be read is set aside by the profile.
 // Saves are crash-safe; a failed one is logged and otherwise ignored. Main
 // thread only.
 namespace GameFramework {

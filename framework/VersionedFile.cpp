@@ -153,9 +153,9 @@ void VersionedFile::FinishWriting() {
         MakeHeader(header, file->GetSize());
         file->Seek(FileBinary::SeekFromStart, 0);
         file->Write(header, HeaderSize);
+        files->ReplaceFile(*file, targetName);
         delete file;
         file = nullptr;
-        files->ReplaceFile(TemporaryName(targetName), targetName);
     } catch (...) {
         DiscardWriting();
         throw;

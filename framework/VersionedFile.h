@@ -21,11 +21,13 @@ class MessageManager;
 //
 // Writing never touches the named file until the end: Open creates
 // "<name>.tmp" beside it, the body goes there through GetFile, and Close
-// fills in the length, forces the bytes to disk and renames the temporary
-// file over the old one. A write that fell short on the lent file, or an
-// exception that unwinds past this object before Close, marks the write
-// failed: the next Close (explicit, from Open or from the destructor) then
-// removes the temporary file and the old file stays as it was. Errors are
+// fills in the length, forces the bytes to disk through the descriptor that
+// wrote them and renames the temporary file over the old one
+// (FileManager::ReplaceFile); where the bytes cannot be forced to disk the
+// save fails and the old file stays. A write that fell short on the lent
+// file, or an exception that unwinds past this object before Close, marks the
+// write failed: the next Close (explicit, from Open or from the destructor)
+// then removes the temporary file and the old file stays as it was. Errors are
 // FileErrors; nothing here logs or catches, except the destructor, which
 // cannot throw.
 //

@@ -243,6 +243,11 @@ std::function<void(const std::string&)>& FolderSyncObserver() {
     return observer;
 }
 
+std::function<bool(const std::string&)>& FileSyncObserver() {
+    static std::function<bool(const std::string&)> observer;
+    return observer;
+}
+
 // Forces the folder's entries (a rename into it) to disk.
 void SyncFolderOf(const std::string& nativePath) {
     const std::size_t slash = nativePath.rfind('/');
@@ -258,26 +263,47 @@ void SyncFolderOf(const std::string& nativePath) {
         FolderSyncObserver()(folder);
 }
 
+// The second name is made by link and the first removed after: never a
+// replacement, as link refuses a taken name. Should the first name stay, the
+// second goes again, so the file is where it was.
+bool LinkThenUnlink(const std::string& from, const std::string& to) {
+    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0)
+        return false;
+    if (unlink(from.c_str()) == 0)
+        return true;
+    const int error = errno;
+    unlink(to.c_str());
+    errno = error;
+    return false;
+}
+
 }  // namespace
 
 void SetFolderSyncObserver(std::function<void(const std::string& folder)> observer) {
     FolderSyncObserver() = std::move(observer);
 }
 
+void SetFileSyncObserver(std::function<bool(const std::string& file)> observer) {
+    FileSyncObserver() = std::move(observer);
+}
+
 bool ReplaceFile(const std::string& temporary, const std::string& target) {
-    std::string from = ResolvePath(temporary);
-    bool synced = true;
-    const int descriptor = OpenRegularFile(from, O_RDONLY);
-    if (descriptor >= 0) {
-        synced = fsync(descriptor) == 0;
-        close(descriptor);
-    } else if (errno != EISDIR && errno != ENXIO && errno != EACCES && errno != EPERM) {
-        return false;
-    }
     const std::string to = ResolvePath(target);
-    if (!synced || rename(from.c_str(), to.c_str()) != 0)
+    if (rename(ResolvePath(temporary).c_str(), to.c_str()) != 0)
         return false;
     SyncFolderOf(to);
+    return true;
+}
+
+bool MoveToFreeName(const std::string& from, const std::string& to) {
+    const std::string source = ResolvePath(from);
+    const std::string destination = ResolvePath(to);
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) != 0) {
+        // EINVAL: a file system that cannot rename without replacing; ENOSYS: a kernel without the call.
+        if ((errno != EINVAL && errno != ENOSYS) || !LinkThenUnlink(source, destination))
+            return false;
+    }
+    SyncFolderOf(destination);
     return true;
 }
 
@@ -361,9 +387,18 @@ bool File::OpenForReading(const std::string& path) {
 
 bool File::OpenForWriting(const std::string& path) {
     Close();
-    descriptor = OpenRegularFile(ResolvePath(path), O_WRONLY | O_CREAT | O_TRUNC);
+    nativePath = ResolvePath(path);
+    descriptor = OpenRegularFile(nativePath, O_WRONLY | O_CREAT | O_TRUNC);
     size = 0;
     return descriptor >= 0;
+}
+
+bool File::Sync() {
+    if (descriptor < 0)
+        return false;
+    if (FileSyncObserver() && !FileSyncObserver()(nativePath))
+        return false;
+    return fsync(descriptor) == 0;
 }
 
 void File::Close() {
@@ -371,6 +406,7 @@ void File::Close() {
         close(descriptor);
     descriptor = -1;
     size = 0;
+    nativePath.clear();
 }
 
 std::size_t File::ReadAt(std::uint64_t offset, void* destination, std::size_t count) {

@@ -70,21 +70,31 @@ std::string GetAppDataPath();
 // any name with a ".." or "." component.
 bool DeleteTree(const std::string& path);
 
-// Moves a finished temporary file over the target in one step: the temporary
-// file's bytes are forced to disk first, so the target is either the old file
-// or the whole new one. After the rename the target's folder is synced, so the
-// new name itself survives a power cut. False when the file's sync or the
-// rename fails; a folder that cannot be synced (a file system without folder
-// sync) leaves the replacement done and reported as such. Something other
-// than a regular file at the temporary name (a folder or a FIFO being set
-// aside) has no bytes to force, and a file whose mode refuses this process
-// (an unreadable one being set aside) has none of its own written: either is
-// only moved, which needs no right to the file itself.
+// Moves a finished temporary file over the target in one step, so the target
+// is either the old file or the whole new one. The temporary file is never
+// opened here: its writer has forced its bytes to disk first (File::Sync on
+// the descriptor that wrote them). After the rename the target's folder is
+// synced, so the new name itself survives a power cut. False when the rename
+// fails; a folder that cannot be synced (a file system without folder sync)
+// leaves the replacement done and reported as such.
 bool ReplaceFile(const std::string& temporary, const std::string& target);
 
-// Test seam: called with the folder's native name each time ReplaceFile has
-// synced a folder. Set and cleared by tests while no other thread replaces files.
+// Moves whatever is at a name (a file of any mode, a folder, a FIFO) to a name
+// that nothing holds yet, in one step, and syncs the folder: the file is never
+// opened, and nothing at the new name is ever replaced, not even by a move
+// that races another. False with errno set when nothing was moved: EEXIST
+// when the new name is taken. Where the file system cannot rename without
+// replacing, a file is linked under the new name and then unlinked from the
+// old one; a folder then stays where it is (EPERM).
+bool MoveToFreeName(const std::string& from, const std::string& to);
+
+// Test seams, set and cleared by tests while no other thread writes files.
+// Called with the folder's native name each time ReplaceFile or
+// MoveToFreeName has synced a folder.
 void SetFolderSyncObserver(std::function<void(const std::string& folder)> observer);
+// Called with the file's native name each time File::Sync is about to force a
+// file's bytes to disk; false makes that sync fail, as a failing disk would.
+void SetFileSyncObserver(std::function<bool(const std::string& file)> observer);
 
 // Removes one file or link (never a folder); false when nothing was removed.
 bool RemoveFile(const std::string& path);
@@ -122,6 +132,9 @@ public:
     bool OpenForWriting(const std::string& path);
     void Close();
     bool IsOpen() const { return descriptor >= 0; }
+    // Forces the bytes written through this descriptor to disk (fsync); false
+    // when they could not be, or when no file is open.
+    bool Sync();
 
     // Size in bytes of the file opened for reading.
     std::uint64_t GetSize() const { return size; }
@@ -133,6 +146,7 @@ public:
 private:
     int descriptor = -1;
     std::uint64_t size = 0;
+    std::string nativePath;  // of a file opened for writing, for the sync seam
 };
 
 }  // namespace Platform

@@ -2,6 +2,7 @@
 
 #include "engine/FileManager.h"
 #include "engine/MessageManager.h"
+#include "platform/FileSystem.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriteFailures.h"
 
@@ -167,17 +168,22 @@ TEST_F(ConfigTest, AFailedSaveKeepsTheOldFileAndLogsTheError) {
               "\nError: Failed to open \"" + dir.Path() + "\\cfg\\game.ini.tmp\" file!\n\n");
 }
 
-// Once the temporary file exists, a failed write or rename removes it again.
+// Once the temporary file exists, a failed write, sync or rename removes it
+// again; a file whose bytes could not be forced to disk is never renamed.
 TEST_F(ConfigTest, AFailedSaveRemovesItsTemporaryFile) {
     struct Case {
         const char* what;
         std::function<void()> prepare;
         std::size_t sizeLimit;  // 0: none
         std::string error;
+        bool syncFails = false;
     } cases[] = {
         {"the rename fails", [&] { dir.Write("cfg/game.ini/keep.txt", "keep"); }, 0,
          "Failed to replace \"" + dir.Path() + "\\cfg\\game.ini\" file"},
         {"the write fails", [&] { dir.Write("cfg/game.ini", "v_gamma 0.300000\r\n"); }, 20, "Failed to write"},
+        {"the sync fails", [&] { dir.Write("cfg/game.ini", "v_gamma 0.300000\r\n"); }, 0,
+         "Failed to replace \"" + dir.Path() + "\\cfg\\game.ini\" file: the new bytes could not be forced to disk",
+         true},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir.File("cfg"));
@@ -188,7 +194,10 @@ TEST_F(ConfigTest, AFailedSaveRemovesItsTemporaryFile) {
             std::optional<FileSizeLimit> limit;
             if (c.sizeLimit != 0)
                 limit.emplace(c.sizeLimit);
+            const bool syncFails = c.syncFails;
+            Platform::SetFileSyncObserver([syncFails](const std::string&) { return !syncFails; });
             config->Save();
+            Platform::SetFileSyncObserver(nullptr);
         }
         EXPECT_FALSE(dir.Exists("cfg/game.ini.tmp")) << c.what;
         ASSERT_EQ(log.GetMessageCount(), 1) << c.what;
@@ -229,7 +238,8 @@ TEST_F(ConfigTest, LinesForLaterNamesWaitUntilTheyAreRegistered) {
 }
 
 // A file that exists but gives no variable's line is damaged: said, set
-// aside as "<file>.bad" (the newest damage kept) and the defaults stay; a
+// aside beside an earlier copy, which stays as it was ("<file>.bad" holds the
+// older damage, "<file>.bad.2" this one), and the defaults stay; a
 // file with one good line is read as ever, and a missing one is a first run.
 TEST_F(ConfigTest, AnUnreadableFileIsLoggedAndSetAside) {
     struct Case {
@@ -269,12 +279,13 @@ TEST_F(ConfigTest, AnUnreadableFileIsLoggedAndSetAside) {
             continue;
         }
         EXPECT_FALSE(dir.Exists("cfg/game.ini"));
-        EXPECT_EQ(dir.Read("cfg/game.ini.bad"), *c.bytes);
+        EXPECT_EQ(dir.Read("cfg/game.ini.bad"), "an older damage");
+        EXPECT_EQ(dir.Read("cfg/game.ini.bad.2"), *c.bytes);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(dir.Path() + "\\cfg\\game.ini"), std::string::npos) << errors[0];
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(
-            warnings[0].find("The unreadable configuration was kept as \"" + dir.Path() + "\\cfg\\game.ini.bad\""),
+            warnings[0].find("The unreadable configuration was kept as \"" + dir.Path() + "\\cfg\\game.ini.bad.2\""),
             std::string::npos)
             << warnings[0];
         EXPECT_FLOAT_EQ(config->gamma, 1.0f);

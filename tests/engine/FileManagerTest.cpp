@@ -8,16 +8,20 @@
 #include "platform/CodePage.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteFailures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace Brassmoth;
 using TestSupport::MakePack;
@@ -419,12 +423,16 @@ TEST_F(FileManagerTest, DeleteTreeRemovesFoldersButRefusesDangerousPaths) {
 
 TEST_F(FileManagerTest, ReplaceFileMovesTheTemporaryFileOverTheTarget) {
     dir.Write("cfg/game.ini", "old");
-    dir.Write("cfg/game.ini.tmp", "new");
     FileManager files(&log, dir.Path(), "data");
-    files.ReplaceFile("cfg\\game.ini.tmp", "CFG\\game.ini");
+    std::unique_ptr<FileBinary> written(files.Open("cfg\\game.ini.tmp", true, false));
+    written->Write("new", 3);
+    files.ReplaceFile(*written, "CFG\\game.ini");
     EXPECT_EQ(dir.Read("cfg/game.ini"), "new");
+    EXPECT_FALSE(dir.Exists("cfg/game.ini.tmp"));
+    written.reset(files.Open("cfg\\missing.tmp", true, false));
+    files.RemoveFile("cfg\\missing.tmp");
     try {
-        files.ReplaceFile("cfg\\missing.tmp", "cfg\\game.ini");
+        files.ReplaceFile(*written, "cfg\\game.ini");
         ADD_FAILURE() << "replacing from a missing file succeeded";
     } catch (const FileError& error) {
         EXPECT_EQ(error.GetMessage(), "Failed to replace \"" + dir.Path() + "\\cfg\\game.ini\" file");
@@ -432,35 +440,114 @@ TEST_F(FileManagerTest, ReplaceFileMovesTheTemporaryFileOverTheTarget) {
     EXPECT_EQ(dir.Read("cfg/game.ini"), "new");
 }
 
-// An unreadable file that cannot be moved aside (a folder holds its ".bad"
-// name) stays where it is, and no save of this manager replaces it; the
-// others are replaced as ever.
-TEST_F(FileManagerTest, AnUnreadableFileThatCannotBeSetAsideIsNeverReplaced) {
-    dir.Write("user/game.ini", "unreadable");
-    dir.Write("user/game.ini.bad/notes.txt", "the player's");
-    dir.Write("user/other.ini", "old");
+// Each unreadable file set aside takes the next free name, whatever its mode:
+// the copies made before stay byte for byte as they were, the first (most
+// likely the player's own data) among them.
+TEST_F(FileManagerTest, EachFileSetAsideTakesANewNameAndNoCopyIsReplaced) {
     FileManager files(&log, dir.Path(), "data");
-    log.ClearMessages();
-    files.SetAsideUnreadable("user\\game.ini", "configuration");
-    ASSERT_EQ(LogLines(log).size(), 1u);
-    EXPECT_NE(LogLines(log)[0].find("Failed to replace \"" + dir.Path() + "\\user\\game.ini.bad\" file"),
-              std::string::npos)
-        << LogLines(log)[0];
-    for (const char* name : {"user\\game.ini", "USER\\GAME.INI", "user\\other.ini"}) {
-        dir.Write("user/new.tmp", "new");
-        try {
-            files.ReplaceFile("user\\new.tmp", name);
-            EXPECT_EQ(std::string(name), "user\\other.ini") << "replaced";
-        } catch (const FileError& error) {
-            EXPECT_NE(std::string(name), "user\\other.ini") << error.GetMessage();
-            EXPECT_EQ(error.GetMessage(), "Failed to replace \"" + dir.Path() + "\\" + name +
-                                              "\" file: it could not be read nor set aside, so it is kept as it is");
+    std::vector<std::pair<std::string, std::string>> copies;  // relative name, bytes
+    for (std::uint32_t copy = 1; copy <= FileManager::SetAsideCopies; ++copy) {
+        SCOPED_TRACE(copy);
+        // Unreadable and damaged in turn, as a player's runs may leave them.
+        const bool unreadable = copy % 2 == 1;
+        const std::string bytes = std::string("damage ") + std::to_string(copy) + (unreadable ? ", mode 0" : "");
+        dir.Write("user/game.ini", bytes);
+        if (unreadable) {
+            ASSERT_EQ(chmod(dir.File("user/game.ini").c_str(), 0), 0);
         }
+        log.ClearMessages();
+        std::string kept;
+        {
+            TestSupport::FileModesEnforced modes;
+            kept = files.SetAsideUnreadable("user\\game.ini", "configuration");
+        }
+        const std::string leaf = "game.ini.bad" + (copy == 1 ? std::string() : "." + std::to_string(copy));
+        const std::string name = "user/" + leaf;
+        EXPECT_EQ(kept, dir.Path() + "\\user\\" + leaf);
+        EXPECT_FALSE(dir.Exists("user/game.ini"));
+        ASSERT_EQ(LogLines(log).size(), 1u);
+        EXPECT_NE(LogLines(log)[0].find("The unreadable configuration was kept as \"" + kept + "\""), std::string::npos)
+            << LogLines(log)[0];
+        copies.emplace_back(name, bytes);
     }
-    EXPECT_EQ(dir.Read("user/game.ini"), "unreadable");
-    EXPECT_EQ(dir.Read("user/game.ini.bad/notes.txt"), "the player's");
-    EXPECT_EQ(dir.Read("user/other.ini"), "new");
+    for (const auto& [name, bytes] : copies) {
+        chmod(dir.File(name).c_str(), 0600);
+        EXPECT_EQ(dir.Read(name), bytes) << name;
+    }
 }
+
+// An unreadable file that cannot be moved aside stays where it is, and the
+// log's error names it, says that it is kept and why; no save of this manager
+// replaces it, while the others are replaced as ever.
+struct CannotBeSetAside {
+    const char* name;
+    bool readOnlyFolder;  // else every set-aside name is taken
+};
+
+void PrintTo(const CannotBeSetAside& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class UnreadableFileKept : public FileManagerTest, public ::testing::WithParamInterface<CannotBeSetAside> {};
+
+TEST_P(UnreadableFileKept, IsSaidAndNeverReplaced) {
+    const CannotBeSetAside& row = GetParam();
+    const std::string user = dir.Path() + "\\user\\";
+    dir.Write("user/game.ini", "unreadable");
+    ASSERT_EQ(chmod(dir.File("user/game.ini").c_str(), 0), 0);
+    dir.Write("user/other.ini", "old");
+    std::string reason = "it could not be moved to \"" + user + "game.ini.bad\": Permission denied";
+    if (!row.readOnlyFolder) {
+        dir.Write("user/game.ini.bad/notes.txt", "the player's");
+        for (std::uint32_t copy = 2; copy <= FileManager::SetAsideCopies; ++copy)
+            dir.Write("user/game.ini.bad." + std::to_string(copy), "copy " + std::to_string(copy));
+        reason =
+            "its 10 set-aside names, \"" + user + "game.ini.bad\" to \"" + user + "game.ini.bad.10\", are all taken";
+    }
+    const std::string said =
+        "The unreadable configuration \"" + user + "game.ini\" is kept as it is and never written over: " + reason;
+    FileManager files(&log, dir.Path(), "data");
+    const auto setAside = [&] {
+        TestSupport::FileModesEnforced modes;
+        log.ClearMessages();
+        files.SetAsideUnreadable("user\\game.ini", "configuration");
+        const std::vector<std::string> lines = LogLines(log);
+        if (lines.size() != 1 || lines[0].find(said) == std::string::npos) {
+            std::fprintf(stderr, "logged: %s\n", lines.empty() ? "nothing" : lines[0].c_str());
+            return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(row.readOnlyFolder ? TestSupport::RunWithReadOnlyFolder(dir, "user", setAside) : setAside()) << said;
+    if (!row.readOnlyFolder) {
+        for (const char* name : {"user\\game.ini", "USER\\GAME.INI", "user\\other.ini"}) {
+            std::unique_ptr<FileBinary> written(files.Open("user\\new.tmp", true, false));
+            written->Write("new", 3);
+            try {
+                files.ReplaceFile(*written, name);
+                EXPECT_EQ(std::string(name), "user\\other.ini") << "replaced";
+            } catch (const FileError& error) {
+                EXPECT_NE(std::string(name), "user\\other.ini") << error.GetMessage();
+                EXPECT_EQ(error.GetMessage(),
+                          "Failed to replace \"" + dir.Path() + "\\" + name +
+                              "\" file: it could not be read nor set aside, so it is kept as it is");
+            }
+        }
+        EXPECT_EQ(dir.Read("user/other.ini"), "new");
+        EXPECT_EQ(dir.Read("user/game.ini.bad/notes.txt"), "the player's");
+        for (std::uint32_t copy = 2; copy <= FileManager::SetAsideCopies; ++copy)
+            EXPECT_EQ(dir.Read("user/game.ini.bad." + std::to_string(copy)), "copy " + std::to_string(copy));
+    }
+    chmod(dir.File("user/game.ini").c_str(), 0600);
+    EXPECT_EQ(dir.Read("user/game.ini"), "unreadable");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnreadableFileKept,
+                         ::testing::Values(CannotBeSetAside{"AllSetAsideNamesTaken", false},
+                                           CannotBeSetAside{"ReadOnlyFolder", true}),
+                         [](const ::testing::TestParamInfo<CannotBeSetAside>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(FileManagerTest, TwoThreadsReadEntriesOfOnePackWithoutMixingThem) {
     std::string large(FileBinary::MemoryImageLimit, 'p');  // pushes the pack past the in-memory limit

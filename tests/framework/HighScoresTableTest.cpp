@@ -158,6 +158,7 @@ struct DamagedCase {
 
 class HighScoresDamaged : public HighScoresTableTest, public ::testing::WithParamInterface<DamagedCase> {};
 
+// The table set aside before stays as it was: this one is kept beside it.
 TEST_P(HighScoresDamaged, AreKeptAsBadAndReplacedByAFreshTable) {
     const DamagedCase& c = GetParam();
     folder.Write("user/high_scores.hsf.bad", "an older bad table");
@@ -166,7 +167,8 @@ TEST_P(HighScoresDamaged, AreKeptAsBadAndReplacedByAFreshTable) {
     std::unique_ptr<HighScoresTable> table = Open();
     EXPECT_EQ(table->GetEntryCount(0), 0u);
     EXPECT_EQ(folder.Read("user/high_scores.hsf"), TableFile(101, TableBody(0, {})));
-    EXPECT_EQ(folder.Read("user/high_scores.hsf.bad"), c.bytes);
+    EXPECT_EQ(folder.Read("user/high_scores.hsf.bad"), "an older bad table");
+    EXPECT_EQ(folder.Read("user/high_scores.hsf.bad.2"), c.bytes);
     std::vector<std::string> errors = ErrorTexts();
     ASSERT_EQ(errors.size(), 1u);
     std::string expected = c.expectedError;

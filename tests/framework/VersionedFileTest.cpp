@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +92,58 @@ TEST_F(VersionedFileTest, ASaveSyncsTheFolderAfterTheRename) {
     EXPECT_EQ(syncs[0].body, "body:new");
     EXPECT_FALSE(syncs[0].temporaryLeft);
     EXPECT_EQ(ReadFile("profiles\\anna.prf"), "body:new");
+}
+
+// A save forces its bytes to disk through the descriptor that wrote them,
+// before the rename, also when its temporary file is made under an umask that
+// leaves the owner no right to read it; where the bytes cannot be forced to
+// disk the save fails, says so, and the old file stays.
+TEST_F(VersionedFileTest, ASaveSyncsItsBytesBeforeTheRenameOrFails) {
+    struct Row {
+        const char* name;
+        bool syncSucceeds;
+    };
+    const std::string old = std::string("\x10\0\0\0QMPRF\x68\0\0\0old", 16);
+    for (const Row& row : {Row{"synced", true}, Row{"the sync fails", false}}) {
+        SCOPED_TRACE(row.name);
+        // A new file of the usual mode, readable while the save runs.
+        std::remove(folder.File("profiles/anna.prf").c_str());
+        folder.Write("profiles/anna.prf", old);
+        log.ClearMessages();
+        struct Sync {
+            std::string file;
+            std::string target;
+        };
+        std::vector<Sync> syncs;
+        Platform::SetFileSyncObserver([&](const std::string& file) {
+            syncs.push_back({file, folder.Read("profiles/anna.prf")});
+            return row.syncSucceeds;
+        });
+        const mode_t previous = umask(0477);
+        bool saved = false;
+        {
+            TestSupport::FileModesEnforced modes;
+            VersionedFile file(&files, "QMPRF", 104);
+            saved = file.Save(&log, "profiles\\anna.prf", [](Brassmoth::FileBinary& out) { out.Write("new", 3); });
+        }
+        umask(previous);
+        Platform::SetFileSyncObserver(nullptr);
+        ASSERT_EQ(syncs.size(), 1u) << "the bytes were not forced to disk before the rename";
+        EXPECT_EQ(syncs[0].file, folder.File("profiles/anna.prf.tmp"));
+        EXPECT_EQ(syncs[0].target, old) << "renamed before the sync";
+        EXPECT_FALSE(folder.Exists("profiles/anna.prf.tmp"));
+        EXPECT_EQ(saved, row.syncSucceeds);
+        if (row.syncSucceeds) {
+            EXPECT_EQ(ReadFile("profiles\\anna.prf"), "body:new");
+            EXPECT_EQ(log.GetMessageCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(folder.Read("profiles/anna.prf"), old) << "the old file stays";
+        ASSERT_EQ(log.GetMessageCount(), 1);
+        const std::string said = "Failed to save \"profiles\\anna.prf\" file: Failed to replace \"" + folder.Path() +
+                                 "\\profiles\\anna.prf\" file: the new bytes could not be forced to disk";
+        EXPECT_NE(log.GetMessage(0).text.find(said), std::string::npos) << log.GetMessage(0).text;
+    }
 }
 
 struct MutationCase {

@@ -149,6 +149,10 @@ TEST_F(ProfileManagerTest, ListFileIsReadAndItsEntriesWrittenBack) {
 
 TEST_F(ProfileManagerTest, DamagedListIsReplacedByAFreshOne) {
     MakeProfile(u"Bob");
+    const auto setAsideName = [](std::size_t copy) {
+        return "profiles.pmf.bad" + (copy == 1 ? std::string() : "." + std::to_string(copy));
+    };
+    std::vector<std::string> kept;
     for (const std::string& damaged :
          {ListFile(CountedTextW(u"Bob") + U32(0xFFFFFFFFu) + std::string(13, '\0')),
           ListFile(CountedTextW(u"Bob") + U32(1) + U32(1)), ListFile(CountedTextW(u"Bob") + U32(0)) + "x",
@@ -159,14 +163,16 @@ TEST_F(ProfileManagerTest, DamagedListIsReplacedByAFreshOne) {
         EXPECT_EQ(manager->GetCurrentProfile()->GetDisplayName(), u"Bob");
         EXPECT_TRUE(manager->GetListEntries().empty());
         EXPECT_EQ(List(), ListFile(CountedTextW(u"Bob") + U32(0)));
-        // Said and kept, the newest damage replacing an older one.
-        EXPECT_EQ(folder.Read("user/profiles.pmf.bad"), damaged);
+        // Said and kept beside the damages before, whose copies stay as they were.
+        kept.push_back(damaged);
+        for (std::size_t copy = 1; copy <= kept.size(); ++copy)
+            EXPECT_EQ(folder.Read("user/" + setAsideName(copy)), kept[copy - 1]) << copy;
         std::vector<std::string> errors = ErrorTexts();
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(UserDirectory() + "\\profiles.pmf"), std::string::npos) << errors[0];
         ASSERT_EQ(WarningTexts().size(), 1u);
-        EXPECT_NE(WarningTexts()[0].find("The unreadable profile list was kept as \"" + UserDirectory() +
-                                         "\\profiles.pmf.bad\""),
+        EXPECT_NE(WarningTexts()[0].find("The unreadable profile list was kept as \"" + UserDirectory() + "\\" +
+                                         setAsideName(kept.size()) + "\""),
                   std::string::npos)
             << WarningTexts()[0];
     }

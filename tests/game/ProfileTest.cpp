@@ -215,6 +215,10 @@ TEST_F(ProfileTest, UnusableFilesAreLoggedAndRefused) {
     };
     std::string countAt = bytes.substr(0, 13 + 11 + 28 + 1);  // up to the result count
     std::string hugeCount = countAt + U32(0xFFFFFFFFu) + bytes.substr(countAt.size() + 4);
+    const auto setAsideName = [](std::size_t copy) {
+        return "bad.prf.bad" + (copy == 1 ? std::string() : "." + std::to_string(copy));
+    };
+    std::vector<std::string> kept;
     for (const Case& c : {Case{"one byte missing", bytes.substr(0, bytes.size() - 1), "file format"},
                           Case{"other version", bytes.substr(0, 9) + U32(103) + bytes.substr(13),
                                "format version (103), current is 104"},
@@ -233,13 +237,15 @@ TEST_F(ProfileTest, UnusableFilesAreLoggedAndRefused) {
         ASSERT_EQ(errors.size(), 1u) << c.name;
         EXPECT_NE(errors[0].find(c.error), std::string::npos) << c.name << ": " << errors[0];
         EXPECT_NE(errors[0].find("bad.prf"), std::string::npos) << c.name << ": " << errors[0];
-        // Set aside, the newest damage kept: a profile made later under the
-        // same name cannot write over it.
+        // Set aside beside the damages before, whose copies stay as they
+        // were: a profile made later under the same name cannot write over it.
         EXPECT_FALSE(folder.Exists("user/profiles/bad.prf")) << c.name;
-        EXPECT_EQ(folder.Read("user/profiles/bad.prf.bad"), c.bytes) << c.name;
+        kept.push_back(c.bytes);
+        for (std::size_t copy = 1; copy <= kept.size(); ++copy)
+            EXPECT_EQ(folder.Read("user/profiles/" + setAsideName(copy)), kept[copy - 1]) << c.name << ", " << copy;
         ASSERT_EQ(WarningTexts().size(), 1u) << c.name;
-        EXPECT_NE(WarningTexts()[0].find("The unreadable profile was kept as \"" + UserDirectory() +
-                                         "\\profiles\\bad.prf.bad\""),
+        EXPECT_NE(WarningTexts()[0].find("The unreadable profile was kept as \"" + UserDirectory() + "\\profiles\\" +
+                                         setAsideName(kept.size()) + "\""),
                   std::string::npos)
             << c.name << ": " << WarningTexts()[0];
     }

@@ -279,13 +279,13 @@ TEST(FileSystem, OnlyARegularFileOpensAndNoOpenWaits) {
 
 // Setting aside what is not a regular file moves it as it is: it has no
 // bytes to force to disk, and it must not be waited on.
-TEST(FileSystem, ReplaceFileMovesAFifoOrAFolderAsItIs) {
+TEST(FileSystem, MoveToFreeNameMovesAFifoOrAFolderAsItIs) {
     TempDir dir;
     ASSERT_EQ(mkfifo(dir.File("profiles.pmf").c_str(), 0600), 0);
     std::filesystem::create_directory(dir.File("high_scores.hsf"));
     for (const char* name : {"profiles.pmf", "high_scores.hsf"}) {
         FifoRelease release(dir.File("profiles.pmf"));
-        EXPECT_TRUE(Platform::ReplaceFile(dir.File(name), dir.File(std::string(name) + ".bad"))) << name;
+        EXPECT_TRUE(Platform::MoveToFreeName(dir.File(name), dir.File(std::string(name) + ".bad"))) << name;
         EXPECT_FALSE(release.Waited()) << name;
         EXPECT_FALSE(dir.Exists(name)) << name;
         EXPECT_TRUE(dir.Exists(std::string(name) + ".bad")) << name;
@@ -294,7 +294,7 @@ TEST(FileSystem, ReplaceFileMovesAFifoOrAFolderAsItIs) {
 
 // A file the player may not read is set aside all the same: the move needs
 // no right to the file, and its folder is synced in place of its bytes.
-TEST(FileSystem, ReplaceFileMovesAFileItMayNotOpen) {
+TEST(FileSystem, MoveToFreeNameMovesAFileItMayNotOpen) {
     TempDir dir;
     const std::string bytes("unreadable\0settings", 19);
     dir.Write("Mossgarden.ini", bytes);
@@ -305,13 +305,34 @@ TEST(FileSystem, ReplaceFileMovesAFileItMayNotOpen) {
         TestSupport::FileModesEnforced modes;
         ASSERT_LT(open(dir.File("Mossgarden.ini").c_str(), O_RDONLY), 0) << "the file is readable";
         ASSERT_EQ(errno, EACCES);
-        EXPECT_TRUE(Platform::ReplaceFile(dir.File("Mossgarden.ini"), dir.File("Mossgarden.ini.bad")));
+        EXPECT_TRUE(Platform::MoveToFreeName(dir.File("Mossgarden.ini"), dir.File("Mossgarden.ini.bad")));
     }
     Platform::SetFolderSyncObserver(nullptr);
     EXPECT_FALSE(dir.Exists("Mossgarden.ini"));
     chmod(dir.File("Mossgarden.ini.bad").c_str(), 0600);
     EXPECT_EQ(dir.Read("Mossgarden.ini.bad"), bytes);
     EXPECT_EQ(synced, std::vector<std::string>{dir.Path()});
+}
+
+// Whatever holds the new name (an earlier copy, a folder, a link that leads
+// nowhere) stays as it is, and so does the file: nothing is replaced,
+// nothing is written through a link.
+TEST(FileSystem, MoveToFreeNameNeverReplacesWhatHoldsTheName) {
+    TempDir dir;
+    dir.Write("Mossgarden.ini.bad", "the first copy");
+    dir.Write("folder.bad/notes.txt", "the player's");
+    std::filesystem::create_symlink(dir.File("nowhere"), dir.File("link.bad"));
+    for (const char* taken : {"Mossgarden.ini.bad", "folder.bad", "link.bad"}) {
+        dir.Write("Mossgarden.ini", "the second copy");
+        errno = 0;
+        EXPECT_FALSE(Platform::MoveToFreeName(dir.File("Mossgarden.ini"), dir.File(taken))) << taken;
+        EXPECT_EQ(errno, EEXIST) << taken;
+        EXPECT_EQ(dir.Read("Mossgarden.ini"), "the second copy") << taken;
+    }
+    EXPECT_EQ(dir.Read("Mossgarden.ini.bad"), "the first copy");
+    EXPECT_EQ(dir.Read("folder.bad/notes.txt"), "the player's");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.bad")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
 }
 
 TEST(FileSystem, FilesOpenOnlyOnRegularFiles) {

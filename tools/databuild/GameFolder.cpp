@@ -205,8 +205,8 @@ void WriteWrittenList(GameFolder& folder, const std::vector<std::string>& names)
                 file->WriteNewLine();
             }
             file->Flush();
+            folder.Files().ReplaceFile(file->GetFile(), WrittenListName);
         }
-        folder.Files().ReplaceFile(temporary, WrittenListName);
     } catch (const Error& error) {
         throw OnDisk(error);
     }
