@@ -24,10 +24,10 @@ public:
     static std::string HandedDown();
 };
 
-// Every test shows windows, and showing one takes the focus where no window
-// manager runs: the window layer's steps that take the focus wait while
-// another process holds the lock, holding it shared for their length
-// (Platform::SetFocusGate). Set by every test program's main.
+// Showing a window takes the focus where no window manager runs, as
+// SetFocus does: in every test program (its main sets the gate,
+// Platform::SetFocusGate) the window layer's steps that take the focus wait
+// while another process holds the lock, and hold it shared for their length.
 void GateFocusOnTheDisplayLock();
 
 }  // namespace TestSupport
