@@ -30,7 +30,8 @@ endfunction()
 # misses its button), and another test's window can lie over one whose
 # screen a test reads. Run without a resource file (ctest by hand), the tests
 # share the one display, and those that warp the pointer or read the screen
-# take its lock (tests/support/DisplayLock.h) one after another.
+# take its lock (tests/support/DisplayLock.h) one after another; a window
+# shown meanwhile, which takes the focus, waits for the lock.
 # DISPLAY marks the programs whose every test plays a screen for many frames,
 # DISPLAY_SUITES such tests by their suites: each is a process of its own,
 # and they start first (a higher COST than the others'), being the longest;

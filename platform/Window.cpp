@@ -179,6 +179,13 @@ WindowLayer& Layer() {
     return layer;
 }
 
+void TakeFocus(const std::function<void()>& step) {
+    if (Layer().focusGate)
+        Layer().focusGate(step);
+    else
+        step();
+}
+
 NativeWindow* FindWindow(WindowHandle window) {
     auto found = Layer().windows.find(window);
     return found == Layer().windows.end() ? nullptr : found->second.get();
@@ -354,28 +361,35 @@ WindowHandle GetParent(WindowHandle handle) {
     return window ? window->parent : NoWindow;
 }
 
+// Where no window manager runs (Xvfb), SDL hands the focus to a window it
+// shows: showing and placing a window (which shows it) take the focus, as
+// SetFocus does.
 void SetWindowPlacement(WindowHandle handle, const WindowPlacement& placement) {
     NativeWindow* window = FindWindow(handle);
     if (!window)
         return;
-    ApplyPlacement(*window, placement);
-    SDL_ShowWindow(window->sdl);
+    TakeFocus([&] {
+        ApplyPlacement(*window, placement);
+        SDL_ShowWindow(window->sdl);
+    });
 }
 
 void ShowWindow(WindowHandle handle) {
     if (NativeWindow* window = FindWindow(handle))
-        SDL_ShowWindow(window->sdl);
+        TakeFocus([&] { SDL_ShowWindow(window->sdl); });
 }
 
 void SetFocus(WindowHandle handle) {
     NativeWindow* window = FindWindow(handle);
     if (!window)
         return;
-    SDL_RaiseWindow(window->sdl);
     // Without a window manager (Xvfb) nobody else hands out the focus. SDL
     // reports the change later; the layer takes it at once, as the platform's
     // own call does.
-    SDL_SetWindowInputFocus(window->sdl);
+    TakeFocus([&] {
+        SDL_RaiseWindow(window->sdl);
+        SDL_SetWindowInputFocus(window->sdl);
+    });
     Layer().focus = handle;
 }
 
@@ -428,7 +442,7 @@ void RestoreNativeWindow(NativeWindow& window) {
     window.minimized = false;
     window.expectRestore = true;
     window.expectMinimize = false;
-    SDL_RestoreWindow(window.sdl);
+    TakeFocus([&] { SDL_RestoreWindow(window.sdl); });  // shows the window
 }
 
 void MaximizeNativeWindow(NativeWindow& window) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,8 @@ struct WindowLayer {
     std::map<IconHandle, SDL_Surface*> icons;
     CursorHandle nextCursor = ArrowCursor + 1;
     IconHandle nextIcon = 1;
+    // Set by the test hook SetFocusGate.
+    std::function<void(const std::function<void()>&)> focusGate;
 };
 
 WindowLayer& Layer();
@@ -62,6 +65,10 @@ NativeWindow* FindWindowBySDLId(Uint32 id);
 void WindowPointToScreen(SDL_Window* sdl, int& x, int& y);
 // The first live top-level window (where process-wide events go).
 NativeWindow* MainWindow();
+
+// Runs a step that hands the display's keyboard focus to a window (through
+// the gate when one is set).
+void TakeFocus(const std::function<void()>& step);
 
 // Starts and stops SDL's video (counted by SDL).
 bool StartVideo();

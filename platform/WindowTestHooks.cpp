@@ -3,6 +3,7 @@
 #include "platform/WindowInternal.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Platform {
 
@@ -110,6 +111,10 @@ void PushMouseWheel(WindowHandle window, int notches, bool flipped) {
     event.wheel.y = notches;
     event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
     Push(event);
+}
+
+void SetFocusGate(std::function<void(const std::function<void()>& step)> gate) {
+    Layer().focusGate = std::move(gate);
 }
 
 void ForceFocus(WindowHandle window) {

@@ -8,6 +8,7 @@
 #include "platform/WindowPicture.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Platform {
@@ -45,6 +46,13 @@ bool SetFocusAsAnotherClient(WindowHandle window);
 // A press (down) or release of the left button at the client point, sent to
 // the window by another client as the X server delivers a real one.
 bool SendLeftButtonAsAnotherClient(WindowHandle window, int clientX, int clientY, bool down);
+
+// The layer's steps that hand the display's keyboard focus to a window
+// (SetFocus; showing, placing or restoring a window, which takes the focus
+// where no window manager runs) go through the gate, which runs the step it
+// is given; null runs them directly. Test programs that share one display
+// wait there while a test elsewhere depends on the focus.
+void SetFocusGate(std::function<void(const std::function<void()>& step)> gate);
 
 // GetFocus answers window (NoWindow included) until ReleaseFocus.
 void ForceFocus(WindowHandle window);

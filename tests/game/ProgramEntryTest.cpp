@@ -3,10 +3,13 @@
 #include "platform/ShellOpen.h"
 #include "tests/game/GameAppFixture.h"
 #include "tests/game/GameRunFixture.h"
+#include "tests/support/DisplayLock.h"
+#include "tests/support/TestProgramAgain.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <sys/wait.h>
@@ -124,37 +127,40 @@ TEST_F(ProgramEntryTest, WithoutCompanionFilesNothingIsStartedOrSaid) {
 
 // A game killed outright (no handler can run, nothing is flushed on the
 // way out) leaves the log of what it did up to then: the engine's start-up
-// lines are in the file while the game runs.
+// lines are in the file while the game runs. The game runs in this test
+// program started again, its folder inside this test's: at its fifth frame
+// it sends the folder's path through a pipe and waits for the kill.
 TEST_F(ProgramEntryTest, AKilledGameLeavesItsStartUpLinesInTheLog) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        Run([&ready](GameBase&, int frame) {
+    const char* const PipeVariable = "MOSSGARDEN_KILLED_GAME_PIPE";
+    if (const char* pipeEnd = std::getenv(PipeVariable)) {
+        const int ready = std::atoi(pipeEnd);
+        Run([this, ready](GameBase&, int frame) {
             if (frame < 5)
                 return;
-            const char running = 1;
-            if (write(ready[1], &running, 1) != 1)
+            const std::string folder = dir.Path() + "\n";
+            if (write(ready, folder.data(), folder.size()) != static_cast<ssize_t>(folder.size()))
                 _exit(3);
             for (;;)
                 pause();  // running, until the kill
         });
-        _exit(2);  // the program ended by itself: the parent sees no byte
+        _exit(2);  // the program ended by itself: the test sees no folder
     }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    TestSupport::TestProgramAgain game({std::string(PipeVariable) + "=" + std::to_string(ready[1]),
+                                        "TMPDIR=" + dir.Path(), TestSupport::DisplayLock::HandedDown()});
     close(ready[1]);
-    char running = 0;
-    const bool reachedFrames = read(ready[0], &running, 1) == 1;
+    std::string folder;
+    char c = 0;
+    while (read(ready[0], &c, 1) == 1 && c != '\n')
+        folder += c;
     close(ready[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(reachedFrames) << "the game ended before its fifth frame, status " << status;
+    kill(game.pid, SIGKILL);
+    const int status = game.Wait();
+    ASSERT_FALSE(folder.empty()) << "the game ended before its fifth frame, status " << status;
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
-    const std::string log = GameRunFixtures::ReadLog(dir.Path() + "/xdg");
+    const std::string log = GameRunFixtures::ReadLog(folder + "/xdg");
     for (const char* line : {"Mossgarden Log:", "Initialization of DirectInput devices...", "...Keyboard:",
                              "......Setting the buffered mode..."})
         EXPECT_NE(log.find(line), std::string::npos) << "missing \"" << line << "\" in:\n" << log.substr(0, 400);

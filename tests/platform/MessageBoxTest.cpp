@@ -5,6 +5,7 @@
 #include "tests/support/DisplayLock.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestProgramAgain.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -256,60 +256,10 @@ void PrintTo(const EndingCase& c, std::ostream* os) {
 
 class ErrorBoxShown : public ::testing::TestWithParam<EndingCase> {};
 
-// Set in the environment of the program the test starts: the file it writes
-// how its box ended to.
+// Set in the environment of the program the test starts, this test program
+// started again to run the same test in the part the variable selects:
+// the file it writes how its box ended to.
 const char* const ProgramVariable = "MOSSGARDEN_ERROR_BOX_PROGRAM";
-
-// The program: this test program started again to run the same test, in the
-// part that ProgramVariable selects. (A fork of this process alone could
-// find a lock held by the watchdog's thread, and wait on it for ever once it
-// allocates.) Its standard output, GoogleTest's lines, goes nowhere.
-class ProgramProcess {
-public:
-    // endFile: where the program writes how its box ended.
-    explicit ProgramProcess(const std::string& endFile) {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string path = std::filesystem::read_symlink("/proc/self/exe").string();
-        const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-        std::vector<std::string> environment = {std::string(ProgramVariable) + "=" + endFile};
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            if (std::strncmp(*entry, "MOSSGARDEN_TEST_SECONDS=", 24) != 0)
-                environment.emplace_back(*entry);
-        std::vector<char*> arguments = {const_cast<char*>(path.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-        std::vector<char*> variables;
-        for (std::string& variable : environment)
-            variables.push_back(variable.data());
-        variables.push_back(nullptr);
-        std::fflush(nullptr);
-        pid = fork();
-        if (pid == 0) {
-            const int nowhere = open("/dev/null", O_WRONLY);
-            dup2(nowhere, STDOUT_FILENO);
-            execve(path.c_str(), arguments.data(), variables.data());
-            _exit(127);
-        }
-    }
-    // Killed and collected when the test leaves before it ended.
-    ~ProgramProcess() {
-        if (pid > 0 && !collected) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    ProgramProcess(const ProgramProcess&) = delete;
-    ProgramProcess& operator=(const ProgramProcess&) = delete;
-
-    // Its end, if it has come (and then its wait status in status).
-    bool HasEnded(int& status) {
-        collected = collected || waitpid(pid, &status, WNOHANG) == pid;
-        return collected;
-    }
-
-    pid_t pid = -1;
-
-private:
-    bool collected = false;
-};
 
 // The processes of the group, but those ended and waiting to be collected.
 std::vector<pid_t> GroupMembers(pid_t group) {
@@ -364,7 +314,7 @@ TEST_P(ErrorBoxShown, BothBoxProcessesEndWithinTwoSecondsAndTheProgramGoesOnAsAf
     TestSupport::DisplayLock displayLock;
     TestSupport::TempDir folder;
     const std::string endFile = folder.File("end");
-    ProgramProcess started(endFile);
+    TestSupport::TestProgramAgain started({std::string(ProgramVariable) + "=" + endFile});
     const pid_t program = started.pid;
     ASSERT_GT(program, 0);
     // The box's process, and the one the window system's box runs in.

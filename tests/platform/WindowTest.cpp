@@ -7,14 +7,22 @@
 #include "platform/WindowTestHooks.h"
 #include "tests/support/DisplayLock.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestProgramAgain.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <poll.h>
+#include <unistd.h>
 
 using namespace Platform;
 
@@ -424,17 +432,60 @@ TEST_F(WindowLayerTest, TheCursorFollowsMotionAnotherClientMakes) {
     }
 }
 
+namespace {
+
+// Set, with a pipe's end, in the environment of this test program started
+// again, which shows a window on the display and says so on the pipe.
+const char* const ShowsAWindowVariable = "MOSSGARDEN_SHOWS_A_WINDOW";
+
+// A blocked request of the process in the kernel's list of file locks: it
+// waits for a lock another process holds.
+bool WaitsOnAFileLock(pid_t process) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        // "1: -> FLOCK  ADVISORY  READ  <pid> <device>:<inode> 0 EOF"
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advisory, mode;
+        long pid = 0;
+        if (fields >> number >> arrow >> kind >> advisory >> mode >> pid && arrow == "->" && pid == process)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // A window manager hands the focus to the window as the pointer comes in or
 // as the window is clicked, and a frame that ran long takes that focus and
 // the press in one pump. The press is the player's all the same: the mouse
-// device reports it as it reports every press, focused or not.
+// device reports it as it reports every press, focused or not. Run by hand,
+// test programs share one display, and a window another of them shows
+// takes the focus there (SDL hands a shown window the focus where no window
+// manager runs): while this test holds the display, such a window waits.
 TEST_F(WindowLayerTest, APressThatArrivesWithTheFocusIsKept) {
+    if (const char* pipeEnd = std::getenv(ShowsAWindowVariable)) {
+        const int told = std::atoi(pipeEnd);
+        WindowPlacement placement;
+        placement.width = 100;
+        placement.height = 80;
+        const WindowHandle window = CreateWindow("test class", "Another", placement, NoWindow);
+        ASSERT_NE(window, NoWindow);
+        windows.push_back(window);
+        ASSERT_EQ(write(told, "S", 1), 1);  // about to show it
+        ShowWindow(window);
+        ASSERT_EQ(write(told, "D", 1), 1);  // shown
+        return;
+    }
     TestSupport::DisplayLock lock;
     struct Case {
         const char* name;
         bool pumpBetween;  // a frame runs between the focus and the press
+        bool anotherShows;  // meanwhile another test program shows a window
     };
-    for (const Case& c : {Case{"focus and press in one frame", false}, Case{"focus a frame before", true}}) {
+    for (const Case& c : {Case{"focus and press in one frame", false, false},
+                          Case{"focus a frame before", true, false},
+                          Case{"another program shows a window meanwhile", true, true}}) {
         SCOPED_TRACE(c.name);
         WindowHandle window = Open(WindowStyle::Windowed, 40, 30, 200, 100);
         Pump();
@@ -449,6 +500,28 @@ TEST_F(WindowLayerTest, APressThatArrivesWithTheFocusIsKept) {
         ASSERT_TRUE(SetFocusAsAnotherClient(NoWindow));
         Pump();
         ASSERT_TRUE(SetFocusAsAnotherClient(window));
+        std::unique_ptr<TestSupport::TestProgramAgain> another;
+        if (c.anotherShows) {
+            int told[2];
+            ASSERT_EQ(pipe(told), 0);
+            another = std::make_unique<TestSupport::TestProgramAgain>(
+                std::vector<std::string>{std::string(ShowsAWindowVariable) + "=" + std::to_string(told[1])});
+            close(told[1]);
+            char said = 0;
+            const bool started = read(told[0], &said, 1) == 1 && said == 'S';
+            // Until the window is shown or the program waits on the lock.
+            bool shown = false;
+            const auto start = std::chrono::steady_clock::now();
+            while (started && !shown && !WaitsOnAFileLock(another->pid) &&
+                   std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+                pollfd readable{told[0], POLLIN, 0};
+                shown = poll(&readable, 1, 10) == 1 && read(told[0], &said, 1) == 1 && said == 'D';
+            }
+            close(told[0]);
+            ASSERT_TRUE(started) << "the other program did not open its window";
+            EXPECT_FALSE(shown) << "the other program showed its window while this test held the display";
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         if (c.pumpBetween) {
             Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(30));

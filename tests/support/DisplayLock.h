@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace TestSupport {
 
 // The X pointer and the keyboard focus belong to the X server, not to a
@@ -15,6 +17,17 @@ public:
     ~DisplayLock();
     DisplayLock(const DisplayLock&) = delete;
     DisplayLock& operator=(const DisplayLock&) = delete;
+
+    // The variable ("name=value") that makes the lock count as held in a
+    // program this process starts to play a part of its test
+    // (tests/support/TestProgramAgain.h); empty while the lock is not held.
+    static std::string HandedDown();
 };
+
+// Showing a window takes the focus where no window manager runs, as
+// SetFocus does: in every test program (its main sets the gate,
+// Platform::SetFocusGate) the window layer's steps that take the focus wait
+// while another process holds the lock, and hold it shared for their length.
+void GateFocusOnTheDisplayLock();
 
 }  // namespace TestSupport

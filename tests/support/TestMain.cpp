@@ -11,6 +11,12 @@
 // thread (the watchdog, or a thread an earlier test of the suite left) can
 // take a lock that thread held and wait on it for ever. The child is made
 // by starting the program again instead ("threadsafe").
+//
+// Test programs run by hand share one display: the window layer's steps
+// that take the focus wait while a test elsewhere holds the display
+// (tests/support/DisplayLock.h).
+
+#include "tests/support/DisplayLock.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +96,7 @@ private:
 
 int main(int argc, char** argv) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestSupport::GateFocusOnTheDisplayLock();
     ::testing::InitGoogleTest(&argc, argv);
     if (const char* seconds = std::getenv("MOSSGARDEN_TEST_SECONDS")) {
         const long limit = std::strtol(seconds, nullptr, 10);
