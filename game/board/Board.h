@@ -103,15 +103,15 @@ struct RemovalEntry {
     bool bonus[3] = {false, false, false};
 };
 
-// What the last dissolve of a cut cascade did, for tests and benches. The
-// search first finds a way out, group by group of cells that can share no
-// area of three, with nothing but the cells to bound it; then it looks for
-// a cheaper way, visiting at most NodeLimit nodes (one type tried on one
-// cell) in a call, and keeps the best way found when it stops there.
+// What the last dissolve of a cut cascade did, for tests and benches (see
+// DissolveMatches for the search and its bound).
 struct DissolveReport {
+    // The nodes (one type tried on one cell) one call may visit, for its
+    // first ways and its cheaper ways together.
     static constexpr std::uint32_t NodeLimit = 20000;
     static constexpr std::uint8_t Unsearched = 0xFF;
-    std::uint32_t calls = 0;  // dissolves on this board, each cut step one
+    std::uint32_t calls = 0;      // dissolves on this board, each cut step one
+    std::uint32_t fallbacks = 0;  // of them, those that reached the bound before any way
     // Of the last call, by cell index: the type before it and after it (-1
     // for no item), whether that step's refill dealt the item, and the pass
     // in which the cell joined the search (0: a matched area's cell; 1, 2,
@@ -122,9 +122,11 @@ struct DissolveReport {
     std::vector<std::uint8_t> joined;
     std::uint32_t passes = 0;         // passes searched (0 when no area stood)
     std::uint32_t firstWayNodes = 0;  // of the searches for a first way, over all passes
-    std::uint32_t nodes = 0;          // of the search for a cheaper way, at most NodeLimit
+    std::uint32_t nodes = 0;          // of the whole call, at most NodeLimit
     bool boundReached = false;
-    bool found = false;  // an assignment was found and dealt
+    bool found = false;     // a way out was found and dealt
+    bool fallback = false;  // the bound came before any way: the fallback was dealt
+    std::uint32_t standing = 0;  // searched cells the fallback left in an area of three
 };
 
 class Board {
