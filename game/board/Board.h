@@ -208,9 +208,10 @@ public:
     // The area rule of IsInMatch and of the dissolve's search: whether the
     // cell with the index lies in a connected same-type area of three or
     // more, each cell's type read as typeAt(index) (a negative type is no
-    // item, and matches nothing). Allocates nothing.
+    // item, and matches nothing); with `others`, the two other cells of the
+    // area of three found there. Allocates nothing.
     template <class TypeAt>
-    bool LiesInAreaOfThree(std::uint32_t index, TypeAt typeAt) const;
+    bool LiesInAreaOfThree(std::uint32_t index, TypeAt typeAt, std::uint32_t* others = nullptr) const;
     // Appends the record of the cell's area, expanded by its bonuses, and
     // locks its items.
     void RemoveGroups(Cell* cell);
@@ -284,20 +285,45 @@ private:
     // Counts a removal step by its mana gain: the one place where barren
     // steps are counted.
     void CountRemovalStep(std::uint32_t gain);
+    // How a search for a way ended.
+    enum class SearchEnd : std::uint8_t { Found, NoWay, Bound };
     // The dissolve's search over the first `count` cells of the scratch's
-    // order: the assignment of least cost into its best, within the node
-    // bound the report keeps; true when one was found.
-    bool SearchDissolve(std::size_t count);
-    // Parts of it over the cells of one group, the scratch's sequence from
-    // begin to end: any way out (most constrained cell first) into the best;
-    // a cheaper one in search order, false at the node bound.
-    bool FindFirstWay(std::size_t begin, std::size_t end);
+    // order, within what is left of the call's node bound: a way of least
+    // cost into the scratch's best, or no way, or the bound reached before
+    // any way (the fallback's types then in the best).
+    SearchEnd SearchDissolve(std::size_t count);
+    // Splits the searched cells into groups that cannot change what fits
+    // each other's cells, and numbers the standing areas group by group.
+    void SplitIntoGroups(std::size_t count);
+    // Parts of the search over one group: any way out (the cell with the
+    // fewest types that fit first, going back straight to the latest cell
+    // a conflict depends on); a cheaper one in the order of the tie rule,
+    // stopping at the node count `limit` (false there).
+    SearchEnd FindFirstWay(std::size_t group);
+    bool FindCheaperWay(std::size_t group, std::uint32_t olderCost, std::uint32_t limit);
+    // The branch and bound of a cheaper way over the places given in order
+    // (a group's sequence, its standing areas then owing their changes, or,
+    // with group -1, some of its cells), their cells without a type: the
+    // first way below the ceiling that costs the least into the best, and
+    // its cost (the ceiling when none); bounded set at the node count limit.
+    std::uint32_t SearchBelow(const std::uint32_t* places, std::size_t size, std::int32_t group,
+                              std::uint32_t ceiling, std::uint32_t limit, bool& bounded);
+    // The bound came before any way: the deepest assignment the search
+    // reached, the other cells each with the first type in the tie rule's
+    // order that fits those given, else its own.
+    void DealFallback(std::size_t count);
     // The types (a bit each) that put the searched cell in no area of three
     // with the types given; what fits each searched cell without a type
     // within two steps of the cell, found again after its type changed.
     std::uint32_t FittingTypes(std::uint32_t cell);
     void RefitAround(std::uint32_t cell);
-    bool FindCheaperWay(std::size_t group, std::uint32_t olderCost);
+    // Sets what fits a searched cell without a type, keeping the counts the
+    // cheaper way's bound reads for the cells of the group it searches (a
+    // cell without a type adds to them, in, or takes back what it added).
+    void SetFitting(std::uint32_t place, std::uint32_t fitting);
+    void CountUntyped(std::uint32_t place, bool in);
+    // Gives a searched cell a type (-1: none), keeping those counts.
+    void SetSearchedType(std::uint32_t place, std::int32_t type);
     // Whether a pending record still holds the cell's item.
     bool IsHeldByRecord(const Cell* cell) const;
     // At the end of a step that leaves nothing pending: complete once the
@@ -367,36 +393,51 @@ private:
         std::vector<std::int32_t> place;
         std::vector<std::int32_t> areaOf;
         // By place: the cells searched in order, the best assignment, each
-        // one's group (cells of two groups share no area of three), area
-        // (-1 for a ring's) and types that fit (FittingTypes) while it has none.
+        // one's group, area (-1 for a ring's), types that fit (FittingTypes)
+        // while it has none, and its depth in the first way's search (-1).
         std::vector<std::uint32_t> order;
         std::vector<std::int32_t> best;
         std::vector<std::int32_t> group;
         std::vector<std::int32_t> area;
         std::vector<std::uint32_t> fitting;
+        std::vector<std::int32_t> depthOf;
         // The places group by group, each group in order, and where each
         // group's places and areas start (one entry past the last group).
         std::vector<std::uint32_t> sequence;
         std::vector<std::uint32_t> groupStart;
         std::vector<std::uint32_t> areaStart;
         // By area: the sequence index of its last searched cell and of its
-        // last cell dealt by the refill (-1 for none), and its cells changed.
+        // last cell dealt by the refill (-1 for none), its cells changed and
+        // its cells without a type whose own type no longer fits.
         std::vector<std::int32_t> areaLast;
         std::vector<std::int32_t> areaLastFresh;
         std::vector<std::uint32_t> areaChanged;
-        // By depth: the place searched (first way), the type choice and the
-        // cost so far; also the cells of an area's flood fill.
+        std::vector<std::uint32_t> areaForced;
+        // By depth: the place searched, the type choice and the cost so far;
+        // also the cells of a flood fill. The conflict sets of the first
+        // way's search, words a depth, a bit for each depth it depends on.
         std::vector<std::uint32_t> stack;
         std::vector<std::int32_t> choice;
         std::vector<std::uint32_t> cost;
+        std::vector<std::uint64_t> conflicts;
+        std::size_t words = 0;
         std::size_t groupCount = 0;
+        // Of the group the cheaper way searches (-1 for none), over its
+        // cells without a type: how many fit no type, and what the changes
+        // of those whose own type no longer fits cost.
+        std::int32_t counted = -1;
+        std::uint32_t olderCost = 0;
+        std::uint32_t emptyCount = 0;
+        std::uint32_t forcedCost = 0;
+        std::vector<std::uint32_t> near;   // the places within two steps of a cell
+        std::vector<std::uint32_t> dealt;  // the one type DealItem is given
     };
     DissolveReport lastDissolve;
     DissolveScratch dissolve;
 };
 
 template <class TypeAt>
-bool Board::LiesInAreaOfThree(std::uint32_t index, TypeAt typeAt) const {
+bool Board::LiesInAreaOfThree(std::uint32_t index, TypeAt typeAt, std::uint32_t* others) const {
     const std::int32_t type = typeAt(index);
     if (type < 0)
         return false;
@@ -411,8 +452,13 @@ bool Board::LiesInAreaOfThree(std::uint32_t index, TypeAt typeAt) const {
             const std::uint32_t found = static_cast<std::uint32_t>(next);
             if (found == area[0] || (size == 2 && found == area[1]))
                 continue;
-            if (size == 2)
+            if (size == 2) {
+                if (others) {
+                    others[0] = area[1];
+                    others[1] = found;
+                }
                 return true;
+            }
             area[size++] = found;
         }
     return false;
