@@ -34,7 +34,17 @@
 // only when the areas' own cells cannot do it. Of equal ways it takes the
 // first in the search's order: the areas' cells in board order, then each
 // ring's cells as they joined, each cell's own type before the others in
-// ascending order (so a seed decides the deal). A new item not seen yet is
+// ascending order (so a seed decides the deal). One call's search visits at
+// most DissolveReport::NodeLimit nodes (a type tried on a cell), for its
+// first ways and its cheaper ways together: within them it finds a way
+// wherever the areas' cells or their rings hold one, and proves that none
+// exists where none does; at the bound it keeps the cheapest way it found.
+// Should the bound come before any way, it deals the deepest assignment of
+// the cells it had reached that left none of them in an area of three, and
+// gives every other cell, in the search's order, the first type in the
+// tie rule's order that puts it in no area of three with the types given
+// so far, or its own where none does (the report counts the fallback and
+// the cells it leaves in an area of three). A new item not seen yet is
 // dealt again before it shows, an older one flies away and another flies
 // in, as in a re-deal. So the cascade ends with the board at rest and no
 // area to match. A cascade that clears layers is never cut short.
@@ -108,7 +118,7 @@ struct RemovalEntry {
 struct DissolveReport {
     // The nodes (one type tried on one cell) one call may visit, for its
     // first ways and its cheaper ways together.
-    static constexpr std::uint32_t NodeLimit = 20000;
+    static constexpr std::uint32_t NodeLimit = 8000;
     static constexpr std::uint8_t Unsearched = 0xFF;
     std::uint32_t calls = 0;      // dissolves on this board, each cut step one
     std::uint32_t fallbacks = 0;  // of them, those that reached the bound before any way
@@ -314,9 +324,10 @@ private:
     void DealFallback(std::size_t count);
     // The types (a bit each) that put the searched cell in no area of three
     // with the types given; what fits each searched cell without a type
-    // within two steps of the cell, found again after its type changed.
+    // within two steps of the cell, after it was given the type (typed) or
+    // it lost it: only that type can leave or come back.
     std::uint32_t FittingTypes(std::uint32_t cell);
-    void RefitAround(std::uint32_t cell);
+    void RefitAround(std::uint32_t cell, std::int32_t type, bool typed);
     // Sets what fits a searched cell without a type, keeping the counts the
     // cheaper way's bound reads for the cells of the group it searches (a
     // cell without a type adds to them, in, or takes back what it added).
@@ -386,7 +397,13 @@ private:
     // The dissolve's report and the scratch of its search, sized with the
     // board so that a call allocates nothing.
     struct DissolveScratch {
-        void Resize(std::size_t cellCount);
+        // Sized for the board of the neighbour table (six a cell).
+        void Resize(const std::vector<std::int32_t>& neighbours);
+        // The cells within two steps of each cell, the cell itself not among
+        // them, Nearby a cell (-1 past the last): only cells within two
+        // steps of each other share an area of three.
+        static constexpr std::size_t Nearby = 18;
+        std::vector<std::int32_t> nearby;
         // By cell index: the types tried, the place in order of a searched
         // cell (-1 for others), and the standing area a cell lies in (-1).
         std::vector<std::int32_t> types;

@@ -48,28 +48,27 @@ std::int32_t TypeOfChoice(std::int32_t own, std::int32_t choice) {
     return choice == 0 ? own : (choice <= own ? choice - 1 : choice);
 }
 
-// Calls visit with each cell within two steps of the cell, by the board's
-// table of six neighbours a cell: each cell beside it and each beside those
-// (the cell itself among them, and some cells more than once). Only cells
-// within two steps of each other can share an area of three.
-template <class Visit>
-void VisitWithinTwoSteps(const std::vector<std::int32_t>& neighbours, std::size_t cell, Visit visit) {
-    for (std::uint32_t d = 0; d < 6; ++d) {
-        const std::int32_t next = neighbours[cell * 6 + d];
-        if (next < 0)
-            continue;
-        visit(static_cast<std::size_t>(next));
-        for (std::uint32_t e = 0; e < 6; ++e) {
-            const std::int32_t further = neighbours[static_cast<std::size_t>(next) * 6 + e];
-            if (further >= 0)
-                visit(static_cast<std::size_t>(further));
-        }
-    }
-}
-
 }  // namespace
 
-void Board::DissolveScratch::Resize(std::size_t cellCount) {
+void Board::DissolveScratch::Resize(const std::vector<std::int32_t>& neighbours) {
+    const std::size_t cellCount = neighbours.size() / 6;
+    nearby.assign(cellCount * Nearby, -1);
+    for (std::size_t cell = 0; cell < cellCount; ++cell) {
+        std::int32_t* list = &nearby[cell * Nearby];
+        std::size_t size = 0;
+        auto add = [&](std::int32_t next) {
+            if (next < 0 || static_cast<std::size_t>(next) == cell || std::find(list, list + size, next) != list + size)
+                return;
+            list[size++] = next;
+        };
+        for (std::uint32_t d = 0; d < 6; ++d) {
+            const std::int32_t next = neighbours[cell * 6 + d];
+            add(next);
+            if (next >= 0)
+                for (std::uint32_t e = 0; e < 6; ++e)
+                    add(neighbours[static_cast<std::size_t>(next) * 6 + e]);
+        }
+    }
     types.assign(cellCount, -1);
     place.assign(cellCount, -1);
     areaOf.assign(cellCount, -1);
@@ -384,22 +383,42 @@ void Board::SetSearchedType(std::uint32_t place, std::int32_t type) {
     }
     if (was < 0 && type >= 0)
         CountUntyped(place, false);
+    if (was >= 0) {
+        s.types[cell] = -1;
+        RefitAround(cell, was, false);
+    }
     s.types[cell] = type;
-    if (was >= 0 && type < 0) {
+    if (type >= 0) {
+        RefitAround(cell, type, true);
+    } else if (was >= 0) {
         s.fitting[place] = FittingTypes(cell);
         CountUntyped(place, true);
     }
-    RefitAround(cell);
 }
 
-void Board::RefitAround(std::uint32_t cell) {
-    // What fits a cell depends on the types within two steps of it.
+void Board::RefitAround(std::uint32_t cell, std::int32_t type, bool typed) {
+    // A type given can only take that type from the cells around; a type
+    // taken away can only give it back.
     DissolveScratch& s = dissolve;
-    VisitWithinTwoSteps(neighbourTable, cell, [&](std::size_t next) {
+    auto typeTried = [&](std::uint32_t index) { return s.types[index]; };
+    const std::uint32_t bit = 1u << type;
+    const std::int32_t* list = &s.nearby[static_cast<std::size_t>(cell) * DissolveScratch::Nearby];
+    for (std::size_t i = 0; i < DissolveScratch::Nearby && list[i] >= 0; ++i) {
+        const std::uint32_t next = static_cast<std::uint32_t>(list[i]);
         const std::int32_t place = s.place[next];
-        if (place >= 0 && s.types[next] < 0 && next != cell)
-            SetFitting(static_cast<std::uint32_t>(place), FittingTypes(static_cast<std::uint32_t>(next)));
-    });
+        if (place < 0 || s.types[next] >= 0)
+            continue;
+        const std::uint32_t fitting = s.fitting[static_cast<std::size_t>(place)];
+        if (typed != ((fitting & bit) != 0))
+            continue;
+        s.types[next] = type;
+        const bool inArea = LiesInAreaOfThree(next, typeTried);
+        s.types[next] = -1;
+        if (typed && inArea)
+            SetFitting(static_cast<std::uint32_t>(place), fitting & ~bit);
+        else if (!typed && !inArea)
+            SetFitting(static_cast<std::uint32_t>(place), fitting | bit);
+    }
 }
 
 Board::SearchEnd Board::FindFirstWay(std::size_t group) {
@@ -545,24 +564,22 @@ bool Board::FindCheaperWay(std::size_t group, std::uint32_t olderCost, std::uint
         improved = false;
         for (std::size_t i = begin; i < begin + size && !bounded; ++i) {
             const std::uint32_t k = s.sequence[i];
-            if (s.best[k] == report.before[s.order[k]])
+            if (changeOf(k) == 0)
                 continue;
             std::size_t nearCount = 0;
-            VisitWithinTwoSteps(neighbourTable, s.order[k], [&](std::size_t next) {
-                const std::int32_t place = s.place[next];
-                if (place >= 0 && s.group[static_cast<std::size_t>(place)] == static_cast<std::int32_t>(group) &&
-                    s.depthOf[static_cast<std::size_t>(place)] < 0) {
-                    s.depthOf[static_cast<std::size_t>(place)] = 0;
+            s.near[nearCount++] = k;
+            const std::int32_t* list = &s.nearby[static_cast<std::size_t>(s.order[k]) * DissolveScratch::Nearby];
+            for (std::size_t n = 0; n < DissolveScratch::Nearby && list[n] >= 0; ++n) {
+                const std::int32_t place = s.place[static_cast<std::size_t>(list[n])];
+                if (place >= 0 && s.group[static_cast<std::size_t>(place)] == static_cast<std::int32_t>(group))
                     s.near[nearCount++] = static_cast<std::uint32_t>(place);
-                }
-            });
-            std::sort(s.near.begin(), s.near.begin() + static_cast<std::ptrdiff_t>(nearCount));
-            std::uint32_t nearCost = 0;
-            for (std::size_t n = 0; n < nearCount; ++n) {
-                s.depthOf[s.near[n]] = -1;
-                nearCost += changeOf(s.near[n]);
-                SetSearchedType(s.near[n], -1);
             }
+            std::uint32_t nearCost = 0;
+            for (std::size_t n = 0; n < nearCount; ++n)
+                nearCost += changeOf(s.near[n]);
+            std::sort(s.near.begin(), s.near.begin() + static_cast<std::ptrdiff_t>(nearCount));
+            for (std::size_t n = 0; n < nearCount; ++n)
+                SetSearchedType(s.near[n], -1);
             improved = SearchBelow(s.near.data(), nearCount, -1, nearCost, improveLimit, bounded) < nearCost || improved;
             retype(s.near.data(), nearCount);
         }

@@ -161,7 +161,7 @@ public:
         least.way = before;
         for (std::size_t cell : order)
             least.way[cell] = -1;
-        Walk walk{before, fresh, {}, {}, nodeCap, 0, {}, {}, false};
+        Walk walk{before, fresh, {}, {}, std::vector<char>(before.size()), nodeCap, 0, {}, {}, false};
         for (const std::vector<std::size_t>& cells : groups) {
             walk.cells = cells;
             walk.areas.clear();
@@ -210,6 +210,7 @@ private:
         const std::vector<bool>& fresh;
         std::vector<std::size_t> cells;
         std::vector<std::vector<std::size_t>> areas;  // the group's standing areas of `before`, by place
+        std::vector<char> forced;                     // by place: the own type no longer fits
         std::uint64_t nodeCap, nodes;
         Changes best;
         TypeMap bestWay;
@@ -251,13 +252,25 @@ private:
             return;
         }
         if (walk.any) {
-            // Each standing area untouched, with cells still to type, owes one change.
+            // Each cell still to type whose own type makes an area of three
+            // with the cells typed owes its change; each standing area
+            // untouched, with no such cell, one change.
             Changes owed = cost;
+            for (std::size_t at = k; at < walk.cells.size(); ++at) {
+                const std::size_t cell = walk.cells[at];
+                work[cell] = walk.before[cell];
+                walk.forced[at] = InAreaOfThree(work, cell);
+                work[cell] = -1;
+                if (walk.forced[at]) {
+                    owed.first += walk.fresh[cell] ? 0 : 1;
+                    ++owed.second;
+                }
+            }
             for (const auto& area : walk.areas) {
                 bool touched = false, freshLeft = false;
                 for (std::size_t at : area) {
                     const std::size_t cell = walk.cells[at];
-                    if (at < k && work[cell] != walk.before[cell])
+                    if ((at < k && work[cell] != walk.before[cell]) || (at >= k && walk.forced[at]))
                         touched = true;
                     if (at >= k && walk.fresh[cell])
                         freshLeft = true;
@@ -650,7 +663,7 @@ INSTANTIATE_TEST_SUITE_P(Mossbank2Seeds101to200, CutCascadeSeedsTest,
 // ---- Dissolves of fixed boards ----
 
 // The reference search's node cap a board.
-constexpr std::uint64_t LeastNodeCap = 2000000;
+constexpr std::uint64_t LeastNodeCap = 100000;
 
 class DissolveTest : public BoardCascadeTest {
 protected:
