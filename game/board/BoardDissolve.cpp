@@ -558,14 +558,20 @@ bool Board::FindCheaperWay(std::size_t group, std::uint32_t olderCost, std::uint
                 SetSearchedType(places[i], s.best[places[i]]);
     };
 
-    bool bounded = false;
+    // Each cell changed gets an equal part of the nodes left for bettering,
+    // so that a search that cannot better one leaves some for the others.
     const std::uint32_t improveLimit = report.nodes + (limit - report.nodes) / 2;
-    for (bool improved = true; improved && !bounded;) {
+    for (bool improved = true; improved && report.nodes < improveLimit;) {
         improved = false;
-        for (std::size_t i = begin; i < begin + size && !bounded; ++i) {
+        std::uint32_t changedLeft = 0;
+        for (std::size_t i = begin; i < begin + size; ++i)
+            changedLeft += changeOf(s.sequence[i]) > 0 ? 1 : 0;
+        for (std::size_t i = begin; i < begin + size && report.nodes < improveLimit; ++i) {
             const std::uint32_t k = s.sequence[i];
             if (changeOf(k) == 0)
                 continue;
+            const std::uint32_t centreLimit = report.nodes + (improveLimit - report.nodes) / std::max(changedLeft, 1u);
+            changedLeft -= changedLeft > 0 ? 1 : 0;
             std::size_t nearCount = 0;
             s.near[nearCount++] = k;
             const std::int32_t* list = &s.nearby[static_cast<std::size_t>(s.order[k]) * DissolveScratch::Nearby];
@@ -580,7 +586,8 @@ bool Board::FindCheaperWay(std::size_t group, std::uint32_t olderCost, std::uint
             std::sort(s.near.begin(), s.near.begin() + static_cast<std::ptrdiff_t>(nearCount));
             for (std::size_t n = 0; n < nearCount; ++n)
                 SetSearchedType(s.near[n], -1);
-            improved = SearchBelow(s.near.data(), nearCount, -1, nearCost, improveLimit, bounded) < nearCost || improved;
+            bool cut = false;
+            improved = SearchBelow(s.near.data(), nearCount, -1, nearCost, centreLimit, cut) < nearCost || improved;
             retype(s.near.data(), nearCount);
         }
     }
@@ -590,7 +597,7 @@ bool Board::FindCheaperWay(std::size_t group, std::uint32_t olderCost, std::uint
         bestCost += changeOf(s.sequence[i]);
     for (std::size_t i = begin; i < begin + size; ++i)
         SetSearchedType(s.sequence[i], -1);
-    bounded = false;
+    bool bounded = false;
     SearchBelow(&s.sequence[begin], size, static_cast<std::int32_t>(group), bestCost, limit, bounded);
     s.counted = -1;
     retype(&s.sequence[begin], size);

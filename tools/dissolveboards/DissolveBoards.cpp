@@ -20,8 +20,8 @@ struct Placed {
     int dx, y, type;
 };
 const std::vector<Placed>& TriangleRing(std::uint32_t kinds) {
-    static const std::vector<Placed> three = {{1, 5, 1}, {1, 7, 0}, {1, 9, 2}, {2, 4, 0},
-                                              {3, 5, 2}, {3, 9, 0}, {4, 6, 1}, {4, 8, 0}};
+    static const std::vector<Placed> three = {{0, 6, 0}, {0, 8, 1}, {1, 3, 0}, {1, 9, 0},
+                                              {2, 4, 2}, {2, 8, 0}, {3, 7, 1}};
     static const std::vector<Placed> four = {{1, 5, 1}, {1, 7, 2}, {1, 9, 3}, {2, 4, 3}, {3, 5, 0}, {3, 9, 1},
                                              {4, 6, 3}, {4, 8, 1}, {0, 8, 3}, {1, 3, 1}, {3, 3, 3}, {4, 4, 3}};
     if (kinds == 3)
@@ -29,6 +29,15 @@ const std::vector<Placed>& TriangleRing(std::uint32_t kinds) {
     if (kinds == 4)
         return four;
     throw std::invalid_argument("the comb has 3 or 4 kinds, not " + std::to_string(kinds));
+}
+
+// The triangle's cells, as the ring's: with three kinds it stands where the
+// chain would go on, (2F + 1, 5), (2F + 2, 6), (2F + 1, 7), within two steps
+// of the chain's last refilled cell; with four, one place further on.
+std::vector<std::pair<int, int>> Triangle(std::uint32_t kinds) {
+    if (kinds == 3)
+        return {{1, 5}, {2, 6}, {1, 7}};
+    return {{2, 6}, {3, 7}, {2, 8}};
 }
 
 }  // namespace
@@ -80,10 +89,10 @@ DataBuild::LevelDesign DesignOf(const PlantedTable& table) {
 std::vector<PlantedTable> PlantedTables(std::uint32_t draw) {
     const std::uint32_t seed = draw == 0 ? 61 : 6100;
     return {{"small", "", 5, 5, 3, 200, 0, seed},
-            {"mossbank2", "mossbank2", 0, 0, 3, 300, 0, seed + 1},
-            {"mossbank2Locked", "mossbank2", 0, 0, 3, 300, 30, seed + 2},
-            {"sixty", "", 10, 12, 3, 300, 0, seed + 3},
-            {"sixtyLocked", "", 10, 12, 3, 300, 30, seed + 4},
+            {"mossbank2", "mossbank2", 0, 0, 3, 200, 0, seed + 1},
+            {"mossbank2Locked", "mossbank2", 0, 0, 3, 200, 30, seed + 2},
+            {"sixty", "", 10, 12, 3, 200, 0, seed + 3},
+            {"sixtyLocked", "", 10, 12, 3, 200, 30, seed + 4},
             {"wide", "", 20, 20, 5, 200, 0, seed + 5}};
 }
 
@@ -127,8 +136,8 @@ DataBuild::LevelDesign CombDesign(std::uint32_t teeth, std::uint32_t kinds) {
     std::map<std::pair<int, int>, bool> open;  // by (y, x): row order
     for (int x = 0; x <= end; ++x)
         open[{4 + x % 2, x}] = true;
-    for (const auto& [x, y] : {std::pair<int, int>{end + 2, 6}, {end + 3, 7}, {end + 2, 8}})
-        open[{y, x}] = true;
+    for (const auto& [dx, y] : Triangle(kinds))
+        open[{y, end + dx}] = true;
     for (const Placed& p : TriangleRing(kinds))
         open[{p.y, end + p.dx}] = true;
     DataBuild::LevelDesign design;
@@ -152,21 +161,23 @@ Deal CombDeal(const DataBuild::LevelDesign& design, std::uint32_t teeth, std::ui
     std::map<std::pair<int, int>, int> ring;
     for (const Placed& p : TriangleRing(kinds))
         ring[{end + p.dx, p.y}] = p.type;
+    std::map<std::pair<int, int>, bool> triangle;
+    for (const auto& [dx, y] : Triangle(kinds))
+        triangle[{end + dx, y}] = true;
     Deal deal;
     for (const DataBuild::CellDesign& cell : design.cells) {
         int type = -1;
         bool fresh = false;
-        if (cell.x <= end && cell.y == 4 + cell.x % 2) {
+        if (cell.closed) {
+        } else if (cell.x <= end && cell.y == 4 + cell.x % 2) {
             type = 0;
             fresh = cell.x % 2 == 1;
-        } else if ((cell.x == end + 2 && (cell.y == 6 || cell.y == 8)) || (cell.x == end + 3 && cell.y == 7)) {
-            type = 0;  // the triangle
+        } else if (triangle.count({cell.x, cell.y})) {
+            type = 0;
             fresh = true;
+        } else {
+            type = ring.at({cell.x, cell.y});
         }
-        if (auto it = ring.find({cell.x, cell.y}); it != ring.end())
-            type = it->second;
-        if (cell.closed)
-            type = -1;
         deal.types.push_back(type);
         deal.fresh.push_back(fresh);
         deal.locked.push_back(type >= 0 && !fresh);

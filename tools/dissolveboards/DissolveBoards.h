@@ -56,8 +56,10 @@ Deal Plant(const Neighbours& neighbours, std::uint32_t kinds, std::uint32_t lock
 
 // The comb with F teeth on a grid (2F + 5) x 10, cells in the builder's row
 // order. The open cells: a zigzag chain (x, 4 + x mod 2), x = 0 .. 2F, and
-// beyond its end a triangle of three mutually adjacent cells, (2F + 2, 6),
-// (2F + 3, 7), (2F + 2, 8), with the locked cells around it; every other
+// beyond its end a triangle of three mutually adjacent cells with the locked
+// cells around it: with three kinds (2F + 1, 5), (2F + 2, 6), (2F + 1, 7),
+// within two steps of the chain's last refilled cell and after the chain in
+// board order; with four (2F + 2, 6), (2F + 3, 7), (2F + 2, 8). Every other
 // place is a closed cell. The chain's even places hold locked older items
 // of kind 0, its F odd places this step's refill of kind 0 (each in the
 // chain's area, each fitting every other kind); the triangle holds refilled

@@ -879,6 +879,11 @@ TEST_P(PlantedDissolveTest, FindsAWayWhereOneExistsNearTheLeastChange) {
 
 INSTANTIATE_TEST_SUITE_P(Boards, PlantedDissolveTest, ::testing::ValuesIn(DissolveBoards::PlantedTables(0)),
                          [](const auto& info) { return std::string(info.param.name); });
+// The same tables on other seeds, for the figures of a second draw (run by
+// hand with --gtest_also_run_disabled_tests).
+INSTANTIATE_TEST_SUITE_P(DISABLED_SecondDraw, PlantedDissolveTest,
+                         ::testing::ValuesIn(DissolveBoards::PlantedTables(1)),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The comb (DissolveBoards::CombDesign), a board the data builder accepts:
 // no way exists, and a search that goes back one cell at a time proves it
