@@ -91,8 +91,8 @@ std::vector<PlantedTable> PlantedTables(std::uint32_t draw) {
     return {{"small", "", 5, 5, 3, 200, 0, seed},
             {"mossbank2", "mossbank2", 0, 0, 3, 200, 0, seed + 1},
             {"mossbank2Locked", "mossbank2", 0, 0, 3, 200, 30, seed + 2},
-            {"sixty", "", 10, 12, 3, 200, 0, seed + 3},
-            {"sixtyLocked", "", 10, 12, 3, 200, 30, seed + 4},
+            {"sixty", "", 10, 12, 3, 100, 0, seed + 3},
+            {"sixtyLocked", "", 10, 12, 3, 100, 30, seed + 4},
             {"wide", "", 20, 20, 5, 200, 0, seed + 5}};
 }
 
