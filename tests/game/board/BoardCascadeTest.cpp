@@ -895,7 +895,10 @@ TEST_P(PlantedDissolveTest, FindsAWayWhereOneExistsNearTheLeastChange) {
 INSTANTIATE_TEST_SUITE_P(Boards, PlantedDissolveTest, ::testing::ValuesIn(DissolveBoards::PlantedTables(0)),
                          [](const auto& info) { return std::string(info.param.name); });
 // The same tables on other seeds, for the figures of a second draw (run by
-// hand with --gtest_also_run_disabled_tests).
+// hand with --gtest_also_run_disabled_tests). The first draw's targets do
+// not all hold there: at the call's bound some boards of mossbank2's board
+// with 30 % locked and of the 60-cell grid stay more than one older item
+// above the least.
 INSTANTIATE_TEST_SUITE_P(DISABLED_SecondDraw, PlantedDissolveTest,
                          ::testing::ValuesIn(DissolveBoards::PlantedTables(1)),
                          [](const auto& info) { return std::string(info.param.name); });
