@@ -12,8 +12,9 @@
 // search goes back straight to the latest cell blamed (conflict-directed
 // backjumping), so a conflict is proved once, not once for every
 // combination of the cells searched after the ones it depends on. Then it
-// searches each group in the fixed order of the tie rule for the cheapest
-// way, by branch and bound: a branch is dropped when its cost, with what
+// betters each group's way around each cell it changes (the cells within
+// two steps searched again, the others kept), and searches the group in
+// the fixed order of the tie rule for the cheapest way, by branch and bound: a branch is dropped when its cost, with what
 // the cells without a type still owe, reaches the best found; each cell
 // whose own type no longer fits owes its change, and each standing area no
 // change has touched (and no such cell lies in) owes one change. The call's
