@@ -100,7 +100,7 @@ Board::Board(Engine* engine, GameFramework::GameSoundPlayer* soundPlayer, GameDa
     lastDissolve.after.assign(cells.size(), -1);
     lastDissolve.fresh.assign(cells.size(), 0);
     lastDissolve.joined.assign(cells.size(), DissolveReport::Unsearched);
-    dissolve.Resize(cells.size());
+    dissolve.Resize(neighbourTable);
 
     itemManager->SetShadowHeight(boundingBox.GetWorldMax().z + 0.25f);
     itemManager->CreatePool(static_cast<std::uint32_t>(cells.size()));

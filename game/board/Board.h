@@ -34,7 +34,17 @@
 // only when the areas' own cells cannot do it. Of equal ways it takes the
 // first in the search's order: the areas' cells in board order, then each
 // ring's cells as they joined, each cell's own type before the others in
-// ascending order (so a seed decides the deal). A new item not seen yet is
+// ascending order (so a seed decides the deal). One call's search visits at
+// most DissolveReport::NodeLimit nodes (a type tried on a cell), for its
+// first ways and its cheaper ways together: within them it finds a way
+// wherever the areas' cells or their rings hold one, and proves that none
+// exists where none does; at the bound it keeps the cheapest way it found.
+// Should the bound come before any way, it deals the deepest assignment of
+// the cells it had reached that left none of them in an area of three, and
+// gives every other cell, in the search's order, the first type in the
+// tie rule's order that puts it in no area of three with the types given
+// so far, or its own where none does (the report counts the fallback and
+// the cells it leaves in an area of three). A new item not seen yet is
 // dealt again before it shows, an older one flies away and another flies
 // in, as in a re-deal. So the cascade ends with the board at rest and no
 // area to match. A cascade that clears layers is never cut short.
@@ -103,15 +113,15 @@ struct RemovalEntry {
     bool bonus[3] = {false, false, false};
 };
 
-// What the last dissolve of a cut cascade did, for tests and benches. The
-// search first finds a way out, group by group of cells that can share no
-// area of three, with nothing but the cells to bound it; then it looks for
-// a cheaper way, visiting at most NodeLimit nodes (one type tried on one
-// cell) in a call, and keeps the best way found when it stops there.
+// What the last dissolve of a cut cascade did, for tests and benches (see
+// DissolveMatches for the search and its bound).
 struct DissolveReport {
-    static constexpr std::uint32_t NodeLimit = 20000;
+    // The nodes (one type tried on one cell) one call may visit, for its
+    // first ways and its cheaper ways together.
+    static constexpr std::uint32_t NodeLimit = 8000;
     static constexpr std::uint8_t Unsearched = 0xFF;
-    std::uint32_t calls = 0;  // dissolves on this board, each cut step one
+    std::uint32_t calls = 0;      // dissolves on this board, each cut step one
+    std::uint32_t fallbacks = 0;  // of them, those that reached the bound before any way
     // Of the last call, by cell index: the type before it and after it (-1
     // for no item), whether that step's refill dealt the item, and the pass
     // in which the cell joined the search (0: a matched area's cell; 1, 2,
@@ -122,9 +132,11 @@ struct DissolveReport {
     std::vector<std::uint8_t> joined;
     std::uint32_t passes = 0;         // passes searched (0 when no area stood)
     std::uint32_t firstWayNodes = 0;  // of the searches for a first way, over all passes
-    std::uint32_t nodes = 0;          // of the search for a cheaper way, at most NodeLimit
+    std::uint32_t nodes = 0;          // of the whole call, at most NodeLimit
     bool boundReached = false;
-    bool found = false;  // an assignment was found and dealt
+    bool found = false;     // a way out was found and dealt
+    bool fallback = false;  // the bound came before any way: the fallback was dealt
+    std::uint32_t standing = 0;  // searched cells the fallback left in an area of three
 };
 
 class Board {
@@ -206,9 +218,10 @@ public:
     // The area rule of IsInMatch and of the dissolve's search: whether the
     // cell with the index lies in a connected same-type area of three or
     // more, each cell's type read as typeAt(index) (a negative type is no
-    // item, and matches nothing). Allocates nothing.
+    // item, and matches nothing); with `others`, the two other cells of the
+    // area of three found there. Allocates nothing.
     template <class TypeAt>
-    bool LiesInAreaOfThree(std::uint32_t index, TypeAt typeAt) const;
+    bool LiesInAreaOfThree(std::uint32_t index, TypeAt typeAt, std::uint32_t* others = nullptr) const;
     // Appends the record of the cell's area, expanded by its bonuses, and
     // locks its items.
     void RemoveGroups(Cell* cell);
@@ -282,20 +295,46 @@ private:
     // Counts a removal step by its mana gain: the one place where barren
     // steps are counted.
     void CountRemovalStep(std::uint32_t gain);
+    // How a search for a way ended.
+    enum class SearchEnd : std::uint8_t { Found, NoWay, Bound };
     // The dissolve's search over the first `count` cells of the scratch's
-    // order: the assignment of least cost into its best, within the node
-    // bound the report keeps; true when one was found.
-    bool SearchDissolve(std::size_t count);
-    // Parts of it over the cells of one group, the scratch's sequence from
-    // begin to end: any way out (most constrained cell first) into the best;
-    // a cheaper one in search order, false at the node bound.
-    bool FindFirstWay(std::size_t begin, std::size_t end);
+    // order, within what is left of the call's node bound: a way of least
+    // cost into the scratch's best, or no way, or the bound reached before
+    // any way (the fallback's types then in the best).
+    SearchEnd SearchDissolve(std::size_t count);
+    // Splits the searched cells into groups that cannot change what fits
+    // each other's cells, and numbers the standing areas group by group.
+    void SplitIntoGroups(std::size_t count);
+    // Parts of the search over one group: any way out (the cell with the
+    // fewest types that fit first, going back straight to the latest cell
+    // a conflict depends on); a cheaper one in the order of the tie rule,
+    // stopping at the node count `limit` (false there).
+    SearchEnd FindFirstWay(std::size_t group);
+    bool FindCheaperWay(std::size_t group, std::uint32_t olderCost, std::uint32_t limit);
+    // The branch and bound of a cheaper way over the places given in order
+    // (a group's sequence, its standing areas then owing their changes, or,
+    // with group -1, some of its cells), their cells without a type: the
+    // first way below the ceiling that costs the least into the best, and
+    // its cost (the ceiling when none); bounded set at the node count limit.
+    std::uint32_t SearchBelow(const std::uint32_t* places, std::size_t size, std::int32_t group,
+                              std::uint32_t ceiling, std::uint32_t limit, bool& bounded);
+    // The bound came before any way: the deepest assignment the search
+    // reached, the other cells each with the first type in the tie rule's
+    // order that fits those given, else its own.
+    void DealFallback(std::size_t count);
     // The types (a bit each) that put the searched cell in no area of three
     // with the types given; what fits each searched cell without a type
-    // within two steps of the cell, found again after its type changed.
+    // within two steps of the cell, after it was given the type (typed) or
+    // it lost it: only that type can leave or come back.
     std::uint32_t FittingTypes(std::uint32_t cell);
-    void RefitAround(std::uint32_t cell);
-    bool FindCheaperWay(std::size_t group, std::uint32_t olderCost);
+    void RefitAround(std::uint32_t cell, std::int32_t type, bool typed);
+    // Sets what fits a searched cell without a type, keeping the counts the
+    // cheaper way's bound reads for the cells of the group it searches (a
+    // cell without a type adds to them, in, or takes back what it added).
+    void SetFitting(std::uint32_t place, std::uint32_t fitting);
+    void CountUntyped(std::uint32_t place, bool in);
+    // Gives a searched cell a type (-1: none), keeping those counts.
+    void SetSearchedType(std::uint32_t place, std::int32_t type);
     // Whether a pending record still holds the cell's item.
     bool IsHeldByRecord(const Cell* cell) const;
     // At the end of a step that leaves nothing pending: complete once the
@@ -358,43 +397,64 @@ private:
     // The dissolve's report and the scratch of its search, sized with the
     // board so that a call allocates nothing.
     struct DissolveScratch {
-        void Resize(std::size_t cellCount);
+        // Sized for the board of the neighbour table (six a cell).
+        void Resize(const std::vector<std::int32_t>& neighbours);
+        // The cells within two steps of each cell, the cell itself not among
+        // them, Nearby a cell (-1 past the last): only cells within two
+        // steps of each other share an area of three.
+        static constexpr std::size_t Nearby = 18;
+        std::vector<std::int32_t> nearby;
         // By cell index: the types tried, the place in order of a searched
         // cell (-1 for others), and the standing area a cell lies in (-1).
         std::vector<std::int32_t> types;
         std::vector<std::int32_t> place;
         std::vector<std::int32_t> areaOf;
         // By place: the cells searched in order, the best assignment, each
-        // one's group (cells of two groups share no area of three), area
-        // (-1 for a ring's) and types that fit (FittingTypes) while it has none.
+        // one's group, area (-1 for a ring's), types that fit (FittingTypes)
+        // while it has none, and its depth in the first way's search (-1).
         std::vector<std::uint32_t> order;
         std::vector<std::int32_t> best;
         std::vector<std::int32_t> group;
         std::vector<std::int32_t> area;
         std::vector<std::uint32_t> fitting;
+        std::vector<std::int32_t> depthOf;
         // The places group by group, each group in order, and where each
         // group's places and areas start (one entry past the last group).
         std::vector<std::uint32_t> sequence;
         std::vector<std::uint32_t> groupStart;
         std::vector<std::uint32_t> areaStart;
         // By area: the sequence index of its last searched cell and of its
-        // last cell dealt by the refill (-1 for none), and its cells changed.
+        // last cell dealt by the refill (-1 for none), its cells changed and
+        // its cells without a type whose own type no longer fits.
         std::vector<std::int32_t> areaLast;
         std::vector<std::int32_t> areaLastFresh;
         std::vector<std::uint32_t> areaChanged;
-        // By depth: the place searched (first way), the type choice and the
-        // cost so far; also the cells of an area's flood fill.
+        std::vector<std::uint32_t> areaForced;
+        // By depth: the place searched, the type choice and the cost so far;
+        // also the cells of a flood fill. The conflict sets of the first
+        // way's search, words a depth, a bit for each depth it depends on.
         std::vector<std::uint32_t> stack;
         std::vector<std::int32_t> choice;
         std::vector<std::uint32_t> cost;
+        std::vector<std::uint64_t> conflicts;
+        std::size_t words = 0;
         std::size_t groupCount = 0;
+        // Of the group the cheaper way searches (-1 for none), over its
+        // cells without a type: how many fit no type, and what the changes
+        // of those whose own type no longer fits cost.
+        std::int32_t counted = -1;
+        std::uint32_t olderCost = 0;
+        std::uint32_t emptyCount = 0;
+        std::uint32_t forcedCost = 0;
+        std::vector<std::uint32_t> near;   // the places within two steps of a cell
+        std::vector<std::uint32_t> dealt;  // the one type DealItem is given
     };
     DissolveReport lastDissolve;
     DissolveScratch dissolve;
 };
 
 template <class TypeAt>
-bool Board::LiesInAreaOfThree(std::uint32_t index, TypeAt typeAt) const {
+bool Board::LiesInAreaOfThree(std::uint32_t index, TypeAt typeAt, std::uint32_t* others) const {
     const std::int32_t type = typeAt(index);
     if (type < 0)
         return false;
@@ -409,8 +469,13 @@ bool Board::LiesInAreaOfThree(std::uint32_t index, TypeAt typeAt) const {
             const std::uint32_t found = static_cast<std::uint32_t>(next);
             if (found == area[0] || (size == 2 && found == area[1]))
                 continue;
-            if (size == 2)
+            if (size == 2) {
+                if (others) {
+                    others[0] = area[1];
+                    others[1] = found;
+                }
                 return true;
+            }
             area[size++] = found;
         }
     return false;
