@@ -193,9 +193,13 @@ bool DeafBox(const std::string&, const std::string&) {
 // waits for it. That process ends as SDL's does: by the ending signals, which
 // it does not ignore, or with Xlib's status 1 when its display connection is
 // lost; as SDL's box then, the shower fails (no button is pressed here).
+// Its status 1 comes at once, not after exit's handlers: in a checked build
+// they run the leak check over the whole copy of the test program, which
+// takes seconds on a busy machine, where SDL's box process has none.
 bool WindowBox(const std::string& caption, const std::string&) {
     const pid_t window = fork();
     if (window == 0) {
+        XSetIOErrorHandler([](Display*) -> int { _exit(1); });
         Display* display = XOpenDisplay(nullptr);
         if (display == nullptr)
             _exit(0);
