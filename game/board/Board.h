@@ -240,6 +240,9 @@ public:
     // unseen, other changed items fly away.
     void DissolveMatches(const std::vector<Cell*>& refilled);
     const DissolveReport& GetLastDissolve() const { return lastDissolve; }
+    // Lowers the nodes a dissolve may visit below DissolveReport::NodeLimit,
+    // so that tests can reach the fallback on a board of a few cells.
+    void SetDissolveNodeLimitForTests(std::uint32_t limit) { dissolveNodeLimit = limit; }
 
     // Public state.
     const std::vector<std::unique_ptr<Cell>>& GetCells() const { return cells; }
@@ -451,6 +454,7 @@ private:
     };
     DissolveReport lastDissolve;
     DissolveScratch dissolve;
+    std::uint32_t dissolveNodeLimit = DissolveReport::NodeLimit;
 };
 
 template <class TypeAt>

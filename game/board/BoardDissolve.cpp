@@ -211,12 +211,12 @@ Board::SearchEnd Board::SearchDissolve(std::size_t count) {
     s.olderCost = static_cast<std::uint32_t>(count) + 1;
     std::size_t cut = 0;
     for (std::size_t g = 0; g < s.groupCount; ++g) {
-        const std::uint32_t share = (DissolveReport::NodeLimit - report.nodes) / static_cast<std::uint32_t>(s.groupCount - g);
+        const std::uint32_t share = (dissolveNodeLimit - report.nodes) / static_cast<std::uint32_t>(s.groupCount - g);
         if (!FindCheaperWay(g, s.olderCost, report.nodes + share))
             s.stack[cut++] = static_cast<std::uint32_t>(g);
     }
     for (std::size_t c = 0; c < cut; ++c) {
-        const std::uint32_t share = (DissolveReport::NodeLimit - report.nodes) / static_cast<std::uint32_t>(cut - c);
+        const std::uint32_t share = (dissolveNodeLimit - report.nodes) / static_cast<std::uint32_t>(cut - c);
         report.boundReached = !FindCheaperWay(s.stack[c], s.olderCost, report.nodes + share) || report.boundReached;
     }
     return SearchEnd::Found;
@@ -496,7 +496,7 @@ Board::SearchEnd Board::FindFirstWay(std::size_t group) {
             depth = to;
             continue;
         }
-        if (report.nodes == DissolveReport::NodeLimit) {
+        if (report.nodes == dissolveNodeLimit) {
             report.boundReached = true;
             for (std::size_t d = depth + 1; d-- > 0;)
                 leave(d);

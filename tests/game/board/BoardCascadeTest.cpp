@@ -961,4 +961,40 @@ TEST_F(DissolveTest, KeepsTheBestWayFoundAtTheNodeBound) {
         EXPECT_FALSE(board->IsInMatch(cell.get())) << Names({cell.get()})[0];
 }
 
+// Where the bound comes before any way, the call still ends within it and
+// deals the fallback: the deepest assignment reached, the other searched
+// cells each the first type that fits. It leaves fewer cells in an area of
+// three than stood, counts them, and changes no cell it did not search.
+TEST_F(DissolveTest, DealsTheFallbackWithinTheBoundWhereItComesBeforeAnyWay) {
+    MakeBoard(12, 16, HexCells(12, 16), 4);
+    std::mt19937 random(7);
+    TypeMap types(board->GetCells().size());
+    for (int& type : types)
+        type = static_cast<int>(random() % 4);
+    SetTypes(types);
+    std::uint32_t standingBefore = 0;
+    for (const auto& cell : board->GetCells())
+        standingBefore += board->IsInMatch(cell.get()) ? 1 : 0;
+    ASSERT_GT(standingBefore, 0u);
+    constexpr std::uint32_t Limit = 8;
+    board->SetDissolveNodeLimitForTests(Limit);
+    board->DissolveMatches({});
+    const Quillmoor::DissolveReport& report = board->GetLastDissolve();
+    EXPECT_TRUE(report.boundReached);
+    EXPECT_LE(report.nodes, Limit);
+    ASSERT_TRUE(report.fallback);
+    EXPECT_FALSE(report.found);
+    EXPECT_EQ(report.fallbacks, 1u);
+    std::uint32_t standing = 0;
+    for (const auto& cell : board->GetCells()) {
+        const std::size_t i = cell->GetIndex();
+        if (report.joined[i] == Quillmoor::DissolveReport::Unsearched)
+            EXPECT_EQ(report.after[i], report.before[i]) << Names({cell.get()})[0];
+        else
+            standing += board->IsInMatch(cell.get()) ? 1 : 0;
+    }
+    EXPECT_EQ(report.standing, standing);
+    EXPECT_LT(standing, standingBefore);
+}
+
 }  // namespace
