@@ -681,6 +681,18 @@ protected:
         board->DissolveMatches(refilled);
     }
 
+    // A 12 x 16 board of four kinds, each cell's type drawn from the seed:
+    // areas of three stand all over it, more than the bound lets the search
+    // better.
+    void MakeCrowdedBoard(std::uint32_t seed) {
+        MakeBoard(12, 16, HexCells(12, 16), 4);
+        std::mt19937 random(seed);
+        TypeMap types(board->GetCells().size());
+        for (int& type : types)
+            type = static_cast<int>(random() % 4);
+        SetTypes(types);
+    }
+
     void MakeDesignBoard(const DataBuild::LevelDesign& design) {
         const DataWriters::BoardFile file = DataBuild::BoardFileOf(design);
         Brassmoth::SetRandomSeed(1);
@@ -945,12 +957,7 @@ INSTANTIATE_TEST_SUITE_P(Combs, CombDissolveTest,
 // random types, which it cannot search through within the call's bound,
 // still ends with no area.
 TEST_F(DissolveTest, KeepsTheBestWayFoundAtTheNodeBound) {
-    MakeBoard(12, 16, HexCells(12, 16), 4);
-    std::mt19937 random(7);
-    TypeMap types(board->GetCells().size());
-    for (int& type : types)
-        type = static_cast<int>(random() % 4);
-    SetTypes(types);
+    MakeCrowdedBoard(7);
     board->DissolveMatches({});
     const Quillmoor::DissolveReport& report = board->GetLastDissolve();
     EXPECT_TRUE(report.boundReached);
@@ -966,12 +973,7 @@ TEST_F(DissolveTest, KeepsTheBestWayFoundAtTheNodeBound) {
 // cells each the first type that fits. It leaves fewer cells in an area of
 // three than stood, counts them, and changes no cell it did not search.
 TEST_F(DissolveTest, DealsTheFallbackWithinTheBoundWhereItComesBeforeAnyWay) {
-    MakeBoard(12, 16, HexCells(12, 16), 4);
-    std::mt19937 random(7);
-    TypeMap types(board->GetCells().size());
-    for (int& type : types)
-        type = static_cast<int>(random() % 4);
-    SetTypes(types);
+    MakeCrowdedBoard(7);
     std::uint32_t standingBefore = 0;
     for (const auto& cell : board->GetCells())
         standingBefore += board->IsInMatch(cell.get()) ? 1 : 0;
